@@ -1,0 +1,105 @@
+#include "link/conlink.h"
+
+#include "link/common.h"
+#include "link/linkhooks.h"
+#include "platform/trace.h"
+
+namespace orv {
+
+uint16_t g_wLinkType = 0;
+
+namespace {
+Transport* g_transports[2] = {nullptr, nullptr};
+
+Transport* Active() { return g_wLinkType < 2 ? g_transports[g_wLinkType] : nullptr; }
+} // namespace
+
+std::recursive_mutex& LinkMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+void ConSetTransport(uint16_t linkType, Transport* transport) {
+    LinkGuard guard(LinkMutex());
+    if (linkType < 2)
+        g_transports[linkType] = transport;
+}
+
+Transport* ConGetTransport(uint16_t linkType) {
+    return linkType < 2 ? g_transports[linkType] : nullptr;
+}
+
+int ConOpen(const LinkSettings& s) {
+    LinkGuard guard(LinkMutex());
+    LinkShowIcon(true);
+    int result = 0;
+    std::string hint;
+    if (s.linkType == 0) {
+        Transport* t = g_transports[0];
+        if (t && t->Open(s, &hint)) {
+            g_wLinkType = 0;
+            result = 1;
+        } else {
+            std::string text = FormatText(LocalText(g_LinkErr, 1), s.comPort);
+            if (!hint.empty())
+                text += "\r\n" + hint;
+            ShowMessage(text, MsgIcon::Stop);
+        }
+    } else if (s.linkType == 1) {
+        Transport* t = g_transports[1];
+        if (t && t->Open(s, &hint)) {
+            g_wLinkType = 1;
+            result = 1;
+        } else {
+            std::string text = FormatText(
+                LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
+                static_cast<int>((s.deviceIp >> 16) & 0xFF),
+                static_cast<int>((s.deviceIp >> 8) & 0xFF), static_cast<int>(s.deviceIp & 0xFF),
+                static_cast<int>(s.servicePort));
+            if (!hint.empty())
+                text += "\r\n" + hint;
+            ShowMessage(text, MsgIcon::Stop);
+        }
+    }
+    LinkShowIcon(false);
+    return result;
+}
+
+int ConReceiveData(uint8_t* buffer, int n, int* received) {
+    *received = 0;
+    Transport* t = Active();
+    return t && t->ReceiveData(buffer, n, received) ? 1 : 0;
+}
+
+int ConWriteBlock(const uint8_t* buffer, int n) {
+    Transport* t = Active();
+    return t && t->WriteBlock(buffer, n) ? 1 : 0;
+}
+
+int ConClose() {
+    LinkGuard guard(LinkMutex());
+    Transport* t = Active();
+    return t ? t->Close() : 0;
+}
+
+int ConPurgePort() {
+    Transport* t = Active();
+    return t ? t->Purge() : 0;
+}
+
+void ConSetReadTimeOut(uint16_t timeOut) {
+    if (Transport* t = Active())
+        t->SetReadTimeOut(timeOut);
+}
+
+int ConIsOpen() {
+    Transport* t = Active();
+    return t && t->IsOpen() ? 1 : 0;
+}
+
+void ConClearRxBuff() {
+    if (Transport* t = Active())
+        t->ClearRxBuff();
+}
+
+} // namespace orv

@@ -1,0 +1,32 @@
+#pragma once
+// The one global device link: opens the transport chosen in the settings and forwards every
+// other operation to the active one.
+#include "link/transport.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace orv {
+
+// Active transport: 0 serial, 1 TCP/IP; any other value makes every operation fail.
+extern uint16_t g_wLinkType;
+
+// Installs the transport used for a link type (0 serial, 1 TCP/IP); the caller keeps it alive.
+void ConSetTransport(uint16_t linkType, Transport* transport);
+Transport* ConGetTransport(uint16_t linkType);
+
+int ConOpen(const LinkSettings& settings);
+int ConReceiveData(uint8_t* buffer, int n, int* received);
+int ConWriteBlock(const uint8_t* buffer, int n);
+int ConClose();
+int ConPurgePort();
+void ConSetReadTimeOut(uint16_t t);
+int ConIsOpen();
+void ConClearRxBuff();
+
+// Held for a whole command exchange (port-mode check, frame and reply, or a text command), so
+// two threads never interleave bytes on the link. Recursive: the layers nest.
+std::recursive_mutex& LinkMutex();
+using LinkGuard = std::lock_guard<std::recursive_mutex>;
+
+} // namespace orv

@@ -1,0 +1,291 @@
+#include "link/tcframe.h"
+
+#include "link/common.h"
+#include "link/conlink.h"
+#include "link/linkhooks.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/trace.h"
+
+#include <cstring>
+
+namespace orv {
+
+const uint8_t bCommandInvalid[5] = {'>', '>', '>', '>', '\r'};
+const uint8_t bReturnCode[3] = {'<', '<', '<'};
+const uint8_t bCommandTC[5] = {'@', 'T', 'C', '@', '\r'};
+const uint8_t bCommandTM[4] = {'>', '#', 'T', 'M'};
+
+std::atomic<uint8_t> g_bModeCheckEnable{1};
+
+namespace {
+// Layer state; touched only under the link mutex.
+uint8_t g_bSuppressModeCheck = 0;
+uint8_t g_bCheckPending = 1;
+uint32_t g_dwLastCommandTick = 0;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+} // namespace
+
+void TcInitState() {
+    LinkGuard guard(LinkMutex());
+    g_bModeCheckEnable = 1;
+    g_bCheckPending = 1;
+    g_dwLastCommandTick = TickMs();
+}
+
+void TcSuppressModeCheck(uint8_t flag) {
+    LinkGuard guard(LinkMutex());
+    g_bSuppressModeCheck = flag;
+}
+
+uint16_t TcChecksum16(const uint8_t* bytes, uint16_t n) { return Sum16(bytes, n); }
+
+int TcVerifyChecksum16(const uint8_t* bytes, uint16_t n) {
+    if (n < 2)
+        return 1;
+    return TcChecksum16(bytes, static_cast<uint16_t>(n - 2)) == Le16(bytes + n - 2) ? 0 : 1;
+}
+
+int TcBuildFrame(uint8_t command, const uint8_t* packet, const uint8_t* params, int paramLength,
+                 uint8_t* frame) {
+    if (paramLength < 0)
+        return 0;
+    int pos = 3;
+    uint8_t code = static_cast<uint8_t>(0x80 | command);
+    if (packet) {
+        int layers = packet[0];
+        if (layers > kMaxAddressLayers)
+            return 0;
+        code |= 0x20;
+        int addressBytes = layers + 2;
+        if (pos + addressBytes + 1 + paramLength + 2 > kMaxFrameBytes)
+            return 0;
+        std::memcpy(frame + pos, packet, static_cast<size_t>(addressBytes));
+        frame[pos + addressBytes] =
+            static_cast<uint8_t>(0u - Sum8(packet, static_cast<uint16_t>(addressBytes)));
+        pos += addressBytes + 1;
+    } else if (pos + paramLength + 2 > kMaxFrameBytes) {
+        return 0;
+    }
+    if (paramLength > 0)
+        std::memcpy(frame + pos, params, static_cast<size_t>(paramLength));
+    pos += paramLength;
+    int total = pos + 2;
+    frame[0] = code;
+    frame[1] = static_cast<uint8_t>(total & 0xFF);
+    frame[2] = static_cast<uint8_t>(total >> 8);
+    uint16_t sum = TcChecksum16(frame, static_cast<uint16_t>(pos));
+    frame[pos] = static_cast<uint8_t>(sum & 0xFF);
+    frame[pos + 1] = static_cast<uint8_t>(sum >> 8);
+    return total;
+}
+
+int TcWaitSyncByte() {
+    uint8_t byte = 0;
+    for (int round = 0; round < 5; ++round) {
+        int received = 0;
+        if (!ConReceiveData(&byte, 1, &received)) {
+            ORV_TRACE("Error, Failed to read SYNC_BYTE\r\n");
+        } else if (byte == SYNC_BYTE) {
+            ORV_TRACE("(SYNC_BYTE)\r\n");
+            return 1;
+        }
+        SleepMs(GetLinkTiming().syncRetrySleepMs);
+    }
+    ORV_TRACE("Error, SYNC_BYTE=%x, not found\r\n", byte);
+    return 0;
+}
+
+int TcReadData(uint8_t* data, uint16_t bufferLength, uint16_t* dataLength) {
+    *dataLength = 0;
+    if (bufferLength > kMaxReplyBufferLength)
+        return Err_Invalid_Parameter;
+    if (!TcWaitSyncByte())
+        return Err_No_Sync_Byte;
+    SleepMs(GetLinkTiming().preReplyWaitMs);
+
+    uint8_t reply[256];
+    int received = 0;
+    if (!ConReceiveData(reply, 3, &received)) {
+        ORV_TRACE("Error, Failed to read Response Header\r\n");
+        return Err_Failed;
+    }
+    uint16_t length = Le16(reply + 1);
+    // A length that cannot hold a sum, or that passes the reply buffer, is refused before its
+    // body is read.
+    if (length < 5 || length > 255) {
+        ORV_TRACE("TcReadData(), Err_Invalid_Response, length=%d \r\n", length);
+        return Err_Invalid_Response;
+    }
+    if (!ConReceiveData(reply + 3, length - 3, &received))
+        return Err_Failed;
+    if (TcVerifyChecksum16(reply, length)) {
+        ORV_TRACE("TcReadData(), Err_Incorrect_Checksum \r\n");
+        return Err_Incorrect_Checksum;
+    }
+    if (reply[0] == 1) {
+        if (length < 6)
+            return Err_Invalid_Response;
+        // Success without the data that was asked for is no success.
+        if (reply[3] == Err_None) {
+            ORV_TRACE("TcReadData(), status 0x80 instead of data \r\n");
+            return Err_Invalid_Response;
+        }
+        return reply[3];
+    }
+    if (reply[0] == 2) {
+        uint16_t n = static_cast<uint16_t>(length - 5);
+        *dataLength = n;
+        std::memcpy(data, reply + 3, n < bufferLength ? n : bufferLength);
+        return Err_None;
+    }
+    ORV_TRACE("TcReadData(), Err_Invalid_Response \r\n");
+    return Err_Invalid_Response;
+}
+
+int TcReadResponse() {
+    if (!TcWaitSyncByte())
+        return Err_No_Sync_Byte;
+    SleepMs(GetLinkTiming().preReplyWaitMs);
+    uint8_t reply[6] = {};
+    int received = 0;
+    if (!ConReceiveData(reply, 6, &received)) {
+        char hex[3 * 6 + 1] = {};
+        for (int i = 0; i < received && i < 6; ++i)
+            std::snprintf(hex + 3 * i, 4, "%02X ", reply[i]);
+        ORV_TRACE("TcReadResponse(), FALSE, iSize=%d\r\n%s\r\n", received, hex);
+        return Err_Failed;
+    }
+    return reply[0] == 1 ? static_cast<int>(reply[3]) : static_cast<int>(Err_Failed);
+}
+
+int TcProbePortMode() {
+    const LinkTiming& timing = GetLinkTiming();
+    ConSetReadTimeOut(timing.probeReadTimeOut);
+    int result = 255;
+    if (ConWriteBlock(bCommandInvalid, 4)) {
+        uint8_t answer[3] = {};
+        int received = 0;
+        if (ConReceiveData(answer, 3, &received)) {
+            if (answer[0] == '>' && answer[1] == '>' && answer[2] == '>') {
+                // The console echoed the probe: finish its line.
+                ConWriteBlock(bCommandInvalid + 4, 1);
+                result = 0;
+            } else {
+                result = 1;
+            }
+        }
+    }
+    ConSetReadTimeOut(timing.defaultReadTimeOut);
+    return result;
+}
+
+int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
+    if (LinkIsManualTopology())
+        return Err_None;
+    LinkGuard guard(LinkMutex());
+    const LinkTiming& timing = GetLinkTiming();
+    if (showBusy)
+        LinkShowIcon(true);
+    int result = Err_Not_Completed;
+    for (int retry = 0; retry < 2; ++retry) {
+        ConPurgePort();
+        ORV_TRACE("\t>iRetry= %d, bModeRequest=%d\r\n", retry, bModeRequest);
+        int mode = TcProbePortMode();
+        if (bModeRequest == 1) {
+            if (mode == 1) {
+                ORV_TRACE("\t>Change as Tuning Control\r\n");
+                result = Err_None;
+                break;
+            }
+            if (mode != 0) {
+                result = Err_Failed;
+                break;
+            }
+            ConWriteBlock(bCommandTC, 5);
+            SleepMs(timing.toTuningWaitMs);
+        } else {
+            if (mode == 0) {
+                ORV_TRACE("\t>Change as Terminal\r\n");
+                result = Err_None;
+                break;
+            }
+            if (mode != 1) {
+                ORV_TRACE("\t>Port access failed\r\n");
+                result = Err_Failed;
+                break;
+            }
+            if (ConWriteBlock(bCommandTM, 4))
+                ORV_TRACE("\t>Write bCommandTM[] ok\r\n");
+            else
+                ORV_TRACE("\t>Write bCommandTM[] failed\r\n");
+            SleepMs(timing.toTerminalWaitMs);
+        }
+    }
+    if (showBusy)
+        LinkShowIcon(false);
+    return result;
+}
+
+int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, uint8_t* data,
+                   uint16_t bufferLength, uint16_t* dataLength) {
+    if (dataLength)
+        *dataLength = 0;
+    const uint16_t frameLength = Le16(frame + 1);
+    const bool addressed = (frame[0] & 0x20) != 0;
+    const uint8_t layers = addressed ? frame[3] : 0;
+    // Refused before anything is sent: nothing longer fits the send buffer or the address rules.
+    if (frameLength < 5 || frameLength > kMaxFrameBytes || layers > kMaxAddressLayers) {
+        ORV_TRACE("TcWriteCommand(), invalid frame, length=%d layers=%d\r\n", frameLength, layers);
+        return Err_Invalid_Parameter;
+    }
+
+    LinkGuard guard(LinkMutex());
+    const LinkTiming& timing = GetLinkTiming();
+    if (g_bSuppressModeCheck == 0 && g_bModeCheckEnable == 1) {
+        uint32_t now = TickMs();
+        uint32_t elapsed = now >= g_dwLastCommandTick
+                               ? now - g_dwLastCommandTick
+                               : (0xFFFFFFFFu - g_dwLastCommandTick) + now;
+        g_dwLastCommandTick = now;
+        if (g_bCheckPending || elapsed > timing.modeCheckIntervalMs) {
+            g_bCheckPending = 0;
+            int r = TcSetPortMode(1, 0);
+            if (r != Err_None)
+                return r;
+        }
+    }
+
+    ConPurgePort();
+    uint8_t buffer[1 + kMaxFrameBytes];
+    buffer[0] = SYNC_BYTE;
+    std::memcpy(buffer + 1, frame, frameLength);
+    if (!ConWriteBlock(buffer, frameLength + 1)) {
+        ORV_TRACE("TcWriteCommand() failed\r\n");
+        return Err_Write_Failed;
+    }
+    if (GetOsVersionCode() != 1)
+        DelayMs(timing.postFrameWaitMs);
+
+    uint16_t timeOut = addressed ? static_cast<uint16_t>(baseTimeOut + 60 * layers) : baseTimeOut;
+    ORV_TRACE("\t----> ConSetReadTimeOut() = %d\r\n", timeOut);
+    ConSetReadTimeOut(timeOut);
+
+    int result;
+    if (replyKind == kReplyNone) {
+        result = Err_None;
+    } else if (replyKind == kReplyStatus) {
+        result = TcReadResponse();
+    } else {
+        uint16_t received = 0;
+        result = TcReadData(data, bufferLength, &received);
+        if (dataLength)
+            *dataLength = received;
+    }
+    if (result != Err_None && result != Err_Not_Completed)
+        ORV_TRACE("TcWriteCommand(), errcode= 0x%X\r\n", result);
+    return result;
+}
+
+} // namespace orv

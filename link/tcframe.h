@@ -1,0 +1,49 @@
+#pragma once
+// Lowest layer of the binary tuning-control protocol: one frame out, its reply checked, and the
+// device port kept in tuning-control mode.
+#include "link/resultcodes.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace orv {
+
+inline constexpr uint8_t SYNC_BYTE = 0x3E;
+// Sync byte plus at most 255 frame bytes.
+inline constexpr int kMaxFrameBytes = 255;
+inline constexpr int kMaxAddressLayers = 7;
+inline constexpr int kMaxReplyBufferLength = 256;
+
+// Reply kinds of TcWriteCommand.
+inline constexpr int kReplyData = 0;
+inline constexpr int kReplyStatus = 1;
+inline constexpr int kReplyNone = 2;
+
+extern const uint8_t bCommandInvalid[5]; // ">>>>" then "\r"
+extern const uint8_t bReturnCode[3];     // "<<<"
+extern const uint8_t bCommandTC[5];      // "@TC@\r"
+extern const uint8_t bCommandTM[4];      // ">#TM"
+
+// The port-mode check before commands is on (1) or off (0).
+extern std::atomic<uint8_t> g_bModeCheckEnable;
+
+void TcInitState();
+void TcSuppressModeCheck(uint8_t flag);
+
+// Builds a command frame into frame[0..N-1] (N <= 255): code byte, length, the address part of
+// packet (nullptr: the device on the link), params, sum. Returns the length N, or 0 when the
+// packet has more than 7 layers or the frame would pass 255 bytes.
+int TcBuildFrame(uint8_t command, const uint8_t* packet, const uint8_t* params, int paramLength,
+                 uint8_t* frame);
+
+int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, uint8_t* data,
+                   uint16_t bufferLength, uint16_t* dataLength);
+int TcWaitSyncByte();
+int TcReadData(uint8_t* data, uint16_t bufferLength, uint16_t* dataLength);
+int TcReadResponse();
+uint16_t TcChecksum16(const uint8_t* bytes, uint16_t n);
+int TcVerifyChecksum16(const uint8_t* bytes, uint16_t n);
+int TcProbePortMode();
+int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy);
+
+} // namespace orv

@@ -1,0 +1,40 @@
+#pragma once
+// One byte transport under the link: the serial port, the TCP/IP connection and, in tests, an
+// in-memory pipe to the device simulator all implement it.
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+// The link parameters of the settings record.
+struct LinkSettings {
+    uint8_t linkType = 0;     // 0 serial, 1 TCP/IP
+    uint8_t comPort = 1;      // n of COMn
+    uint16_t baudRate = 384;  // in units of 100 baud
+    uint32_t deviceIp = 0;    // IPv4, first octet in the most significant byte
+    uint32_t clientIp = 0;
+    uint32_t subnetMask = 0;
+    uint32_t servicePort = 5000;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // Opens (or keeps, or re-makes, as the transport's rules say). On failure *hint may receive
+    // a line for the user that says how to fix it (permissions, port in use).
+    virtual bool Open(const LinkSettings& settings, std::string* hint) = 0;
+    // True when exactly n bytes arrived within the read time-out; *received counts them.
+    // n = 0 is the text protocol's prompt read.
+    virtual bool ReceiveData(uint8_t* buffer, int n, int* received) = 0;
+    // True when all n bytes went out.
+    virtual bool WriteBlock(const uint8_t* buffer, int n) = 0;
+    virtual int Close() = 0;
+    // Empties both directions; non-zero when done.
+    virtual int Purge() = 0;
+    // t in the link's time-out unit (Con layer); each transport turns it into polls.
+    virtual void SetReadTimeOut(uint16_t t) = 0;
+    virtual bool IsOpen() = 0;
+    virtual void ClearRxBuff() = 0;
+};
+
+} // namespace orv

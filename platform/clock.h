@@ -1,0 +1,31 @@
+#pragma once
+// Monotonic millisecond tick and sleeps. Everything in the program that waits or measures time
+// goes through the installed Clock, so tests can run the link on a manual clock.
+#include <cstdint>
+
+namespace orv {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds of a monotonic clock; wraps like a 32-bit tick count.
+    virtual uint32_t TickMs() = 0;
+    // Blocks the calling thread for about ms milliseconds (never spins).
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+// The steady system clock.
+class SystemClock : public Clock {
+public:
+    uint32_t TickMs() override;
+    void SleepMs(uint32_t ms) override;
+};
+
+// Installed clock; the system clock unless a test replaced it. Pass nullptr to restore.
+Clock& GetClock();
+void SetClock(Clock* clock);
+
+inline uint32_t TickMs() { return GetClock().TickMs(); }
+inline void SleepMs(uint32_t ms) { GetClock().SleepMs(ms); }
+
+} // namespace orv

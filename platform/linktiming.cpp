@@ -1,0 +1,10 @@
+#include "platform/linktiming.h"
+
+namespace orv {
+
+LinkTiming& GetLinkTiming() {
+    static LinkTiming timing;
+    return timing;
+}
+
+} // namespace orv

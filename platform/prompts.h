@@ -1,0 +1,50 @@
+#pragma once
+// Message boxes and file choosers as one replaceable interface. The Qt implementation shows real
+// dialogs; tests install a scripted fake that records what was shown and gives chosen answers.
+#include <string>
+
+namespace orv {
+
+enum class MsgIcon { None, Stop, Information, Warning, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// Caption of the program's message boxes.
+inline constexpr const char* kAppCaption = "Orvanta";
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // Shows text (UTF-8) and returns the button chosen.
+    virtual MsgResult Message(const std::string& text, MsgIcon icon,
+                              MsgButtons buttons = MsgButtons::Ok,
+                              const std::string& caption = kAppCaption) = 0;
+    // File choosers: filter is in Qt's form ("Firmware (*.abn);;All files (*)"). Return false
+    // when the user cancels; *path receives the chosen path otherwise.
+    virtual bool ChooseOpenFile(const std::string& title, const std::string& filter,
+                                const std::string& initialPath, std::string* path) = 0;
+    virtual bool ChooseSaveFile(const std::string& title, const std::string& filter,
+                                const std::string& initialPath, std::string* path) = 0;
+};
+
+// Used until a real one is installed: traces the text, answers Ok (or Cancel to a question)
+// and chooses no file, so nothing headless ever blocks.
+class SilentPrompts : public Prompts {
+public:
+    MsgResult Message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                      const std::string& caption) override;
+    bool ChooseOpenFile(const std::string&, const std::string&, const std::string&,
+                        std::string*) override {
+        return false;
+    }
+    bool ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                        std::string*) override {
+        return false;
+    }
+};
+
+Prompts& GetPrompts();
+// Installs prompts; nullptr restores the silent ones. The caller keeps ownership.
+void SetPrompts(Prompts* prompts);
+
+} // namespace orv

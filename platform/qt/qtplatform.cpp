@@ -1,0 +1,144 @@
+#include "platform/qt/qtplatform.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+#include <future>
+
+namespace orv {
+
+QtUiDispatcher::QtUiDispatcher() = default;
+
+void QtUiDispatcher::Post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+bool QtUiDispatcher::IsUiThread() const { return QThread::currentThread() == thread(); }
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Stop:
+        return QMessageBox::Critical;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MsgResult QtPrompts::ShowNow(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                             const std::string& caption) {
+    QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, m_parent);
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+MsgResult QtPrompts::Message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                             const std::string& caption) {
+    UiDispatcher* d = GetUiDispatcher();
+    if (!d || d->IsUiThread())
+        return ShowNow(text, icon, buttons, caption);
+    if (buttons == MsgButtons::Ok) {
+        d->Post([this, text, icon, caption] { ShowNow(text, icon, MsgButtons::Ok, caption); });
+        return MsgResult::Ok;
+    }
+    auto answer = std::make_shared<std::promise<MsgResult>>();
+    std::future<MsgResult> result = answer->get_future();
+    d->Post([this, answer, text, icon, buttons, caption] {
+        answer->set_value(ShowNow(text, icon, buttons, caption));
+    });
+    return result.get();
+}
+
+bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filter,
+                               const std::string& initialPath, std::string* path) {
+    QString chosen =
+        QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
+                                     QString::fromStdString(initialPath),
+                                     QString::fromStdString(filter));
+    if (chosen.isEmpty())
+        return false;
+    *path = chosen.toStdString();
+    return true;
+}
+
+bool QtPrompts::ChooseSaveFile(const std::string& title, const std::string& filter,
+                               const std::string& initialPath, std::string* path) {
+    QString chosen =
+        QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
+                                     QString::fromStdString(initialPath),
+                                     QString::fromStdString(filter));
+    if (chosen.isEmpty())
+        return false;
+    *path = chosen.toStdString();
+    return true;
+}
+
+QtProfile::QtProfile() : m_settings(QSettings::IniFormat, QSettings::UserScope, "Orvanta", kProfileKey) {}
+
+namespace {
+QString Key(const std::string& section, const std::string& name) {
+    return QString::fromStdString(section.empty() ? name : section + "/" + name);
+}
+} // namespace
+
+int QtProfile::GetInt(const std::string& section, const std::string& name, int defaultValue) {
+    bool ok = false;
+    int v = m_settings.value(Key(section, name), defaultValue).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+void QtProfile::SetInt(const std::string& section, const std::string& name, int value) {
+    m_settings.setValue(Key(section, name), value);
+    m_settings.sync();
+}
+
+std::string QtProfile::GetString(const std::string& section, const std::string& name,
+                                 const std::string& defaultValue) {
+    return m_settings.value(Key(section, name), QString::fromStdString(defaultValue))
+        .toString()
+        .toStdString();
+}
+
+void QtProfile::SetString(const std::string& section, const std::string& name,
+                          const std::string& value) {
+    m_settings.setValue(Key(section, name), QString::fromStdString(value));
+    m_settings.sync();
+}
+
+} // namespace orv

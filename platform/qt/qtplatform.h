@@ -1,0 +1,59 @@
+#pragma once
+// Qt implementations of the platform interfaces, installed once by the application at start.
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/uidispatch.h"
+
+#include <QObject>
+#include <QSettings>
+
+class QWidget;
+
+namespace orv {
+
+// Posts functions to the thread that created it (the UI thread) through its event queue.
+// A call posted to a dispatcher that is gone is dropped by Qt, never run.
+class QtUiDispatcher : public QObject, public UiDispatcher {
+    Q_OBJECT
+public:
+    QtUiDispatcher();
+    void Post(std::function<void()> fn) override;
+    bool IsUiThread() const override;
+};
+
+// QMessageBox and QFileDialog. Called off the UI thread, an Ok-only box is posted to the UI
+// thread and the call returns Ok at once, so a worker never blocks on the GUI; questions are
+// asked on the UI thread and the worker waits for the answer.
+class QtPrompts : public Prompts {
+public:
+    // parent may change (the main window once it exists).
+    void SetParentWidget(QWidget* parent) { m_parent = parent; }
+    MsgResult Message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                      const std::string& caption) override;
+    bool ChooseOpenFile(const std::string& title, const std::string& filter,
+                        const std::string& initialPath, std::string* path) override;
+    bool ChooseSaveFile(const std::string& title, const std::string& filter,
+                        const std::string& initialPath, std::string* path) override;
+
+private:
+    MsgResult ShowNow(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                      const std::string& caption);
+    QWidget* m_parent = nullptr;
+};
+
+// The per-user profile under "Orvanta 2.0" with QSettings (an INI file in the user's config).
+class QtProfile : public Profile {
+public:
+    QtProfile();
+    int GetInt(const std::string& section, const std::string& name, int defaultValue) override;
+    void SetInt(const std::string& section, const std::string& name, int value) override;
+    std::string GetString(const std::string& section, const std::string& name,
+                          const std::string& defaultValue) override;
+    void SetString(const std::string& section, const std::string& name,
+                   const std::string& value) override;
+
+private:
+    QSettings m_settings;
+};
+
+} // namespace orv

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Release and starts the console.
+#   ./run.sh          the console in the current folder (its settings files live there)
+#   ./run.sh --demo   also starts the device simulator with a sample chain, and the console in
+#                     ./demo whose settings point at it
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+cd "$ROOT"
+
+./scripts/deps.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release --parallel
+
+if [ "${1:-}" = "--demo" ]; then
+    exec ./scripts/demo.sh "$ROOT/build-release"
+fi
+exec "$ROOT/build-release/shell/orvanta" "$@"

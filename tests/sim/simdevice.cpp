@@ -1,0 +1,174 @@
+#include "tests/sim/simdevice.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace orvsim {
+
+void SimDevice::SetProductCode(const std::string& code) {
+    for (int i = 0; i < 8; ++i)
+        descriptor[1 + i] = i < static_cast<int>(code.size()) ? static_cast<uint8_t>(code[i]) : ' ';
+}
+
+void SimDevice::SetWord(int offset, uint16_t value) {
+    descriptor[offset] = static_cast<uint8_t>(value & 0xFF);
+    descriptor[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+std::string PathText(const SimPath& path) {
+    std::string out;
+    char hex[4];
+    for (size_t i = 0; i < path.size(); ++i) {
+        std::snprintf(hex, sizeof hex, "%02X", path[i]);
+        out += (i ? "." : "") + std::string(hex);
+    }
+    return out;
+}
+
+SimDevice* SimChain::Find(const SimPath& path) {
+    auto it = m_devices.find(path);
+    return it == m_devices.end() ? nullptr : &it->second;
+}
+
+SimDevice& SimChain::Add(const SimPath& path) {
+    SimDevice& d = m_devices[path];
+    d.path = path;
+    return d;
+}
+
+namespace {
+
+bool ParseNumber(const std::string& text, long* value) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 0);
+    return end && *end == '\0';
+}
+
+bool ParsePath(const std::string& text, SimPath* path) {
+    path->clear();
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, '.')) {
+        char* end = nullptr;
+        long v = std::strtol(part.c_str(), &end, 16);
+        if (part.empty() || !end || *end != '\0' || v < 0 || v > 0x3F)
+            return false;
+        path->push_back(static_cast<uint8_t>(v));
+    }
+    // Layer 1 carries only expansion hops; deeper layers a port and hops.
+    if (path->empty() || path->size() > 7 || ((*path)[0] & 0x0F) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool SimChain::Parse(const std::string& text, std::string* error) {
+    std::stringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        std::stringstream words(line);
+        std::string word;
+        if (!(words >> word))
+            continue;
+        auto fail = [&](const std::string& why) {
+            if (error)
+                *error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        if (word != "device")
+            return fail("expected 'device'");
+        std::string pathText;
+        SimPath path;
+        if (!(words >> pathText) || !ParsePath(pathText, &path))
+            return fail("bad device path");
+        SimDevice& d = Add(path);
+        d.descriptor[0] = 1;
+        while (words >> word) {
+            auto eq = word.find('=');
+            if (eq == std::string::npos)
+                return fail("expected key=value: " + word);
+            std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            long n = 0;
+            if (key == "code") {
+                d.SetProductCode(value);
+                continue;
+            }
+            if (key == "altcode") {
+                for (int i = 0; i < 8; ++i)
+                    d.descriptor[23 + i] =
+                        i < static_cast<int>(value.size()) ? static_cast<uint8_t>(value[i]) : ' ';
+                continue;
+            }
+            if (!ParseNumber(value, &n))
+                return fail("bad number: " + word);
+            if (key == "type")
+                d.descriptor[9] = static_cast<uint8_t>(n);
+            else if (key == "hw")
+                d.descriptor[10] = static_cast<uint8_t>(n);
+            else if (key == "flags")
+                d.SetWord(12, static_cast<uint16_t>(n));
+            else if (key == "fw")
+                d.SetWord(12, static_cast<uint16_t>((d.DeviceFlags() & 0xFC00) | (n & 0x3FF)));
+            else if (key == "build")
+                d.descriptor[31] = static_cast<uint8_t>((d.descriptor[31] & 0xF0) | (n & 0x0F));
+            else if (key == "localports")
+                d.descriptor[31] = static_cast<uint8_t>((d.descriptor[31] & 0x0F) | ((n & 0x0F) << 4));
+            else if (key == "sources")
+                d.descriptor[20] = static_cast<uint8_t>(n);
+            else if (key == "sinks")
+                d.descriptor[21] = static_cast<uint8_t>(n);
+            else if (key == "eeprom")
+                d.descriptor[22] = static_cast<uint8_t>(n);
+            else if (key == "features")
+                d.SetWord(38, static_cast<uint16_t>(n));
+            else if (key == "portfeatures")
+                d.SetWord(40, static_cast<uint16_t>(n));
+            else if (key == "basic")
+                d.basicMode = n != 0;
+            else if (key.rfind("byte", 0) == 0) {
+                long index = 0;
+                if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)
+                    return fail("bad descriptor byte: " + key);
+                d.descriptor[static_cast<size_t>(index)] = static_cast<uint8_t>(n);
+            } else
+                return fail("unknown key: " + key);
+        }
+    }
+    if (!Root()) {
+        if (error)
+            *error = "the chain has no root device (path 00)";
+        return false;
+    }
+    return true;
+}
+
+bool SimChain::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+SimChain SimChain::Default() {
+    SimChain chain;
+    std::string error;
+    chain.Parse("device 00 type=7 code=MX0808 hw=2 fw=0x0105 sources=8 sinks=8 features=0x0CF4 "
+                "portfeatures=0x01DC\n",
+                &error);
+    return chain;
+}
+
+} // namespace orvsim

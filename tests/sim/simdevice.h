@@ -1,0 +1,55 @@
+#pragma once
+// One simulated device and the chain they form, as the simulator's chain file describes it.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvsim {
+
+// A device's position: its layer bytes as in the address packet (root {0x00}).
+using SimPath = std::vector<uint8_t>;
+
+struct SimDevice {
+    SimPath path;
+    std::array<uint8_t, 54> descriptor{};
+    bool basicMode = false; // answers every command with status 140
+    // Free-form state that command handlers keep per device (presets, registers, memory...).
+    std::map<std::string, std::vector<uint8_t>> blobs;
+
+    uint8_t ProdType() const { return descriptor[9]; }
+    uint8_t SinkPorts() const { return descriptor[21]; }
+    uint16_t DeviceFlags() const {
+        return static_cast<uint16_t>(descriptor[12] | (descriptor[13] << 8));
+    }
+    void SetProductCode(const std::string& code);
+    void SetWord(int offset, uint16_t value);
+};
+
+class SimChain {
+public:
+    // Parses the chain file text. Lines: "device PATH key=value ...", '#' comments. PATH is the
+    // layer bytes in hex, dot-separated ("00" the root, "10" the first device on the root's
+    // expansion port, "00.03" the device on Tx port 3 of the root). Keys: type, code, altcode,
+    // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
+    // byteNN (any descriptor byte). Returns false with *error set on bad input.
+    bool Parse(const std::string& text, std::string* error);
+    bool LoadFile(const std::string& path, std::string* error);
+
+    SimDevice* Find(const SimPath& path);
+    SimDevice* Root() { return Find(SimPath{0x00}); }
+    SimDevice& Add(const SimPath& path);
+    const std::map<SimPath, SimDevice>& Devices() const { return m_devices; }
+
+    // A small default chain: a matrix at the root.
+    static SimChain Default();
+
+private:
+    std::map<SimPath, SimDevice> m_devices;
+};
+
+std::string PathText(const SimPath& path);
+
+} // namespace orvsim

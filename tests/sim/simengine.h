@@ -1,0 +1,109 @@
+#pragma once
+// The simulator's byte-level behaviour: port modes, frame parsing and checking, address routing
+// through the chain, command dispatch, replies and scripted faults. It consumes the bytes the
+// console writes and returns the bytes to send back, each chunk after a delay, so the same
+// engine serves the in-memory pipe, a pseudo-terminal and a TCP socket.
+#include "tests/sim/simdevice.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orvsim {
+
+struct SimChunk {
+    uint32_t delayMs = 0; // after the previous chunk (the first: after the input arrived)
+    std::vector<uint8_t> bytes;
+};
+
+// One frame as the simulator received it.
+struct SimFrame {
+    uint8_t command = 0;             // the command number (code byte without 0x80 and 0x20)
+    bool addressed = false;          // an address part was present
+    std::vector<uint8_t> packet;     // the address part without its check byte (L + 2 bytes)
+    std::vector<uint8_t> params;     // the parameters
+    std::vector<uint8_t> raw;        // the whole frame, code byte to sum
+    bool routed = false;             // a device of the chain took it
+};
+
+struct SimReply {
+    enum Kind { None, Status, Data } kind = None;
+    uint8_t status = 0x80;
+    std::vector<uint8_t> data;
+    static SimReply MakeStatus(uint8_t s) { return {Status, s, {}}; }
+    static SimReply MakeData(std::vector<uint8_t> d) { return {Data, 0x80, std::move(d)}; }
+    static SimReply Silent() { return {None, 0, {}}; }
+};
+
+struct SimFaults {
+    bool silent = false;          // no reply at all (frames and the probe)
+    uint32_t replyDelayMs = 0;    // before a reply starts
+    size_t chunkSize = 0;         // split replies into chunks of this size (0: one chunk)
+    uint32_t chunkGapMs = 0;      // pause between chunks
+    int strayBytes = 0;           // junk bytes before the sync byte
+    bool badSum = false;          // corrupt the reply's sum
+    bool wrongType = false;       // reply type 3
+    int lengthOverride = -1;      // write this value into the reply's length field
+    bool statusForData = false;   // answer status 0x80 where data is expected
+    int switchesIgnored = 0;      // "@TC@" commands ignored before one takes effect
+};
+
+class SimEngine {
+public:
+    using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
+    // Answers a text line (without CR) in terminal mode: the result word ("Correct", ...).
+    using TextHandler = std::function<std::string(SimEngine&, const std::string& line)>;
+
+    explicit SimEngine(SimChain chain = SimChain::Default());
+
+    std::vector<SimChunk> Feed(const uint8_t* data, size_t n);
+
+    // Port mode of the device on the link.
+    bool InTuningMode() const;
+    void SetTuningMode(bool on);
+
+    void SetFaults(const SimFaults& faults);
+    SimFaults Faults() const;
+
+    void SetHandler(uint8_t command, Handler handler);
+    void SetTextHandler(TextHandler handler);
+
+    // Frames received so far (routed or not), oldest first.
+    std::vector<SimFrame> Log() const;
+    void ClearLog();
+    // Counts of port-mode events.
+    int ProbeCount() const;
+    int ToTuningCount() const;
+    int ToTerminalCount() const;
+
+    SimChain& Chain() { return m_chain; }
+    std::mutex& Mutex() { return m_mutex; }
+
+private:
+    void FeedTuning(std::vector<SimChunk>& out);
+    void FeedTerminal(std::vector<SimChunk>& out);
+    void HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimChunk>& out);
+    SimDevice* Route(const std::vector<uint8_t>& packet);
+    void EmitReply(const SimReply& reply, bool dataExpected, std::vector<SimChunk>& out);
+    void Emit(std::vector<uint8_t> bytes, std::vector<SimChunk>& out);
+
+    mutable std::mutex m_mutex;
+    SimChain m_chain;
+    SimFaults m_faults;
+    bool m_tuning = false;
+    int m_switchesIgnored = 0;
+    std::vector<uint8_t> m_in;
+    std::string m_line;
+    std::map<uint8_t, Handler> m_handlers;
+    TextHandler m_textHandler;
+    std::vector<SimFrame> m_log;
+    int m_probes = 0, m_toTuning = 0, m_toTerminal = 0;
+};
+
+// Commands whose reply is data (for the statusForData fault and for unknown-command replies).
+bool SimCommandExpectsData(uint8_t command);
+
+} // namespace orvsim

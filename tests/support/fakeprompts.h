@@ -1,0 +1,88 @@
+#pragma once
+// Scripted prompts: records every box and answers from a queue (Ok/Cancel defaults).
+#include "platform/prompts.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+class FakePrompts : public orv::Prompts {
+public:
+    struct Shown {
+        std::string text;
+        orv::MsgIcon icon;
+        orv::MsgButtons buttons;
+        std::string caption;
+    };
+
+    orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
+                           const std::string& caption) override {
+        std::lock_guard lock(m_mutex);
+        m_shown.push_back({text, icon, buttons, caption});
+        if (!m_answers.empty()) {
+            orv::MsgResult r = m_answers.front();
+            m_answers.pop_front();
+            return r;
+        }
+        return buttons == orv::MsgButtons::Ok ? orv::MsgResult::Ok : orv::MsgResult::Cancel;
+    }
+    bool ChooseOpenFile(const std::string&, const std::string&, const std::string&,
+                        std::string* path) override {
+        return NextFile(path);
+    }
+    bool ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                        std::string* path) override {
+        return NextFile(path);
+    }
+
+    void QueueAnswer(orv::MsgResult r) {
+        std::lock_guard lock(m_mutex);
+        m_answers.push_back(r);
+    }
+    void QueueFile(std::string path) {
+        std::lock_guard lock(m_mutex);
+        m_files.push_back(std::move(path));
+    }
+    std::vector<Shown> All() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
+    size_t Count() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown.size();
+    }
+    Shown Last() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown.empty() ? Shown{} : m_shown.back();
+    }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_shown.clear();
+    }
+
+private:
+    bool NextFile(std::string* path) {
+        std::lock_guard lock(m_mutex);
+        if (m_files.empty())
+            return false;
+        *path = m_files.front();
+        m_files.pop_front();
+        return !path->empty();
+    }
+    mutable std::mutex m_mutex;
+    std::vector<Shown> m_shown;
+    std::deque<orv::MsgResult> m_answers;
+    std::deque<std::string> m_files;
+};
+
+// Installs prompts for the scope of a test.
+class ScopedPrompts {
+public:
+    explicit ScopedPrompts(orv::Prompts* p) { orv::SetPrompts(p); }
+    ~ScopedPrompts() { orv::SetPrompts(nullptr); }
+};
+
+} // namespace orvtest

@@ -1,0 +1,86 @@
+#include "tests/support/simpipe.h"
+
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+
+namespace orvtest {
+
+bool SimPipeTransport::Open(const orv::LinkSettings&, std::string*) {
+    ++m_opens;
+    if (m_openFails)
+        return false;
+    m_open = true;
+    return true;
+}
+
+bool SimPipeTransport::WriteBlock(const uint8_t* buffer, int n) {
+    if (!m_open || m_writeFails)
+        return false;
+    uint32_t t = orv::TickMs();
+    std::vector<orvsim::SimChunk> chunks = m_engine.Feed(buffer, static_cast<size_t>(n));
+    std::lock_guard lock(m_mutex);
+    m_written.insert(m_written.end(), buffer, buffer + n);
+    for (const auto& chunk : chunks) {
+        t += chunk.delayMs;
+        for (uint8_t b : chunk.bytes)
+            m_rx.push_back({t, b});
+    }
+    return true;
+}
+
+bool SimPipeTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
+    *received = 0;
+    if (!m_open)
+        return false;
+    if (n == 0)
+        return true;
+    const uint32_t poll = orv::GetLinkTiming().serialPollMs;
+    const uint32_t start = orv::TickMs();
+    const uint32_t budget = static_cast<uint32_t>(m_timeOut) * poll;
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            uint32_t now = orv::TickMs();
+            while (*received < n && !m_rx.empty() &&
+                   static_cast<int32_t>(now - m_rx.front().at) >= 0) {
+                buffer[(*received)++] = m_rx.front().byte;
+                m_rx.pop_front();
+            }
+        }
+        if (*received == n)
+            return true;
+        if (orv::TickMs() - start >= budget)
+            return false;
+        orv::SleepMs(poll);
+    }
+}
+
+int SimPipeTransport::Close() {
+    m_open = false;
+    std::lock_guard lock(m_mutex);
+    m_rx.clear();
+    return 1;
+}
+
+int SimPipeTransport::Purge() {
+    // Only what has arrived is discarded; bytes still on their way arrive later.
+    std::lock_guard lock(m_mutex);
+    uint32_t now = orv::TickMs();
+    while (!m_rx.empty() && static_cast<int32_t>(now - m_rx.front().at) >= 0)
+        m_rx.pop_front();
+    return 1;
+}
+
+void SimPipeTransport::ClearRxBuff() { Purge(); }
+
+std::vector<uint8_t> SimPipeTransport::Written() const {
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+void SimPipeTransport::ClearWritten() {
+    std::lock_guard lock(m_mutex);
+    m_written.clear();
+}
+
+} // namespace orvtest
