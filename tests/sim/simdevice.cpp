@@ -133,6 +133,20 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 d.SetWord(40, static_cast<uint16_t>(n));
             else if (key == "basic")
                 d.basicMode = n != 0;
+            else if (key == "pmend")
+                d.SetWord(14, static_cast<uint16_t>(n));
+            else if (key == "bootend")
+                d.descriptor[16] = static_cast<uint8_t>(n);
+            else if (key == "row")
+                d.descriptor[17] = static_cast<uint8_t>(n);
+            else if (key == "deviceid")
+                d.SetWord(18, static_cast<uint16_t>(n));
+            else if (key == "avlength" && n >= 0 && n <= 200)
+                d.avLength = static_cast<int>(n);
+            else if (key == "presets" && n >= 1 && n <= 100)
+                d.presetCount = static_cast<int>(n);
+            else if (key == "schedules" && n >= 1 && n <= 8)
+                d.scheduleCount = static_cast<int>(n);
             else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)
