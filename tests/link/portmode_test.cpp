@@ -10,9 +10,7 @@ using namespace orv;
 using namespace orvtest;
 
 namespace {
-std::string Text(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 int SendTestReady() {
     uint8_t frame[8];

@@ -89,9 +89,7 @@ struct ReplyCase {
     int expected;
     uint16_t expectedLength;
 };
-void PrintTo(const ReplyCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplyReader : public LinkFixture, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -121,32 +119,32 @@ orvsim::SimFaults With(void (*set)(orvsim::SimFaults&)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplyReader,
-    ::testing::Values(ReplyCase{"clean", {}, false, 54, Err_None, 54},
-                      ReplyCase{"fourStrayBytes", Stray(4), false, 54, Err_None, 54},
-                      ReplyCase{"fiveStrayBytes", Stray(5), false, 54, Err_No_Sync_Byte, 0},
-                      ReplyCase{"badSum", With([](orvsim::SimFaults& f) { f.badSum = true; }),
-                                false, 54, Err_Incorrect_Checksum, 0},
-                      ReplyCase{"typeThree", With([](orvsim::SimFaults& f) { f.wrongType = true; }),
-                                false, 54, Err_Invalid_Response, 0},
-                      ReplyCase{"lengthFour",
-                                With([](orvsim::SimFaults& f) { f.lengthOverride = 4; }), false, 54,
-                                Err_Invalid_Response, 0},
-                      ReplyCase{"length300",
-                                With([](orvsim::SimFaults& f) { f.lengthOverride = 300; }), false,
-                                54, Err_Invalid_Response, 0},
-                      ReplyCase{"successStatusInsteadOfData",
-                                With([](orvsim::SimFaults& f) { f.statusForData = true; }), false,
-                                54, Err_Invalid_Response, 0},
-                      ReplyCase{"basicModePassesThrough", {}, true, 54, Err_Basic_Mode, 0},
-                      ReplyCase{"bufferShorterThanData", {}, false, 16, Err_None, 54},
-                      ReplyCase{"bufferTooLong", {}, false, 300, Err_Invalid_Parameter, 0},
-                      ReplyCase{"silent", With([](orvsim::SimFaults& f) { f.silent = true; }),
-                                false, 54, Err_No_Sync_Byte, 0},
-                      ReplyCase{"inChunks", With([](orvsim::SimFaults& f) {
-                                    f.chunkSize = 7;
-                                    f.chunkGapMs = 20;
-                                }),
-                                false, 54, Err_None, 54}),
+    ::testing::Values(
+        ReplyCase{"clean", {}, false, 54, Err_None, 54},
+        ReplyCase{"fourStrayBytes", Stray(4), false, 54, Err_None, 54},
+        ReplyCase{"fiveStrayBytes", Stray(5), false, 54, Err_No_Sync_Byte, 0},
+        ReplyCase{"badSum", With([](orvsim::SimFaults& f) { f.badSum = true; }), false, 54,
+                  Err_Incorrect_Checksum, 0},
+        ReplyCase{"typeThree", With([](orvsim::SimFaults& f) { f.wrongType = true; }), false, 54,
+                  Err_Invalid_Response, 0},
+        ReplyCase{"lengthFour", With([](orvsim::SimFaults& f) { f.lengthOverride = 4; }), false,
+                  54, Err_Invalid_Response, 0},
+        ReplyCase{"length300", With([](orvsim::SimFaults& f) { f.lengthOverride = 300; }), false,
+                  54, Err_Invalid_Response, 0},
+        ReplyCase{"successStatusInsteadOfData",
+                  With([](orvsim::SimFaults& f) { f.statusForData = true; }), false, 54,
+                  Err_Invalid_Response, 0},
+        ReplyCase{"basicModePassesThrough", {}, true, 54, Err_Basic_Mode, 0},
+        ReplyCase{"bufferShorterThanData", {}, false, 16, Err_None, 54},
+        ReplyCase{"bufferTooLong", {}, false, 300, Err_Invalid_Parameter, 0},
+        ReplyCase{"silent", With([](orvsim::SimFaults& f) { f.silent = true; }), false, 54,
+                  Err_No_Sync_Byte, 0},
+        ReplyCase{"inChunks",
+                  With([](orvsim::SimFaults& f) {
+                      f.chunkSize = 7;
+                      f.chunkGapMs = 20;
+                  }),
+                  false, 54, Err_None, 54}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FrameLayer, ShortBufferGetsOnlyWhatFits) {
