@@ -320,6 +320,31 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SampleChains,
                              return std::filesystem::path(info.param).stem().string();
                          });
 
+TEST(SampleChainFiles, GeometryAndStateKeys) {
+    orvsim::SimChain chain;
+    std::string error;
+    ASSERT_TRUE(chain.Parse("device 00 type=11 code=SW0402 deviceid=0x1000 bootend=16 row=32 "
+                            "pmend=0x2B0 avlength=100 presets=8 schedules=2\n",
+                            &error))
+        << error;
+    const orvsim::SimDevice& d = *chain.Root();
+    NodeDescriptor desc;
+    ASSERT_TRUE(DecodeNodeDescriptor(d.descriptor.data(), 54, &desc));
+    EXPECT_EQ(DeviceFamily(desc), 0x40);
+    EXPECT_EQ(desc.bBootLoaderEnd64, 16);
+    EXPECT_EQ(desc.bRowSize4, 32);
+    EXPECT_EQ(desc.wProgramEnd64, 0x2B0);
+    EXPECT_EQ(orvsim::SimAvSettingLength(d), 100);
+    EXPECT_EQ(d.presetCount, 8);
+    EXPECT_EQ(d.scheduleCount, 2);
+    for (const char* bad :
+         {"device 00 presets=0\n", "device 00 schedules=9\n", "device 00 avlength=201\n"}) {
+        orvsim::SimChain other;
+        EXPECT_FALSE(other.Parse(bad, &error)) << bad;
+        EXPECT_NE(error.find("out of range"), std::string::npos);
+    }
+}
+
 TEST(SampleChainFiles, BroadcastChainReachesSevenLayersAndAllTypesAreCovered) {
     orvsim::SimChain broadcast, products;
     std::string error;

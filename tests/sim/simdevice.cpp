@@ -141,13 +141,16 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 d.descriptor[17] = static_cast<uint8_t>(n);
             else if (key == "deviceid")
                 d.SetWord(18, static_cast<uint16_t>(n));
-            else if (key == "avlength" && n >= 0 && n <= 200)
-                d.avLength = static_cast<int>(n);
-            else if (key == "presets" && n >= 1 && n <= 100)
-                d.presetCount = static_cast<int>(n);
-            else if (key == "schedules" && n >= 1 && n <= 8)
-                d.scheduleCount = static_cast<int>(n);
-            else if (key.rfind("byte", 0) == 0) {
+            else if (key == "avlength" || key == "presets" || key == "schedules") {
+                // AV settings up to 200 bytes, up to 100 presets, up to 8 schedules (one mask).
+                long low = key == "avlength" ? 0 : 1;
+                long high = key == "avlength" ? 200 : key == "presets" ? 100 : 8;
+                if (n < low || n > high)
+                    return fail("value out of range: " + word);
+                (key == "avlength" ? d.avLength : key == "presets" ? d.presetCount
+                                                                   : d.scheduleCount) =
+                    static_cast<int>(n);
+            } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)
                     return fail("bad descriptor byte: " + key);
