@@ -204,8 +204,8 @@ int TcVerifyPM(const uint8_t* packet, uint8_t cpu, uint32_t address, const uint8
 }
 
 int TcSetServerTCPIP(const uint8_t* packet, uint8_t step, const uint8_t* data, uint8_t length) {
-    // The step only: the data may carry the LAN module's password.
-    ORV_TRACE("TcSetServerTCPIP() step %d\r\n", step);
+    // The name only: the data may carry the LAN module's password.
+    ORV_TRACE("TcSetServerTCPIP() \r\n");
     BlinkIcon();
     uint8_t p[2 + 255];
     p[0] = step;
