@@ -133,7 +133,24 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 d.SetWord(40, static_cast<uint16_t>(n));
             else if (key == "basic")
                 d.basicMode = n != 0;
-            else if (key.rfind("byte", 0) == 0) {
+            else if (key == "pmend")
+                d.SetWord(14, static_cast<uint16_t>(n));
+            else if (key == "bootend")
+                d.descriptor[16] = static_cast<uint8_t>(n);
+            else if (key == "row")
+                d.descriptor[17] = static_cast<uint8_t>(n);
+            else if (key == "deviceid")
+                d.SetWord(18, static_cast<uint16_t>(n));
+            else if (key == "avlength" || key == "presets" || key == "schedules") {
+                // AV settings up to 200 bytes, up to 100 presets, up to 8 schedules (one mask).
+                long low = key == "avlength" ? 0 : 1;
+                long high = key == "avlength" ? 200 : key == "presets" ? 100 : 8;
+                if (n < low || n > high)
+                    return fail("value out of range: " + word);
+                (key == "avlength" ? d.avLength : key == "presets" ? d.presetCount
+                                                                   : d.scheduleCount) =
+                    static_cast<int>(n);
+            } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)
                     return fail("bad descriptor byte: " + key);

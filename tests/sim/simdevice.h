@@ -16,6 +16,9 @@ struct SimDevice {
     SimPath path;
     std::array<uint8_t, 54> descriptor{};
     bool basicMode = false; // answers every command with status 140
+    int avLength = -1;      // AV-setting length; -1: by product type and code
+    int presetCount = 16;   // presets the device keeps
+    int scheduleCount = 4;  // schedules the device keeps
     // Free-form state that command handlers keep per device (presets, registers, memory...).
     std::map<std::string, std::vector<uint8_t>> blobs;
 
@@ -34,7 +37,9 @@ public:
     // layer bytes in hex, dot-separated ("00" the root, "10" the first device on the root's
     // expansion port, "00.03" the device on Tx port 3 of the root). Keys: type, code, altcode,
     // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
-    // byteNN (any descriptor byte). Returns false with *error set on bad input.
+    // pmend (program end / 64), bootend (boot-loader end / 64), row (row size / 4), deviceid,
+    // avlength, presets, schedules, byteNN (any descriptor byte). Keys apply in order: flags
+    // sets the whole flag word, so fw goes after it. Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);
 

@@ -1,5 +1,7 @@
 #include "tests/sim/simengine.h"
 
+#include "tests/sim/simcommands.h"
+
 #include <algorithm>
 
 namespace orvsim {
@@ -36,6 +38,7 @@ SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
     SetHandler(0x03, [](SimEngine&, SimDevice& d, const SimFrame&) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
+    RegisterDeviceCommands(*this);
 }
 
 bool SimEngine::InTuningMode() const {
@@ -245,7 +248,7 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     if (sumOk && addressOk)
         device = f.addressed ? Route(f.packet) : m_chain.Root();
     f.routed = device != nullptr;
-    m_log.push_back(f);
+    m_log.push_back(SimRedactedForLog(f));
     if (!device)
         return; // a damaged frame or an absent device: nobody answers
 
