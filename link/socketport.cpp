@@ -137,8 +137,8 @@ void StopReader() {
     g_bClosing = false;
 }
 
-// Forgets the connection: socket, peer and ring.
-void DropConnection() {
+// Forgets the connection: socket and peer, and the ring unless its bytes are still wanted.
+void DropConnection(bool clearRing) {
     {
         std::lock_guard lock(g_socketMutex);
         int fd = g_Socket.exchange(-1);
@@ -148,7 +148,8 @@ void DropConnection() {
         g_bConnected = 0;
     }
     g_bLinkUp = false;
-    ResetRing();
+    if (clearRing)
+        ResetRing();
     g_SockRxRing.arrived.notify_all();
 }
 
@@ -270,9 +271,10 @@ int SocReOpenConnection() {
         g_bConnected = 0;
     }
     const LinkTiming& timing = GetLinkTiming();
+    // The ring keeps what arrived before the close: a reply sent just before the device dropped
+    // the connection is still the answer the caller waits for.
     if (!ReaderPause(timing.socketReconnectPauseMs))
         return -1;
-    ResetRing();
     if (peer.device < 0 ||
         !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask))
         return -1;
@@ -326,8 +328,9 @@ void SockThreadProc(SockRxRing* ring) {
         // The device closed the connection: make it again and go on reading.
         ORV_TRACE("dwBytesTransferred==0\r\n");
         if (SocReOpenConnection() == -1) {
+            // What the device sent before it closed stays readable.
             if (!g_bClosing)
-                DropConnection();
+                DropConnection(false);
             break;
         }
     }
@@ -345,16 +348,17 @@ int SocCloseConnection() {
     ORV_TRACE("SocCloseConnection()\n\r");
     g_SockRxRing.purge = 1;
     StopReader();
-    DropConnection();
+    DropConnection(true);
     g_SockRxRing.purge = 0;
     return 1;
 }
 
 int SocReadRxFifo(uint8_t* buffer, int count) {
-    if (!g_bConnected)
-        return -1;
     std::lock_guard lock(g_SockRxRing.lock);
     SockRxRing& r = g_SockRxRing;
+    // Bytes that arrived before the device closed the connection are still served.
+    if (!g_bConnected && r.readIndex == r.writeIndex)
+        return -1;
     int taken = 0;
     while (taken < count && r.readIndex != r.writeIndex) {
         buffer[taken++] = r.ring[r.readIndex];

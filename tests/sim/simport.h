@@ -38,6 +38,8 @@ protected:
     void SignalStop();
     bool Stopping() const { return m_stopping; }
     void RequestDrop();
+    // Makes fd the target of Inject before serving starts.
+    void Attach(int fd) { m_fd = fd; }
     int WakeFd() const { return m_wakeFd; }
     void JoinThread();
 

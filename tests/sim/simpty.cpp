@@ -46,6 +46,7 @@ bool SimPtyServer::Start(std::string* error) {
         return fail("open slave");
     MakeRaw(m_slaveHold);
     MakeRaw(m_master);
+    Attach(m_master);
     m_thread = std::thread([this] { Run(); });
     return true;
 }
