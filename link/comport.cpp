@@ -33,12 +33,18 @@ struct BusyScope {
 
 speed_t SpeedCode(int speed) {
     switch (speed) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0;
     }
 }
 
@@ -313,9 +319,13 @@ void ComClearRxBuff() {
         tcflush(g_hComPort, TCIFLUSH);
 }
 
-void ComSetReadTimeOut(uint16_t t) { g_wComReadTimeOut = t; }
+void ComSetReadTimeOut(uint16_t t) {
+    g_wComReadTimeOut = t;
+}
 
-int ComIsOpen() { return g_hComPort >= 0 ? 1 : 0; }
+int ComIsOpen() {
+    return g_hComPort >= 0 ? 1 : 0;
+}
 
 void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
     if (port)
@@ -359,11 +369,21 @@ bool ComTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
 bool ComTransport::WriteBlock(const uint8_t* buffer, int n) {
     return ComWriteCommBlock(buffer, n) == 1;
 }
-int ComTransport::Close() { return ComClosePort(); }
-int ComTransport::Purge() { return ComPurgePort(); }
-void ComTransport::SetReadTimeOut(uint16_t t) { ComSetReadTimeOut(t); }
-bool ComTransport::IsOpen() { return ComIsOpen() == 1; }
-void ComTransport::ClearRxBuff() { ComClearRxBuff(); }
+int ComTransport::Close() {
+    return ComClosePort();
+}
+int ComTransport::Purge() {
+    return ComPurgePort();
+}
+void ComTransport::SetReadTimeOut(uint16_t t) {
+    ComSetReadTimeOut(t);
+}
+bool ComTransport::IsOpen() {
+    return ComIsOpen() == 1;
+}
+void ComTransport::ClearRxBuff() {
+    ComClearRxBuff();
+}
 
 ComTransport& SerialTransport() {
     static ComTransport transport;

@@ -9,8 +9,8 @@
 
 namespace orv {
 
-extern std::atomic<int> g_hComPort;               // the open port's descriptor, -1 when closed
-extern uint16_t g_wComReadTimeOut;     // read time-out in polls
+extern std::atomic<int> g_hComPort;      // the open port's descriptor, -1 when closed
+extern uint16_t g_wComReadTimeOut;       // read time-out in polls
 inline constexpr int kMaxEnumPorts = 12; // the scan's list holds this many numbers
 inline constexpr int kPromptBufferSize = 100;
 

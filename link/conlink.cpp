@@ -23,7 +23,9 @@ Transport* Slot(uint16_t linkType) {
                          : static_cast<Transport*>(&SocketTransport());
 }
 
-Transport* Active() { return Slot(g_wLinkType); }
+Transport* Active() {
+    return Slot(g_wLinkType);
+}
 } // namespace
 
 std::recursive_mutex& LinkMutex() {
@@ -37,7 +39,9 @@ void ConSetTransport(uint16_t linkType, Transport* transport) {
         g_transports[linkType] = transport;
 }
 
-Transport* ConGetTransport(uint16_t linkType) { return Slot(linkType); }
+Transport* ConGetTransport(uint16_t linkType) {
+    return Slot(linkType);
+}
 
 int ConOpen(const LinkSettings& s) {
     LinkGuard guard(LinkMutex());
@@ -61,11 +65,11 @@ int ConOpen(const LinkSettings& s) {
             g_wLinkType = 1;
             result = 1;
         } else {
-            std::string text = FormatText(
-                LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
-                static_cast<int>((s.deviceIp >> 16) & 0xFF),
-                static_cast<int>((s.deviceIp >> 8) & 0xFF), static_cast<int>(s.deviceIp & 0xFF),
-                static_cast<int>(s.servicePort));
+            std::string text =
+                FormatText(LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
+                           static_cast<int>((s.deviceIp >> 16) & 0xFF),
+                           static_cast<int>((s.deviceIp >> 8) & 0xFF),
+                           static_cast<int>(s.deviceIp & 0xFF), static_cast<int>(s.servicePort));
             if (!hint.empty())
                 text += "\r\n" + hint;
             ShowMessage(text, MsgIcon::Stop);

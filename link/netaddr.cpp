@@ -120,14 +120,15 @@ bool AddIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::stri
     request.message.ifa_scope = RT_SCOPE_UNIVERSE;
     request.message.ifa_index = ifIndex;
     const uint32_t net = htonl(address);
-    for (unsigned short type : {static_cast<unsigned short>(IFA_LOCAL),
-                                static_cast<unsigned short>(IFA_ADDRESS)}) {
+    for (unsigned short type :
+         {static_cast<unsigned short>(IFA_LOCAL), static_cast<unsigned short>(IFA_ADDRESS)}) {
         auto* attribute = reinterpret_cast<rtattr*>(reinterpret_cast<char*>(&request) +
                                                     NLMSG_ALIGN(request.header.nlmsg_len));
         attribute->rta_type = type;
         attribute->rta_len = RTA_LENGTH(sizeof net);
         std::memcpy(RTA_DATA(attribute), &net, sizeof net);
-        request.header.nlmsg_len = NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
+        request.header.nlmsg_len =
+            NLMSG_ALIGN(request.header.nlmsg_len) + RTA_ALIGN(attribute->rta_len);
     }
 
     sockaddr_nl kernel{};

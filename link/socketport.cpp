@@ -275,8 +275,7 @@ int SocReOpenConnection() {
     // the connection is still the answer the caller waits for.
     if (!ReaderPause(timing.socketReconnectPauseMs))
         return -1;
-    if (peer.device < 0 ||
-        !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask))
+    if (peer.device < 0 || !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask))
         return -1;
     if (!ReaderPause(timing.socketReconnectPauseMs))
         return -1;
@@ -440,11 +439,17 @@ int SocPurgePort() {
     return 1;
 }
 
-void SocClearRxBuff() { ORV_TRACE("SocClearRxBuff()\n\r"); }
+void SocClearRxBuff() {
+    ORV_TRACE("SocClearRxBuff()\n\r");
+}
 
-void SocSetReadTimeOut(uint16_t t) { g_wSocketReadTimeOut = static_cast<uint16_t>(3u * t); }
+void SocSetReadTimeOut(uint16_t t) {
+    g_wSocketReadTimeOut = static_cast<uint16_t>(3u * t);
+}
 
-int SocIsOpen() { return g_bLinkUp ? 1 : 0; }
+int SocIsOpen() {
+    return g_bLinkUp ? 1 : 0;
+}
 
 void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected) {
     std::lock_guard lock(g_socketMutex);
@@ -467,11 +472,21 @@ bool SocTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
 bool SocTransport::WriteBlock(const uint8_t* buffer, int n) {
     return SocWriteCommBlock(buffer, n) == 1;
 }
-int SocTransport::Close() { return SocCloseConnection(); }
-int SocTransport::Purge() { return SocPurgePort(); }
-void SocTransport::SetReadTimeOut(uint16_t t) { SocSetReadTimeOut(t); }
-bool SocTransport::IsOpen() { return SocIsOpen() == 1; }
-void SocTransport::ClearRxBuff() { SocClearRxBuff(); }
+int SocTransport::Close() {
+    return SocCloseConnection();
+}
+int SocTransport::Purge() {
+    return SocPurgePort();
+}
+void SocTransport::SetReadTimeOut(uint16_t t) {
+    SocSetReadTimeOut(t);
+}
+bool SocTransport::IsOpen() {
+    return SocIsOpen() == 1;
+}
+void SocTransport::ClearRxBuff() {
+    SocClearRxBuff();
+}
 
 SocTransport& SocketTransport() {
     static SocTransport transport;

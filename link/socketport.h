@@ -24,7 +24,7 @@ struct SockRxRing {
     uint16_t writeIndex = 0;
 };
 
-extern std::atomic<int> g_Socket;                 // the connection, -1 when none
+extern std::atomic<int> g_Socket;                  // the connection, -1 when none
 extern std::atomic<uint16_t> g_wSocketReadTimeOut; // read time-out in polls
 extern SockRxRing g_SockRxRing;
 

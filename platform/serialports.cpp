@@ -5,7 +5,9 @@
 namespace orv {
 
 namespace {
-std::string EntryName(int port) { return "COM" + std::to_string(port); }
+std::string EntryName(int port) {
+    return "COM" + std::to_string(port);
+}
 } // namespace
 
 std::string DefaultComPortPath(int port) {

@@ -85,8 +85,7 @@ const WireReplyCase kReplyCases[] = {
     {"length300", With([](orvsim::SimFaults& f) { f.lengthOverride = 300; }), 54,
      Err_Invalid_Response, 0},
     {"bufferShorterThanData", {}, 16, Err_None, 54},
-    {"inChunks",
-     With([](orvsim::SimFaults& f) {
+    {"inChunks", With([](orvsim::SimFaults& f) {
          f.chunkSize = 7;
          f.chunkGapMs = 10;
      }),

@@ -22,8 +22,12 @@
 namespace orvtest {
 
 enum class Wire { Pty, Tcp };
-inline void PrintTo(Wire w, std::ostream* os) { *os << (w == Wire::Pty ? "Pty" : "Tcp"); }
-inline const char* WireName(Wire w) { return w == Wire::Pty ? "Pty" : "Tcp"; }
+inline void PrintTo(Wire w, std::ostream* os) {
+    *os << (w == Wire::Pty ? "Pty" : "Tcp");
+}
+inline const char* WireName(Wire w) {
+    return w == Wire::Pty ? "Pty" : "Tcp";
+}
 
 inline constexpr int kSimComPort = 42;
 inline constexpr uint32_t kLoopback = 0x7F000001;     // 127.0.0.1

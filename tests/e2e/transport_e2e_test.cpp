@@ -26,8 +26,8 @@ TEST_P(RealLink, SwitchesTheModeThenSendsTestReadyAndReadsTheDescriptor) {
     engine.SetTuningMode(false);
     ASSERT_EQ(TestReady(), Err_None);
     EXPECT_TRUE(engine.InTuningMode());
-    EXPECT_EQ(ServerText(), std::string(">>>>\r@TC@\r>>>>") + "\x3E\x80\x05" + std::string(1, '\0') +
-                                "\x85" + std::string(1, '\0'));
+    EXPECT_EQ(ServerText(), std::string(">>>>\r@TC@\r>>>>") + "\x3E\x80\x05" +
+                                std::string(1, '\0') + "\x85" + std::string(1, '\0'));
     Bytes f = Frame(0x03);
     uint8_t data[64] = {};
     uint16_t length = 0;
@@ -217,9 +217,9 @@ TEST_F(TcpLink, DropAfterCommandsThenARefusedReconnectLeavesTheLinkClosed) {
     EXPECT_NE(TestReady(), Err_None);
     // The next open fails with the address message and the reason.
     EXPECT_EQ(ConOpen(Settings()), 0);
-    EXPECT_EQ(prompts.Last().text.rfind("Error !\r\nFailed to connect IP (127.0.0.1), Service Port: ",
-                                        0),
-              0u);
+    EXPECT_EQ(
+        prompts.Last().text.rfind("Error !\r\nFailed to connect IP (127.0.0.1), Service Port: ", 0),
+        0u);
     EXPECT_NE(prompts.Last().text.find("refused"), std::string::npos);
 }
 

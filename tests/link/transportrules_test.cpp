@@ -31,10 +31,10 @@ TEST_P(DefaultPortMap, NumberToPath) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DefaultPortMap,
                          ::testing::Values(MapCase{1, "/dev/ttyUSB0"}, MapCase{16, "/dev/ttyUSB15"},
-                                           MapCase{17, "/dev/ttyACM0"}, MapCase{32, "/dev/ttyACM15"},
-                                           MapCase{33, "/dev/ttyS0"}, MapCase{64, "/dev/ttyS31"},
-                                           MapCase{65, ""}, MapCase{80, ""}, MapCase{0, ""},
-                                           MapCase{81, ""}),
+                                           MapCase{17, "/dev/ttyACM0"},
+                                           MapCase{32, "/dev/ttyACM15"}, MapCase{33, "/dev/ttyS0"},
+                                           MapCase{64, "/dev/ttyS31"}, MapCase{65, ""},
+                                           MapCase{80, ""}, MapCase{0, ""}, MapCase{81, ""}),
                          [](const auto& info) { return "COM" + std::to_string(info.param.port); });
 
 TEST(PortMap, ProfileEntryWinsAndTheDefaultMapCanBeTurnedOff) {
@@ -62,18 +62,19 @@ class PromptCount : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptCount, CountsWholePromptsOnly) {
     const std::string& b = GetParam().bytes;
-    EXPECT_EQ(ComCountPrompts(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size())),
-              GetParam().prompts);
+    EXPECT_EQ(
+        ComCountPrompts(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size())),
+        GetParam().prompts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PromptCount,
-    ::testing::Values(PromptCase{"reply", "\r\n>X=1111\r\nCorrect\r\n>", 2},
-                      PromptCase{"lfCr", "\n\r>ok\n\r>", 2},
-                      PromptCase{"three", "\r\n>\r\n>\r\n>", 3},
-                      PromptCase{"cutBeforeTheAngle", "\r\n>X\r\n", 1},
-                      PromptCase{"angleWithoutPair", ">>\r>", 0}, PromptCase{"empty", "", 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PromptCount,
+                         ::testing::Values(PromptCase{"reply", "\r\n>X=1111\r\nCorrect\r\n>", 2},
+                                           PromptCase{"lfCr", "\n\r>ok\n\r>", 2},
+                                           PromptCase{"three", "\r\n>\r\n>\r\n>", 3},
+                                           PromptCase{"cutBeforeTheAngle", "\r\n>X\r\n", 1},
+                                           PromptCase{"angleWithoutPair", ">>\r>", 0},
+                                           PromptCase{"empty", "", 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(SocketTimeOut, ThreePollsPerUnitKeptIn16Bits) {
     SocSetReadTimeOut(30000);

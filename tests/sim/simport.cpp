@@ -51,7 +51,8 @@ void SimPort::PaceBytes(size_t n) {
     int baud = m_baud;
     if (baud <= 0 || n == 0)
         return;
-    std::this_thread::sleep_for(std::chrono::microseconds(n * 10'000'000ull / static_cast<unsigned>(baud)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(n * 10'000'000ull / static_cast<unsigned>(baud)));
 }
 
 bool SimPort::WriteAll(int fd, const uint8_t* bytes, size_t n, bool paced) {
@@ -63,8 +64,9 @@ bool SimPort::WriteAll(int fd, const uint8_t* bytes, size_t n, bool paced) {
         size_t step = n - done;
         if (paced && baud > 0) {
             // One byte at a time at its wire time.
-            std::this_thread::sleep_until(start + std::chrono::microseconds(
-                                                      done * 10'000'000ull / static_cast<unsigned>(baud)));
+            std::this_thread::sleep_until(
+                start +
+                std::chrono::microseconds(done * 10'000'000ull / static_cast<unsigned>(baud)));
             step = 1;
         }
         ssize_t w;
@@ -84,8 +86,8 @@ bool SimPort::WriteAll(int fd, const uint8_t* bytes, size_t n, bool paced) {
             return false;
     }
     if (paced && baud > 0)
-        std::this_thread::sleep_until(start + std::chrono::microseconds(
-                                                  n * 10'000'000ull / static_cast<unsigned>(baud)));
+        std::this_thread::sleep_until(
+            start + std::chrono::microseconds(n * 10'000'000ull / static_cast<unsigned>(baud)));
     return true;
 }
 
@@ -152,7 +154,8 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
         std::vector<SimChunk> chunks = m_engine.Feed(buffer, static_cast<size_t>(n));
         bool ok = true;
         for (const SimChunk& chunk : chunks) {
-            if (!Pause(chunk.delayMs) || !WriteAll(fd, chunk.bytes.data(), chunk.bytes.size(), true)) {
+            if (!Pause(chunk.delayMs) ||
+                !WriteAll(fd, chunk.bytes.data(), chunk.bytes.size(), true)) {
                 ok = false;
                 break;
             }

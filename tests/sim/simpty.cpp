@@ -21,9 +21,13 @@ void MakeRaw(int fd) {
 }
 } // namespace
 
-SimPtyServer::SimPtyServer(SimEngine& engine, int baud) : SimPort(engine) { SetBaud(baud); }
+SimPtyServer::SimPtyServer(SimEngine& engine, int baud) : SimPort(engine) {
+    SetBaud(baud);
+}
 
-SimPtyServer::~SimPtyServer() { Stop(); }
+SimPtyServer::~SimPtyServer() {
+    Stop();
+}
 
 bool SimPtyServer::Start(std::string* error) {
     auto fail = [&](const char* what) {

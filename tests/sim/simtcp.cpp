@@ -16,7 +16,9 @@ SimTcpServer::SimTcpServer(SimEngine& engine, SimTcpOptions options)
     SetBaud(options.baud);
 }
 
-SimTcpServer::~SimTcpServer() { Stop(); }
+SimTcpServer::~SimTcpServer() {
+    Stop();
+}
 
 bool SimTcpServer::Start(std::string* error) {
     auto fail = [&](const char* what) {
