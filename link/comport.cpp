@@ -191,7 +191,10 @@ int ComOpenPort(int port, int speed, std::string* hint) {
         ORV_TRACE("ComOpenPort(): cannot open %s\r\n", path.c_str());
         TraceSystemError(error);
         if (hint)
-            *hint = ComOpenHint(path, error);
+            *hint = error == EINVAL && SpeedCode(speed) == 0
+                        ? "The speed of " + std::to_string(speed) +
+                              " baud is not supported (19200, 38400 or 57600)."
+                        : ComOpenHint(path, error);
         g_hComPort = -1;
         return -1;
     }

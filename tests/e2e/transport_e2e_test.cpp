@@ -113,6 +113,16 @@ TEST_F(SerialPort, ASecondOpenerIsRefusedAndTheUserIsToldItIsInUse) {
     EXPECT_EQ(ConOpen(Settings()), 1);
 }
 
+TEST_F(SerialPort, AnUnsupportedSpeedIsRefusedWithAReason) {
+    ConClose();
+    LinkSettings s = Settings();
+    s.baudRate = 123;
+    EXPECT_EQ(ConOpen(s), 0);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to open RS-232 (COM42)\r\nThe speed of "
+                                   "12300 baud is not supported (19200, 38400 or 57600).");
+    EXPECT_EQ(ComIsOpen(), 0);
+}
+
 TEST_F(SerialPort, OpeningAnotherNumberClosesTheFirstEvenWhenItFails) {
     ASSERT_EQ(ComIsOpen(), 1);
     LinkSettings s = Settings();
@@ -157,6 +167,9 @@ TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
 TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
     MemoryProfile profile;
     SetProfile(&profile);
+    struct Restore {
+        ~Restore() { SetProfile(nullptr); }
+    } restore;
     profile.SetInt(kSerialPortsSection, "UseDefaultMap", 0);
     orvsim::SimEngine engine;
     std::vector<std::unique_ptr<orvsim::SimPtyServer>> ptys;
@@ -174,7 +187,6 @@ TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
     EXPECT_EQ(Bytes(list, list + 12), (Bytes{5, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65}));
     ComCloseDevice(busy);
     EXPECT_EQ(ComIsOpen(), 0);
-    SetProfile(nullptr);
 }
 
 class TcpLink : public RealLinkManual {};
