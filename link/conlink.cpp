@@ -1,7 +1,9 @@
 #include "link/conlink.h"
 
 #include "link/common.h"
+#include "link/comport.h"
 #include "link/linkhooks.h"
+#include "link/socketport.h"
 #include "platform/trace.h"
 
 namespace orv {
@@ -9,9 +11,21 @@ namespace orv {
 uint16_t g_wLinkType = 0;
 
 namespace {
+// Installed replacements; an empty slot uses the real transport.
 Transport* g_transports[2] = {nullptr, nullptr};
 
-Transport* Active() { return g_wLinkType < 2 ? g_transports[g_wLinkType] : nullptr; }
+Transport* Slot(uint16_t linkType) {
+    if (linkType >= 2)
+        return nullptr;
+    if (g_transports[linkType])
+        return g_transports[linkType];
+    return linkType == 0 ? static_cast<Transport*>(&SerialTransport())
+                         : static_cast<Transport*>(&SocketTransport());
+}
+
+Transport* Active() {
+    return Slot(g_wLinkType);
+}
 } // namespace
 
 std::recursive_mutex& LinkMutex() {
@@ -26,7 +40,7 @@ void ConSetTransport(uint16_t linkType, Transport* transport) {
 }
 
 Transport* ConGetTransport(uint16_t linkType) {
-    return linkType < 2 ? g_transports[linkType] : nullptr;
+    return Slot(linkType);
 }
 
 int ConOpen(const LinkSettings& s) {
@@ -35,7 +49,7 @@ int ConOpen(const LinkSettings& s) {
     int result = 0;
     std::string hint;
     if (s.linkType == 0) {
-        Transport* t = g_transports[0];
+        Transport* t = Slot(0);
         if (t && t->Open(s, &hint)) {
             g_wLinkType = 0;
             result = 1;
@@ -46,16 +60,16 @@ int ConOpen(const LinkSettings& s) {
             ShowMessage(text, MsgIcon::Stop);
         }
     } else if (s.linkType == 1) {
-        Transport* t = g_transports[1];
+        Transport* t = Slot(1);
         if (t && t->Open(s, &hint)) {
             g_wLinkType = 1;
             result = 1;
         } else {
-            std::string text = FormatText(
-                LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
-                static_cast<int>((s.deviceIp >> 16) & 0xFF),
-                static_cast<int>((s.deviceIp >> 8) & 0xFF), static_cast<int>(s.deviceIp & 0xFF),
-                static_cast<int>(s.servicePort));
+            std::string text =
+                FormatText(LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
+                           static_cast<int>((s.deviceIp >> 16) & 0xFF),
+                           static_cast<int>((s.deviceIp >> 8) & 0xFF),
+                           static_cast<int>(s.deviceIp & 0xFF), static_cast<int>(s.servicePort));
             if (!hint.empty())
                 text += "\r\n" + hint;
             ShowMessage(text, MsgIcon::Stop);

@@ -12,6 +12,7 @@ namespace orv {
 extern uint16_t g_wLinkType;
 
 // Installs the transport used for a link type (0 serial, 1 TCP/IP); the caller keeps it alive.
+// nullptr restores the real one (the serial port or the TCP/IP connection), the default.
 void ConSetTransport(uint16_t linkType, Transport* transport);
 Transport* ConGetTransport(uint16_t linkType);
 

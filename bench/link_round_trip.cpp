@@ -1,0 +1,143 @@
+// link_round_trip: N test-ready commands against the simulator over a pseudo-terminal (paced at
+// 38400 baud) and over loopback TCP, with the protocol's real waits. Prints per link the
+// milliseconds per command, the floor (the protocol's fixed waits plus the wire time) and their
+// ratio, then the CPU the process uses while a TCP link sits idle.
+//   link_round_trip [commands (default 50)] [idle seconds (default 10)]
+#include "link/conlink.h"
+#include "link/tcframe.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/profile.h"
+#include "platform/serialports.h"
+#include "tests/sim/simengine.h"
+#include "tests/sim/simpty.h"
+#include "tests/sim/simtcp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kBaud = 38400;
+constexpr double kMaxOverheadMs = 2.0;
+constexpr double kMaxIdleCpuPercent = 1.0;
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+int TestReady() {
+    uint8_t frame[8];
+    TcBuildFrame(0x00, nullptr, nullptr, 0, frame);
+    return TcWriteCommand(frame, kReplyStatus, 200, nullptr, 0, nullptr);
+}
+
+// Runs n commands on the open link; -1 when one fails.
+double MsPerCommand(int n) {
+    if (TestReady() != Err_None) // the first one switches the port mode; not timed
+        return -1;
+    double start = NowMs();
+    for (int i = 0; i < n; ++i)
+        if (TestReady() != Err_None)
+            return -1;
+    return (NowMs() - start) / n;
+}
+
+bool Report(const char* name, double measured, double floor) {
+    double overhead = measured - floor;
+    bool ok = measured > 0 && overhead < kMaxOverheadMs;
+    std::printf("%-22s %8.2f ms/command  floor %8.2f ms  ratio %.3f  overhead %+6.2f ms  %s\n",
+                name, measured, floor, measured / floor, overhead, ok ? "ok" : "OVER LIMIT");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int commands = argc > 1 ? std::atoi(argv[1]) : 50;
+    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
+    if (commands <= 0 || idleSeconds < 0) {
+        std::fprintf(stderr, "usage: link_round_trip [commands] [idle seconds]\n");
+        return 2;
+    }
+    const LinkTiming timing; // the protocol's own waits
+    GetLinkTiming() = timing;
+    bool ok = true;
+
+    // Serial: a pseudo-terminal paced like a 38400-baud line, mapped to COM80.
+    {
+        orvsim::SimEngine engine;
+        orvsim::SimPtyServer pty(engine, kBaud);
+        std::string error;
+        if (!pty.Start(&error)) {
+            std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
+            return 1;
+        }
+        GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
+        SetComPortPath(80, pty.SlavePath());
+        LinkSettings s;
+        s.linkType = 0;
+        s.comPort = 80;
+        s.baudRate = kBaud / 100;
+        if (ConOpen(s) != 1)
+            return 1;
+        TcInitState();
+        double measured = MsPerCommand(commands);
+        // Frame out (sync byte and 5 bytes) and status reply in (7 bytes), 10 bits a byte.
+        double wireMs = (6 + 7) * 10.0 * 1000.0 / kBaud;
+        double floor = timing.postFrameWaitMs + timing.preReplyWaitMs + wireMs;
+        ok &= Report("serial (pty, 38400)", measured, floor);
+        ConClose();
+        pty.Stop();
+    }
+
+    // TCP/IP: loopback, each command's purge waits its 100 ms.
+    {
+        orvsim::SimEngine engine;
+        orvsim::SimTcpServer server(engine);
+        std::string error;
+        if (!server.Start(&error)) {
+            std::fprintf(stderr, "TCP: %s\n", error.c_str());
+            return 1;
+        }
+        LinkSettings s;
+        s.linkType = 1;
+        s.deviceIp = 0x7F000001;
+        s.clientIp = 0x7F000001;
+        s.subnetMask = 0xFF000000;
+        s.servicePort = server.Port();
+        if (ConOpen(s) != 1)
+            return 1;
+        TcInitState();
+        double measured = MsPerCommand(commands);
+        double floor = timing.socketPurgeMs + timing.postFrameWaitMs + timing.preReplyWaitMs;
+        ok &= Report("tcp (loopback)", measured, floor);
+
+        // Idle: the reader thread waits for bytes; nothing may spin.
+        double cpuStart = CpuMs(), wallStart = NowMs();
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        double cpu = CpuMs() - cpuStart, wall = NowMs() - wallStart;
+        double percent = wall > 0 ? 100.0 * cpu / wall : 0;
+        bool idleOk = percent < kMaxIdleCpuPercent;
+        std::printf("%-22s %8.3f %% of a core over %d s  (limit %.1f %%)  %s\n", "tcp idle CPU",
+                    percent, idleSeconds, kMaxIdleCpuPercent, idleOk ? "ok" : "OVER LIMIT");
+        ok &= idleOk;
+        ConClose();
+        server.Stop();
+    }
+    std::printf("(the wire time overlaps the 65 ms wait after the frame, so a ratio a little under "
+                "1 is expected)\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,396 @@
+#include "link/comport.h"
+
+#include "link/common.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/serialports.h"
+#include "platform/trace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orv {
+
+std::atomic<int> g_hComPort{-1};
+uint16_t g_wComReadTimeOut = 50;
+
+namespace {
+std::atomic<uint8_t> g_bComPortOpen{255}; // number of the open COMn, 255 when none
+std::atomic<uint8_t> g_bComBusy{0};
+
+struct BusyScope {
+    BusyScope() { g_bComBusy = 1; }
+    ~BusyScope() { g_bComBusy = 0; }
+};
+
+speed_t SpeedCode(int speed) {
+    switch (speed) {
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0;
+    }
+}
+
+// Milliseconds left until deadline on the installed clock (0 when passed).
+int Remaining(uint32_t deadline) {
+    int32_t left = static_cast<int32_t>(deadline - TickMs());
+    return left > 0 ? left : 0;
+}
+
+// Waits until fd is readable (or writable) or ms pass. A line that reports hang-up or an error
+// would make poll() return at once every time; that case sleeps instead, so nothing spins.
+void WaitReady(int fd, short events, int ms, uint32_t fallbackMs) {
+    if (ms <= 0)
+        return;
+    pollfd p{fd, events, 0};
+    int r = poll(&p, 1, ms);
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & events))
+        SleepMs(fallbackMs < static_cast<uint32_t>(ms) ? fallbackMs : static_cast<uint32_t>(ms));
+}
+
+int ReadSome(int fd, uint8_t* buffer, int count) {
+    if (fd < 0 || count <= 0)
+        return 0;
+    ssize_t r = read(fd, buffer, static_cast<size_t>(count));
+    return r > 0 ? static_cast<int>(r) : 0;
+}
+
+std::string GroupOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return {};
+    char buffer[1024];
+    group g{};
+    group* found = nullptr;
+    if (getgrgid_r(st.st_gid, &g, buffer, sizeof buffer, &found) != 0 || !found)
+        return {};
+    return found->gr_name;
+}
+} // namespace
+
+std::string ComOpenHint(const std::string& path, int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: {
+        std::string group = GroupOf(path);
+        if (group.empty())
+            group = "dialout";
+        return "Permission denied on " + path + ": join the group \"" + group +
+               "\" that owns it (sudo usermod -aG " + group + " $USER) and log in again.";
+    }
+    case EBUSY:
+    case EWOULDBLOCK:
+        return path + " is in use by another program.";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return path + " is not present.";
+    default:
+        return {};
+    }
+}
+
+int ComOpenDevice(const std::string& path, int speed, int* error) {
+    *error = 0;
+    speed_t code = 0;
+    if (speed != 0 && (code = SpeedCode(speed)) == 0) {
+        *error = EINVAL;
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    auto fail = [&](int e) {
+        *error = e;
+        close(fd);
+        return -1;
+    };
+    if (!isatty(fd))
+        return fail(ENOTTY);
+    // Both locks: TIOCEXCL keeps out other openers of the terminal (but not root), flock keeps
+    // out every program that honours it, root included.
+    if (ioctl(fd, TIOCEXCL) != 0)
+        return fail(errno);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno == EWOULDBLOCK ? EBUSY : errno;
+        ioctl(fd, TIOCNXCL);
+        return fail(e);
+    }
+    if (speed != 0) {
+        termios tio{};
+        if (tcgetattr(fd, &tio) != 0) {
+            ioctl(fd, TIOCNXCL);
+            return fail(errno);
+        }
+        cfmakeraw(&tio);
+        tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+        tio.c_cflag |= CS8 | CLOCAL | CREAD;
+        tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        cfsetispeed(&tio, code);
+        cfsetospeed(&tio, code);
+        if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+            ioctl(fd, TIOCNXCL);
+            return fail(errno);
+        }
+        // DTR and RTS held off; a pseudo-terminal refuses modem-line calls, which is fine.
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ioctl(fd, TIOCMBIC, &lines);
+    }
+    tcflush(fd, TCIOFLUSH);
+    return fd;
+}
+
+void ComCloseDevice(int fd) {
+    if (fd < 0)
+        return;
+    tcflush(fd, TCIOFLUSH);
+    // The exclusive mode stays on the terminal while anyone else holds it open; clear it so the
+    // next open (ours or another program's) is not refused.
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
+int ComOpenPort(int port, int speed, std::string* hint) {
+    if (port == g_bComPortOpen && g_hComPort >= 0)
+        return g_hComPort;
+    if (g_hComPort >= 0)
+        ComClosePort();
+    std::string path = ComPortPath(port);
+    if (path.empty()) {
+        ORV_TRACE("ComOpenPort(): COM%d has no device path\r\n", port);
+        if (hint)
+            *hint = "COM" + std::to_string(port) + " is not mapped to a device (profile entry " +
+                    kSerialPortsSection + "/COM" + std::to_string(port) + ").";
+        return -1;
+    }
+    int error = 0;
+    int fd = ComOpenDevice(path, speed, &error);
+    if (fd < 0) {
+        ORV_TRACE("ComOpenPort(): cannot open %s\r\n", path.c_str());
+        TraceSystemError(error);
+        if (hint)
+            *hint = error == EINVAL && SpeedCode(speed) == 0
+                        ? "The speed of " + std::to_string(speed) +
+                              " baud is not supported (19200, 38400 or 57600)."
+                        : ComOpenHint(path, error);
+        g_hComPort = -1;
+        return -1;
+    }
+    g_hComPort = fd;
+    g_bComPortOpen = static_cast<uint8_t>(port);
+    return fd;
+}
+
+int ComClosePort() {
+    if (g_hComPort < 0)
+        return 0;
+    ComCloseDevice(g_hComPort);
+    g_hComPort = -1;
+    g_bComPortOpen = 255;
+    return 1;
+}
+
+int ComReadAvailable(uint8_t* buffer, int count) {
+    BusyScope busy;
+    return ReadSome(g_hComPort, buffer, count);
+}
+
+int ComReadCommBlock(uint8_t* buffer, int count) {
+    int queued = 0;
+    if (g_hComPort < 0 || ioctl(g_hComPort, FIONREAD, &queued) != 0)
+        return 0;
+    return ComReadAvailable(buffer, count < queued ? count : queued);
+}
+
+int ComCountPrompts(const uint8_t* bytes, int n) {
+    int prompts = 0;
+    for (int i = 0; i + 2 < n; ++i) {
+        bool pair = (bytes[i] == '\r' && bytes[i + 1] == '\n') ||
+                    (bytes[i] == '\n' && bytes[i + 1] == '\r');
+        if (pair && bytes[i + 2] == '>')
+            ++prompts;
+    }
+    return prompts;
+}
+
+int ComReceiveData(uint8_t* buffer, int n, int* received) {
+    *received = 0;
+    if (g_hComPort < 0 || n < 0)
+        return 0;
+    const LinkTiming& timing = GetLinkTiming();
+    if (n > 0) {
+        // A reply is taken the moment it arrives; a silent device costs the whole time-out.
+        const uint32_t deadline = TickMs() + g_wComReadTimeOut * timing.serialPollMs;
+        int got = 0;
+        for (;;) {
+            got += ComReadAvailable(buffer + got, n - got);
+            if (got == n)
+                break;
+            int left = Remaining(deadline);
+            if (left == 0)
+                break;
+            WaitReady(g_hComPort, POLLIN, left, timing.serialPollMs);
+        }
+        *received = got;
+        if (got == n)
+            return 1;
+        ORV_TRACE("Error:\tComReceiveData() SizeToRead=%d, SizeRead=%d \r\n", n, got);
+        return 0;
+    }
+
+    // Prompt read: a reply ends with its second prompt. Everything received so far is scanned
+    // again after each chunk, so a prompt split across two reads still counts.
+    uint8_t local[kPromptBufferSize] = {};
+    const uint32_t deadline = TickMs() + 2u * g_wComReadTimeOut * timing.serialPromptPollMs;
+    int got = 0;
+    for (;;) {
+        int chunk = ComReadAvailable(local + got, kPromptBufferSize - got);
+        got += chunk;
+        if (chunk > 0 && ComCountPrompts(local, got) == 2) {
+            std::memcpy(buffer, local, static_cast<size_t>(got));
+            *received = got;
+            return 1;
+        }
+        int left = Remaining(deadline);
+        if (got >= kPromptBufferSize || left == 0)
+            break;
+        WaitReady(g_hComPort, POLLIN, left, timing.serialPromptPollMs);
+    }
+    *received = got;
+    ORV_TRACE("Error:\tComReceiveData() SizeToRead=%d, SizeRead=%d \r\n", kPromptBufferSize, got);
+    return 0;
+}
+
+int ComWriteCommBlock(const uint8_t* buffer, int n) {
+    const int fd = g_hComPort;
+    if (fd < 0 || n < 0)
+        return 0;
+    BusyScope busy;
+    const LinkTiming& timing = GetLinkTiming();
+    // The driver may take the block in parts; it gets the fixed wait plus the block's wire time.
+    const uint32_t deadline = TickMs() + timing.serialWriteWaitMs + static_cast<uint32_t>(n) / 2;
+    int written = 0;
+    while (written < n) {
+        ssize_t w = write(fd, buffer + written, static_cast<size_t>(n - written));
+        if (w > 0) {
+            written += static_cast<int>(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            ORV_TRACE("   Error, write()=FALSE\r\n");
+            TraceSystemError(errno);
+            break;
+        }
+        int left = Remaining(deadline);
+        if (left == 0)
+            break;
+        WaitReady(fd, POLLOUT, left, 10);
+    }
+    return written == n ? 1 : 0;
+}
+
+int ComPurgePort() {
+    if (g_hComPort < 0)
+        return 0;
+    return tcflush(g_hComPort, TCIOFLUSH) == 0 ? 1 : 0;
+}
+
+void ComClearRxBuff() {
+    if (g_hComPort >= 0)
+        tcflush(g_hComPort, TCIFLUSH);
+}
+
+void ComSetReadTimeOut(uint16_t t) {
+    g_wComReadTimeOut = t;
+}
+
+int ComIsOpen() {
+    return g_hComPort >= 0 ? 1 : 0;
+}
+
+void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
+    if (port)
+        *port = g_bComPortOpen;
+    if (busy)
+        *busy = g_bComBusy;
+    if (open)
+        *open = g_hComPort >= 0 ? 1 : 0;
+}
+
+int ComEnumPorts(uint8_t* list) {
+    ORV_TRACE("\r\n");
+    if (g_hComPort >= 0)
+        ComClosePort();
+    int found = 0;
+    // Only the line settings are left alone: the scan must not disturb a device it finds.
+    for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n) {
+        std::string path = ComPortPath(n);
+        if (path.empty())
+            continue;
+        ORV_TRACE("\r\nOpen %s, ", path.c_str());
+        int error = 0;
+        int fd = ComOpenDevice(path, 0, &error);
+        if (fd < 0) {
+            TraceSystemError(error);
+            continue;
+        }
+        list[found++] = static_cast<uint8_t>(n);
+        ComCloseDevice(fd);
+        ORV_TRACE("Found\r\n");
+    }
+    return found;
+}
+
+bool ComTransport::Open(const LinkSettings& s, std::string* hint) {
+    return ComOpenPort(s.comPort, s.baudRate * 100, hint) != -1;
+}
+bool ComTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
+    return ComReceiveData(buffer, n, received) == 1;
+}
+bool ComTransport::WriteBlock(const uint8_t* buffer, int n) {
+    return ComWriteCommBlock(buffer, n) == 1;
+}
+int ComTransport::Close() {
+    return ComClosePort();
+}
+int ComTransport::Purge() {
+    return ComPurgePort();
+}
+void ComTransport::SetReadTimeOut(uint16_t t) {
+    ComSetReadTimeOut(t);
+}
+bool ComTransport::IsOpen() {
+    return ComIsOpen() == 1;
+}
+void ComTransport::ClearRxBuff() {
+    ComClearRxBuff();
+}
+
+ComTransport& SerialTransport() {
+    static ComTransport transport;
+    return transport;
+}
+
+} // namespace orv

@@ -1,0 +1,57 @@
+#pragma once
+// The serial side of the link over POSIX termios: one port at a time, opened exclusive, raw
+// 8N1 without flow control; reads wait with poll() against a deadline.
+#include "link/transport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+extern std::atomic<int> g_hComPort;      // the open port's descriptor, -1 when closed
+extern uint16_t g_wComReadTimeOut;       // read time-out in polls
+inline constexpr int kMaxEnumPorts = 12; // the scan's list holds this many numbers
+inline constexpr int kPromptBufferSize = 100;
+
+// Opens COMn at speed (19200, 38400 or 57600); keeps the open port when n is the open number.
+// Returns the descriptor or -1; on failure *hint may receive a line for the user.
+int ComOpenPort(int port, int speed, std::string* hint = nullptr);
+int ComClosePort();
+int ComReceiveData(uint8_t* buffer, int n, int* received);
+int ComWriteCommBlock(const uint8_t* buffer, int n);
+int ComReadAvailable(uint8_t* buffer, int count);
+int ComReadCommBlock(uint8_t* buffer, int count);
+int ComPurgePort();
+void ComClearRxBuff();
+void ComSetReadTimeOut(uint16_t t);
+int ComIsOpen();
+void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
+// Scans COM1 to COM80 through the port map; fills list (12 numbers at most), returns the count.
+int ComEnumPorts(uint8_t* list);
+
+// Opens a serial device as ComOpenPort does (exclusive, raw, speed; speed 0 leaves the line
+// settings alone). Returns the descriptor, or -1 with *error set to the errno.
+int ComOpenDevice(const std::string& path, int speed, int* error);
+void ComCloseDevice(int fd);
+// The line for the user after a failed open of path with errno error (empty when none helps).
+std::string ComOpenHint(const std::string& path, int error);
+// Number of prompts (CR LF '>' or LF CR '>') that lie wholly in bytes[0..n).
+int ComCountPrompts(const uint8_t* bytes, int n);
+
+// The serial transport of the link.
+class ComTransport : public Transport {
+public:
+    bool Open(const LinkSettings& settings, std::string* hint) override;
+    bool ReceiveData(uint8_t* buffer, int n, int* received) override;
+    bool WriteBlock(const uint8_t* buffer, int n) override;
+    int Close() override;
+    int Purge() override;
+    void SetReadTimeOut(uint16_t t) override;
+    bool IsOpen() override;
+    void ClearRxBuff() override;
+};
+
+ComTransport& SerialTransport();
+
+} // namespace orv

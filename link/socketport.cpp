@@ -1,0 +1,496 @@
+#include "link/socketport.h"
+
+#include "link/common.h"
+#include "link/netaddr.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/trace.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orv {
+
+std::atomic<int> g_Socket{-1};
+std::atomic<uint16_t> g_wSocketReadTimeOut{500};
+SockRxRing g_SockRxRing;
+
+namespace {
+struct Peer {
+    int64_t device = -1;
+    int64_t client = -1;
+    int64_t port = -1;
+    uint32_t mask = 0;
+};
+
+// Guards the socket's replacement and every send, so a reconnect on the reader thread never
+// races a write; also guards the peer record and its texts.
+std::mutex g_socketMutex;
+Peer g_peer;
+std::string g_deviceText;
+std::atomic<uint8_t> g_bConnected{0};
+// The link counts as open from a successful open until a close or a failed reconnection; a
+// reconnection in progress keeps it open (its commands fail and are repeated by their callers).
+std::atomic<bool> g_bLinkUp{false};
+std::atomic<bool> g_bClosing{false};
+int g_wakeFd = -1; // signalled by a close; the reader waits on it beside the socket
+std::thread g_reader;
+
+int Remaining(uint32_t deadline) {
+    int32_t left = static_cast<int32_t>(deadline - TickMs());
+    return left > 0 ? left : 0;
+}
+
+// Sleeps ms, or less when a close wakes the reader; false when woken.
+bool ReaderPause(uint32_t ms) {
+    if (g_wakeFd < 0) {
+        SleepMs(ms);
+        return !g_bClosing;
+    }
+    pollfd p{g_wakeFd, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(ms));
+    return !g_bClosing;
+}
+
+void ResetRing() {
+    std::lock_guard lock(g_SockRxRing.lock);
+    g_SockRxRing.readIndex = g_SockRxRing.writeIndex = 0;
+}
+
+// Non-blocking connect with a deadline; a close (wakeFd) gives up at once. -1 with *error.
+int ConnectTo(uint32_t device, uint32_t port, int wakeFd, int* error) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(device);
+    int r = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (r != 0 && errno != EINPROGRESS) {
+        *error = errno;
+        close(fd);
+        return -1;
+    }
+    if (r != 0) {
+        const uint32_t deadline = TickMs() + GetLinkTiming().socketConnectTimeoutMs;
+        for (;;) {
+            int left = Remaining(deadline);
+            if (left == 0 || g_bClosing) {
+                *error = g_bClosing ? ECANCELED : ETIMEDOUT;
+                close(fd);
+                return -1;
+            }
+            pollfd p[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+            int n = poll(p, wakeFd >= 0 ? 2 : 1, left);
+            if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)))
+                break;
+        }
+        int soError = 0;
+        socklen_t length = sizeof soError;
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length);
+        if (soError != 0) {
+            *error = soError;
+            close(fd);
+            return -1;
+        }
+    }
+    // Frames are small and answered at once: no waiting for more bytes to fill a segment.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+// Ends the reader (it may have ended on its own already) and releases its wake-up.
+void StopReader() {
+    g_bClosing = true;
+    if (g_wakeFd >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t w = write(g_wakeFd, &one, sizeof one);
+    }
+    {
+        std::lock_guard lock(g_socketMutex);
+        int fd = g_Socket;
+        if (fd >= 0)
+            shutdown(fd, SHUT_RDWR);
+    }
+    if (g_reader.joinable()) {
+        if (g_reader.get_id() == std::this_thread::get_id())
+            g_reader.detach();
+        else
+            g_reader.join();
+    }
+    if (g_wakeFd >= 0) {
+        close(g_wakeFd);
+        g_wakeFd = -1;
+    }
+    g_bClosing = false;
+}
+
+// Forgets the connection: socket and peer, and the ring unless its bytes are still wanted.
+void DropConnection(bool clearRing) {
+    {
+        std::lock_guard lock(g_socketMutex);
+        int fd = g_Socket.exchange(-1);
+        if (fd >= 0)
+            close(fd);
+        g_peer = Peer{};
+        g_bConnected = 0;
+    }
+    g_bLinkUp = false;
+    if (clearRing)
+        ResetRing();
+    g_SockRxRing.arrived.notify_all();
+}
+
+void AppendToRing(const uint8_t* bytes, int n) {
+    std::lock_guard lock(g_SockRxRing.lock);
+    ORV_TRACE("dwBytesTransferred= %d\n\r", n);
+    SockRxRing& r = g_SockRxRing;
+    for (int i = 0; i < n; ++i) {
+        uint16_t next = static_cast<uint16_t>((r.writeIndex + 1) % kSockRingSize);
+        if (next == r.readIndex)
+            break; // full: the rest is lost
+        r.ring[r.writeIndex] = bytes[i];
+        r.writeIndex = next;
+    }
+    r.arrived.notify_all();
+}
+} // namespace
+
+int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason) {
+    (void)deleteMode; // never used: an added address stays
+    if (HasIpv4Address(client, mask))
+        return 1;
+    const std::string what = Ipv4Text(client) + " (mask " + Ipv4Text(mask) + ")";
+    if (!HasNetAdminCapability()) {
+        ORV_TRACE("Error adding IP address: no CAP_NET_ADMIN.\n");
+        if (reason)
+            *reason = "The client address " + what +
+                      " is not on any network interface of this PC; add it in the network "
+                      "settings.";
+        return 0;
+    }
+    std::string why;
+    if (!AddIpv4Address(ChooseInterfaceForAddress(), client, mask, &why)) {
+        ORV_TRACE("Error adding IP address.\n%s\n", why.c_str());
+        if (reason)
+            *reason = "The client address " + what + " could not be added: " + why + ".";
+        return 0;
+    }
+    ORV_TRACE("IP address added.\n");
+    return 1;
+}
+
+int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t mask, int flags,
+                      std::string* hint) {
+    Peer last;
+    {
+        std::lock_guard lock(g_socketMutex);
+        last = g_peer;
+    }
+    const bool open = SocIsOpen() == 1;
+    if (last.device == device && last.client == client && last.port == port) {
+        if (open && (flags & 1)) {
+            SocCloseConnection();
+        } else if (open) {
+            ORV_TRACE("The same Socket already opened\n\r");
+            SocPurgePort();
+            return g_Socket;
+        }
+    } else if (open) {
+        if (!(flags & 1)) {
+            ORV_TRACE("Error: another socket already opened, not to created the new one\n\r");
+            return -1;
+        }
+        SocCloseConnection();
+    }
+    // A reader that ended on its own (failed reconnection) is collected here.
+    StopReader();
+    if (port == 0 || port > 65535) {
+        if (hint)
+            *hint = "The service port " + std::to_string(port) + " is not a valid TCP port.";
+        return -1;
+    }
+
+    const LinkTiming& timing = GetLinkTiming();
+    if (!SocAddLocalIpAddress(0, client, mask, hint))
+        return -1;
+    SleepMs(timing.socketAddressPauseMs);
+
+    const std::string deviceText = Ipv4Text(device);
+    int error = 0;
+    int fd = ConnectTo(device, port, -1, &error);
+    if (fd < 0) {
+        ORV_TRACE("Failed to connect.\n\r");
+        TraceSystemError(error);
+        if (hint)
+            *hint = std::string("The connection failed: ") + strerror(error) + ".";
+        g_bConnected = 0;
+        return -1;
+    }
+    ORV_TRACE("Succeeded to connect server: %s (port: %d)\r\n", deviceText.c_str(),
+              static_cast<int>(port));
+    g_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    {
+        std::lock_guard lock(g_socketMutex);
+        g_Socket = fd;
+        g_peer = Peer{device, client, port, mask};
+        g_deviceText = deviceText;
+        g_bConnected = 1;
+    }
+    g_bLinkUp = true;
+    g_SockRxRing.purge = 0;
+    SleepMs(timing.socketSettleMs);
+    ResetRing();
+    SocStartThread();
+    SleepMs(timing.socketStartPauseMs);
+    SocPurgePort();
+    return g_Socket;
+}
+
+int SocReOpenConnection() {
+    ORV_TRACE("SocReOpenConnection- \r\n");
+    Peer peer;
+    {
+        std::lock_guard lock(g_socketMutex);
+        peer = g_peer;
+        int fd = g_Socket.exchange(-1);
+        if (fd >= 0)
+            close(fd);
+        g_bConnected = 0;
+    }
+    const LinkTiming& timing = GetLinkTiming();
+    // The ring keeps what arrived before the close: a reply sent just before the device dropped
+    // the connection is still the answer the caller waits for.
+    if (!ReaderPause(timing.socketReconnectPauseMs))
+        return -1;
+    if (peer.device < 0 || !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask))
+        return -1;
+    if (!ReaderPause(timing.socketReconnectPauseMs))
+        return -1;
+    int error = 0;
+    int fd = ConnectTo(static_cast<uint32_t>(peer.device), static_cast<uint32_t>(peer.port),
+                       g_wakeFd, &error);
+    if (fd < 0) {
+        ORV_TRACE("SocReOpenConnection- Failed to connect.\n\r");
+        TraceSystemError(error);
+        return -1;
+    }
+    std::lock_guard lock(g_socketMutex);
+    g_Socket = fd;
+    g_bConnected = 1;
+    ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
+              g_deviceText.c_str(), static_cast<int>(peer.port));
+    return fd;
+}
+
+void SockThreadProc(SockRxRing* ring) {
+    ORV_TRACE("SockThreadProc() \r\n ");
+    uint8_t buffer[kSockRingSize];
+    while (!g_bClosing) {
+        int fd = g_Socket;
+        pollfd p[2] = {{fd, POLLIN, 0}, {g_wakeFd, POLLIN, 0}};
+        // No time-out: the reader sleeps until bytes, a peer close or our own close arrive.
+        int n = poll(p, 2, -1);
+        if (g_bClosing)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ORV_TRACE("poll() failed, error = %d\n\r", errno);
+            break;
+        }
+        ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            AppendToRing(buffer, static_cast<int>(got));
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (got < 0 && errno != ECONNRESET) {
+            ORV_TRACE("Error: occurred at recv(), err = %d\n\r", errno);
+            break;
+        }
+        if (g_bClosing)
+            break;
+        // The device closed the connection: make it again and go on reading.
+        ORV_TRACE("dwBytesTransferred==0\r\n");
+        if (SocReOpenConnection() == -1) {
+            // What the device sent before it closed stays readable.
+            if (!g_bClosing)
+                DropConnection(false);
+            break;
+        }
+    }
+    ring->running = 0;
+    ORV_TRACE("SockThreadProc() End\r\n ");
+}
+
+void SocStartThread() {
+    g_SockRxRing.running = 1;
+    g_SockRxRing.purge = 0;
+    g_reader = std::thread(SockThreadProc, &g_SockRxRing);
+}
+
+int SocCloseConnection() {
+    ORV_TRACE("SocCloseConnection()\n\r");
+    g_SockRxRing.purge = 1;
+    StopReader();
+    DropConnection(true);
+    g_SockRxRing.purge = 0;
+    return 1;
+}
+
+int SocReadRxFifo(uint8_t* buffer, int count) {
+    std::lock_guard lock(g_SockRxRing.lock);
+    SockRxRing& r = g_SockRxRing;
+    // Bytes that arrived before the device closed the connection are still served.
+    if (!g_bConnected && r.readIndex == r.writeIndex)
+        return -1;
+    int taken = 0;
+    while (taken < count && r.readIndex != r.writeIndex) {
+        buffer[taken++] = r.ring[r.readIndex];
+        r.readIndex = static_cast<uint16_t>((r.readIndex + 1) % kSockRingSize);
+    }
+    return taken;
+}
+
+int SocRxQueued() {
+    std::lock_guard lock(g_SockRxRing.lock);
+    return (g_SockRxRing.writeIndex + kSockRingSize - g_SockRxRing.readIndex) % kSockRingSize;
+}
+
+int SocReceiveData(uint8_t* buffer, int n, int* received) {
+    *received = 0;
+    if (n <= 0)
+        return n == 0 ? 1 : 0;
+    const uint16_t polls = g_wSocketReadTimeOut;
+    const uint32_t deadline = TickMs() + polls * GetLinkTiming().socketPollMs;
+    int got = 0;
+    for (;;) {
+        int taken = SocReadRxFifo(buffer + got, n - got);
+        if (taken > 0)
+            got += taken;
+        if (got == n)
+            break;
+        int left = Remaining(deadline);
+        if (left == 0)
+            break;
+        // Woken the moment the reader appends; otherwise the time-out ends the wait.
+        std::unique_lock lock(g_SockRxRing.lock);
+        if (g_SockRxRing.readIndex == g_SockRxRing.writeIndex)
+            g_SockRxRing.arrived.wait_for(lock, std::chrono::milliseconds(left));
+    }
+    *received = got;
+    ORV_TRACE("SocReceiveData(), iBytesToReceive=%d, ReadSize=%d g_wSocketReadTimeOut= %d\r\n", n,
+              got, polls);
+    return got == n ? 1 : 0;
+}
+
+int SocWriteCommBlock(const uint8_t* buffer, int n) {
+    if (!g_bConnected || n < 0)
+        return 0;
+    ORV_TRACE("SocWriteCommBlock(), BytesToWrite=%d \r\n", n);
+    std::lock_guard lock(g_socketMutex);
+    const int fd = g_Socket;
+    if (fd < 0)
+        return 0;
+    const uint32_t deadline = TickMs() + GetLinkTiming().socketSendWaitMs;
+    int sent = 0;
+    while (sent < n) {
+        ssize_t s = send(fd, buffer + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
+        if (s > 0) {
+            sent += static_cast<int>(s);
+            continue;
+        }
+        if (s < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        int left = Remaining(deadline);
+        if (left == 0)
+            break;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, left);
+    }
+    if (sent != n) {
+        ORV_TRACE("Error ! send() failed, error =%d\r\n", errno);
+        return 0;
+    }
+    return 1;
+}
+
+int SocPurgePort() {
+    ORV_TRACE("SocPurgePort()\n\r");
+    g_SockRxRing.purge = 1;
+    // Late bytes of an earlier exchange arrive during the wait and go with the rest.
+    SleepMs(GetLinkTiming().socketPurgeMs);
+    ResetRing();
+    g_SockRxRing.purge = 0;
+    return 1;
+}
+
+void SocClearRxBuff() {
+    ORV_TRACE("SocClearRxBuff()\n\r");
+}
+
+void SocSetReadTimeOut(uint16_t t) {
+    g_wSocketReadTimeOut = static_cast<uint16_t>(3u * t);
+}
+
+int SocIsOpen() {
+    return g_bLinkUp ? 1 : 0;
+}
+
+void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected) {
+    std::lock_guard lock(g_socketMutex);
+    if (address)
+        *address = g_deviceText;
+    if (port)
+        *port = g_peer.port < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(g_peer.port);
+    if (status)
+        *status = 0;
+    if (connected)
+        *connected = g_bConnected;
+}
+
+bool SocTransport::Open(const LinkSettings& s, std::string* hint) {
+    return SocOpenConnection(s.deviceIp, s.servicePort, s.clientIp, s.subnetMask, 1, hint) != -1;
+}
+bool SocTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
+    return SocReceiveData(buffer, n, received) == 1;
+}
+bool SocTransport::WriteBlock(const uint8_t* buffer, int n) {
+    return SocWriteCommBlock(buffer, n) == 1;
+}
+int SocTransport::Close() {
+    return SocCloseConnection();
+}
+int SocTransport::Purge() {
+    return SocPurgePort();
+}
+void SocTransport::SetReadTimeOut(uint16_t t) {
+    SocSetReadTimeOut(t);
+}
+bool SocTransport::IsOpen() {
+    return SocIsOpen() == 1;
+}
+void SocTransport::ClearRxBuff() {
+    SocClearRxBuff();
+}
+
+SocTransport& SocketTransport() {
+    static SocTransport transport;
+    return transport;
+}
+
+} // namespace orv

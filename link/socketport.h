@@ -1,0 +1,66 @@
+#pragma once
+// The TCP/IP side of the link: a client connection to the device's service port, with a reader
+// thread (SockThreadProc) that moves everything received into a 4096-byte ring from which the
+// command layers take bytes.
+#include "link/transport.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace orv {
+
+inline constexpr int kSockRingSize = 4096; // holds at most 4095 bytes
+
+struct SockRxRing {
+    std::atomic<int> running{0}; // 1 while the reader thread runs
+    std::atomic<int> purge{0};   // 1 while SocPurgePort empties the ring
+    std::mutex lock;             // guards the ring and its indexes
+    std::condition_variable arrived;
+    uint8_t ring[kSockRingSize] = {};
+    uint16_t readIndex = 0;
+    uint16_t writeIndex = 0;
+};
+
+extern std::atomic<int> g_Socket;                  // the connection, -1 when none
+extern std::atomic<uint16_t> g_wSocketReadTimeOut; // read time-out in polls
+extern SockRxRing g_SockRxRing;
+
+// On failure *hint may receive a line for the user saying why.
+int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t mask, int flags,
+                      std::string* hint = nullptr);
+int SocReOpenConnection();
+int SocCloseConnection();
+int SocReceiveData(uint8_t* buffer, int n, int* received);
+int SocWriteCommBlock(const uint8_t* buffer, int n);
+int SocReadRxFifo(uint8_t* buffer, int count);
+int SocPurgePort();
+void SocClearRxBuff();
+void SocSetReadTimeOut(uint16_t t);
+int SocIsOpen();
+void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected);
+void SocStartThread();
+int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask,
+                         std::string* reason = nullptr);
+void SockThreadProc(SockRxRing* ring);
+// Bytes waiting in the ring.
+int SocRxQueued();
+
+// The TCP/IP transport of the link.
+class SocTransport : public Transport {
+public:
+    bool Open(const LinkSettings& settings, std::string* hint) override;
+    bool ReceiveData(uint8_t* buffer, int n, int* received) override;
+    bool WriteBlock(const uint8_t* buffer, int n) override;
+    int Close() override;
+    int Purge() override;
+    void SetReadTimeOut(uint16_t t) override;
+    bool IsOpen() override;
+    void ClearRxBuff() override;
+};
+
+SocTransport& SocketTransport();
+
+} // namespace orv

@@ -1,0 +1,296 @@
+// The serial and TCP/IP transports end to end against the simulator.
+#include "link/comport.h"
+#include "link/socketport.h"
+#include "tests/e2e/reallink.h"
+
+#include <termios.h>
+#include <thread>
+
+using namespace orv;
+using namespace orvtest;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+Bytes Frame(uint8_t command) {
+    uint8_t frame[16];
+    int n = TcBuildFrame(command, nullptr, nullptr, 0, frame);
+    return Bytes(frame, frame + n);
+}
+int TestReady() {
+    Bytes f = Frame(0x00);
+    return TcWriteCommand(f.data(), kReplyStatus, 200, nullptr, 0, nullptr);
+}
+} // namespace
+
+TEST_P(RealLink, SwitchesTheModeThenSendsTestReadyAndReadsTheDescriptor) {
+    engine.SetTuningMode(false);
+    ASSERT_EQ(TestReady(), Err_None);
+    EXPECT_TRUE(engine.InTuningMode());
+    EXPECT_EQ(ServerText(), std::string(">>>>\r@TC@\r>>>>") + "\x3E\x80\x05" +
+                                std::string(1, '\0') + "\x85" + std::string(1, '\0'));
+    Bytes f = Frame(0x03);
+    uint8_t data[64] = {};
+    uint16_t length = 0;
+    ASSERT_EQ(TcWriteCommand(f.data(), kReplyData, 250, data, sizeof data, &length), Err_None);
+    ASSERT_EQ(length, 54);
+    EXPECT_TRUE(std::equal(data, data + 54, engine.Chain().Root()->descriptor.begin()));
+}
+
+TEST_P(RealLink, PurgeDiscardsPendingBytes) {
+    ASSERT_TRUE(Server().Inject(Bytes(40, 0x55)));
+    // The bytes are on our side before the purge.
+    if (GetParam() == Wire::Tcp)
+        ASSERT_TRUE(WaitFor([] { return SocRxQueued() == 40; }));
+    else
+        SleepMs(30);
+    EXPECT_NE(ConPurgePort(), 0);
+    ConSetReadTimeOut(20);
+    uint8_t b = 0;
+    int got = -1;
+    EXPECT_EQ(ConReceiveData(&b, 1, &got), 0);
+    EXPECT_EQ(got, 0);
+}
+
+TEST_P(RealLink, SilentDeviceCostsTheTimeOutAndAReplyEndsTheWaitAtOnce) {
+    ConSetReadTimeOut(100); // serial 100 polls, TCP/IP 300, of 1 ms here
+    const uint32_t budget = GetParam() == Wire::Pty ? 100 : 300;
+    uint8_t b[4];
+    int got = 0;
+    uint32_t start = TickMs();
+    EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
+    uint32_t elapsed = TickMs() - start;
+    EXPECT_GE(elapsed + 1, budget);
+    EXPECT_LT(elapsed, budget + 100);
+
+    std::thread late([&] {
+        SleepMs(20);
+        Server().Inject(Bytes{1, 2, 3, 4});
+    });
+    ConSetReadTimeOut(2000);
+    start = TickMs();
+    EXPECT_EQ(ConReceiveData(b, 4, &got), 1);
+    EXPECT_LT(TickMs() - start, 500u);
+    late.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, RealLink, ::testing::Values(Wire::Pty, Wire::Tcp),
+                         [](const auto& info) { return WireName(info.param); });
+
+class SerialPort : public RealLinkManual {
+protected:
+    void SetUp() override { StartLink(Wire::Pty); }
+};
+
+TEST_F(SerialPort, ReopeningTheSamePortKeepsItAndItsSpeed) {
+    const int fd = g_hComPort;
+    LinkSettings s = Settings();
+    s.baudRate = 576;
+    ASSERT_EQ(ConOpen(s), 1);
+    EXPECT_EQ(g_hComPort, fd);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(g_hComPort, &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B38400));
+    uint8_t port = 0, busy = 9, open = 0;
+    ComGetStatus(&port, &busy, &open);
+    EXPECT_EQ(port, kSimComPort);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(open, 1);
+}
+
+TEST_F(SerialPort, ASecondOpenerIsRefusedAndTheUserIsToldItIsInUse) {
+    int error = 0;
+    EXPECT_EQ(ComOpenDevice(pty->SlavePath(), 38400, &error), -1);
+    EXPECT_EQ(error, EBUSY);
+
+    // Another program holds the port: the console's open fails with the reason on a second line.
+    ConClose();
+    int other = ComOpenDevice(pty->SlavePath(), 38400, &error);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(ConOpen(Settings()), 0);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to open RS-232 (COM42)\r\n" +
+                                       pty->SlavePath() + " is in use by another program.");
+    ComCloseDevice(other);
+    EXPECT_EQ(ConOpen(Settings()), 1);
+}
+
+TEST_F(SerialPort, AnUnsupportedSpeedIsRefusedWithAReason) {
+    ConClose();
+    LinkSettings s = Settings();
+    s.baudRate = 123;
+    EXPECT_EQ(ConOpen(s), 0);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to open RS-232 (COM42)\r\nThe speed of "
+                                   "12300 baud is not supported (19200, 38400 or 57600).");
+    EXPECT_EQ(ComIsOpen(), 0);
+}
+
+TEST_F(SerialPort, OpeningAnotherNumberClosesTheFirstEvenWhenItFails) {
+    ASSERT_EQ(ComIsOpen(), 1);
+    LinkSettings s = Settings();
+    s.comPort = 43; // not mapped: the default map is off
+    EXPECT_EQ(ConOpen(s), 0);
+    EXPECT_EQ(ComIsOpen(), 0);
+    EXPECT_NE(prompts.Last().text.find("COM43 is not mapped"), std::string::npos);
+}
+
+TEST_F(SerialPort, PromptReadCountsAPromptSplitAcrossTwoReads) {
+    engine.SetTuningMode(true); // keep the engine quiet; the test sends the reply itself
+    std::thread device([&] {
+        SleepMs(20);
+        // The closing prompt arrives in two reads.
+        Server().Inject(Bytes{'\r', '\n', '>', 'X', '=', '1', '1', '1', '1', '\r', '\n', 'C', 'o',
+                              'r', 'r', 'e', 'c', 't', '\r'});
+        SleepMs(30);
+        Server().Inject(Bytes{'\n', '>'});
+    });
+    ConSetReadTimeOut(500);
+    uint8_t buffer[kPromptBufferSize] = {};
+    int got = 0;
+    EXPECT_EQ(ConReceiveData(buffer, 0, &got), 1);
+    EXPECT_EQ(got, 21);
+    EXPECT_EQ(std::string(buffer, buffer + got), "\r\n>X=1111\r\nCorrect\r\n>");
+    device.join();
+}
+
+TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
+    engine.SetTuningMode(true);
+    Server().Inject(Bytes{'\r', '\n', '>', '\r', '\n', '>', '\n', '\r', '>'});
+    SleepMs(20);
+    ConSetReadTimeOut(50); // 2 x 50 polls of 1 ms
+    uint8_t buffer[kPromptBufferSize] = {};
+    int got = 0;
+    uint32_t start = TickMs();
+    EXPECT_EQ(ConReceiveData(buffer, 0, &got), 0);
+    EXPECT_EQ(got, 9);
+    EXPECT_GE(TickMs() - start + 1, 100u);
+}
+
+TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
+    MemoryProfile profile;
+    SetProfile(&profile);
+    struct Restore {
+        ~Restore() { SetProfile(nullptr); }
+    } restore;
+    profile.SetInt(kSerialPortsSection, "UseDefaultMap", 0);
+    orvsim::SimEngine engine;
+    std::vector<std::unique_ptr<orvsim::SimPtyServer>> ptys;
+    for (int n = 1; n <= 16; ++n) {
+        ptys.push_back(std::make_unique<orvsim::SimPtyServer>(engine));
+        std::string error;
+        ASSERT_TRUE(ptys.back()->Start(&error)) << error;
+        SetComPortPath(n * 5, ptys.back()->SlavePath()); // COM5, COM10, ... COM80
+    }
+    int error = 0;
+    int busy = ComOpenDevice(ptys[1]->SlavePath(), 0, &error); // COM10 in use elsewhere
+    ASSERT_GE(busy, 0);
+    uint8_t list[kMaxEnumPorts] = {};
+    EXPECT_EQ(ComEnumPorts(list), 12);
+    EXPECT_EQ(Bytes(list, list + 12), (Bytes{5, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65}));
+    ComCloseDevice(busy);
+    EXPECT_EQ(ComIsOpen(), 0);
+}
+
+class TcpLink : public RealLinkManual {};
+
+TEST_F(TcpLink, OpeningAgainMakesANewConnection) {
+    StartLink(Wire::Tcp);
+    EXPECT_EQ(tcp->Connections(), 1);
+    ASSERT_EQ(ConOpen(Settings()), 1);
+    EXPECT_TRUE(WaitFor([&] { return tcp->Connections() == 2; }));
+    EXPECT_EQ(g_wLinkType, 1);
+    engine.SetTuningMode(true);
+    EXPECT_EQ(TestReady(), Err_None);
+}
+
+TEST_F(TcpLink, ReconnectsAfterTheDeviceDropsTheConnection) {
+    StartLink(Wire::Tcp);
+    StartInTuningMode();
+    tcp->DropConnection();
+    ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
+    // The command in flight during a reconnection may fail; the caller's second try goes through.
+    int r = TestReady();
+    if (r != Err_None)
+        r = TestReady();
+    EXPECT_EQ(r, Err_None);
+    EXPECT_EQ(ConIsOpen(), 1);
+}
+
+TEST_F(TcpLink, DropAfterCommandsThenARefusedReconnectLeavesTheLinkClosed) {
+    orvsim::SimTcpOptions options;
+    options.dropAfter = 2;
+    options.noReconnect = true;
+    StartLink(Wire::Tcp, options);
+    engine.SetTuningMode(true);
+    EXPECT_EQ(TestReady(), Err_None); // first command: the mode check probes, then the frame
+    EXPECT_EQ(TestReady(), Err_None);
+    ASSERT_TRUE(WaitFor([] { return SocIsOpen() == 0; }));
+    EXPECT_EQ(ConIsOpen(), 0);
+    EXPECT_FALSE(tcp->Listening());
+    EXPECT_EQ(tcp->Connections(), 1);
+    EXPECT_NE(TestReady(), Err_None);
+    // The next open fails with the address message and the reason.
+    EXPECT_EQ(ConOpen(Settings()), 0);
+    EXPECT_EQ(
+        prompts.Last().text.rfind("Error !\r\nFailed to connect IP (127.0.0.1), Service Port: ", 0),
+        0u);
+    EXPECT_NE(prompts.Last().text.find("refused"), std::string::npos);
+}
+
+TEST_F(TcpLink, RingKeeps4095Of5000Bytes) {
+    StartLink(Wire::Tcp);
+    Bytes burst(5000);
+    for (size_t i = 0; i < burst.size(); ++i)
+        burst[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    ASSERT_TRUE(tcp->Inject(burst));
+    ASSERT_TRUE(WaitFor([] { return SocRxQueued() == 4095; }));
+    SleepMs(20); // the rest has come in meanwhile and was lost
+    EXPECT_EQ(SocRxQueued(), 4095);
+    Bytes got(4096);
+    int n = 0;
+    ConSetReadTimeOut(10);
+    EXPECT_EQ(ConReceiveData(got.data(), 4096, &n), 0);
+    ASSERT_EQ(n, 4095);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 4095, burst.begin()));
+}
+
+TEST_F(TcpLink, CloseWhileTheReaderWaitsEndsItAtOnce) {
+    StartLink(Wire::Tcp);
+    ASSERT_EQ(g_SockRxRing.running, 1);
+    SleepMs(20); // the reader is blocked waiting for bytes
+    uint32_t start = TickMs();
+    EXPECT_EQ(ConClose(), 1);
+    EXPECT_LT(TickMs() - start, 200u);
+    EXPECT_EQ(g_SockRxRing.running, 0);
+    EXPECT_EQ(ConIsOpen(), 0);
+    EXPECT_EQ(g_Socket, -1);
+    std::string address;
+    uint32_t port = 0;
+    uint8_t status = 9, connected = 9;
+    SocGetStatus(&address, &port, &status, &connected);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(connected, 0);
+}
+
+TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
+    orvsim::SimTcpOptions options;
+    options.noReconnect = true;
+    StartLink(Wire::Tcp, options);
+    GetLinkTiming().socketReconnectPauseMs = 5000; // the reader sits in its reconnection pause
+    tcp->DropConnection();
+    SleepMs(50);
+    uint32_t start = TickMs();
+    ConClose();
+    EXPECT_LT(TickMs() - start, 500u);
+    EXPECT_EQ(g_SockRxRing.running, 0);
+}
+
+TEST_F(TcpLink, StatusNamesThePeer) {
+    StartLink(Wire::Tcp);
+    std::string address;
+    uint32_t port = 0;
+    uint8_t status = 9, connected = 0;
+    SocGetStatus(&address, &port, &status, &connected);
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, tcp->Port());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(connected, 1);
+}

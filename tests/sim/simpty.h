@@ -1,0 +1,28 @@
+#pragma once
+// The simulator on a pseudo-terminal: it keeps its own end (and a hold on the other, so the
+// terminal outlives the console's closes) in raw mode and serves the engine there; the console
+// opens SlavePath() as its serial port.
+#include "tests/sim/simport.h"
+
+#include <string>
+
+namespace orvsim {
+
+class SimPtyServer : public SimPort {
+public:
+    explicit SimPtyServer(SimEngine& engine, int baud = 0);
+    ~SimPtyServer() override;
+
+    bool Start(std::string* error);
+    void Stop();
+    const std::string& SlavePath() const { return m_slavePath; }
+
+private:
+    void Run();
+
+    int m_master = -1;
+    int m_slaveHold = -1;
+    std::string m_slavePath;
+};
+
+} // namespace orvsim
