@@ -21,7 +21,9 @@ std::string PathText(const SimPath& path) {
     char hex[4];
     for (size_t i = 0; i < path.size(); ++i) {
         std::snprintf(hex, sizeof hex, "%02X", path[i]);
-        out += (i ? "." : "") + std::string(hex);
+        if (i)
+            out += '.';
+        out += hex;
     }
     return out;
 }
@@ -120,7 +122,8 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
             else if (key == "build")
                 d.descriptor[31] = static_cast<uint8_t>((d.descriptor[31] & 0xF0) | (n & 0x0F));
             else if (key == "localports")
-                d.descriptor[31] = static_cast<uint8_t>((d.descriptor[31] & 0x0F) | ((n & 0x0F) << 4));
+                d.descriptor[31] =
+                    static_cast<uint8_t>((d.descriptor[31] & 0x0F) | ((n & 0x0F) << 4));
             else if (key == "sources")
                 d.descriptor[20] = static_cast<uint8_t>(n);
             else if (key == "sinks")
@@ -147,9 +150,9 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 long high = key == "avlength" ? 200 : key == "presets" ? 100 : 8;
                 if (n < low || n > high)
                     return fail("value out of range: " + word);
-                (key == "avlength" ? d.avLength : key == "presets" ? d.presetCount
-                                                                   : d.scheduleCount) =
-                    static_cast<int>(n);
+                (key == "avlength"  ? d.avLength
+                 : key == "presets" ? d.presetCount
+                                    : d.scheduleCount) = static_cast<int>(n);
             } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)

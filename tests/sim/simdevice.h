@@ -12,6 +12,17 @@ namespace orvsim {
 // A device's position: its layer bytes as in the address packet (root {0x00}).
 using SimPath = std::vector<uint8_t>;
 
+// Orders paths element by element (GCC 12 warns falsely on vector<uint8_t>'s own operator<).
+struct SimPathLess {
+    bool operator()(const SimPath& a, const SimPath& b) const {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return a[i] < b[i];
+        return a.size() < b.size();
+    }
+};
+using SimDeviceMap = std::map<SimPath, struct SimDevice, SimPathLess>;
+
 struct SimDevice {
     SimPath path;
     std::array<uint8_t, 54> descriptor{};
@@ -46,13 +57,13 @@ public:
     SimDevice* Find(const SimPath& path);
     SimDevice* Root() { return Find(SimPath{0x00}); }
     SimDevice& Add(const SimPath& path);
-    const std::map<SimPath, SimDevice>& Devices() const { return m_devices; }
+    const SimDeviceMap& Devices() const { return m_devices; }
 
     // A small default chain: a matrix at the root.
     static SimChain Default();
 
 private:
-    std::map<SimPath, SimDevice> m_devices;
+    SimDeviceMap m_devices;
 };
 
 std::string PathText(const SimPath& path);
