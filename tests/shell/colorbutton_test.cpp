@@ -66,9 +66,10 @@ TEST_P(ColorButtonFill, FaceColourFollowsTheFirstRuleThatApplies) {
     b->SetColors(orv::kStdText, orv::kStdBkgnd, orv::kStdHotText, c.hotBkgnd);
     b->SetButtonColors(orv::kStdBorder, 0x000000FF); // a red face
     b->EnableButtonColors(c.highlighted ? 1 : 0);
-    b->setEnabled(c.enabled);
+    // A disabled widget gets no mouse events: the hover comes first.
     if (c.hover)
         Hover(*b);
+    b->setEnabled(c.enabled);
     EXPECT_EQ(b->m_bHover, c.hover ? 1 : 0);
     EXPECT_EQ(Pixel(*b, QPoint(40, 24)), c.expected);
     EXPECT_EQ(Pixel(*b, QPoint(3, 3)), c.expected) << "the fill reaches the frame's inner edge";
@@ -144,6 +145,7 @@ TEST(ColorButton, CaptionColourFollowsHoverAndDisabledIsEmbossed) {
     auto b = MakeButton(QSize(120, 48));
     QFont f = b->font();
     f.setPixelSize(24);
+    f.setStyleStrategy(QFont::NoAntialias);
     b->setFont(f);
     b->setText("MMM");
     b->SetColors(0x000000FF, orv::kStdBkgnd, 0x00FF0000, orv::kStdBkgnd); // red, hot blue
@@ -183,7 +185,8 @@ public:
 TEST(ColorButton, OnlyTheLookSettersRepaint) {
     auto b = MakeButton();
     b->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.get()));
+    QTest::qWait(20);
     PaintCounter counter;
     b->installEventFilter(&counter);
     b->SetColors(0, 0x00FFFFFF, 0, 0x00FFFFFF);
@@ -212,6 +215,8 @@ TEST(ColorButton, PressReleaseAndDoubleClick) {
     EXPECT_EQ(doubled.count(), 0);
     QTest::mouseDClick(b.get(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(doubled.count(), 1);
+    EXPECT_EQ(b->m_bPressed, 1);
+    QTest::mouseRelease(b.get(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(b->m_bPressed, 0);
     QTest::mousePress(b.get(), Qt::RightButton, {}, QPoint(20, 20));
     EXPECT_EQ(b->m_bPressed, 0);
