@@ -143,7 +143,8 @@ TEST_F(AliasFileTest, SaveKeepsALongerFilesTailAndClearsTheFlags) {
     EXPECT_EQ(orv::g_bPortAliasModified, 0);
     std::vector<uint8_t> after = TempFolder::Read(FilePath());
     ASSERT_EQ(after.size(), 6000u);
-    EXPECT_TRUE(std::all_of(after.begin() + 5944, after.end(), [](uint8_t x) { return x == 0x77; }));
+    EXPECT_TRUE(
+        std::all_of(after.begin() + 5944, after.end(), [](uint8_t x) { return x == 0x77; }));
     orv::g_PortAlias.fill({});
     ASSERT_EQ(orv::LoadPresetAlias(), 1);
     EXPECT_EQ(orv::PortAliasName(20), "Projector");

@@ -29,7 +29,9 @@ std::unique_ptr<CColorButton> MakeButton(QSize size = QSize(80, 48)) {
     return b;
 }
 
-QColor Pixel(CColorButton& b, QPoint at) { return b.grab().toImage().pixelColor(at); }
+QColor Pixel(CColorButton& b, QPoint at) {
+    return b.grab().toImage().pixelColor(at);
+}
 
 void Hover(CColorButton& b) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), b.mapToGlobal(QPointF(10, 10)),
@@ -82,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"Hover", true, false, true, orv::kStdHotBkgnd, QColor(255, 255, 177)},
         FillCase{"ChainPageHover", true, false, true, orv::kChainHotBkgnd, QColor(255, 249, 168)},
         FillCase{"Highlighted", false, true, true, orv::kStdHotBkgnd, QColor(255, 0, 0)},
-        FillCase{"HoverBeatsHighlight", true, true, true, orv::kStdHotBkgnd,
-                 QColor(255, 255, 177)},
+        FillCase{"HoverBeatsHighlight", true, true, true, orv::kStdHotBkgnd, QColor(255, 255, 177)},
         FillCase{"HotEqualsPlainKeepsHighlight", true, true, true, orv::kStdBkgnd,
                  QColor(255, 0, 0)},
         FillCase{"DisabledIgnoresHoverAndHighlight", true, true, false, orv::kStdHotBkgnd,

@@ -34,11 +34,11 @@ TEST_P(LanguageChoiceTable, FirstCandidateWithATranslationWins) {
     // English is built in; the two Chinese translations lie beside the program.
     const std::set<uint16_t> present = {1033, 1028, 2052};
     std::vector<uint16_t> tried;
-    uint16_t chosen = orv::ChooseLanguage(orv::LanguageCandidates(c.profile, 1033),
-                                          [&](uint16_t id) {
-                                              tried.push_back(id);
-                                              return present.count(id) > 0;
-                                          });
+    uint16_t chosen =
+        orv::ChooseLanguage(orv::LanguageCandidates(c.profile, 1033), [&](uint16_t id) {
+            tried.push_back(id);
+            return present.count(id) > 0;
+        });
     EXPECT_EQ(chosen, c.expected);
 }
 

@@ -40,7 +40,9 @@ protected:
     orvtest::ScopedPrompts m_scoped{&m_prompts};
 };
 
-QString Tr(const char* text) { return QCoreApplication::translate("orv::MainWindow", text); }
+QString Tr(const char* text) {
+    return QCoreApplication::translate("orv::MainWindow", text);
+}
 
 TEST_F(LanguageSupport, BuiltTranslationsDeclareTheirLanguages) {
     orv::CLanguageSupport support(ORV_TRANSLATIONS_DIR);

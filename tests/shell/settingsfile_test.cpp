@@ -38,7 +38,9 @@ SettingRecord Custom() {
     return r;
 }
 
-std::vector<uint8_t> DefaultImage() { return Image(orv::DefaultSetting()); }
+std::vector<uint8_t> DefaultImage() {
+    return Image(orv::DefaultSetting());
+}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -152,7 +154,8 @@ std::vector<uint8_t> Mutated(std::function<void(std::vector<uint8_t>&)> change, 
     return b;
 }
 
-class SettingsLoadTable : public SettingsFileTest, public ::testing::WithParamInterface<LoadCase> {};
+class SettingsLoadTable : public SettingsFileTest,
+                          public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SettingsLoadTable, ValidFilesAreUsedOthersBecomeDefaults) {
     const LoadCase& c = GetParam();
@@ -193,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false},
         LoadCase{"Version1", [] { return Mutated([](auto& b) { b[1576] = 1; }, true); }, false,
                  false},
-        LoadCase{"BadSum", [] { return Mutated([](auto& b) { b[1536] ^= 0x10; }, false); },
-                 false, false},
+        LoadCase{"BadSum", [] { return Mutated([](auto& b) { b[1536] ^= 0x10; }, false); }, false,
+                 false},
         LoadCase{"Version3", [] { return Mutated([](auto& b) { b[1576] = 3; }, true); }, false,
                  true},
         LoadCase{"Valid", [] { return Image(Custom()); }, false, true},
@@ -225,7 +228,8 @@ TEST_F(SettingsFileTest, SaveRewritesTheStartAndKeepsALongerFilesTail) {
     ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
     std::vector<uint8_t> after = TempFolder::Read(FilePath());
     ASSERT_EQ(after.size(), 2000u);
-    EXPECT_TRUE(std::all_of(after.begin() + 1648, after.end(), [](uint8_t b) { return b == 0x5A; }));
+    EXPECT_TRUE(
+        std::all_of(after.begin() + 1648, after.end(), [](uint8_t b) { return b == 0x5A; }));
     EXPECT_EQ(after[1536], 12);
     EXPECT_TRUE(orv::IsValidSettingBytes(after.data(), after.size()));
 }
@@ -262,10 +266,8 @@ TEST_P(SettingsLanguageModeTable, SaveKeepsOnlyTraditionalOrEnglish) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SettingsLanguageModeTable,
                          ::testing::Values(ModeCase{127, 0, 1033, 0x00},
-                                           ModeCase{127, 1, 1028, 0x03},
-                                           ModeCase{2, 1, 2052, 0x01},
-                                           ModeCase{0, 0, 1028, 0x02},
-                                           ModeCase{1, 0, 1033, 0x00}));
+                                           ModeCase{127, 1, 1028, 0x03}, ModeCase{2, 1, 2052, 0x01},
+                                           ModeCase{0, 0, 1028, 0x02}, ModeCase{1, 0, 1033, 0x00}));
 
 TEST_F(SettingsFileTest, PasswordNeverReachesTheFile) {
     SettingRecord r = orv::DefaultSetting();
@@ -308,8 +310,7 @@ TEST_F(SettingsFileTest, SaveNeverCreatesAMissingFile) {
     SettingRecord r = orv::DefaultSetting();
     EXPECT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text,
-              "Error !\r\nFailed to open Configuration file " + FilePath());
+    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + FilePath());
     EXPECT_EQ(m_prompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
