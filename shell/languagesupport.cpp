@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QTranslator>
@@ -81,10 +82,20 @@ bool CLanguageSupport::LoadLanguageDll() {
     m_wLoadedLanguage = language;
     if (QCoreApplication::instance())
         QCoreApplication::installTranslator(m_pResourceDll.get());
+    auto qtTexts = std::make_unique<QTranslator>();
+    if (qtTexts->load("qtbase_" + QString::fromStdString(LocaleNameOfLangId(language)),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        m_pQtTexts = std::move(qtTexts);
+        if (QCoreApplication::instance())
+            QCoreApplication::installTranslator(m_pQtTexts.get());
+    }
     return true;
 }
 
 void CLanguageSupport::UnloadResourceDll() {
+    if (m_pQtTexts && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(m_pQtTexts.get());
+    m_pQtTexts.reset();
     if (!m_pResourceDll)
         return;
     if (QCoreApplication::instance())

@@ -47,6 +47,8 @@ public:
     uint16_t m_wProgramLanguage = 0;
     uint16_t m_wLoadedLanguage = 0;
     std::unique_ptr<QTranslator> m_pResourceDll;
+    // Qt's own texts (standard buttons, file dialogs) in the same language, when installed.
+    std::unique_ptr<QTranslator> m_pQtTexts;
 
 private:
     QString Folder() const;

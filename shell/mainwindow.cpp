@@ -16,10 +16,13 @@ MainWindow::MainWindow(CLanguageSupport* language, QWidget* parent)
     setCentralWidget(new QWidget(this));
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("E&xit"), this, &QWidget::close);
+    QAction* exit = file->addAction(tr("E&xit"), this, &QWidget::close);
+    exit->setStatusTip(tr("Quit the application"));
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     if (m_pLanguage) {
         m_pLanguageMenu = tools->addMenu(tr("Language"));
+        m_pLanguageMenu->menuAction()->setStatusTip(
+            tr("Choose the language of the menus and dialogs"));
         // The list is rebuilt from the files found each time the submenu opens.
         connect(m_pLanguageMenu, &QMenu::aboutToShow, this, [this] {
             m_pLanguage->CreateLanguageMenu(m_pLanguageMenu, kFirstLanguageCommand);
@@ -29,10 +32,11 @@ MainWindow::MainWindow(CLanguageSupport* language, QWidget* parent)
         });
     }
     QMenu* help = menuBar()->addMenu(tr("Help"));
-    help->addAction(tr("About Orvanta 2.0"), this, [this] {
+    QAction* about = help->addAction(tr("About Orvanta 2.0"), this, [this] {
         if (m_onAbout)
             m_onAbout();
     });
+    about->setStatusTip(tr("Display program information and version"));
 
     statusBar()->showMessage(tr("Ready"));
     m_pLinkIcon = new CStatusStatic(statusBar());

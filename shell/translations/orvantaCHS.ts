@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
+<!-- Contexts are the full class names (orv::MainWindow): tr() looks them up by those. -->
 <context>
     <name>orv::MainWindow</name>
     <message>
@@ -30,6 +31,18 @@
     <message>
         <source>Ready</source>
         <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Quit the application</source>
+        <translation>退出应用程序</translation>
+    </message>
+    <message>
+        <source>Choose the language of the menus and dialogs</source>
+        <translation>选择菜单和对话框的语言</translation>
+    </message>
+    <message>
+        <source>Display program information and version</source>
+        <translation>显示程序信息和版本</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en_US">
+<!-- Contexts are the full class names (orv::MainWindow): tr() looks them up by those. -->
 <context>
     <name>orv::MainWindow</name>
     <message>
@@ -30,6 +31,18 @@
     <message>
         <source>Ready</source>
         <translation>就緒</translation>
+    </message>
+    <message>
+        <source>Quit the application</source>
+        <translation>結束應用程式</translation>
+    </message>
+    <message>
+        <source>Choose the language of the menus and dialogs</source>
+        <translation>選擇選單和對話方塊的語言</translation>
+    </message>
+    <message>
+        <source>Display program information and version</source>
+        <translation>顯示程式資訊和版本</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 
+#include <QMenuBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,19 @@ TEST_F(StartUp, CloseSavesAndTheNextStartReadsIt) {
     EXPECT_EQ(orv::g_Setting.BaudRate, 576);
     EXPECT_EQ(orv::GetLanPassword(orv::g_Setting), "s3cret");
     EXPECT_EQ(orv::PresetAliasName(4), "Evening");
+}
+
+TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
+    m_profile.SetInt("", "LanguageId", 1028);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    QStringList menus;
+    for (QAction* a : app->MainWnd()->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{QString::fromUtf8("檔案(&F)"), QString::fromUtf8("工具(&T)"),
+                                  QString::fromUtf8("說明")}));
+    EXPECT_EQ(app->MainWnd()->statusBar()->currentMessage(), QString::fromUtf8("就緒"));
+    EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
 }
 
 struct CommandLineCase {
