@@ -11,6 +11,8 @@
 #include "shell/settingsfile.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <csignal>
 
@@ -78,13 +80,7 @@ bool CVexil::InitInstance() {
     m_pMainWnd = std::make_unique<MainWindow>(&m_LanguageSupport);
     m_pMainWnd->SetCloseHandler([this] { SaveOnClose(); });
     m_pMainWnd->SetAboutHandler([this] { OnAppAbout(); });
-    int left = GeometryValue(g_Setting.FrameLeft), top = GeometryValue(g_Setting.FrameTop);
-    int width = GeometryValue(g_Setting.FrameRight) - left;
-    int height = GeometryValue(g_Setting.FrameBottom) - top;
-    if (width >= 200 && height >= 150) {
-        m_pMainWnd->resize(width, height);
-        m_pMainWnd->move(left, top);
-    }
+    RestoreGeometry();
     if (m_pQtPrompts)
         m_pQtPrompts->SetParentWidget(m_pMainWnd.get());
     m_pMainWnd->show();
@@ -124,13 +120,31 @@ void CVexil::OnAppAbout() {
     dlg.exec();
 }
 
+void CVexil::RestoreGeometry() {
+    const int left = GeometryValue(g_Setting.FrameLeft);
+    const int top = GeometryValue(g_Setting.FrameTop);
+    const QRect rect(left, top, GeometryValue(g_Setting.FrameRight) - left,
+                     GeometryValue(g_Setting.FrameBottom) - top);
+    if (rect.width() < 200 || rect.height() < 150)
+        return;
+    // A place on a screen that is no longer there would hide the window.
+    if (QGuiApplication::screenAt(rect.center()))
+        m_pMainWnd->setGeometry(rect);
+    else
+        m_pMainWnd->resize(rect.size());
+}
+
 void CVexil::SaveOnClose() {
     if (m_pMainWnd) {
-        QRect frame = m_pMainWnd->frameGeometry();
-        SetGeometryValue(&g_Setting.FrameLeft, frame.left());
-        SetGeometryValue(&g_Setting.FrameTop, frame.top());
-        SetGeometryValue(&g_Setting.FrameRight, frame.left() + frame.width());
-        SetGeometryValue(&g_Setting.FrameBottom, frame.top() + frame.height());
+        // The same rectangle that RestoreGeometry applies, so the window keeps its size from run
+        // to run whatever the window manager's decorations add.
+        QRect r = m_pMainWnd->isMaximized() || m_pMainWnd->isFullScreen()
+                      ? m_pMainWnd->normalGeometry()
+                      : m_pMainWnd->geometry();
+        SetGeometryValue(&g_Setting.FrameLeft, r.left());
+        SetGeometryValue(&g_Setting.FrameTop, r.top());
+        SetGeometryValue(&g_Setting.FrameRight, r.left() + r.width());
+        SetGeometryValue(&g_Setting.FrameBottom, r.top() + r.height());
     }
     SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords);
     SavePresetAlias();

@@ -59,6 +59,8 @@ public:
 
 private:
     void InstallPlatform();
+    // Size and place of the main window from the settings record.
+    void RestoreGeometry();
     bool ProcessCommandLine();
 
     QStringList m_Arguments;

@@ -121,6 +121,21 @@ TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
     EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
 }
 
+TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
+    {
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        app->MainWnd()->setGeometry(100, 120, 700, 500);
+        app->MainWnd()->close();
+    }
+    std::vector<uint8_t> b = TempFolder::Read(m_folder.File("ZRconfig.bx2"));
+    EXPECT_EQ(b[1626] | (b[1627] << 8), 100);
+    EXPECT_EQ(b[1628] | (b[1629] << 8), 800);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(app->MainWnd()->geometry(), QRect(100, 120, 700, 500));
+}
+
 struct CommandLineCase {
     const char* name;
     QStringList args;
