@@ -299,6 +299,25 @@ TEST_F(SettingsFileTest, OlderFileWithAPasswordKeepsItUntilTheNextSave) {
     EXPECT_EQ(m_store.Read().value_or(""), "4321");
 }
 
+// A store that cannot keep anything, like a desktop without a keyring.
+class UnreachableStore : public orv::PasswordStore {
+public:
+    std::optional<std::string> Read() override { return std::nullopt; }
+    bool Write(const std::string&) override { return false; }
+};
+
+TEST_F(SettingsFileTest, UnreachableStoreStillKeepsThePasswordOutOfTheFile) {
+    SettingRecord r = orv::DefaultSetting();
+    TempFolder::Write(FilePath(), Image(r));
+    orv::SetLanPassword(&r, "pw12");
+    UnreachableStore store;
+    EXPECT_EQ(orv::SaveSettingFile(&r, 1033, store), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    EXPECT_TRUE(std::all_of(b.begin() + 1566, b.begin() + 1574, [](uint8_t x) { return x == 0; }));
+    EXPECT_EQ(orv::GetLanPassword(r), "pw12") << "kept for the run";
+    EXPECT_EQ(m_prompts.Count(), 0u);
+}
+
 TEST_F(SettingsFileTest, DefaultsHaveNoBuiltInPassword) {
     SettingRecord r;
     orv::LoadSettingFile(&r, m_store);
