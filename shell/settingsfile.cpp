@@ -24,8 +24,8 @@ File OpenFile(const std::string& path, const char* mode) {
 
 // The bytes as written: empty password field, checksum over what goes out.
 std::vector<uint8_t> BytesForFile(const SettingRecord& record, PasswordStore& store) {
-    std::string password = GetLanPassword(record);
-    if (!password.empty() && !store.Write(password))
+    // An empty password clears what the store held, so a cleared password stays cleared.
+    if (!store.Write(GetLanPassword(record)))
         ORV_TRACE("LAN password kept for this run only\r\n");
     SettingRecord copy = record;
     copy.LanPassword.fill(0);

@@ -318,6 +318,18 @@ TEST_F(SettingsFileTest, UnreachableStoreStillKeepsThePasswordOutOfTheFile) {
     EXPECT_EQ(m_prompts.Count(), 0u);
 }
 
+TEST_F(SettingsFileTest, ClearedPasswordStaysCleared) {
+    SettingRecord r = orv::DefaultSetting();
+    TempFolder::Write(FilePath(), Image(r));
+    orv::SetLanPassword(&r, "old1");
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    orv::SetLanPassword(&r, "");
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    SettingRecord again;
+    ASSERT_EQ(orv::LoadSettingFile(&again, m_store), 1);
+    EXPECT_TRUE(orv::LanPasswordEmpty(again));
+}
+
 TEST_F(SettingsFileTest, DefaultsHaveNoBuiltInPassword) {
     SettingRecord r;
     orv::LoadSettingFile(&r, m_store);
