@@ -59,7 +59,8 @@ std::optional<std::string> KeychainPasswordStore::Read() {
         m_bNoKeyring = true;
         return m_RunOnly.Read();
     }
-    if (outcome->error == QKeychain::EntryNotFound || outcome->text.isEmpty())
+    m_bKnownEmpty = outcome->error == QKeychain::EntryNotFound || outcome->text.isEmpty();
+    if (m_bKnownEmpty)
         return std::nullopt;
     return outcome->text.toStdString();
 }
@@ -69,6 +70,8 @@ bool KeychainPasswordStore::Write(const std::string& password) {
         m_RunOnly.Write(password);
         return false;
     }
+    if (password.empty() && m_bKnownEmpty)
+        return true;
     std::shared_ptr<Outcome> outcome;
     if (password.empty()) {
         outcome = RunJob(new QKeychain::DeletePasswordJob(kService));
@@ -83,6 +86,7 @@ bool KeychainPasswordStore::Write(const std::string& password) {
         m_RunOnly.Write(password);
         return false;
     }
+    m_bKnownEmpty = password.empty();
     return true;
 }
 

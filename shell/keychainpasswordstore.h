@@ -13,6 +13,8 @@ public:
 
 private:
     bool m_bNoKeyring = false;
+    // The keyring is known to hold no entry: clearing it needs no call.
+    bool m_bKnownEmpty = false;
     MemoryPasswordStore m_RunOnly;
 };
 

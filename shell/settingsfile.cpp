@@ -23,9 +23,10 @@ File OpenFile(const std::string& path, const char* mode) {
 }
 
 // The bytes as written: empty password field, checksum over what goes out.
-std::vector<uint8_t> BytesForFile(const SettingRecord& record, PasswordStore& store) {
+std::vector<uint8_t> BytesForFile(const SettingRecord& record, PasswordStore& store,
+                                  bool storePassword) {
     // An empty password clears what the store held, so a cleared password stays cleared.
-    if (!store.Write(GetLanPassword(record)))
+    if (storePassword && !store.Write(GetLanPassword(record)))
         ORV_TRACE("LAN password kept for this run only\r\n");
     SettingRecord copy = record;
     copy.LanPassword.fill(0);
@@ -67,7 +68,8 @@ int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_GeneralErr, 1), path.c_str());
         return 0;
     }
-    std::vector<uint8_t> image = BytesForFile(*record, store);
+    // The defaults hold no password: nothing to put into the store.
+    std::vector<uint8_t> image = BytesForFile(*record, store, !LanPasswordEmpty(*record));
     if (std::fwrite(image.data(), 1, image.size(), out.get()) != image.size())
         ORV_TRACE("Error: writing the new settings file failed\r\n");
     return 0;
@@ -83,7 +85,7 @@ int SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage, PasswordSt
         return 0;
     }
     SetLanguageMode(record, resourceLanguage == 1028 ? 1 : 0);
-    std::vector<uint8_t> image = BytesForFile(*record, store);
+    std::vector<uint8_t> image = BytesForFile(*record, store, true);
     bool ok = std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
     ok = std::fflush(file.get()) == 0 && ok;
     if (!ok) {
