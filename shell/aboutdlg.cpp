@@ -1,0 +1,38 @@
+#include "shell/aboutdlg.h"
+
+#include "link/common.h"
+#include "shell/appicon.h"
+#include "shell/controlid.h"
+#include "shell/shelltexts.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace orv {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(GetPlainText(g_AboutText, 0, g_bLanguage)));
+    auto* grid = new QGridLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(AppIcon().pixmap(32, 32));
+    SetControlId(icon, 1217);
+    auto* product = new QLabel("Orvanta 2.0", this);
+    SetControlId(product, 1009);
+    auto* versionLabel =
+        new QLabel(QString::fromUtf8(GetPlainText(g_AboutText, 1, g_bLanguage)), this);
+    SetControlId(versionLabel, 1014);
+    auto* version = new QLabel("2.0.2.5", this);
+    SetControlId(version, 1371);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(product, 0, 1, 1, 2);
+    grid->addWidget(versionLabel, 1, 1);
+    grid->addWidget(version, 1, 2);
+    grid->addWidget(buttons, 2, 0, 1, 3);
+}
+
+} // namespace orv

@@ -1,0 +1,59 @@
+#pragma once
+// Chooses the translation of the menus, dialogs and string texts at start-up, lists the
+// translations beside the program as the Language submenu, and stores the user's choice in the
+// profile value "LanguageId" (a new choice takes effect at the next start). The translations
+// are the files <program><ABR>.qm beside the program (orvantaCHT.qm, orvantaCHS.qm); English is
+// built in.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QTranslator;
+
+namespace orv {
+
+inline constexpr int kFirstLanguageCommand = 28416;
+
+class CLanguageSupport {
+public:
+    // folder: where the translations lie (empty: the program's folder); baseName: the
+    // program's name without extension.
+    explicit CLanguageSupport(QString folder = QString(), QString baseName = "orvanta");
+    ~CLanguageSupport();
+    CLanguageSupport(const CLanguageSupport&) = delete;
+    CLanguageSupport& operator=(const CLanguageSupport&) = delete;
+
+    bool LoadBestLanguage();
+    bool TryLanguage();
+    bool LoadLanguageDll();
+    void UnloadResourceDll();
+    uint16_t GetFileLanguage(const QString& path) const;
+    void ReadExeLanguage();
+    void GetAvailableLanguages();
+    QString GetLanguageName(uint16_t language) const;
+    // Fills menu with one radio item per available language, command ids firstId + i.
+    void CreateLanguageMenu(QMenu* menu, int firstId);
+    void OnSwitchLanguage(int id, int bReload);
+
+    // The language of the texts in use: the loaded translation's, else the program's.
+    uint16_t ResourceLanguage() const;
+    QString TranslationPath(uint16_t language) const;
+
+    uint16_t m_wCurrentLanguage = 0;
+    std::vector<uint16_t> m_AvailableLanguages;
+    uint16_t m_wProgramLanguage = 0;
+    uint16_t m_wLoadedLanguage = 0;
+    std::unique_ptr<QTranslator> m_pResourceDll;
+    // Qt's own texts (standard buttons, file dialogs) in the same language, when installed.
+    std::unique_ptr<QTranslator> m_pQtTexts;
+
+private:
+    QString Folder() const;
+    QString m_Folder;
+    QString m_BaseName;
+};
+
+} // namespace orv

@@ -1,0 +1,153 @@
+#include "shell/vexil.h"
+
+#include "link/common.h"
+#include "platform/qt/qtplatform.h"
+#include "platform/trace.h"
+#include "shell/aboutdlg.h"
+#include "shell/aliasfile.h"
+#include "shell/appicon.h"
+#include "shell/keychainpasswordstore.h"
+#include "shell/mainwindow.h"
+#include "shell/settingsfile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <csignal>
+
+namespace orv {
+
+std::string g_szCommandLine;
+int g_bDebugSwitch = 0;
+
+CVexil::CVexil(QStringList arguments, VexilPlatform platform)
+    : m_LanguageSupport(platform.translationFolder), m_Arguments(std::move(arguments)),
+      m_Injected(platform) {}
+
+CVexil::~CVexil() {
+    m_pMainWnd.reset();
+    if (m_pQtPrompts || m_Injected.prompts)
+        SetPrompts(nullptr);
+    if (m_pQtProfile || m_Injected.profile)
+        SetProfile(nullptr);
+    if (m_pQtDispatcher || m_Injected.dispatcher)
+        SetUiDispatcher(nullptr);
+}
+
+void CVexil::InstallPlatform() {
+    if (m_Injected.dispatcher) {
+        SetUiDispatcher(m_Injected.dispatcher);
+    } else {
+        m_pQtDispatcher = std::make_unique<QtUiDispatcher>();
+        SetUiDispatcher(m_pQtDispatcher.get());
+    }
+    if (m_Injected.prompts) {
+        SetPrompts(m_Injected.prompts);
+    } else {
+        m_pQtPrompts = std::make_unique<QtPrompts>();
+        SetPrompts(m_pQtPrompts.get());
+    }
+    // The profile is the key "Orvanta 2.0": "LanguageId" lives under it.
+    if (m_Injected.profile) {
+        SetProfile(m_Injected.profile);
+    } else {
+        m_pQtProfile = std::make_unique<QtProfile>();
+        SetProfile(m_pQtProfile.get());
+    }
+    if (m_Injected.passwords) {
+        m_pPasswords = m_Injected.passwords;
+    } else {
+        m_pOwnPasswords = std::make_unique<KeychainPasswordStore>();
+        m_pPasswords = m_pOwnPasswords.get();
+    }
+}
+
+bool CVexil::InitInstance() {
+    // Sockets need no start-up here; a peer that closes its socket must not end the program
+    // on the next send.
+    std::signal(SIGPIPE, SIG_IGN);
+    InstallPlatform();
+    g_bLanguage = 0;
+    m_LanguageSupport.LoadBestLanguage();
+    LoadConfig();
+    g_bLanguage = static_cast<uint8_t>(
+        GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
+    if (!ProcessCommandLine())
+        return false;
+
+    LoadPresetAlias();
+    m_pMainWnd = std::make_unique<MainWindow>(&m_LanguageSupport);
+    m_pMainWnd->SetCloseHandler([this] { SaveOnClose(); });
+    m_pMainWnd->SetAboutHandler([this] { OnAppAbout(); });
+    RestoreGeometry();
+    if (m_pQtPrompts)
+        m_pQtPrompts->SetParentWidget(m_pMainWnd.get());
+    m_pMainWnd->show();
+    m_pMainWnd->setWindowTitle("Orvanta 2.0");
+    m_pMainWnd->setWindowIcon(AppIcon());
+    return true;
+}
+
+int CVexil::LoadConfig() {
+    int rc = LoadSettingFile(&g_Setting, *m_pPasswords);
+    m_CurrentDirectory = SettingFilePath();
+    return rc;
+}
+
+bool CVexil::ProcessCommandLine() {
+    QStringList rest = m_Arguments.mid(1);
+    g_szCommandLine = rest.join(' ').toStdString();
+    g_bDebugSwitch = g_szCommandLine == "/DBG" ? 1 : 0;
+    // A file name is opened as the (empty) document: it must exist, nothing is read from it.
+    for (const QString& arg : rest) {
+        if (arg.startsWith('/') && !QFileInfo(arg).exists())
+            continue; // a switch
+        if (arg.startsWith('-'))
+            continue;
+        QFileInfo info(arg);
+        if (!info.isFile() || !info.isReadable()) {
+            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_GeneralErr, 1),
+                         arg.toUtf8().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CVexil::OnAppAbout() {
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.exec();
+}
+
+void CVexil::RestoreGeometry() {
+    const int left = GeometryValue(g_Setting.FrameLeft);
+    const int top = GeometryValue(g_Setting.FrameTop);
+    const QRect rect(left, top, GeometryValue(g_Setting.FrameRight) - left,
+                     GeometryValue(g_Setting.FrameBottom) - top);
+    if (rect.width() < 200 || rect.height() < 150)
+        return;
+    // A place on a screen that is no longer there would hide the window.
+    if (QGuiApplication::screenAt(rect.center()))
+        m_pMainWnd->setGeometry(rect);
+    else
+        m_pMainWnd->resize(rect.size());
+}
+
+void CVexil::SaveOnClose() {
+    if (m_pMainWnd) {
+        // The same rectangle that RestoreGeometry applies, so the window keeps its size from run
+        // to run whatever the window manager's decorations add.
+        QRect r = m_pMainWnd->isMaximized() || m_pMainWnd->isFullScreen()
+                      ? m_pMainWnd->normalGeometry()
+                      : m_pMainWnd->geometry();
+        SetGeometryValue(&g_Setting.FrameLeft, r.left());
+        SetGeometryValue(&g_Setting.FrameTop, r.top());
+        SetGeometryValue(&g_Setting.FrameRight, r.left() + r.width());
+        SetGeometryValue(&g_Setting.FrameBottom, r.top() + r.height());
+    }
+    SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords);
+    SavePresetAlias();
+}
+
+} // namespace orv

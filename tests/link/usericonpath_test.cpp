@@ -1,0 +1,118 @@
+// The user-icon path file: creation, record placement, the path limit and damaged files.
+#include "link/usericonpath.h"
+#include "tests/shell/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using orvtest::TempFolder;
+
+class UserIconPathTest : public ::testing::Test {
+protected:
+    std::string FilePath() const { return m_folder.File("ZRconfig.ip2"); }
+    TempFolder m_folder;
+};
+
+TEST_F(UserIconPathTest, FirstLoadCreatesAnEmptyFile) {
+    std::string path = "stale";
+    EXPECT_EQ(orv::LoadUserIconPath(20, m_folder.Path(), &path), 0);
+    EXPECT_EQ(path, "");
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    ASSERT_EQ(b.size(), 13204u);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 4),
+              (std::vector<uint8_t>{0x78, 0xAC, 0x88, 0x54}));
+}
+
+TEST_F(UserIconPathTest, RecordLandsAtItsSlotAndGrowsTheFile) {
+    ASSERT_EQ(orv::SaveUserIconPath(255, m_folder.Path(), ""), 1);
+    ASSERT_EQ(orv::SaveUserIconPath(25, m_folder.Path(), "/icons/a.ico"), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    ASSERT_EQ(b.size(), 20804u);
+    const size_t at = 4 + 25 * 800;
+    EXPECT_EQ(b[at], '/');
+    EXPECT_EQ(b[at + 1], 0);
+    EXPECT_EQ(b[at + 2 * 11], 'o');
+    EXPECT_EQ(b[at + 2 * 12], 0);
+    EXPECT_EQ(b[at + 2 * 12 + 1], 0);
+    std::string path;
+    orv::LoadUserIconPath(25, m_folder.Path(), &path);
+    EXPECT_EQ(path, "/icons/a.ico");
+}
+
+TEST_F(UserIconPathTest, PathLimitIs399Characters) {
+    ASSERT_EQ(orv::SaveUserIconPath(255, m_folder.Path(), ""), 1);
+    std::vector<uint8_t> before = TempFolder::Read(FilePath());
+    EXPECT_EQ(orv::SaveUserIconPath(20, m_folder.Path(), std::string(400, 'p')), 0);
+    EXPECT_EQ(TempFolder::Read(FilePath()), before);
+    EXPECT_EQ(orv::SaveUserIconPath(20, m_folder.Path(), std::string(399, 'p')), 1);
+    std::string path;
+    orv::LoadUserIconPath(20, m_folder.Path(), &path);
+    EXPECT_EQ(path, std::string(399, 'p'));
+}
+
+TEST_F(UserIconPathTest, ShorterPathLeavesNoTraceOfTheLongerOne) {
+    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), std::string(300, 'L')), 1);
+    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), "short"), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    const size_t at = 4 + 21 * 800;
+    for (size_t i = 2 * 5; i < 800; ++i)
+        ASSERT_EQ(b[at + i], 0) << "byte " << i;
+}
+
+TEST_F(UserIconPathTest, RecordWithoutNulIsReadWithinItself) {
+    ASSERT_EQ(orv::SaveUserIconPath(22, m_folder.Path(), "x"), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    for (size_t i = 0; i < 800; i += 2) {
+        b[4 + 22 * 800 + i] = 'A';
+        b[4 + 22 * 800 + i + 1] = 0;
+    }
+    TempFolder::Write(FilePath(), b);
+    std::string path;
+    EXPECT_EQ(orv::LoadUserIconPath(22, m_folder.Path(), &path), 0);
+    EXPECT_EQ(path, std::string(400, 'A'));
+    EXPECT_EQ(orv::LoadUserIconPath(30, m_folder.Path(), &path), 0);
+    EXPECT_EQ(path, "") << "a record beyond the end reads empty";
+}
+
+TEST_F(UserIconPathTest, DamagedSignatureRecreatesTheFile) {
+    ASSERT_EQ(orv::SaveUserIconPath(25, m_folder.Path(), "/icons/a.ico"), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    b[0] ^= 0xFF;
+    TempFolder::Write(FilePath(), b);
+    std::string path;
+    EXPECT_EQ(orv::LoadUserIconPath(25, m_folder.Path(), &path), 0);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(TempFolder::Read(FilePath()).size(), 13204u);
+}
+
+TEST_F(UserIconPathTest, OnlyARegularFileOfReasonableSizeIsOffered) {
+    std::string icon = m_folder.File("dev.ico");
+    TempFolder::Write(icon, std::vector<uint8_t>(600, 1));
+    std::string big = m_folder.File("big.ico");
+    TempFolder::Write(big, {});
+    std::filesystem::resize_file(big, 2 * 1024 * 1024);
+    std::filesystem::create_directory(m_folder.File("dir.ico"));
+
+    std::string path;
+    ASSERT_EQ(orv::SaveUserIconPath(26, m_folder.Path(), icon), 1);
+    EXPECT_EQ(orv::LoadUserIconPath(26, m_folder.Path(), &path), 1);
+    ASSERT_EQ(orv::SaveUserIconPath(26, m_folder.Path(), big), 1);
+    EXPECT_EQ(orv::LoadUserIconPath(26, m_folder.Path(), &path), 0);
+    ASSERT_EQ(orv::SaveUserIconPath(26, m_folder.Path(), m_folder.File("dir.ico")), 1);
+    EXPECT_EQ(orv::LoadUserIconPath(26, m_folder.Path(), &path), 0);
+    ASSERT_EQ(orv::SaveUserIconPath(26, m_folder.Path(), m_folder.File("gone.ico")), 1);
+    EXPECT_EQ(orv::LoadUserIconPath(26, m_folder.Path(), &path), 0);
+}
+
+TEST_F(UserIconPathTest, BadIndexOrLongFolderFails) {
+    std::string path;
+    EXPECT_EQ(orv::SaveUserIconPath(256, m_folder.Path(), "a"), 0);
+    EXPECT_EQ(orv::SaveUserIconPath(-1, m_folder.Path(), "a"), 0);
+    EXPECT_EQ(orv::LoadUserIconPath(255, m_folder.Path(), &path), 0);
+    EXPECT_EQ(orv::SaveUserIconPath(20, "/" + std::string(990, 'f'), "a"), 0);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Start-up of the application object in a temporary working folder.
+#include "link/common.h"
+#include "platform/profile.h"
+#include "shell/aliasfile.h"
+#include "shell/configfolder.h"
+#include "shell/mainwindow.h"
+#include "shell/settingsfile.h"
+#include "shell/statusprogress.h"
+#include "shell/statusstatic.h"
+#include "shell/vexil.h"
+#include "tests/shell/tempfolder.h"
+#include "tests/support/fakeprompts.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using orvtest::TempFolder;
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.Path());
+        orv::g_szCurrentDirectory.clear();
+        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            ::unsetenv(v);
+        m_platform.prompts = &m_prompts;
+        m_platform.profile = &m_profile;
+        m_platform.passwords = &m_passwords;
+        m_platform.translationFolder = ORV_TRANSLATIONS_DIR;
+    }
+    void TearDown() override {
+        std::filesystem::current_path(m_oldCwd);
+        orv::g_szCurrentDirectory.clear();
+        orv::g_bLanguage = 0;
+    }
+    std::unique_ptr<orv::CVexil> Start(QStringList args = {"orvanta"}) {
+        auto app = std::make_unique<orv::CVexil>(args, m_platform);
+        m_started = app->InitInstance();
+        return app;
+    }
+
+    TempFolder m_folder;
+    std::filesystem::path m_oldCwd;
+    orvtest::FakePrompts m_prompts;
+    orv::MemoryProfile m_profile;
+    orv::MemoryPasswordStore m_passwords;
+    orv::VexilPlatform m_platform;
+    bool m_started = false;
+};
+
+TEST_F(StartUp, EmptyFolderGetsBothFilesAndTheMainWindow) {
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(orv::g_szCurrentDirectory, std::filesystem::current_path().string());
+    EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.bx2")).size(), 1648u);
+    EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.al2")).size(), 5944u);
+    EXPECT_EQ(m_prompts.Count(), 0u);
+
+    orv::MainWindow* w = app->MainWnd();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Orvanta 2.0");
+    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_EQ(w->LinkIcon()->parentWidget(), w->statusBar());
+    EXPECT_EQ(w->Progress()->parentWidget(), w->statusBar());
+    EXPECT_EQ(orv::g_bDebugSwitch, 0);
+    EXPECT_EQ(orv::PortAliasName(16), "display");
+}
+
+TEST_F(StartUp, CapturedFolderStaysWhenTheCurrentFolderChanges) {
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    TempFolder elsewhere;
+    std::filesystem::current_path(elsewhere.Path());
+    orv::g_Setting.ComPort = 9;
+    app->MainWnd()->close();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("ZRconfig.bx2")));
+    EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.bx2"))[1536], 9);
+}
+
+TEST_F(StartUp, CloseSavesAndTheNextStartReadsIt) {
+    {
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        orv::g_Setting.BaudRate = 576;
+        orv::SetLanPassword(&orv::g_Setting, "s3cret");
+        orv::SetPresetAliasName(4, "Evening");
+        orv::g_PresetAlias[4].bNamed = 1;
+        orv::g_bPresetAliasModified = 1;
+        app->MainWnd()->close();
+    }
+    std::vector<uint8_t> bytes = TempFolder::Read(m_folder.File("ZRconfig.bx2"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("s3cret"), std::string::npos);
+    orv::g_Setting = orv::SettingRecord();
+    orv::g_PresetAlias.fill({});
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(app->LoadConfig(), 1);
+    EXPECT_EQ(orv::g_Setting.BaudRate, 576);
+    EXPECT_EQ(orv::GetLanPassword(orv::g_Setting), "s3cret");
+    EXPECT_EQ(orv::PresetAliasName(4), "Evening");
+}
+
+TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
+    m_profile.SetInt("", "LanguageId", 1028);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    QStringList menus;
+    for (QAction* a : app->MainWnd()->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{QString::fromUtf8("檔案(&F)"), QString::fromUtf8("工具(&T)"),
+                                  QString::fromUtf8("說明")}));
+    EXPECT_EQ(app->MainWnd()->statusBar()->currentMessage(), QString::fromUtf8("就緒"));
+    EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
+}
+
+TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
+    {
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        app->MainWnd()->setGeometry(100, 120, 700, 500);
+        app->MainWnd()->close();
+    }
+    std::vector<uint8_t> b = TempFolder::Read(m_folder.File("ZRconfig.bx2"));
+    EXPECT_EQ(b[1626] | (b[1627] << 8), 100);
+    EXPECT_EQ(b[1628] | (b[1629] << 8), 800);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(app->MainWnd()->geometry(), QRect(100, 120, 700, 500));
+}
+
+struct CommandLineCase {
+    const char* name;
+    QStringList args;
+    bool starts;
+    int debug;
+};
+
+class StartUpCommandLine : public StartUp, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(StartUpCommandLine, OnlyTheExactSwitchSetsDebug) {
+    const CommandLineCase& c = GetParam();
+    auto app = Start(c.args);
+    EXPECT_EQ(m_started, c.starts);
+    if (c.starts)
+        EXPECT_EQ(orv::g_bDebugSwitch, c.debug);
+    else
+        EXPECT_EQ(m_prompts.Count(), 1u) << "an unopenable file is reported";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StartUpCommandLine,
+    ::testing::Values(CommandLineCase{"Empty", {"orvanta"}, true, 0},
+                      CommandLineCase{"Debug", {"orvanta", "/DBG"}, true, 1},
+                      CommandLineCase{"LowerCase", {"orvanta", "/dbg"}, true, 0},
+                      CommandLineCase{"DebugAndMore", {"orvanta", "/DBG", "/X"}, true, 0},
+                      CommandLineCase{"MissingFile", {"orvanta", "nosuch.tpg"}, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UiLanguageCase {
+    const char* name;
+    uint8_t languageMode; // bits 1-7 in the settings file
+    int profileId;
+    const char* lang;
+    uint8_t expected;
+};
+
+class StartUpUiLanguage : public StartUp, public ::testing::WithParamInterface<UiLanguageCase> {};
+
+TEST_P(StartUpUiLanguage, AutomaticModeFollowsTheLocaleOtherwiseTheProfile) {
+    const UiLanguageCase& c = GetParam();
+    orv::SettingRecord r = orv::DefaultSetting();
+    orv::SetLanguageMode(&r, c.languageMode);
+    std::vector<uint8_t> bytes(orv::kSettingBytes);
+    orv::EncodeSetting(r, bytes.data());
+    orv::SealSettingBytes(bytes.data());
+    TempFolder::Write(m_folder.File("ZRconfig.bx2"), bytes);
+    if (c.profileId)
+        m_profile.SetInt("", "LanguageId", c.profileId);
+    if (*c.lang)
+        ::setenv("LANG", c.lang, 1);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    EXPECT_EQ(orv::g_bLanguage, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StartUpUiLanguage,
+    ::testing::Values(UiLanguageCase{"AutoTaiwan", 127, 2052, "zh_TW.UTF-8", 1},
+                      UiLanguageCase{"AutoChina", 127, 1028, "zh_CN.UTF-8", 2},
+                      UiLanguageCase{"AutoEnglish", 127, 1028, "en_US.UTF-8", 0},
+                      UiLanguageCase{"ProfileSimplified", 0, 2052, "zh_TW.UTF-8", 2},
+                      UiLanguageCase{"ProfileTraditional", 1, 1028, "", 1},
+                      UiLanguageCase{"ProfileOther", 2, 2048, "zh_CN.UTF-8", 0},
+                      UiLanguageCase{"NoProfile", 0, 0, "zh_CN.UTF-8", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,64 @@
+// Loading a user icon from the path in the icon path file, and the About box's texts.
+#include "link/common.h"
+#include "link/usericonpath.h"
+#include "shell/aboutdlg.h"
+#include "shell/controlid.h"
+#include "shell/usericon.h"
+#include "tests/shell/tempfolder.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orvtest::TempFolder;
+
+TEST(UserIcon, LoadsTheStoredIconAt32Pixels) {
+    TempFolder folder;
+    QPixmap pm(48, 48);
+    pm.fill(Qt::red);
+    std::string file = folder.File("mine.png");
+    ASSERT_TRUE(pm.save(QString::fromStdString(file)));
+    ASSERT_EQ(orv::SaveUserIconPath(20, folder.Path(), file), 1);
+
+    std::string path;
+    QIcon icon;
+    EXPECT_EQ(orv::LoadUserIcon(20, folder.Path(), &path, &icon), 1);
+    EXPECT_EQ(path, file);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+}
+
+TEST(UserIcon, UnreadableIconGivesNone) {
+    TempFolder folder;
+    std::string file = folder.File("broken.ico");
+    TempFolder::Write(file, {0, 1, 2, 3, 4, 5});
+    ASSERT_EQ(orv::SaveUserIconPath(21, folder.Path(), file), 1);
+    std::string path;
+    QIcon icon;
+    EXPECT_EQ(orv::LoadUserIcon(21, folder.Path(), &path, &icon), 0);
+    EXPECT_TRUE(icon.isNull());
+    EXPECT_EQ(orv::LoadUserIcon(22, folder.Path(), &path, &icon), 0);
+}
+
+QString LabelText(QWidget& owner, int id) {
+    auto* label = qobject_cast<QLabel*>(orv::FindControl(&owner, id));
+    return label ? label->text() : QString("<none>");
+}
+
+TEST(AboutBox, TextsFollowTheUiLanguage) {
+    orv::g_bLanguage = 1;
+    orv::CAboutDlg traditional;
+    EXPECT_EQ(traditional.windowTitle(), QString::fromUtf8("關於 Orvanta 2.0"));
+    EXPECT_EQ(LabelText(traditional, 1014), QString::fromUtf8("版本"));
+    orv::g_bLanguage = 0;
+    orv::CAboutDlg english;
+    EXPECT_EQ(english.windowTitle(), "About Orvanta 2.0");
+    EXPECT_EQ(LabelText(english, 1009), "Orvanta 2.0");
+    EXPECT_EQ(LabelText(english, 1014), "Version");
+    EXPECT_EQ(LabelText(english, 1371), "2.0.2.5");
+}
+
+} // namespace
