@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "link/utf16text.h"
+#include "platform/profile.h"
 
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace orv {
 SettingRecord g_Setting;
 
 namespace {
+// The module's documented factory default; a site can change it in the profile.
+const char* const kFactoryAccessCode = "0000";
 
 // One field list drives both directions, so the layout is written down once.
 template <class Io> void VisitFields(Io& io, SettingRecord& r) {
@@ -127,8 +130,17 @@ void SealSettingBytes(uint8_t* bytes) {
     bytes[1646] = static_cast<uint8_t>(0u - Sum8(bytes, static_cast<uint16_t>(kSettingBytes)));
 }
 
+std::string FactoryLanAccessCode() {
+    std::string code = GetProfile().GetString("Lan", "FactoryAccessCode", kFactoryAccessCode);
+    bool fourDigits = code.size() == 4;
+    for (char c : code)
+        fourDigits = fourDigits && c >= '0' && c <= '9';
+    return fourDigits ? code : kFactoryAccessCode;
+}
+
 SettingRecord DefaultSetting() {
     SettingRecord r;
+    SetLanPassword(&r, FactoryLanAccessCode());
     SetSettingPath(&r.AbnFileName, "./MyFirmware.abn");
     SetSettingPath(&r.TpgFileName, "./MyDevice.tpg");
     SetSettingPath(&r.EepromFileName, "./MyEeprom.bin");

@@ -80,7 +80,10 @@ bool IsValidSettingBytes(const uint8_t* bytes, size_t size);
 // Stores the checksum byte that makes the sum of the 1648 bytes zero.
 void SealSettingBytes(uint8_t* bytes);
 
-// The record of a first start. Its LAN password is empty: there is no built-in access code.
+// The LAN module's factory access code that a first start puts into the record: the profile
+// value "Lan/FactoryAccessCode" (four digits), "0000" when it is missing or malformed.
+std::string FactoryLanAccessCode();
+// The record of a first start; its LAN password is the factory access code.
 SettingRecord DefaultSetting();
 
 // Paths as text (UTF-8); the field is read up to its NUL or its end.

@@ -1,5 +1,6 @@
 // The settings file: layout, validity rules, defaults, saving and the password's way around it.
 #include "link/common.h"
+#include "platform/profile.h"
 #include "shell/configfolder.h"
 #include "shell/settingsfile.h"
 #include "tests/shell/tempfolder.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -38,8 +40,11 @@ SettingRecord Custom() {
     return r;
 }
 
+// The defaults as the file holds them: the access code lives outside the file.
 std::vector<uint8_t> DefaultImage() {
-    return Image(orv::DefaultSetting());
+    SettingRecord r = orv::DefaultSetting();
+    r.LanPassword.fill(0);
+    return Image(r);
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -175,7 +180,7 @@ TEST_P(SettingsLoadTable, ValidFilesAreUsedOthersBecomeDefaults) {
         EXPECT_EQ(TempFolder::Read(FilePath()), original) << "a valid file is not rewritten";
     } else {
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(Image(record), DefaultImage());
+        EXPECT_EQ(Image(record), Image(orv::DefaultSetting()));
         EXPECT_EQ(TempFolder::Read(FilePath()), DefaultImage());
     }
 }
@@ -330,11 +335,29 @@ TEST_F(SettingsFileTest, ClearedPasswordStaysCleared) {
     EXPECT_TRUE(orv::LanPasswordEmpty(again));
 }
 
-TEST_F(SettingsFileTest, DefaultsHaveNoBuiltInPassword) {
+TEST_F(SettingsFileTest, DefaultsTakeTheFactoryAccessCodeFromTheProfile) {
+    struct Case {
+        const char* stored; // nullptr: nothing in the profile
+        const char* expected;
+    } cases[] = {{nullptr, "0000"}, {"4711", "4711"}, {"12345", "0000"}, {"ab12", "0000"}};
+    for (const Case& c : cases) {
+        orv::MemoryProfile profile;
+        orv::SetProfile(&profile);
+        if (c.stored)
+            profile.SetString("Lan", "FactoryAccessCode", c.stored);
+        EXPECT_EQ(orv::GetLanPassword(orv::DefaultSetting()), c.expected) << c.expected;
+        orv::SetProfile(nullptr);
+    }
+    // A first start keeps the code out of the file, like any password.
     SettingRecord r;
     orv::LoadSettingFile(&r, m_store);
-    EXPECT_TRUE(orv::LanPasswordEmpty(r));
-    EXPECT_FALSE(m_store.Read().has_value());
+    EXPECT_EQ(orv::GetLanPassword(r), "0000");
+    std::ifstream in(FilePath(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 1648u);
+    EXPECT_TRUE(
+        std::all_of(bytes.begin() + 1566, bytes.begin() + 1574, [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(SettingsFileTest, SaveNeverCreatesAMissingFile) {
@@ -354,7 +377,7 @@ TEST_F(SettingsFileTest, UncreatableFileIsReportedAndDefaultsStayInMemory) {
     EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
     EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open file " + FilePath());
-    EXPECT_EQ(Image(r), DefaultImage());
+    EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
 }
 
 TEST_F(SettingsFileTest, ReadOnlyValidFileIsUsedAndItsSaveReported) {
