@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Starts the device simulator with the sample chain and the console in ./demo against it.
+# The demo keeps its own per-user profile in ./demo/config, where COM1 is mapped to the
+# simulator's pseudo-terminal, so the first start's default settings (COM1) reach it and the
+# user's own profile is left alone.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$1"
 SIM="$BUILD/tests/orvanta-devsim"
-mkdir -p "$ROOT/demo"
+DEMO="$ROOT/demo"
+mkdir -p "$DEMO/config/Orvanta"
+export XDG_CONFIG_HOME="$DEMO/config"
 if [ ! -x "$SIM" ]; then
-    echo "The device simulator is not built yet; starting the console alone." >&2
-    cd "$ROOT/demo" && exec "$BUILD/shell/orvanta"
+    echo "The device simulator is not built; starting the console alone." >&2
+    cd "$DEMO" && exec "$BUILD/shell/orvanta"
 fi
-"$SIM" --chain "$ROOT/tests/sim/chains/demo.chain" --pty-link "$ROOT/demo/devsim-pty" \
-    --tcp 0 --port-file "$ROOT/demo/devsim-port" >"$ROOT/demo/devsim.log" 2>&1 &
+rm -f "$DEMO/devsim-pty" "$DEMO/devsim-port"
+"$SIM" --chain "$ROOT/tests/sim/chains/demo.chain" --pty-link "$DEMO/devsim-pty" \
+    --tcp 0 --port-file "$DEMO/devsim-port" >"$DEMO/devsim.log" 2>&1 &
 SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "$ROOT/demo/devsim-pty" ] && break; sleep 0.1; done
-cd "$ROOT/demo"
-ORVANTA_DEMO_PTY="$ROOT/demo/devsim-pty" "$BUILD/shell/orvanta"
+for _ in $(seq 50); do [ -e "$DEMO/devsim-pty" ] && break; sleep 0.1; done
+INI="$DEMO/config/Orvanta/Orvanta 2.0.ini"
+if ! grep -q '^\[SerialPorts\]' "$INI" 2>/dev/null; then
+    printf '[SerialPorts]\nCOM1=%s\nUseDefaultMap=0\n' "$DEMO/devsim-pty" >>"$INI"
+fi
+echo "Simulator: serial on COM1 ($DEMO/devsim-pty), TCP on 127.0.0.1:$(cat "$DEMO/devsim-port" 2>/dev/null)"
+cd "$DEMO"
+"$BUILD/shell/orvanta"
