@@ -26,8 +26,8 @@ TEST_P(RealLink, SwitchesTheModeThenSendsTestReadyAndReadsTheDescriptor) {
     engine.SetTuningMode(false);
     ASSERT_EQ(TestReady(), Err_None);
     EXPECT_TRUE(engine.InTuningMode());
-    EXPECT_EQ(ServerText(), std::string(">>>>\r@TC@\r>>>>") + "\x3E\x80\x05" +
-                                std::string(1, '\0') + "\x85" + std::string(1, '\0'));
+    EXPECT_EQ(WrittenText(), std::string(">>>>\r@TC@\r>>>>") + "\x3E\x80\x05" +
+                                 std::string(1, '\0') + "\x85" + std::string(1, '\0'));
     Bytes f = Frame(0x03);
     uint8_t data[64] = {};
     uint16_t length = 0;
@@ -73,7 +73,7 @@ TEST_P(RealLink, SilentDeviceCostsTheTimeOutAndAReplyEndsTheWaitAtOnce) {
     late.join();
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, RealLink, ::testing::Values(Wire::Pty, Wire::Tcp),
+INSTANTIATE_TEST_SUITE_P(Wires, RealLink, RealWires(),
                          [](const auto& info) { return WireName(info.param); });
 
 class SerialPort : public RealLinkManual {

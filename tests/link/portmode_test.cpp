@@ -10,8 +10,6 @@ using namespace orv;
 using namespace orvtest;
 
 namespace {
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 int SendTestReady() {
     uint8_t frame[8];
     TcBuildFrame(0x00, nullptr, nullptr, 0, frame);
@@ -20,57 +18,6 @@ int SendTestReady() {
 } // namespace
 
 class PortMode : public LinkFixture {};
-
-TEST_F(PortMode, ProbeTellsTheModes) {
-    engine.SetTuningMode(false);
-    EXPECT_EQ(TcProbePortMode(), 0);
-    // The echoed probe is finished with a lone carriage return.
-    EXPECT_EQ(Text(pipe.Written()), ">>>>\r");
-    engine.SetTuningMode(true);
-    ConPurgePort(); // the console's answer to the finished line
-    EXPECT_EQ(TcProbePortMode(), 1);
-    orvsim::SimFaults silent;
-    silent.silent = true;
-    engine.SetFaults(silent);
-    EXPECT_EQ(TcProbePortMode(), 255);
-    EXPECT_EQ(pipe.ReadTimeOut(), 100);
-}
-
-TEST_F(PortMode, TerminalToTuningControl) {
-    engine.SetTuningMode(false);
-    uint32_t start = clock.TickMs();
-    EXPECT_EQ(TcSetPortMode(1, 0), Err_None);
-    EXPECT_TRUE(engine.InTuningMode());
-    EXPECT_EQ(Text(pipe.Written()), ">>>>\r@TC@\r>>>>");
-    EXPECT_GE(clock.TickMs() - start, 300u);
-}
-
-TEST_F(PortMode, BackToTerminalWaitsForTheDevice) {
-    engine.SetTuningMode(true);
-    uint32_t start = clock.TickMs();
-    EXPECT_EQ(TcSetPortMode(0, 1), Err_None);
-    EXPECT_FALSE(engine.InTuningMode());
-    EXPECT_EQ(Text(pipe.Written()), ">>>>>#TM>>>>\r");
-    EXPECT_GE(clock.TickMs() - start, 1800u);
-}
-
-TEST_F(PortMode, DeviceNeedingTheSwitchTwiceGives149) {
-    orvsim::SimFaults faults;
-    faults.switchesIgnored = 1;
-    engine.SetFaults(faults);
-    engine.SetTuningMode(false);
-    EXPECT_EQ(TcSetPortMode(1, 0), Err_Not_Completed);
-    // The second switch did take effect; no third probe looks at it.
-    EXPECT_TRUE(engine.InTuningMode());
-}
-
-TEST_F(PortMode, FailedCheckSendsNoFrame) {
-    orvsim::SimFaults silent;
-    silent.silent = true;
-    engine.SetFaults(silent);
-    EXPECT_EQ(SendTestReady(), Err_Failed);
-    EXPECT_TRUE(engine.Log().empty());
-}
 
 TEST_F(PortMode, ShowsBusyIconOnlyWhenAsked) {
     std::vector<bool> icons;

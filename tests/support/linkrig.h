@@ -1,0 +1,195 @@
+#pragma once
+// The link wired to an in-process simulator over a chosen transport: the in-memory pipe on a
+// manual clock with the protocol's waits, or a real pseudo-terminal mapped to a COM number, or a
+// loopback TCP connection, both on the system clock with shortened waits. Test bodies written
+// against this rig run unchanged over each.
+#include "link/conlink.h"
+#include "link/linkhooks.h"
+#include "link/tcframe.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/profile.h"
+#include "platform/serialports.h"
+#include "tests/sim/simengine.h"
+#include "tests/sim/simpty.h"
+#include "tests/sim/simtcp.h"
+#include "tests/support/fakeprompts.h"
+#include "tests/support/manualclock.h"
+#include "tests/support/simpipe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+enum class Wire { Pipe, Pty, Tcp };
+inline const char* WireName(Wire w) {
+    return w == Wire::Pipe ? "Pipe" : w == Wire::Pty ? "Pty" : "Tcp";
+}
+inline void PrintTo(Wire w, std::ostream* os) {
+    *os << WireName(w);
+}
+
+inline constexpr int kSimComPort = 42;
+inline constexpr uint32_t kLoopback = 0x7F000001;     // 127.0.0.1
+inline constexpr uint32_t kLoopbackMask = 0xFF000000; // 255.0.0.0
+
+// The protocol's waits cut down so the suite stays fast; the time-outs keep their counts.
+inline orv::LinkTiming FastTiming() {
+    orv::LinkTiming t;
+    t.postFrameWaitMs = 2;
+    t.preReplyWaitMs = 2;
+    t.syncRetrySleepMs = 1;
+    t.toTuningWaitMs = 20;
+    t.toTerminalWaitMs = 40;
+    t.serialPollMs = 1;
+    t.socketPollMs = 1;
+    t.socketPurgeMs = 5;
+    t.socketAddressPauseMs = 1;
+    t.socketSettleMs = 1;
+    t.socketStartPauseMs = 1;
+    t.socketReconnectPauseMs = 5;
+    return t;
+}
+
+// Polls cond every 2 ms of the system clock for up to ms; true when it held.
+inline bool WaitFor(const std::function<bool()>& cond, uint32_t ms = 2000) {
+    uint32_t start = orv::TickMs();
+    while (!cond()) {
+        if (orv::TickMs() - start > ms)
+            return false;
+        orv::SleepMs(2);
+    }
+    return true;
+}
+
+class LinkRig {
+protected:
+    LinkRig() = default;
+    explicit LinkRig(orvsim::SimChain chain) : engine(std::move(chain)) {}
+
+    // Starts the server of wire and opens the link to it.
+    void StartLink(Wire wire, orvsim::SimTcpOptions tcpOptions = {}) {
+        m_wire = wire;
+        orv::SetPrompts(&prompts);
+        orv::SetProfile(&profile);
+        orv::SetLinkHooks({});
+        orv::ConSetTransport(0, nullptr);
+        orv::ConSetTransport(1, nullptr);
+        std::string error;
+        if (wire == Wire::Pipe) {
+            orv::SetClock(&clock);
+            orv::GetLinkTiming() = orv::LinkTiming{};
+            pipe = std::make_unique<SimPipeTransport>(engine);
+            orv::ConSetTransport(0, pipe.get());
+        } else {
+            orv::SetClock(nullptr);
+            orv::GetLinkTiming() = FastTiming();
+        }
+        if (wire == Wire::Pty) {
+            pty = std::make_unique<orvsim::SimPtyServer>(engine);
+            ASSERT_TRUE(pty->Start(&error)) << error;
+            profile.SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
+            orv::SetComPortPath(kSimComPort, pty->SlavePath());
+        } else if (wire == Wire::Tcp) {
+            tcp = std::make_unique<orvsim::SimTcpServer>(engine, tcpOptions);
+            ASSERT_TRUE(tcp->Start(&error)) << error;
+        }
+        ASSERT_EQ(orv::ConOpen(Settings()), 1) << prompts.Last().text;
+        if (tcp) {
+            ASSERT_TRUE(WaitFor([&] { return tcp->Connected(); }));
+        }
+        orv::TcInitState();
+    }
+
+    void StopLink() {
+        orv::ConClose();
+        if (tcp)
+            tcp->Stop();
+        if (pty)
+            pty->Stop();
+        orv::ConSetTransport(0, nullptr);
+        orv::SetClock(nullptr);
+        orv::SetProfile(nullptr);
+        orv::SetPrompts(nullptr);
+        orv::SetLinkHooks({});
+        orv::GetLinkTiming() = orv::LinkTiming{};
+    }
+
+    orv::LinkSettings Settings() const {
+        orv::LinkSettings s;
+        if (m_wire == Wire::Tcp) {
+            s.linkType = 1;
+            s.deviceIp = kLoopback;
+            s.clientIp = kLoopback;
+            s.subnetMask = kLoopbackMask;
+            s.servicePort = tcp->Port();
+        } else {
+            s.linkType = 0;
+            s.comPort = kSimComPort;
+            s.baudRate = 384;
+        }
+        return s;
+    }
+
+    // The simulator's end of a real wire.
+    orvsim::SimPort& Server() {
+        return m_wire == Wire::Pty ? static_cast<orvsim::SimPort&>(*pty)
+                                   : static_cast<orvsim::SimPort&>(*tcp);
+    }
+    // Everything the console has put on the wire so far (sync bytes and probes included).
+    std::vector<uint8_t> Written() {
+        return m_wire == Wire::Pipe ? pipe->Written() : Server().Received();
+    }
+    std::string WrittenText() {
+        auto bytes = Written();
+        return std::string(bytes.begin(), bytes.end());
+    }
+    void ClearWritten() {
+        if (m_wire == Wire::Pipe)
+            pipe->ClearWritten();
+        else
+            Server().ClearReceived();
+    }
+    // Until the written text equals text; a real wire may still carry the last bytes.
+    bool WaitForWrittenText(const std::string& text) {
+        if (m_wire == Wire::Pipe)
+            return WrittenText() == text;
+        return WaitFor([&] { return WrittenText() == text; });
+    }
+
+    // Puts the device in tuning-control mode and makes the next command skip the mode check.
+    void StartInTuningMode() {
+        engine.SetTuningMode(true);
+        uint8_t frame[8];
+        int n = orv::TcBuildFrame(0x00, nullptr, nullptr, 0, frame);
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(orv::TcWriteCommand(frame, orv::kReplyStatus, 200, nullptr, 0, nullptr),
+                  orv::Err_None);
+        engine.ClearLog();
+        ClearWritten();
+    }
+
+    Wire m_wire = Wire::Pipe;
+    ManualClock clock;
+    FakePrompts prompts;
+    orv::MemoryProfile profile;
+    orvsim::SimEngine engine;
+    std::unique_ptr<SimPipeTransport> pipe;
+    std::unique_ptr<orvsim::SimPtyServer> pty;
+    std::unique_ptr<orvsim::SimTcpServer> tcp;
+};
+
+// A rig whose wire is the test's parameter.
+class WireLink : public LinkRig, public ::testing::TestWithParam<Wire> {
+protected:
+    void SetUp() override { StartLink(GetParam()); }
+    void TearDown() override { StopLink(); }
+};
+
+} // namespace orvtest
