@@ -15,7 +15,7 @@ namespace orv {
 
 class CIpAddressEdit;
 
-// Rows 1..13 of the dialog's texts.
+// Rows 2..13 of the dialog's texts.
 extern const KeyedText g_EnvironmentText[];
 
 inline constexpr int kEnvironmentPortSlots = 12;
