@@ -8,6 +8,9 @@
 #include "shell/vexil.h"
 #include "topology/node.h"
 
+#include <map>
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -42,7 +45,19 @@ const char* PageObjectName(PageKind kind) {
     return "";
 }
 
+std::map<PageKind, CAllControlsSheet::PageFactory>& Factories() {
+    static std::map<PageKind, CAllControlsSheet::PageFactory> factories;
+    return factories;
+}
+
 } // namespace
+
+void CAllControlsSheet::SetPageFactory(PageKind kind, PageFactory factory) {
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
+}
 
 CAllControlsSheet::CAllControlsSheet(QWidget* parent) : QTabWidget(parent) {
     connect(this, &QTabWidget::currentChanged, this, &CAllControlsSheet::OnTabChanged);
@@ -105,10 +120,14 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
             m_pInfoPage = new CInfoPage(this);
             page = m_pInfoPage;
         } else {
-            page = new QWidget(this);
+            auto factory = Factories().find(kind);
+            page = factory != Factories().end() ? factory->second(this) : nullptr;
+            if (!page)
+                page = new QWidget(this);
             PageSlot(kind) = page;
         }
-        page->setObjectName(PageObjectName(kind));
+        if (page->objectName().isEmpty())
+            page->setObjectName(PageObjectName(kind));
         const uint8_t title = PageTitleKind(kind);
         addTab(page, TabIcon(title), QString());
         m_TitleKinds.push_back(title);

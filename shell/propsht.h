@@ -45,6 +45,12 @@ public:
     // Sets the tab texts from g_PageTitleText in the language of g_bLanguage.
     void RetitleTabs();
 
+    // Makes the page of a kind for a new sheet (the sheet becomes its parent). Kinds without a
+    // factory get an empty page under their title; a null factory removes the entry. A page that
+    // is a CSheetPage is initialised at its first showing.
+    using PageFactory = std::function<QWidget*(CAllControlsSheet* sheet)>;
+    static void SetPageFactory(PageKind kind, PageFactory factory);
+
     // The main view's display scale (v -> v x scale / 1000); identity while unset.
     std::function<int(int)> scaleByDpi;
 

@@ -4,6 +4,7 @@
 
 #include "link/common.h"
 #include "pages/infopage.h"
+#include "shell/sheetpage.h"
 #include "shell/vexil.h"
 #include "topology/node.h"
 
@@ -190,6 +191,59 @@ TEST_F(SheetTest, ChainPagesGoBeforeTheInfoPageWhenDeleted) {
     sheet->DeleteControlPages();
     EXPECT_EQ(order, (std::vector<std::string>{"ToolsPage", "BroadNodeVidPage", "BroadNodePage",
                                                "InfoPage"}));
+}
+
+// A page that counts its initialisations.
+class CountingPage : public QWidget, public CSheetPage {
+public:
+    explicit CountingPage(QWidget* parent, int* inits) : QWidget(parent), m_pInits(inits) {}
+    void OnInitDialog() override { ++*m_pInits; }
+    bool PageReady() const override { return *m_pInits > 0; }
+    int* m_pInits;
+};
+
+class SheetFactoryTest : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        for (PageKind kind : {PageKind::Upgrade, PageKind::EDID, PageKind::Tools}) {
+            int* inits = &m_Inits[static_cast<int>(kind)];
+            CAllControlsSheet::SetPageFactory(
+                kind, [inits](CAllControlsSheet* sheet) { return new CountingPage(sheet, inits); });
+        }
+    }
+    void TearDown() override {
+        for (PageKind kind : {PageKind::Upgrade, PageKind::EDID, PageKind::Tools})
+            CAllControlsSheet::SetPageFactory(kind, nullptr);
+        SheetTest::TearDown();
+    }
+    int Inits(PageKind kind) const { return m_Inits[static_cast<int>(kind)]; }
+    int m_Inits[10] = {};
+};
+
+TEST_F(SheetFactoryTest, PagesAreInitialisedOnceAtTheirFirstShowing) {
+    CAllControlsSheet* sheet = MakeSheet(0);
+    ASSERT_EQ(Titles(*sheet), (std::vector<std::string>{"Info.", "Upgrade", "EDID", "Tools"}));
+    EXPECT_NE(dynamic_cast<CountingPage*>(sheet->m_pEDIDPage), nullptr);
+    EXPECT_TRUE(sheet->InfoPageReady());
+    EXPECT_EQ(Inits(PageKind::Upgrade), 0);
+    EXPECT_EQ(Inits(PageKind::EDID), 0);
+    sheet->setCurrentIndex(2);
+    EXPECT_EQ(Inits(PageKind::EDID), 1);
+    EXPECT_EQ(Inits(PageKind::Upgrade), 0);
+    sheet->setCurrentIndex(0);
+    sheet->setCurrentIndex(2);
+    EXPECT_EQ(Inits(PageKind::EDID), 1);
+    EXPECT_EQ(Inits(PageKind::Tools), 0);
+}
+
+TEST_F(SheetFactoryTest, RemovingTabsInitialisesNoPage) {
+    CAllControlsSheet* sheet = MakeSheet(0);
+    sheet->setCurrentIndex(3);
+    ASSERT_EQ(Inits(PageKind::Tools), 1);
+    sheet->DeleteControlPages(); // each removal makes another, unbuilt page current
+    EXPECT_EQ(Inits(PageKind::EDID), 0);
+    EXPECT_EQ(Inits(PageKind::Upgrade), 0);
 }
 
 TEST_F(SheetTest, NullNodeReadsAsAnEmptyDescriptor) {
