@@ -84,7 +84,7 @@ CInfoPage::CInfoPage(QWidget* parent) : QWidget(parent) {
         SetControlId(label, kValueLabels[i].labelId);
         auto* value = new QLabel(values);
         value->setFrameShape(QFrame::StyledPanel);
-        value->setMinimumWidth(160);
+        value->setMinimumWidth(200); // "Digital Switch-Splitter 16 x 16" fits
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         SetControlId(value, kValueIds[i]);
         valueGrid->addWidget(label, i, 0);
@@ -108,6 +108,8 @@ CInfoPage::CInfoPage(QWidget* parent) : QWidget(parent) {
         featureGrid->addWidget(label, row, column + 1);
     }
     top->addWidget(features, 2);
+    // The texts are there from the start, so the page's size hint counts them.
+    SetLabelTexts();
 }
 
 CInfoPage::~CInfoPage() = default;
@@ -152,13 +154,17 @@ void CInfoPage::EnableAll(bool enable) {
     FindControl(this, kFeatureGroupId)->setEnabled(enable);
 }
 
-int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
+void CInfoPage::SetLabelTexts() {
     auto text = [](int row) { return QString::fromUtf8(LocalText(g_InfoText, row)); };
     for (const LabelRow& r : kValueLabels)
         static_cast<QLabel*>(FindControl(this, r.labelId))->setText(text(r.row));
     static_cast<QGroupBox*>(FindControl(this, kFeatureGroupId))->setTitle(text(5));
     for (const LabelRow& r : kLightLabels)
         static_cast<QLabel*>(FindControl(this, r.labelId))->setText(text(r.row));
+}
+
+int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
+    SetLabelTexts();
     for (const LabelRow& r : kLightLabels)
         SetLight(r.iconId, kLightUndetermined);
     EnableAll(false);

@@ -44,6 +44,7 @@ public:
     uint8_t m_bPageReady = 0;
 
 private:
+    void SetLabelTexts();
     void SetLight(int iconId, int index);
     void EnableAll(bool enable);
 

@@ -8,6 +8,7 @@
 #include "shell/vexil.h"
 #include "topology/node.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -139,8 +140,12 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
 
     // Widening: a device with more than 8 ports on a side needs the wide routing page, unless the
     // view and the sheet are wide enough already.
-    adjustSize();
-    m_rcSheetDestination = QRect(QPoint(0, 0), size());
+    // The first tab is shown at once, so the information page is built now (and its texts count
+    // for the sheet's size).
+    InitialisePageAt(0);
+    const QSize hint = sizeHint();
+    m_rcSheetDestination =
+        QRect(0, 0, std::max(hint.width(), Scale(kSheetBaseWidth)), hint.height());
     ORV_TRACE("--> m_rcSheetDestination (1), (%d,%d) (%d,%d)\r\n", m_rcSheetDestination.left(),
               m_rcSheetDestination.top(), m_rcSheetDestination.right(),
               m_rcSheetDestination.bottom());
@@ -160,8 +165,6 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
     setGeometry(m_rcSheetDestination);
     show();
 
-    // The first tab is shown now, so the information page is built at once.
-    InitialisePageAt(0);
     m_bDeleting = 0;
 }
 

@@ -68,6 +68,9 @@ TEST_F(SheetTest, ReceiverSheetHasItsFourTitledTabsAndOnlyTheInfoPageIsReady) {
     EXPECT_EQ(sheet->m_pUpgradePage, nullptr);
     EXPECT_EQ(sheet->m_pDebugPage, nullptr);
     EXPECT_EQ(sheet->widget(0), sheet->m_pInfoPage);
+    // Wide enough for the base layout and for the information page with its texts.
+    EXPECT_GE(sheet->width(), 596);
+    EXPECT_GE(sheet->width(), sheet->m_pInfoPage->sizeHint().width());
 }
 
 TEST_F(SheetTest, TitlesFollowTheUiLanguage) {
@@ -129,7 +132,9 @@ TEST_P(SheetWideningTest, WidensSheetAndTabRowForWideDevices) {
     m_Node->m_NodeDescX.bTotal_Sink_Ports = c.sinks;
     m_Node->m_NodeDescX.Prod_Type = 5;
 
+    const int scale = c.scalePermille;
     CAllControlsSheet plain(&m_View);
+    plain.scaleByDpi = [scale](int v) { return v * scale / 1000; };
     NodeDescriptor narrow = m_Node->m_NodeDescX;
     auto narrowNode = Create();
     narrowNode->m_NodeDescX = narrow;
@@ -138,7 +143,6 @@ TEST_P(SheetWideningTest, WidensSheetAndTabRowForWideDevices) {
     plain.AddControlPages(&m_View, 5, narrowNode.get(), c.manual);
 
     CAllControlsSheet sheet(&m_View);
-    const int scale = c.scalePermille;
     sheet.scaleByDpi = [scale](int v) { return v * scale / 1000; };
     sheet.AddControlPages(&m_View, 5, m_Node.get(), c.manual);
 
