@@ -15,4 +15,9 @@ SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$ROOT/demo/devsim-pty" ] && break; sleep 0.1; done
 cd "$ROOT/demo"
-ORVANTA_DEMO_PTY="$ROOT/demo/devsim-pty" "$BUILD/shell/orvanta"
+# The demo keeps its own profile in ./demo/config: COM1 (the settings' default port) is the
+# simulator's pseudo-terminal there, so Actions > Detect Device finds the sample chain.
+export XDG_CONFIG_HOME="$ROOT/demo/config"
+mkdir -p "$XDG_CONFIG_HOME/Orvanta"
+printf '[SerialPorts]\nCOM1=%s\n' "$ROOT/demo/devsim-pty" >"$XDG_CONFIG_HOME/Orvanta/Orvanta 2.0.ini"
+"$BUILD/shell/orvanta"
