@@ -60,6 +60,23 @@ TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
     orv::g_bUpgradeBusy = 0;
 }
 
+TEST_F(DeviceCommands, DeviceCommandsDoNothingWhileAProgrammingJobRuns) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    engine.ClearLog();
+    pipe.ClearWritten();
+    orv::g_bUpgradeBusy = 1;
+    for (int id : {orv::ID_DETECT_DEVICE, orv::ID_REBOOT_DEVICE, orv::ID_DISCONNECT_DEVICE,
+                   orv::ID_CONNECT_DEVICE})
+        frame->OnCommand(id);
+    EXPECT_EQ(View()->RebootDevice(), 0);
+    orv::g_bUpgradeBusy = 0;
+    EXPECT_TRUE(pipe.Written().empty());
+    EXPECT_EQ(prompts.Count(), 0u);
+    EXPECT_NE(View()->m_pSheet, nullptr);
+    EXPECT_NE(Root(), nullptr);
+}
+
 struct MismatchCase {
     const char* name;
     std::function<void(orvsim::SimDevice&)> change;
