@@ -269,7 +269,6 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (!n)
         return;
     const uint8_t t = n->m_NodeDescX.Prod_Type;
-    const bool manual = g_pLeftView->m_bManualTopology != 0;
 
     if (bFromTreeClick == 1 && IsChainType(t)) {
         m_wAvSettingLength = 28;
@@ -376,7 +375,6 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     // Only the information page exists now; every other page fills itself when first shown.
     if (m_pSheet && m_pSheet->InfoPageReady())
         m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
-    (void)manual;
     update();
 }
 
