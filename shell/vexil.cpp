@@ -7,7 +7,7 @@
 #include "shell/aliasfile.h"
 #include "shell/appicon.h"
 #include "shell/keychainpasswordstore.h"
-#include "shell/mainwindow.h"
+#include "shell/mainfrm.h"
 #include "shell/settingsfile.h"
 
 #include <QFileInfo>
@@ -77,7 +77,7 @@ bool CVexil::InitInstance() {
         return false;
 
     LoadPresetAlias();
-    m_pMainWnd = std::make_unique<MainWindow>(&m_LanguageSupport);
+    m_pMainWnd = std::make_unique<CMainFrame>(&m_LanguageSupport);
     m_pMainWnd->SetCloseHandler([this] { SaveOnClose(); });
     m_pMainWnd->SetAboutHandler([this] { OnAppAbout(); });
     RestoreGeometry();

@@ -10,7 +10,7 @@
 
 namespace orv {
 
-class MainWindow;
+class CMainFrame;
 class PasswordStore;
 class Profile;
 class Prompts;
@@ -51,7 +51,7 @@ public:
     // written.
     void SaveOnClose();
 
-    MainWindow* MainWnd() const { return m_pMainWnd.get(); }
+    CMainFrame* MainWnd() const { return m_pMainWnd.get(); }
     PasswordStore& Passwords() const { return *m_pPasswords; }
 
     CLanguageSupport m_LanguageSupport;
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QtProfile> m_pQtProfile;
     std::unique_ptr<PasswordStore> m_pOwnPasswords;
     PasswordStore* m_pPasswords = nullptr;
-    std::unique_ptr<MainWindow> m_pMainWnd;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
 };
 
 } // namespace orv

@@ -1,9 +1,34 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en_US">
-<!-- Contexts are the full class names (orv::MainWindow): tr() looks them up by those. -->
+<!-- Contexts are the full class names: tr() looks them up by those. The main frame keeps the
+     context orv::MainWindow for its menus. -->
 <context>
     <name>orv::MainWindow</name>
+    <message>
+        <source>&amp;Actions</source>
+        <translation>動作(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>檢視(&amp;V)</translation>
+    </message>
+    <message>
+        <source>De&amp;tect Device	Ctrl+t</source>
+        <translation>偵測裝置(&amp;T)	Ctrl+t</translation>
+    </message>
+    <message>
+        <source>Communication Port</source>
+        <translation>通訊埠</translation>
+    </message>
+    <message>
+        <source>&amp;Tool Bar</source>
+        <translation>工具列(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>狀態列(&amp;S)</translation>
+    </message>
     <message>
         <source>&amp;File</source>
         <translation>檔案(&amp;F)</translation>

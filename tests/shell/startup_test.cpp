@@ -3,7 +3,7 @@
 #include "platform/profile.h"
 #include "shell/aliasfile.h"
 #include "shell/configfolder.h"
-#include "shell/mainwindow.h"
+#include "shell/mainfrm.h"
 #include "shell/settingsfile.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
@@ -63,7 +63,7 @@ TEST_F(StartUp, EmptyFolderGetsBothFilesAndTheMainWindow) {
     EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.al2")).size(), 5944u);
     EXPECT_EQ(m_prompts.Count(), 0u);
 
-    orv::MainWindow* w = app->MainWnd();
+    orv::CMainFrame* w = app->MainWnd();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Orvanta 2.0");
@@ -115,7 +115,8 @@ TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
     QStringList menus;
     for (QAction* a : app->MainWnd()->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{QString::fromUtf8("檔案(&F)"), QString::fromUtf8("工具(&T)"),
+    EXPECT_EQ(menus, (QStringList{QString::fromUtf8("檔案(&F)"), QString::fromUtf8("動作(&A)"),
+                                  QString::fromUtf8("檢視(&V)"), QString::fromUtf8("工具(&T)"),
                                   QString::fromUtf8("說明")}));
     EXPECT_EQ(app->MainWnd()->statusBar()->currentMessage(), QString::fromUtf8("就緒"));
     EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");

@@ -1,0 +1,68 @@
+#pragma once
+// The "Communication Port" dialog: serial port and baud rate, or TCP/IP addresses and the
+// device's service port. Edits the link fields of g_Setting in memory.
+#include "link/texttable.h"
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace orv {
+
+class CIpAddressEdit;
+
+// Rows 2..13 of the dialog's texts.
+extern const KeyedText g_EnvironmentText[];
+
+inline constexpr int kEnvironmentPortSlots = 12;
+
+class CEnvironment : public QDialog {
+    Q_OBJECT
+public:
+    // comPorts and comPortCount: the main frame's COM-port list (12 numbers) and its count,
+    // refilled by the port scan when the dialog opens.
+    CEnvironment(uint8_t comPorts[kEnvironmentPortSlots], int* comPortCount,
+                 QWidget* parent = nullptr);
+    ~CEnvironment() override;
+
+    void OnInitDialog();
+    void OnSelectComPort();
+    void OnSelectTcpIp();
+    void OnOK();
+    // Apply (OnOK); the dialog runs OnInitDialog itself before it is first shown.
+    void accept() override;
+
+    int m_iComIndex = 0;
+    int m_dwServicePort = 0;
+    uint32_t m_dwDeviceIp = 0;
+    uint32_t m_dwClientIp = 0;
+    uint32_t m_dwSubnetMask = 0;
+    int m_bLinkChanged = 0;
+    int m_iOptionBit0 = 0;
+    int m_iBaudIndex = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void UpdateData(bool fromControls);
+
+    uint8_t* m_pComPorts;
+    int* m_pComPortCount;
+    bool m_bInitDone = false;
+    QRadioButton* m_pComRadio = nullptr;
+    QRadioButton* m_pTcpRadio = nullptr;
+    QComboBox* m_pComCombo = nullptr;
+    QComboBox* m_pBaudCombo = nullptr;
+    QLineEdit* m_pServicePort = nullptr;
+    CIpAddressEdit* m_pClientIp = nullptr;
+    CIpAddressEdit* m_pSubnetMask = nullptr;
+    CIpAddressEdit* m_pDeviceIp = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,508 @@
+#include "shell/mainfrm.h"
+
+#include "link/common.h"
+#include "link/comport.h"
+#include "link/conlink.h"
+#include "link/socketport.h"
+#include "link/tcframe.h"
+#include "platform/trace.h"
+#include "shell/environment.h"
+#include "shell/frameicons.h"
+#include "shell/languagesupport.h"
+#include "shell/mainview.h"
+#include "shell/settingsrecord.h"
+#include "shell/shelltexts.h"
+#include "shell/statusprogress.h"
+#include "shell/statusstatic.h"
+#include "topology/busyflags.h"
+#include "topology/leftview.h"
+#include "topology/mtreectl.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace orv {
+
+CMainFrame* g_pMainFrame = nullptr;
+
+const int kTreeCommandIds[11] = {ID_CONNECT_DEVICE,    ID_DISCONNECT_DEVICE, ID_REBOOT_DEVICE,
+                                 ID_APPLY_ALL_DEVICES, ID_ADD_NEW_DEVICE,    ID_REMOVE_DEVICE,
+                                 ID_COPY_DEVICE,       ID_PARSE_DEVICE,      ID_EDIT_ALIAS,
+                                 ID_JOIN_GROUP,        ID_QUIT_GROUP};
+
+// clang-format off
+const KeyedText g_DisplayAddressText[] = {
+    {"1", "Disable", "停用", "禁用"},
+    {"2", "Enable", "啟用", "启用"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+namespace {
+
+// The menu texts share the translation context of the first main window.
+QString T(const char* text) {
+    return QCoreApplication::translate("orv::MainWindow", text);
+}
+
+struct CommandText {
+    int id;
+    const char* prompt; // status-bar prompt, then the tooltip after '\n'
+};
+
+const CommandText kPrompts[] = {
+    {ID_OPEN_DEVICE, "Open an existing device file\n Open device file "},
+    {ID_SAVE_DEVICE, "Save the current device file\n Save device file "},
+    {ID_SAVE_DEVICE_AS, "Save the current device file with a new name\n Save As "},
+    {ID_NEW_DEVICE, "Create a new device file\n New device file "},
+    {ID_DETECT_DEVICE, "Detect device\n Detect device "},
+    {ID_CONNECT_DEVICE, "Connect the selected device\n Connect device "},
+    {ID_DISCONNECT_DEVICE, "Disconnect the selected device\n Disconnect device "},
+    {ID_REBOOT_DEVICE, "Reboot the selected device\n Reboot device "},
+    {ID_APPLY_ALL_DEVICES,
+     "Apply all devices (The selected device branch or Group) \n Apply All Devices "},
+    {ID_ADD_NEW_DEVICE, "Add a new device\n Add New Device "},
+    {ID_REMOVE_DEVICE, "Remove the selected device\n Remove Device "},
+    {ID_COPY_DEVICE, "Copy the selected device branch\n Copy Device "},
+    {ID_PARSE_DEVICE, "Paste the copied device branch\n Parse Device "},
+    {ID_EDIT_ALIAS, "Edit the alias\n Alias "},
+    {ID_JOIN_GROUP, "Join a group\n Join Group "},
+    {ID_QUIT_GROUP, "Quit the group\n Quit Group "},
+    {ID_COMMUNICATION_PORT, "Set the communication port\n Communication Port "},
+    {ID_APP_EXIT, "Quit the application\n Exit "},
+    {ID_APP_ABOUT, "Display program information and version\n About "},
+};
+
+// Commands whose features are not in this program yet: shown, never enabled.
+bool NotYetAvailable(int id) {
+    switch (id) {
+    case ID_OPEN_DEVICE:
+    case ID_SAVE_DEVICE:
+    case ID_SAVE_DEVICE_AS:
+    case ID_NEW_DEVICE:
+    case ID_APPLY_ALL_DEVICES:
+    case ID_ADD_NEW_DEVICE:
+    case ID_REMOVE_DEVICE:
+    case ID_COPY_DEVICE:
+    case ID_PARSE_DEVICE:
+    case ID_EDIT_ALIAS:
+    case ID_JOIN_GROUP:
+    case ID_QUIT_GROUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const int kToolbarLayout[] = {ID_OPEN_DEVICE,
+                              ID_SAVE_DEVICE,
+                              ID_SAVE_DEVICE_AS,
+                              ID_NEW_DEVICE,
+                              0,
+                              ID_DETECT_DEVICE,
+                              ID_CONNECT_DEVICE,
+                              ID_DISCONNECT_DEVICE,
+                              ID_REBOOT_DEVICE,
+                              0,
+                              ID_APPLY_ALL_DEVICES,
+                              ID_ADD_NEW_DEVICE,
+                              ID_REMOVE_DEVICE,
+                              ID_COPY_DEVICE,
+                              ID_PARSE_DEVICE,
+                              ID_EDIT_ALIAS,
+                              0,
+                              ID_JOIN_GROUP,
+                              ID_QUIT_GROUP,
+                              0,
+                              ID_COMMUNICATION_PORT};
+
+} // namespace
+
+CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
+    : QMainWindow(parent), m_pLanguage(language) {
+    setObjectName("MainFrame");
+    setWindowTitle("Orvanta 2.0");
+    m_iDpiScale = CLeftView::DpiScaleFor(logicalDpiX());
+
+    // The splitter: the tree on the left, the main view on the right.
+    m_Splitter = new QSplitter(Qt::Horizontal, this);
+    m_Splitter->setObjectName("Splitter");
+    m_pMainView = new CMainView;
+    m_pLeftView = new CLeftView(m_pMainView);
+    m_pLeftView->m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
+    m_Splitter->addWidget(m_pLeftView);
+    m_Splitter->addWidget(m_pMainView);
+    const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
+    m_Splitter->setSizes({treeWidth ? treeWidth : 360, 660});
+    setCentralWidget(m_Splitter);
+
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    m_iComPortCount = ComEnumPorts(m_bComPorts);
+    if (m_iComPortCount < 0 || m_iComPortCount > 12)
+        m_iComPortCount = 0;
+
+    m_pMainView->SetStatusControls(m_LinkIcon, m_Progress);
+    m_pMainView->OnInitialUpdate();
+    connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
+            &CMainFrame::UpdateCommandStates);
+    // The toolbar has no "about to show": its state follows a short timer as well.
+    m_pUpdateTimer = new QTimer(this);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    m_pUpdateTimer->start(250);
+    UpdateCommandStates();
+    g_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+    // The main view joins its worker; the tree goes after it.
+    delete m_Splitter;
+    m_Splitter = nullptr;
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
+    QAction* a = menu->addAction(T(text));
+    a->setData(id);
+    a->setObjectName(QString("cmd%1").arg(id));
+    for (const CommandText& c : kPrompts)
+        if (c.id == id) {
+            const QString s = QString::fromUtf8(c.prompt);
+            a->setStatusTip(s.section('\n', 0, 0));
+            a->setToolTip(s.section('\n', 1).trimmed());
+        }
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = a;
+    return a;
+}
+
+void CMainFrame::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(T("&File"));
+    AddCommand(file, ID_OPEN_DEVICE, "&Open Existing Device File\tCtrl+O");
+    AddCommand(file, ID_SAVE_DEVICE, "&Save Current Device File\tCtrl+S");
+    AddCommand(file, ID_SAVE_DEVICE_AS, "Save Current Device File As ...");
+    AddCommand(file, ID_NEW_DEVICE, "&Create New Device File");
+    AddCommand(file, ID_APP_EXIT, "E&xit");
+
+    m_pActionsMenu = menuBar()->addMenu(T("&Actions"));
+    QMenu* act = m_pActionsMenu;
+    AddCommand(act, ID_DETECT_DEVICE, "De&tect Device\tCtrl+t");
+    AddCommand(act, ID_CONNECT_DEVICE, "&Connect The Selected Device\tCtrl+C");
+    AddCommand(act, ID_DISCONNECT_DEVICE, "&Disconnect The Selected Device\tCtrl+D");
+    AddCommand(act, ID_REBOOT_DEVICE, "&Reboot The Selected Device\tCtrl+R");
+    act->addSeparator();
+    AddCommand(act, ID_APPLY_ALL_DEVICES, "Apply All Devices");
+    AddCommand(act, ID_ADD_NEW_DEVICE, "Add New Device");
+    AddCommand(act, ID_REMOVE_DEVICE, "Remove Device");
+    AddCommand(act, ID_COPY_DEVICE, "Copy Device");
+    AddCommand(act, ID_PARSE_DEVICE, "Parse Device");
+    AddCommand(act, ID_EDIT_ALIAS, "Alias");
+    act->addSeparator();
+    AddCommand(act, ID_JOIN_GROUP, "Join Group");
+    AddCommand(act, ID_QUIT_GROUP, "Quit Group");
+    act->addSeparator();
+    AddCommand(act, ID_DISPLAY_ADDRESS, "Display Device Address");
+    connect(act, &QMenu::aboutToShow, this, [this] {
+        BuildDisplayAddressMenu();
+        UpdateCommandStates();
+    });
+
+    QMenu* view = menuBar()->addMenu(T("&View"));
+    QAction* tb = AddCommand(view, ID_VIEW_TOOLBAR, "&Tool Bar");
+    tb->setCheckable(true);
+    tb->setChecked(true);
+    QAction* sb = AddCommand(view, ID_VIEW_STATUS_BAR, "&Status Bar");
+    sb->setCheckable(true);
+    sb->setChecked(true);
+
+    QMenu* tools = menuBar()->addMenu(T("&Tools"));
+    AddCommand(tools, ID_COMMUNICATION_PORT, "Communication Port");
+    if (m_pLanguage) {
+        m_pLanguageMenu = tools->addMenu(T("Language"));
+        m_pLanguageMenu->menuAction()->setData(static_cast<int>(ID_LANGUAGE));
+        m_pLanguageMenu->menuAction()->setStatusTip(
+            T("Choose the language of the menus and dialogs"));
+        m_actions[ID_LANGUAGE] = m_pLanguageMenu->menuAction();
+        // The list is rebuilt from the files found each time the submenu opens.
+        connect(m_pLanguageMenu, &QMenu::aboutToShow, this, [this] {
+            m_pLanguage->CreateLanguageMenu(m_pLanguageMenu, kFirstLanguageCommand);
+        });
+        connect(m_pLanguageMenu, &QMenu::triggered, this, [this](QAction* action) {
+            m_pLanguage->OnSwitchLanguage(action->data().toInt(), 0);
+        });
+    }
+    QMenu* help = menuBar()->addMenu(T("Help"));
+    AddCommand(help, ID_APP_ABOUT, "About Orvanta 2.0");
+}
+
+QSize CMainFrame::ToolButtonSize(int dpiScale) {
+    auto scale = [dpiScale](int v) { return v * dpiScale / 1000; };
+    if (dpiScale <= 1250)
+        return {32, 32};
+    if (dpiScale <= 1500)
+        return {48, 48 - scale(6)};
+    return {64, 64 - scale(4)};
+}
+
+int CMainFrame::ToolImageSize(int dpiScale) {
+    return dpiScale <= 1250 ? 24 : dpiScale <= 1500 ? 32 : 48;
+}
+
+void CMainFrame::CreateToolBar() {
+    m_ToolBar = addToolBar("AppToolbar");
+    m_ToolBar->setObjectName("AppToolbar");
+    m_ToolBar->setMovable(true);
+    const int image = ToolImageSize(m_iDpiScale);
+    const QSize button = ToolButtonSize(m_iDpiScale);
+    m_ToolBar->setIconSize(QSize(image, image));
+    for (int id : kToolbarLayout) {
+        if (!id) {
+            m_ToolBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_actions[id];
+        a->setIcon(CommandIcon(id, image));
+        m_ToolBar->addAction(a);
+        if (QWidget* w = m_ToolBar->widgetForAction(a))
+            w->setFixedSize(button);
+    }
+    connect(m_actions[ID_VIEW_TOOLBAR], &QAction::toggled, m_ToolBar, &QWidget::setVisible);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    bar->showMessage(T("Ready"));
+    m_LinkIcon = new CStatusStatic(bar);
+    m_LinkIcon->Create(bar, kLinkIconPaneId);
+    m_Progress = new CStatusProgress(bar);
+    m_Progress->Create(bar, kProgressPaneId);
+    const QFontMetrics fm(bar->font());
+    for (auto [id, spaces] : {std::pair{kProductCodePaneId, 37}, std::pair{kPortPaneId, 8},
+                              std::pair{kSparePaneId, 8}}) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QString("pane%1").arg(id));
+        pane->setMinimumWidth(fm.horizontalAdvance(QString(spaces, ' ')));
+        bar->addPermanentWidget(pane);
+        m_panes[id] = pane;
+    }
+    connect(m_actions[ID_VIEW_STATUS_BAR], &QAction::toggled, bar, &QWidget::setVisible);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    if (m_pDisplayAddressMenu)
+        for (QAction* a : m_pDisplayAddressMenu->actions())
+            if (a->data().toInt() == id)
+                return a;
+    return nullptr;
+}
+
+QLabel* CMainFrame::Pane(int paneId) const {
+    auto it = m_panes.find(paneId);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::TreeCommandAvailable(int column) {
+    if (!m_pLeftView)
+        return false;
+    CMyTreeCtrl* tree = m_pLeftView->m_tree;
+    tree->UpdateMenuType();
+    const uint8_t row = tree->m_bCurrentMenuType;
+    return row < kMenuTypeCount && tree->m_bMenuItemEnabled[row][column] != 0;
+}
+
+void CMainFrame::UpdateCommandStates() {
+    for (int k = 0; k < 11; ++k) {
+        const int id = kTreeCommandIds[k];
+        if (QAction* a = Action(id))
+            a->setEnabled(!NotYetAvailable(id) && TreeCommandAvailable(k));
+    }
+    for (int id : {ID_OPEN_DEVICE, ID_SAVE_DEVICE, ID_SAVE_DEVICE_AS, ID_NEW_DEVICE})
+        if (QAction* a = Action(id))
+            a->setEnabled(false);
+    UpdatePanes();
+}
+
+void CMainFrame::UpdatePanes() {
+    // Product code of the selected node; kept as it was when nothing is selected.
+    if (m_pLeftView && m_pLeftView->m_pThisPictureNode) {
+        const uint8_t* code = m_pLeftView->m_pThisPictureNode->m_NodeDescX.Product_Code;
+        QString text;
+        for (int i = 0; i < 8; ++i)
+            text += code[i] >= 0x20 && code[i] < 0x7F ? QChar(code[i]) : QChar(' ');
+        m_panes[kProductCodePaneId]->setText(text);
+    }
+    std::string text;
+    if (g_Setting.LinkType != 0) {
+        std::string address;
+        uint32_t port = 0;
+        uint8_t status = 0, connected = 0;
+        SocGetStatus(&address, &port, &status, &connected);
+        if (!address.empty() && address.size() <= 99)
+            text = FormatText("%s-%d  ", address.c_str(), static_cast<int>(port));
+    } else {
+        uint8_t port = 255, busy = 0, open = 0;
+        ComGetStatus(&port, &busy, &open);
+        if (port != 255)
+            text = FormatText("COM%d  ", port);
+    }
+    m_panes[kPortPaneId]->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::BuildDisplayAddressMenu() {
+    if (m_pDisplayAddressMenu)
+        return;
+    ORV_TRACE("---> OnUpdateDisplayAddress   \r\n");
+    m_pDisplayAddressMenu = new QMenu(this);
+    auto* group = new QActionGroup(m_pDisplayAddressMenu);
+    for (int row = 1; row <= 2; ++row) {
+        const int id = row == 1 ? ID_DISPLAY_ADDRESS_DISABLE : ID_DISPLAY_ADDRESS_ENABLE;
+        QAction* a = m_pDisplayAddressMenu->addAction(
+            QString::fromUtf8(LocalText(g_DisplayAddressText, row)));
+        a->setData(id);
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, id] { OnDisplayAddress(id); });
+    }
+    const bool shown = m_pLeftView->m_tree->m_bShowAddress == 1;
+    m_pDisplayAddressMenu->actions()[shown ? 1 : 0]->setChecked(true);
+    m_actions[ID_DISPLAY_ADDRESS]->setMenu(m_pDisplayAddressMenu);
+}
+
+void CMainFrame::OnDisplayAddress(int id) {
+    ORV_TRACE("---> OnDisplayAddress \r\n");
+    CMyTreeCtrl* tree = m_pLeftView->m_tree;
+    tree->m_bShowAddress = id == ID_DISPLAY_ADDRESS_ENABLE ? 1 : 0;
+    if (m_pDisplayAddressMenu)
+        for (QAction* a : m_pDisplayAddressMenu->actions())
+            a->setChecked(a->data().toInt() == id);
+    // Hand-built item texts follow with the hand-built topology.
+    g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
+                                                (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
+}
+
+void CMainFrame::RefreshDisplayAddressItem() {
+    m_actions[ID_DISPLAY_ADDRESS]->setEnabled(m_pLeftView->m_bManualTopology != 0);
+}
+
+void CMainFrame::OnLanguageMode(uint8_t mode) {
+    SetLanguageMode(&g_Setting, mode);
+    ShowMessage(LocalText(g_MainFrameText, 10), MsgIcon::Information);
+}
+
+void CMainFrame::OnCommunicationPort() {
+    CEnvironment dlg(m_bComPorts, &m_iComPortCount, this);
+    dlg.exec();
+}
+
+void CMainFrame::OnCommand(int id) {
+    const bool busy = AnyWorkerBusy();
+    CMyTreeCtrl* tree = m_pLeftView->m_tree;
+    const uint8_t type = tree->m_bSelectedNodeType;
+    switch (id) {
+    case ID_OPEN_DEVICE:
+    case ID_SAVE_DEVICE:
+    case ID_SAVE_DEVICE_AS:
+    case ID_NEW_DEVICE:
+        // Nothing may replace the topology under a worker; the files arrive later.
+        if (g_bWorkerBusy)
+            return;
+        break;
+    case ID_DETECT_DEVICE:
+        if (busy)
+            return;
+        m_pMainView->DetectDevice();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_CONNECT_DEVICE:
+        if (busy || type == 1 || type == 2)
+            return;
+        update();
+        m_pMainView->AcquireDevice(0);
+        break;
+    case ID_DISCONNECT_DEVICE:
+        if (busy || type == 1 || type == 2)
+            return;
+        update();
+        TcSetPortMode(0, 1);
+        ConClose();
+        m_pMainView->DestroyPropPage();
+        break;
+    case ID_REBOOT_DEVICE:
+        if (busy || type == 1 || type == 2)
+            return;
+        if (m_pMainView->HasSheet())
+            m_pMainView->RebootDevice();
+        break;
+    case ID_COMMUNICATION_PORT:
+        if (busy)
+            return;
+        OnCommunicationPort();
+        break;
+    case ID_LANGUAGE_AUTO:
+        OnLanguageMode(kLanguageModeAuto);
+        break;
+    case ID_LANGUAGE_ENGLISH:
+        OnLanguageMode(0);
+        break;
+    case ID_LANGUAGE_SIMPLIFIED:
+        OnLanguageMode(2);
+        break;
+    case ID_LANGUAGE_TRADITIONAL:
+        OnLanguageMode(1);
+        break;
+    case ID_APP_EXIT:
+        close();
+        break;
+    case ID_APP_ABOUT:
+        if (m_onAbout)
+            m_onAbout();
+        break;
+    default:
+        break; // the toggles act through their own connections
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A detection walks the topology that the shut-down would free: closing waits for it.
+    if (g_bWorkerBusy) {
+        event->ignore();
+        return;
+    }
+    if (m_pLeftView)
+        g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |
+                                                        ((m_pLeftView->width() + 1) & 0x1FFF));
+    if (m_onClose)
+        m_onClose(); // geometry, settings file, alias file
+    if (ConIsOpen()) {
+        TcSetPortMode(0, 0);
+        ConClose();
+    }
+    m_pMainView->DestroyPropPage();
+    if (m_pLeftView)
+        m_pLeftView->ClearTopology();
+    g_pMainView = nullptr;
+    event->accept();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_Progress->Reposition();
+    m_LinkIcon->Reposition();
+}
+
+} // namespace orv

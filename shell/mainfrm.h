@@ -1,0 +1,132 @@
+#pragma once
+// The main window: menu, toolbar, status bar with its panes, and the splitter with the device
+// tree and the main view. Binds every command to the tree, the main view or a dialog, keeps the
+// commands' state in step with the selection and runs the shut-down sequence.
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTimer;
+
+namespace orv {
+
+class CLanguageSupport;
+class CLeftView;
+class CMainView;
+class CStatusProgress;
+class CStatusStatic;
+
+// Command ids of menu 128 and the toolbar.
+enum FrameCommand : int {
+    ID_OPEN_DEVICE = 32775,
+    ID_SAVE_DEVICE = 32776,
+    ID_SAVE_DEVICE_AS = 32777,
+    ID_NEW_DEVICE = 32778,
+    ID_CONNECT_DEVICE = 32779,
+    ID_DISCONNECT_DEVICE = 32780,
+    ID_COMMUNICATION_PORT = 32781,
+    ID_DETECT_DEVICE = 32782,
+    ID_REBOOT_DEVICE = 32783,
+    ID_REMOVE_DEVICE = 32839,
+    ID_COPY_DEVICE = 32841,
+    ID_PARSE_DEVICE = 32843,
+    ID_EDIT_ALIAS = 32845,
+    ID_ADD_NEW_DEVICE = 32851,
+    ID_QUIT_GROUP = 32853,
+    ID_JOIN_GROUP = 32874,
+    ID_LANGUAGE = 32892,
+    ID_LANGUAGE_AUTO = 32893,
+    ID_LANGUAGE_ENGLISH = 32894,
+    ID_LANGUAGE_SIMPLIFIED = 32895,
+    ID_LANGUAGE_TRADITIONAL = 32896,
+    ID_APPLY_ALL_DEVICES = 32898,
+    ID_DISPLAY_ADDRESS = 32899,
+    ID_DISPLAY_ADDRESS_DISABLE = 32905,
+    ID_DISPLAY_ADDRESS_ENABLE = 32906,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+inline constexpr int kProductCodePaneId = 59145;
+inline constexpr int kPortPaneId = 59142;
+inline constexpr int kSparePaneId = 59143;
+
+// The eleven tree commands in the order of the columns of the availability table.
+extern const int kTreeCommandIds[11];
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // language may be null (no Language submenu).
+    explicit CMainFrame(CLanguageSupport* language, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CStatusStatic* LinkIcon() const { return m_LinkIcon; }
+    CStatusProgress* Progress() const { return m_Progress; }
+    CLeftView* LeftView() const { return m_pLeftView; }
+    CMainView* MainView() const { return m_pMainView; }
+    // The menu or toolbar action of a command id, or null.
+    QAction* Action(int id) const;
+    QLabel* Pane(int paneId) const;
+
+    // Runs in the shut-down after the tree pane's width is stored: geometry, settings, aliases.
+    void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+    void SetAboutHandler(std::function<void()> handler) { m_onAbout = std::move(handler); }
+
+    int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
+    // Button and image sizes of the toolbar for a display scale.
+    static QSize ToolButtonSize(int dpiScale);
+    static int ToolImageSize(int dpiScale);
+
+    // Command handlers.
+    void OnCommand(int id);
+    // Refreshes every command's state and the product-code and link panes.
+    void UpdateCommandStates();
+    void RefreshDisplayAddressItem();
+    void OnDisplayAddress(int id);
+
+    uint8_t m_bComPorts[12] = {};
+    int m_iComPortCount = 0;
+    int m_iDpiScale = 1000;
+    QMenu* m_pDisplayAddressMenu = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QAction* AddCommand(QMenu* menu, int id, const char* text);
+    void BuildDisplayAddressMenu();
+    void OnLanguageMode(uint8_t mode);
+    void OnCommunicationPort();
+    void UpdatePanes();
+    bool TreeCommandAvailable(int column);
+
+    CLanguageSupport* m_pLanguage;
+    QSplitter* m_Splitter = nullptr;
+    CLeftView* m_pLeftView = nullptr;
+    CMainView* m_pMainView = nullptr;
+    QToolBar* m_ToolBar = nullptr;
+    CStatusStatic* m_LinkIcon = nullptr;
+    CStatusProgress* m_Progress = nullptr;
+    std::map<int, QLabel*> m_panes;
+    std::map<int, QAction*> m_actions;
+    QMenu* m_pActionsMenu = nullptr;
+    QMenu* m_pLanguageMenu = nullptr;
+    QTimer* m_pUpdateTimer = nullptr;
+    std::function<void()> m_onClose;
+    std::function<void()> m_onAbout;
+};
+
+extern CMainFrame* g_pMainFrame;
+
+} // namespace orv

@@ -1,0 +1,466 @@
+#include "shell/mainview.h"
+
+#include "link/common.h"
+#include "link/conlink.h"
+#include "link/linkhooks.h"
+#include "link/resultcodes.h"
+#include "link/tcframe.h"
+#include "link/tuningcontrol.h"
+#include "pages/infopage.h"
+#include "platform/trace.h"
+#include "shell/propsht.h"
+#include "shell/settingsrecord.h"
+#include "shell/statusprogress.h"
+#include "shell/statusstatic.h"
+#include "topology/busyflags.h"
+#include "topology/detectworker.h"
+#include "topology/leftview.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cstring>
+
+namespace orv {
+
+CMainView* g_pMainView = nullptr;
+
+namespace {
+
+// The status-bar progress bar as the workers see it (its setter is safe from any thread).
+class StatusProgressSink : public IProgressCtrl {
+public:
+    explicit StatusProgressSink(CStatusProgress* bar) : m_bar(bar) {}
+    void SetPos(int pos) override {
+        if (m_bar)
+            m_bar->SetPos(pos);
+    }
+
+private:
+    CStatusProgress* m_bar;
+};
+
+bool IsNoDeviceType(uint8_t t) {
+    return t == 0 || t == 16 || t == 17;
+}
+
+bool IsChainType(uint8_t t) {
+    return t == 1 || t == 3 || t == 8 || t == 14 || t == 18;
+}
+
+bool StartsWith(const uint8_t code[8], const char* prefix) {
+    return std::memcmp(code, prefix, std::strlen(prefix)) == 0;
+}
+
+CTuningNode* SelectedNode() {
+    return g_pLeftView ? g_pLeftView->m_pThisPictureNode : nullptr;
+}
+
+} // namespace
+
+CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
+    setObjectName("MainView");
+    setWidget(m_pCanvas);
+    setWidgetResizable(false);
+    m_iDpiScale = DpiScaleFor(logicalDpiX());
+}
+
+CMainView::~CMainView() {
+    JoinWorker();
+    if (m_pLinkIcon)
+        SetLinkHooks({});
+    DestroyPropPage();
+    if (g_pMainView == this)
+        g_pMainView = nullptr;
+}
+
+int CMainView::DpiScaleFor(int dpi) {
+    return CLeftView::DpiScaleFor(dpi);
+}
+
+QRect CMainView::ScaleRect(const QRect& r) const {
+    return QRect(QPoint(ScaleByDpi(r.left()), ScaleByDpi(r.top())),
+                 QPoint(ScaleByDpi(r.right()), ScaleByDpi(r.bottom())));
+}
+
+void CMainView::SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress) {
+    m_pLinkIcon = linkIcon;
+    m_pProgress = progress;
+    m_pProgressSink = std::make_unique<StatusProgressSink>(progress);
+}
+
+void CMainView::OnInitialUpdate() {
+    ORV_TRACE("--> CMainView::OnInitialUpdate()\r\n");
+    m_iOsVersion = GetOsVersionCode();
+    m_iDpiScale = DpiScaleFor(logicalDpiX());
+    g_pMainView = this;
+    g_bUpgradeBusy = 0;
+    g_bWorkerBusy = 0;
+    CreateFrameBars();
+    g_Setting.OptionFlags &= 0x7F;
+    TcInitState();
+    g_wLinkType = g_Setting.LinkType;
+}
+
+void CMainView::CreateFrameBars() {
+    if (!m_pStrip) {
+        m_pStrip = new QLabel(m_pCanvas);
+        m_pStrip->setObjectName("TitleStrip");
+        m_pStrip->setText("  Orvanta");
+        m_pStrip->setStyleSheet("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                " stop:0 #1d3557, stop:1 #457b9d); color: white;"
+                                " font-weight: bold; border: 2px solid #0b1d33; }");
+    }
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    // The link icon follows every device command, from whichever thread runs it.
+    CStatusStatic* icon = m_pLinkIcon;
+    SetLinkHooks({[] { return g_pLeftView && g_pLeftView->m_bManualTopology != 0; },
+                  [icon](bool busy) {
+                      if (icon)
+                          icon->SetBusy(busy);
+                  }});
+    if (m_pLinkIcon)
+        m_pLinkIcon->SetBusy(false);
+    if (m_pProgress) {
+        m_pProgress->SetRange(0, 100);
+        m_pProgress->SetPos(0);
+    }
+    LayoutCanvas();
+}
+
+void CMainView::LayoutCanvas() {
+    const QSize view = viewport()->size();
+    int width = std::max(view.width(), m_bSheetCreated ? m_iPropSheetCx : 0);
+    if (m_bWideSheet)
+        width = std::max(width, ScaleByDpi(ScaleByDpi(480) + 596));
+    const int height =
+        std::max(view.height(), m_bSheetCreated ? m_iPropSheetCy + kTitleStripHeight : 0);
+    m_pCanvas->resize(width, height);
+    if (m_pStrip)
+        m_pStrip->setGeometry(0, 0, width + 1, kTitleStripHeight - 2);
+    if (m_pSheet) {
+        const int left = std::max(0, (width - m_iPropSheetCx) / 2);
+        m_rcPropSheet = QRect(left, kTitleStripHeight, m_iPropSheetCx, m_iPropSheetCy);
+        m_pSheet->setGeometry(m_rcPropSheet);
+    }
+}
+
+void CMainView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    LayoutCanvas();
+}
+
+void CMainView::RepaintMain() {
+    if (QWidget* w = window())
+        w->update();
+}
+
+void CMainView::EnableSheet(bool enable) {
+    if (m_pSheet)
+        m_pSheet->setEnabled(enable);
+}
+
+void CMainView::JoinWorker() {
+    if (m_pWorkerThread.joinable())
+        m_pWorkerThread.join();
+}
+
+int CMainView::OpenLinkCom(uint8_t, uint16_t) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (ConOpen(ToLinkSettings(g_Setting)) == 1 && TcSetPortMode(1, 1) == Err_None)
+            return 1;
+        DelayMs(50);
+    }
+    return 0;
+}
+
+int CMainView::OpenLinkTcp(uint32_t, uint32_t, uint32_t) {
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (ConOpen(ToLinkSettings(g_Setting)) == 1 && TcSetPortMode(1, 1) == Err_None)
+            return 1;
+    return 0;
+}
+
+int CMainView::ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes,
+                                   uint32_t waitAfterFailMs) {
+    int rc = Err_Failed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::memset(bytes, 0, kNodeDescriptorSize);
+        uint16_t received = 0;
+        rc = TcGetNodeDescriptor(packet, bytes, kNodeDescriptorSize, &received);
+        if (rc == Err_None)
+            return rc;
+        if (rc == Err_Basic_Mode) {
+            ShowMessage(LocalText(g_LinkErr, 3), MsgIcon::Stop);
+            return rc;
+        }
+        if (waitAfterFailMs)
+            DelayMs(waitAfterFailMs); // the restarting device gets its time
+        else if (rc == Err_Failed)
+            break;
+    }
+    ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+    return rc;
+}
+
+void CMainView::DetectDevice() {
+    if (AnyWorkerBusy() || !g_pLeftView)
+        return;
+    if (g_Setting.LinkType == 0) {
+        if (!OpenLinkCom(g_Setting.ComPort, g_Setting.BaudRate)) {
+            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_LinkErr, 1), g_Setting.ComPort);
+            return;
+        }
+    } else if (!OpenLinkTcp(0, 0, 0)) {
+        return; // the link has shown its message
+    }
+    g_pLeftView->ClearTopology();
+    g_pLeftView->m_bManualTopology = 0;
+    uint8_t d[kNodeDescriptorSize];
+    if (ReadDescriptorTwice(nullptr, d, 0) != Err_None)
+        return;
+    if (d[9] == 1) {
+        ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
+        return;
+    }
+    DestroyPropPage();
+    g_pLeftView->ClearTopology();
+    g_pLeftView->m_bManualTopology = 0;
+    g_pLeftView->RebuildPopupMenu();
+    g_pLeftView->m_pThisPictureNode = nullptr;
+
+    // The worker walks a tree of its own; the views see it only when the UI thread installs it.
+    JoinWorker();
+    g_WorkerParam = WorkerParam{};
+    g_WorkerParam.pDetectRoot = Create();
+    g_WorkerParam.pProgress = m_pProgressSink.get();
+    QPointer<CMainView> self(this);
+    g_WorkerParam.onDetected = [self](std::unique_ptr<CTuningNode> root, int count) {
+        if (self)
+            self->OnDetected(std::move(root), count);
+        else
+            g_bWorkerBusy = 0;
+    };
+    EnableSheet(false);
+    g_bWorkerBusy = 1;
+    g_pLeftView->m_bTopologyModified = 1;
+    m_pWorkerThread = std::thread([] { DetectTopologyThreadProc(&g_WorkerParam); });
+}
+
+void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count) {
+    JoinWorker();
+    if (g_pLeftView)
+        g_pLeftView->InstallTopology(std::move(root));
+    EnableSheet(true);
+    GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
+                         MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    if (m_pProgress)
+        m_pProgress->SetPos(0);
+    // Only now: the busy rule covers the closing box too.
+    g_bWorkerBusy = 0;
+}
+
+void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
+    ORV_TRACE("CMyTreeCtrl::AcquireDevice\r\n");
+    CTuningNode* n = SelectedNode();
+    if (!n)
+        return;
+    const uint8_t t = n->m_NodeDescX.Prod_Type;
+
+    if (bFromTreeClick == 1 && IsChainType(t)) {
+        m_wAvSettingLength = 28;
+        m_bAvSettingFormat = 8;
+        if (!m_bSheetCreated)
+            CreatePropPage(t);
+        if (!n->m_pService)
+            return;
+        if (m_pSheet && m_pSheet->InfoPageReady())
+            m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+        return;
+    }
+    if (IsNoDeviceType(t)) {
+        if (!IsBootLoaderRunning(n->m_NodeDescX) && m_pSheet && m_pSheet->InfoPageReady())
+            m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+        return;
+    }
+
+    // Device path. The sheet stays while a worker runs: nothing is torn down under it.
+    if (AnyWorkerBusy())
+        return;
+    DestroyPropPage();
+    ConClose();
+    if (ConOpen(ToLinkSettings(g_Setting)) != 1)
+        return;
+    uint8_t d[kNodeDescriptorSize];
+    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 0) != Err_None)
+        return;
+    NodeDescriptor desc;
+    DecodeNodeDescriptor(d, sizeof d, &desc);
+    const NodeDescriptor& mine = n->m_NodeDescX;
+    if (std::memcmp(desc.Product_Code, mine.Product_Code, 8) != 0 ||
+        ((desc.wDeviceFlags & kDeviceAltCode) &&
+         std::memcmp(desc.bAltProductCode, mine.bAltProductCode, 8) != 0)) {
+        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        return;
+    }
+    if (desc.bTotal_Sink_Ports != mine.bTotal_Sink_Ports ||
+        desc.bTotal_Source_Ports != mine.bTotal_Source_Ports) {
+        ShowMessage(LocalText(g_GeneralErr, 7), MsgIcon::Stop);
+        return;
+    }
+    if (bFromTreeClick == 1)
+        n->m_NodeDescX = desc;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    switch (type) {
+    case 6:
+        m_wAvSettingLength = 64;
+        m_bAvSettingFormat = 0;
+        break;
+    case 5:
+    case 7:
+    case 12:
+    case 13:
+        m_wAvSettingLength = 56;
+        m_bAvSettingFormat = 2;
+        break;
+    case 11:
+        if (StartsWith(n->m_NodeDescX.Product_Code, "QZA34") ||
+            StartsWith(n->m_NodeDescX.Product_Code, "QZD34")) {
+            m_wAvSettingLength = 100;
+            m_bAvSettingFormat = 7;
+        } else {
+            m_wAvSettingLength = 52;
+            m_bAvSettingFormat = 6;
+        }
+        break;
+    case 1:
+    case 3:
+    case 8:
+    case 14:
+        m_wAvSettingLength = 28;
+        m_bAvSettingFormat = 8;
+        break;
+    default:
+        m_wAvSettingLength = 0;
+        m_bAvSettingFormat = 255;
+        break;
+    }
+    const uint8_t dt = desc.Prod_Type;
+    const bool hasAv =
+        dt == 5 || dt == 6 || dt == 7 || dt == 11 || dt == 1 || dt == 3 || dt == 8 || dt == 14;
+    if (!(desc.wDeviceFlags & kDeviceBootLoader) && hasAv && m_wAvSettingLength > 0) {
+        std::vector<uint8_t> b(m_wAvSettingLength + 44u, 0);
+        uint16_t received = 0;
+        if (TcGetAVSetting(nullptr, b.data(), static_cast<uint16_t>(b.size()), &received) !=
+            Err_None) {
+            ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);
+            return;
+        }
+        const uint8_t* tr = b.data() + m_wAvSettingLength;
+        std::memcpy(m_DeviceStatus, tr, 32);
+        std::memcpy(m_DeviceCounts, tr + 32, 12);
+        m_bPowerOnPreset = tr[2];
+        m_bPowerOnSchedule = tr[3] & 0x0F;
+        m_bScheduleEnableMask = tr[4];
+        m_bScheduleCount = tr[32];
+        m_bPresetCount = tr[33];
+        m_dwInputSignalMask = tr[34] | (tr[35] << 8);
+        m_dwOutputSignalMask = tr[36] | (tr[40] << 8);
+    }
+    if (!m_bSheetCreated)
+        CreatePropPage(type);
+    // Only the information page exists now; every other page fills itself when first shown.
+    if (m_pSheet && m_pSheet->InfoPageReady())
+        m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+    update();
+}
+
+int CMainView::RebootDevice() {
+    if (AnyWorkerBusy())
+        return 0;
+    CTuningNode* n = SelectedNode();
+    if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
+        return 0;
+    uint8_t d[kNodeDescriptorSize];
+    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 0) != Err_None)
+        return 0;
+    NodeDescriptor desc;
+    DecodeNodeDescriptor(d, sizeof d, &desc);
+    n->m_NodeDescX.wDeviceFlags =
+        static_cast<uint16_t>((n->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
+                              (desc.wDeviceFlags & kDeviceBootLoader));
+    TcInitializeNode(n->m_bAddressPacket, 0xA0);
+    RepaintMain();
+    DelayMs(8000);
+    ConClose();
+    if (ConOpen(ToLinkSettings(g_Setting)) != 1)
+        return 0;
+    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 2000) != Err_None)
+        return 0;
+    DecodeNodeDescriptor(d, sizeof d, &desc);
+    n->m_NodeDescX = desc;
+    ShowMessage(LocalText(g_GeneralErr, 10), MsgIcon::Information);
+    return 1;
+}
+
+void CMainView::CreatePropPage(uint8_t productType) {
+    ORV_TRACE("--> CreatePropPage()\r\n");
+    if (productType == m_bProductType && m_bSheetCreated)
+        return;
+    if (m_bSheetCreated)
+        DestroyPropPage();
+    m_pSheet = new CAllControlsSheet(m_pCanvas);
+    m_pSheet->setObjectName("PropSheet");
+    m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
+    m_pSheet->AddControlPages(this, productType, SelectedNode(),
+                              g_pLeftView && g_pLeftView->m_bManualTopology);
+    m_pSheet->show();
+    QSize size = m_pSheet->size();
+    if (!m_pSheet->m_rcSheetDestination.isEmpty())
+        size = m_pSheet->m_rcSheetDestination.size();
+    if (size.width() < 100 || size.height() < 100)
+        size = size.expandedTo(m_pSheet->sizeHint());
+    m_iPropSheetCx = size.width();
+    m_iPropSheetCy = size.height();
+    m_bProductType = productType;
+    m_bSheetCreated = 1;
+    ResizeFrameToSheet(0);
+    CreateFrameBars();
+}
+
+void CMainView::DestroyPropPage() {
+    if (!m_bSheetCreated && !m_pSheet)
+        return;
+    if (m_pSheet) {
+        m_pSheet->DeleteControlPages();
+        delete m_pSheet;
+        m_pSheet = nullptr;
+    }
+    m_bSheetCreated = 0;
+    m_bProductType = 255;
+    ResizeFrameToSheet(1);
+}
+
+void CMainView::ResizeFrameToSheet(int bShrink) {
+    CTuningNode* n = SelectedNode();
+    if (n &&
+        !(n->m_NodeDescX.Prod_Type == 11 && !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+        if (bShrink) {
+            m_bWideSheet = false;
+        } else if ((n->m_NodeDescX.bTotal_Source_Ports <= 8 &&
+                    n->m_NodeDescX.bTotal_Sink_Ports <= 8) ||
+                   (g_pLeftView && g_pLeftView->m_bManualTopology)) {
+            m_bWideSheet = false;
+        } else {
+            m_bWideSheet = true;
+        }
+    }
+    LayoutCanvas();
+}
+
+} // namespace orv

@@ -1,0 +1,99 @@
+#pragma once
+// The right pane: the title strip and the selected device's page sheet, and the device-level
+// operations (detect the topology, acquire the selected device, restart it). Holds what the
+// pages share: the AV-setting length and format and the device's status copies.
+#include "topology/treehost.h"
+
+#include <QRect>
+#include <QScrollArea>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+class QLabel;
+
+namespace orv {
+
+class CAllControlsSheet;
+class CStatusProgress;
+class CStatusStatic;
+class IProgressCtrl;
+
+inline constexpr int kTitleStripHeight = 36;
+
+class CMainView : public QScrollArea, public ITreeHost {
+    Q_OBJECT
+public:
+    explicit CMainView(QWidget* parent = nullptr);
+    ~CMainView() override;
+
+    // Binds the status-bar controls; the frame calls it before OnInitialUpdate.
+    void SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress);
+    void OnInitialUpdate();
+
+    void DetectDevice();
+    int OpenLinkCom(uint8_t comPort, uint16_t baud);
+    int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp);
+    void AcquireDevice(uint8_t bFromTreeClick) override;
+    int RebootDevice() override;
+    void CreatePropPage(uint8_t productType);
+    void DestroyPropPage() override;
+    void ResizeFrameToSheet(int bShrink);
+    void CreateFrameBars();
+    bool HasSheet() const override { return m_bSheetCreated != 0; }
+    void EnableSheet(bool enable) override;
+    // Apply-to-all arrives with its worker.
+    void ApplyAllDevices(uint8_t, int) override {}
+    void RepaintMain() override;
+
+    int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
+    QRect ScaleRect(const QRect& r) const;
+    static int DpiScaleFor(int logicalDpiX);
+    // Waits for the last worker thread to end (it has, once g_bWorkerBusy is clear).
+    void JoinWorker();
+
+    CAllControlsSheet* m_pSheet = nullptr;
+    CStatusStatic* m_pLinkIcon = nullptr;
+    CStatusProgress* m_pProgress = nullptr;
+    int m_bSheetCreated = 0;
+    uint8_t m_bProductType = 255;
+    uint8_t m_bScheduleCount = 0;
+    uint8_t m_bPresetCount = 0;
+    int m_iPropSheetCx = 0;
+    int m_iPropSheetCy = 0;
+    QRect m_rcPropSheet;
+    uint8_t m_bPowerOnPreset = 0;
+    int m_dwInputSignalMask = 0;
+    int m_dwOutputSignalMask = 0;
+    uint8_t m_bPowerOnSchedule = 0;
+    uint8_t m_bScheduleEnableMask = 0;
+    uint16_t m_wAvSettingLength = 0;
+    uint8_t m_bAvSettingFormat = 255;
+    uint8_t m_DeviceStatus[32] = {};
+    int m_iOsVersion = 0;
+    uint8_t m_bSaveAsKind = 0;
+    uint8_t m_DeviceCounts[12] = {};
+    int m_iDpiScale = 1000;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Reads the descriptor of packet (null: the device on the link) with up to two tries and
+    // shows the Basic-mode or communication message on failure. 128 on success.
+    int ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes, uint32_t waitAfterFailMs);
+    void OnDetected(std::unique_ptr<struct CTuningNode> root, int count);
+    void LayoutCanvas();
+
+    QWidget* m_pCanvas;
+    QLabel* m_pStrip = nullptr;
+    std::unique_ptr<IProgressCtrl> m_pProgressSink;
+    std::thread m_pWorkerThread;
+    bool m_bWideSheet = false;
+};
+
+// Set by OnInitialUpdate; null before and after the shut-down.
+extern CMainView* g_pMainView;
+
+} // namespace orv

@@ -1,0 +1,233 @@
+#include "shell/propsht.h"
+
+#include "link/common.h"
+#include "pages/infopage.h"
+#include "platform/trace.h"
+#include "shell/sheetpage.h"
+#include "shell/tabicons.h"
+#include "shell/vexil.h"
+#include "topology/node.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace orv {
+
+namespace {
+
+constexpr int kWideSheetExtra = 480;
+constexpr int kSheetBaseWidth = 596;
+constexpr int kNarrowPortCount = 8;
+
+const char* PageObjectName(PageKind kind) {
+    switch (kind) {
+    case PageKind::Info:
+        return "InfoPage";
+    case PageKind::Matrix:
+        return "MatrixPage";
+    case PageKind::SwSplitter:
+        return "SwSplitterPage";
+    case PageKind::Schedule:
+        return "SchedulePage";
+    case PageKind::BroadNode:
+        return "BroadNodePage";
+    case PageKind::BroadNodeVid:
+        return "BroadNodeVidPage";
+    case PageKind::Upgrade:
+        return "UpgradePage";
+    case PageKind::EDID:
+        return "EDIDPage";
+    case PageKind::Tools:
+        return "ToolsPage";
+    case PageKind::Debug:
+        return "DebugPage";
+    }
+    return "";
+}
+
+std::map<PageKind, CAllControlsSheet::PageFactory>& Factories() {
+    static std::map<PageKind, CAllControlsSheet::PageFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void CAllControlsSheet::SetPageFactory(PageKind kind, PageFactory factory) {
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
+}
+
+CAllControlsSheet::CAllControlsSheet(QWidget* parent) : QTabWidget(parent) {
+    connect(this, &QTabWidget::currentChanged, this, &CAllControlsSheet::OnTabChanged);
+}
+
+CAllControlsSheet::~CAllControlsSheet() = default;
+
+int CAllControlsSheet::Scale(int v) const {
+    return scaleByDpi ? scaleByDpi(v) : v;
+}
+
+QWidget*& CAllControlsSheet::PageSlot(PageKind kind) {
+    switch (kind) {
+    case PageKind::Matrix:
+        return m_pMatrixPage;
+    case PageKind::SwSplitter:
+        return m_pSwSplitterPage;
+    case PageKind::Schedule:
+        return m_pSchedulePage;
+    case PageKind::BroadNode:
+        return m_pBroadNodePage;
+    case PageKind::BroadNodeVid:
+        return m_pBroadNodeVidPage;
+    case PageKind::Upgrade:
+        return m_pUpgradePage;
+    case PageKind::EDID:
+        return m_pEDIDPage;
+    case PageKind::Tools:
+        return m_pToolsPage;
+    case PageKind::Debug:
+    case PageKind::Info: // never asked for: the information page has its own type
+        break;
+    }
+    return m_pDebugPage;
+}
+
+QWidget* CAllControlsSheet::Page(PageKind kind) const {
+    if (kind == PageKind::Info)
+        return m_pInfoPage;
+    return const_cast<CAllControlsSheet*>(this)->PageSlot(kind);
+}
+
+bool CAllControlsSheet::InfoPageReady() const {
+    return m_pInfoPage && m_pInfoPage->PageReady();
+}
+
+void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType,
+                                        const CTuningNode* node, bool manualTopology) {
+    const NodeDescriptor desc = node ? node->m_NodeDescX : NodeDescriptor{};
+    m_TitleKinds.clear();
+    m_PageKinds = ChooseControlPages(productType, desc, manualTopology, g_szCommandLine);
+    m_Initialised.assign(m_PageKinds.size(), false);
+
+    // Tabs are added without the change notification: pages are built at their first showing,
+    // which starts once the sheet stands.
+    const QSignalBlocker blocker(this);
+    for (PageKind kind : m_PageKinds) {
+        QWidget* page;
+        if (kind == PageKind::Info) {
+            m_pInfoPage = new CInfoPage(this);
+            page = m_pInfoPage;
+        } else {
+            auto factory = Factories().find(kind);
+            page = factory != Factories().end() ? factory->second(this) : nullptr;
+            if (!page)
+                page = new QWidget(this);
+            PageSlot(kind) = page;
+        }
+        if (page->objectName().isEmpty())
+            page->setObjectName(PageObjectName(kind));
+        const uint8_t title = PageTitleKind(kind);
+        addTab(page, TabIcon(title), QString());
+        m_TitleKinds.push_back(title);
+    }
+    RetitleTabs();
+    setCurrentIndex(0);
+    m_iActiveTab = 0;
+    m_iPreviousTab = 0;
+
+    // Widening: a device with more than 8 ports on a side needs the wide routing page, unless the
+    // view and the sheet are wide enough already.
+    // The first tab is shown at once, so the information page is built now (and its texts count
+    // for the sheet's size).
+    InitialisePageAt(0);
+    const QSize hint = sizeHint();
+    m_rcSheetDestination =
+        QRect(0, 0, std::max(hint.width(), Scale(kSheetBaseWidth)), hint.height());
+    ORV_TRACE("--> m_rcSheetDestination (1), (%d,%d) (%d,%d)\r\n", m_rcSheetDestination.left(),
+              m_rcSheetDestination.top(), m_rcSheetDestination.right(),
+              m_rcSheetDestination.bottom());
+    m_iExtraWidth = 0;
+    if ((desc.bTotal_Source_Ports > kNarrowPortCount ||
+         desc.bTotal_Sink_Ports > kNarrowPortCount) &&
+        !manualTopology) {
+        const int wide = Scale(kSheetBaseWidth) + Scale(kWideSheetExtra);
+        const int viewWidth = parentView ? parentView->width() : 0;
+        if (!(viewWidth + 1 >= wide && m_rcSheetDestination.width() + 1 >= wide))
+            m_iExtraWidth = Scale(kWideSheetExtra);
+    }
+    m_rcSheetDestination.setRight(m_rcSheetDestination.right() + m_iExtraWidth);
+    ORV_TRACE("m_rcSheetDestination (2), (%d,%d) (%d,%d), W:%d \r\n", m_rcSheetDestination.left(),
+              m_rcSheetDestination.top(), m_rcSheetDestination.right(),
+              m_rcSheetDestination.bottom(), m_rcSheetDestination.width());
+    setGeometry(m_rcSheetDestination);
+    show();
+
+    m_bDeleting = 0;
+}
+
+void CAllControlsSheet::RetitleTabs() {
+    for (size_t i = 0; i < m_PageKinds.size() && static_cast<int>(i) < count(); ++i)
+        setTabText(static_cast<int>(i), QString::fromUtf8(PageTitle(m_PageKinds[i], g_bLanguage)));
+}
+
+void CAllControlsSheet::InitialisePageAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_Initialised.size()) || m_Initialised[index])
+        return;
+    m_Initialised[index] = true;
+    if (auto* page = dynamic_cast<CSheetPage*>(widget(index)))
+        page->OnInitDialog();
+}
+
+void CAllControlsSheet::OnTabChanged(int index) {
+    ORV_TRACE("\r\nTabPage=%d\r\n", index);
+    m_iActiveTab = index;
+    if (!m_bDeleting) {
+        InitialisePageAt(index);
+        if (index == 1 && (m_pMatrixPage || m_pSwSplitterPage))
+            emit RoutingRedrawNeeded(m_pMatrixPage ? m_pMatrixPage : m_pSwSplitterPage);
+    }
+    m_iPreviousTab = m_iActiveTab;
+}
+
+void CAllControlsSheet::DeleteControlPages() {
+    ORV_TRACE("DeleteControlPages()\r\n");
+    m_bDeleting = 1;
+    struct Step {
+        PageKind kind;
+        const char* trace;
+    };
+    static constexpr Step kOrder[] = {
+        {PageKind::Debug, "m_pDebugPage()\r\n"},
+        {PageKind::Tools, "m_pToolsPage()\r\n"},
+        {PageKind::EDID, "m_pEDIDPage()\r\n"},
+        {PageKind::Upgrade, "m_pUpgradePage()\r\n"},
+        {PageKind::Schedule, "m_pSchedulePage()\r\n"},
+        {PageKind::SwSplitter, "m_pSwSplitterPage()\r\n"},
+        {PageKind::Matrix, "m_pMatrixPage()\r\n"},
+        {PageKind::BroadNodeVid, "m_pBroadNodeVidPage()\r\n"},
+        {PageKind::BroadNode, "m_pBroadNodePage()\r\n"},
+        {PageKind::Info, "m_pInfoPage()\r\n"},
+    };
+    for (const Step& step : kOrder) {
+        QWidget* page = Page(step.kind);
+        if (!page)
+            continue;
+        ORV_TRACE("%s", step.trace);
+        removeTab(indexOf(page));
+        delete page;
+        if (step.kind == PageKind::Info)
+            m_pInfoPage = nullptr;
+        else
+            PageSlot(step.kind) = nullptr;
+    }
+    m_PageKinds.clear();
+    m_TitleKinds.clear();
+    m_Initialised.clear();
+    repaint();
+    DelayMs(100);
+}
+
+} // namespace orv

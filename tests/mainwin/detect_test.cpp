@@ -1,0 +1,170 @@
+// Detect Device through the main frame: the worker, the installed tree, the closing box and the
+// busy rule while it is shown.
+#include "link/common.h"
+#include "mainwinfixture.h"
+#include "shell/propsht.h"
+#include "topology/detectworker.h"
+
+#include <QTabWidget>
+
+namespace {
+
+using orvtest::MainWinFixture;
+
+// Prompts that look at the program while the detection's closing box is open.
+class BoxProbe : public orvtest::FakePrompts {
+public:
+    orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
+                           const std::string& caption) override {
+        if (onMessage)
+            onMessage();
+        return FakePrompts::Message(text, icon, buttons, caption);
+    }
+    std::function<void()> onMessage;
+};
+
+class Detection : public MainWinFixture {};
+
+TEST_F(Detection, LayeredChainBecomesASortedExpandedTree) {
+    Detect();
+    EXPECT_EQ(DescriptorReads(), (std::vector<std::string>{
+                                     "-", "00", "00.00", "00.01", "00.02", "00.02.00", "00.02.01",
+                                     "00.02.01.00", "00.03", "00.04", "00.05", "00.06", "00.07"}));
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 4 device(s) detected");
+    EXPECT_EQ(prompts.Last().caption, "Message");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Information);
+    // Siblings by product-type name: "Extender" before "Receiver".
+    EXPECT_EQ(TreeDump(), "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n");
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->m_tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
+    EXPECT_EQ(Left()->m_bManualTopology, 0);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(orv::TNodeCount(), 4u);
+    // After a detection the Display Device Address item is for hand-built topologies only.
+    EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+}
+
+TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
+    BoxProbe probe;
+    orv::SetPrompts(&probe);
+    bool busyInBox = false, closed = true;
+    size_t readsBefore = 0;
+    probe.onMessage = [&] {
+        busyInBox = orv::g_bWorkerBusy.load() == 1;
+        readsBefore = DescriptorReads().size();
+        // Detect, Connect, file commands and closing are refused while the box is open.
+        frame->OnCommand(orv::ID_DETECT_DEVICE);
+        frame->OnCommand(orv::ID_CONNECT_DEVICE);
+        frame->OnCommand(orv::ID_NEW_DEVICE);
+        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        closed = frame->close();
+        EXPECT_EQ(DescriptorReads().size(), readsBefore);
+        EXPECT_NE(Root(), nullptr);
+    };
+    frame->show();
+    Detect();
+    orv::SetPrompts(&prompts);
+    EXPECT_TRUE(busyInBox);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
+    EXPECT_EQ(View()->m_pProgress->value(), 0);
+}
+
+TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {
+    // The first descriptor answer of the worker is held back until the test has looked.
+    std::atomic<bool> release{false};
+    std::atomic<int> reads{0};
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
+                      [&](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame&) {
+                          if (reads++ == 1)
+                              while (!release)
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                          return orvsim::SimReply::MakeData(
+                              std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
+                      });
+    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 2; }));
+    EXPECT_EQ(orv::g_bWorkerBusy.load(), 1);
+    EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(Root(), nullptr);
+    release = true;
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 1);
+}
+
+TEST_F(Detection, RootThatStopsAnsweringLeavesOneEmptyItemAndCountsNothing) {
+    // The first read (before the worker) answers; the worker's read of the root does not.
+    std::atomic<int> reads{0};
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
+                      [&](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame&) {
+                          if (reads++ > 0)
+                              return orvsim::SimReply::MakeStatus(0x87);
+                          return orvsim::SimReply::MakeData(
+                              std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
+                      });
+    Detect();
+    EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 0 device(s) detected");
+    EXPECT_EQ(TreeDump(), "\n");
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Root()->m_pService, nullptr);
+    EXPECT_EQ(orv::TNodeCount(), 1u);
+}
+
+class SplitterRoot : public MainWinFixture {
+protected:
+    SplitterRoot() : MainWinFixture("device 00 type=1 code=VS0104 flags=0x0800 sinks=4\n") {}
+};
+
+TEST_F(SplitterRoot, IsRefusedWithItsMessageAndAnEmptyTree) {
+    Detect();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nVGA Splitter doesn't support auto-detection,\r\n"
+                                   "please manually edit device topology.");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(DescriptorReads().size(), 1u);
+}
+
+class BasicModeRoot : public MainWinFixture {
+protected:
+    BasicModeRoot() : MainWinFixture("device 00 type=7 code=MX basic=1\n") {}
+};
+
+TEST_F(BasicModeRoot, ShowsTheBasicModeTextAfterOneTry) {
+    Detect();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, orv::LocalText(orv::g_LinkErr, 3));
+    EXPECT_EQ(DescriptorReads().size(), 1u);
+}
+
+TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {
+    pipe.SetOpenFails(true);
+    Detect();
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to open RS-232 (COM3)");
+    EXPECT_EQ(pipe.OpenCount(), 2); // two tries
+    EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 0);
+}
+
+TEST_F(Detection, StructureAfterDetectionAndConnect) {
+    frame->show();
+    Detect();
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    std::string tabs;
+    for (int i = 0; i < View()->m_pSheet->count(); ++i)
+        tabs += View()->m_pSheet->tabText(i).toStdString() + "|";
+    // What the window shows after a detection and a connect, as structure, not pixels.
+    EXPECT_EQ(TreeDump() + tabs, "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n"
+                                 "Info.|Setting|Schedule|Upgrade|EDID|Tools|");
+    EXPECT_EQ(View()->m_pSheet->parentWidget()->parentWidget(), View()->viewport());
+    EXPECT_EQ(View()->m_rcPropSheet.top(), orv::kTitleStripHeight);
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "MX0808  ");
+    EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), "");
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// Connect, Disconnect and Reboot of a detected device through the main frame's commands.
+#include "link/common.h"
+#include "mainwinfixture.h"
+#include "pages/infopage.h"
+#include "shell/propsht.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using orvtest::MainWinFixture;
+
+class DeviceCommands : public MainWinFixture {
+protected:
+    void SetUp() override {
+        MainWinFixture::SetUp();
+        frame->show();
+        Detect();
+        prompts.Clear();
+        engine.ClearLog();
+    }
+    orvsim::SimDevice& RootDevice() { return *engine.Chain().Find({0x00}); }
+    int Count(uint8_t command) const {
+        int n = 0;
+        for (const orvsim::SimFrame& f : engine.Log())
+            n += f.command == command;
+        return n;
+    }
+};
+
+TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    orv::CAllControlsSheet* sheet = View()->m_pSheet;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(View()->m_bSheetCreated, 1);
+    EXPECT_EQ(View()->m_bProductType, 7);
+    EXPECT_EQ(View()->m_wAvSettingLength, 56);
+    EXPECT_EQ(View()->m_bAvSettingFormat, 2);
+    EXPECT_TRUE(sheet->InfoPageReady());
+    EXPECT_EQ(sheet->currentWidget(), sheet->m_pInfoPage);
+    EXPECT_TRUE(sheet->m_pInfoPage->isVisible());
+    EXPECT_EQ(Count(orv::TC_GET_SERVICE_SETTING), 1); // the AV setting with its trailer
+}
+
+TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
+    Left()->m_tree->m_bSelectedNodeType = 2;
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    Left()->m_tree->m_bSelectedNodeType = 0;
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    // A busy worker leaves the shown sheet alone: nothing is torn down under it.
+    orv::g_bUpgradeBusy = 1;
+    orv::CAllControlsSheet* before = View()->m_pSheet;
+    View()->AcquireDevice(0);
+    EXPECT_EQ(View()->m_pSheet, before);
+    orv::g_bUpgradeBusy = 0;
+}
+
+TEST_F(DeviceCommands, DeviceCommandsDoNothingWhileAProgrammingJobRuns) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    engine.ClearLog();
+    pipe.ClearWritten();
+    orv::g_bUpgradeBusy = 1;
+    for (int id : {orv::ID_DETECT_DEVICE, orv::ID_REBOOT_DEVICE, orv::ID_DISCONNECT_DEVICE,
+                   orv::ID_CONNECT_DEVICE})
+        frame->OnCommand(id);
+    EXPECT_EQ(View()->RebootDevice(), 0);
+    orv::g_bUpgradeBusy = 0;
+    EXPECT_TRUE(pipe.Written().empty());
+    EXPECT_EQ(prompts.Count(), 0u);
+    EXPECT_NE(View()->m_pSheet, nullptr);
+    EXPECT_NE(Root(), nullptr);
+}
+
+struct MismatchCase {
+    const char* name;
+    std::function<void(orvsim::SimDevice&)> change;
+    int generalErrRow; // 0: connects
+};
+
+class ConnectChecks : public DeviceCommands, public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(ConnectChecks, DescriptorIsCheckedAgainstTheNode) {
+    GetParam().change(RootDevice());
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    if (GetParam().generalErrRow == 0) {
+        EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+        EXPECT_NE(View()->m_pSheet, nullptr);
+        return;
+    }
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, orv::LocalText(orv::g_GeneralErr, GetParam().generalErrRow));
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptor, ConnectChecks,
+    ::testing::Values(
+        MismatchCase{"ProductCode", [](orvsim::SimDevice& d) { d.SetProductCode("MX0809"); }, 6},
+        MismatchCase{"AltCodeReported",
+                     [](orvsim::SimDevice& d) {
+                         d.SetWord(12, d.DeviceFlags() | 0x1000);
+                         d.descriptor[23] = 'Z';
+                     },
+                     6},
+        // An alternate code that the device does not report is not compared.
+        MismatchCase{"AltCodeNotReported", [](orvsim::SimDevice& d) { d.descriptor[23] = 'Z'; }, 0},
+        MismatchCase{"SinkPorts", [](orvsim::SimDevice& d) { d.descriptor[21] = 4; }, 7},
+        MismatchCase{"SourcePortsOnly", [](orvsim::SimDevice& d) { d.descriptor[20] = 16; }, 7},
+        MismatchCase{"CodeBeforePorts",
+                     [](orvsim::SimDevice& d) {
+                         d.SetProductCode("XX");
+                         d.descriptor[21] = 1;
+                     },
+                     6}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DeviceCommands, ConnectReportsACommunicationFailure) {
+    engine.SetFaults({.silent = true});
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+}
+
+TEST_F(DeviceCommands, DisconnectSwitchesTheLinkBackToTerminalMode) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    const int terminal = engine.ToTerminalCount();
+    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_EQ(View()->m_bProductType, 255);
+}
+
+TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {
+    frame->OnCommand(orv::ID_REBOOT_DEVICE); // no sheet: nothing
+    EXPECT_EQ(Count(orv::TC_INITIALIZE_NODE), 0);
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    engine.ClearLog();
+    const uint32_t start = clock.TickMs();
+    frame->OnCommand(orv::ID_REBOOT_DEVICE);
+    EXPECT_GE(clock.TickMs() - start, 8000u);
+    EXPECT_LT(clock.TickMs() - start, 9000u);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Done !");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Information);
+    ASSERT_EQ(Count(orv::TC_INITIALIZE_NODE), 1);
+    for (const orvsim::SimFrame& f : engine.Log()) {
+        if (f.command == orv::TC_INITIALIZE_NODE) {
+            EXPECT_EQ(f.params, (std::vector<uint8_t>{orv::kInitRestart}));
+        }
+    }
+    EXPECT_EQ(Count(orv::TC_GET_NODE_DESCRIPTOR), 2);
+}
+
+TEST_F(DeviceCommands, RebootOfADeviceThatNeverAnswersAgainTriesTwiceTwoSecondsApart) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    // Handlers run under the simulator's lock: they only flip a flag the next reads look at.
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    engine.SetHandler(orv::TC_INITIALIZE_NODE,
+                      [gone](orvsim::SimEngine&, orvsim::SimDevice&, const orvsim::SimFrame&) {
+                          *gone = true;
+                          return orvsim::SimReply::Silent();
+                      });
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
+                      [gone](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame&) {
+                          if (*gone)
+                              return orvsim::SimReply::Silent();
+                          return orvsim::SimReply::MakeData(
+                              std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
+                      });
+    engine.ClearLog();
+    const uint32_t start = clock.TickMs();
+    EXPECT_EQ(View()->RebootDevice(), 0);
+    EXPECT_GE(clock.TickMs() - start, 8000u + 2 * 2000u);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The main window over the real serial and TCP/IP transports: a pseudo-terminal mapped to a COM
+// number and a loopback connection, each with the simulator behind it.
+#include "mainwinfixture.h"
+#include "shell/propsht.h"
+#include "tests/e2e/reallink.h"
+
+namespace {
+
+using orvtest::Wire;
+
+class MainWindowOverWire : public orvtest::RealLinkBase, public ::testing::TestWithParam<Wire> {
+protected:
+    void SetUp() override {
+        engine.Chain() = orvtest::ParseChain(R"(
+device 00 type=7 code=MX0404 flags=0x0800 fw=0x105 sources=4 sinks=4 features=0x0C74
+device 00.01 type=8 code=RX0102 flags=0x0800 fw=0x102 sources=1 sinks=1
+)");
+        StartLink(GetParam());
+        orv::ConClose(); // the main view opens the link itself
+        const orv::LinkSettings s = Settings();
+        orv::g_Setting = orv::SettingRecord();
+        orv::g_Setting.LinkType = s.linkType;
+        orv::g_Setting.ComPort = s.comPort;
+        orv::g_Setting.BaudRate = s.baudRate;
+        orv::g_Setting.DeviceIp = s.deviceIp;
+        orv::g_Setting.ClientIp = s.clientIp;
+        orv::g_Setting.SubnetMask = s.subnetMask;
+        orv::g_Setting.ServicePort = s.servicePort;
+        orv::SetUiDispatcher(&dispatcher);
+        orv::g_bWorkerBusy = 0;
+        frame = std::make_unique<orv::CMainFrame>(nullptr);
+        frame->show();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 30000));
+        frame.reset();
+        orv::SetUiDispatcher(nullptr);
+        StopLink();
+    }
+
+    orv::QtUiDispatcher dispatcher;
+    std::unique_ptr<orv::CMainFrame> frame;
+};
+
+TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
+    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 30000));
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 2 device(s) detected");
+    orv::CLeftView* left = frame->LeftView();
+    ASSERT_EQ(left->m_tree->topLevelItemCount(), 1);
+    EXPECT_EQ(left->m_tree->topLevelItem(0)->text(0), "Digital Matrix");
+    ASSERT_EQ(left->m_tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(left->m_tree->topLevelItem(0)->child(0)->text(0), "Receiver");
+
+    prompts.Clear();
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    ASSERT_NE(frame->MainView()->m_pSheet, nullptr);
+    EXPECT_TRUE(frame->MainView()->m_pSheet->InfoPageReady());
+    if (GetParam() == Wire::Pty) {
+        EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(),
+                  "COM" + std::to_string(orvtest::kSimComPort) + "  ");
+    }
+
+    const int terminal = engine.ToTerminalCount();
+    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }));
+    EXPECT_EQ(frame->MainView()->m_pSheet, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, MainWindowOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),
+                         [](const auto& info) { return orvtest::WireName(info.param); });
+
+} // namespace

@@ -1,0 +1,230 @@
+// The frame's command table, the tree's availability table and context menu, the mouse rules,
+// the Display Device Address submenu, the language commands and the display scale.
+#include "link/common.h"
+#include "mainwinfixture.h"
+#include "shell/shelltexts.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+using orvtest::MainWinFixture;
+
+bool LaterIssue(int id) {
+    return id != orv::ID_CONNECT_DEVICE && id != orv::ID_DISCONNECT_DEVICE &&
+           id != orv::ID_REBOOT_DEVICE;
+}
+
+struct RowCase {
+    uint8_t manual;
+    uint8_t selectedType;
+    uint8_t row;
+};
+
+class MenuRows : public MainWinFixture, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
+    Left()->m_bManualTopology = GetParam().manual;
+    Left()->m_tree->m_bSelectedNodeType = GetParam().selectedType;
+    frame->UpdateCommandStates();
+    const uint8_t row = GetParam().row;
+    EXPECT_EQ(Left()->m_tree->m_bCurrentMenuType, row);
+    for (int k = 0; k < orv::kMenuCommandCount; ++k) {
+        const int id = orv::kTreeCommandIds[k];
+        const bool table = orv::kInitialMenuItemEnabled[row][k] != 0;
+        EXPECT_EQ(Left()->m_tree->m_bMenuItemEnabled[row][k], orv::kInitialMenuItemEnabled[row][k]);
+        // Commands whose features arrive later stay greyed whatever the table says.
+        EXPECT_EQ(frame->Action(id)->isEnabled(), table && !LaterIssue(id)) << "command " << id;
+    }
+    // The tree's own menu shows the same row.
+    Left()->m_tree->m_bMenuRebuild = 1;
+    Left()->m_tree->CreatePopupMenu();
+    const QList<QAction*> items = Left()->m_tree->PopupMenu()->actions();
+    ASSERT_EQ(items.size(), orv::kMenuCommandCount);
+    for (int k = 0; k < orv::kMenuCommandCount; ++k) {
+        EXPECT_EQ(items[k]->data().toInt(), orv::kMenuConnect + k);
+        // Parse Device of a hand-built device needs a copied branch; none is.
+        const bool parse = row == 0 && k == orv::kMenuParse - orv::kMenuConnect;
+        EXPECT_EQ(items[k]->isEnabled(), orv::kInitialMenuItemEnabled[row][k] != 0 && !parse);
+        EXPECT_EQ(items[k]->text().toStdString(), orv::LocalText(orv::g_TreeMenuText, k + 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MenuRows,
+                         ::testing::Values(RowCase{1, 0, 0}, RowCase{1, 1, 1}, RowCase{1, 2, 2},
+                                           RowCase{1, 3, 3}, RowCase{1, 7, 3}, RowCase{0, 0, 4},
+                                           RowCase{0, 2, 4}));
+
+class Layout : public MainWinFixture {};
+
+TEST_F(Layout, MenusAndToolbarAsLaidOut) {
+    QStringList actions;
+    for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions())
+        actions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(actions.join("|").toStdString(),
+              "De&tect Device\tCtrl+t|&Connect The Selected Device\tCtrl+C|"
+              "&Disconnect The Selected Device\tCtrl+D|&Reboot The Selected Device\tCtrl+R|-|"
+              "Apply All Devices|Add New Device|Remove Device|Copy Device|Parse Device|Alias|-|"
+              "Join Group|Quit Group|-|Display Device Address");
+    auto* bar = frame->findChild<QToolBar*>("AppToolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> ids;
+    for (QAction* a : bar->actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{32775, 32776, 32777, 32778, 0,     32782, 32779,
+                                     32780, 32783, 0,     32898, 32851, 32839, 32841,
+                                     32843, 32845, 0,     32874, 32853, 0,     32781}));
+    EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->statusTip(), "Detect device");
+    EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->toolTip(), "Detect device");
+    EXPECT_FALSE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
+}
+
+struct ScaleCase {
+    int dpi;
+    int scale;
+    QSize button;
+    int image;
+};
+
+class DisplayScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DisplayScale, ToolbarAndScaleFollowTheLogicalDpi) {
+    const ScaleCase& c = GetParam();
+    EXPECT_EQ(orv::CMainView::DpiScaleFor(c.dpi), c.scale);
+    EXPECT_EQ(orv::CMainFrame::ToolButtonSize(c.scale), c.button);
+    EXPECT_EQ(orv::CMainFrame::ToolImageSize(c.scale), c.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dpi, DisplayScale,
+    ::testing::Values(ScaleCase{72, 1000, {32, 32}, 24}, ScaleCase{96, 1000, {32, 32}, 24},
+                      ScaleCase{120, 1250, {32, 32}, 24}, ScaleCase{121, 1500, {48, 39}, 32},
+                      ScaleCase{144, 1500, {48, 39}, 32}, ScaleCase{145, 2000, {64, 56}, 48}));
+
+TEST(MainViewScale, ScalesWithTruncation) {
+    orv::CMainView view;
+    view.m_iDpiScale = 1250;
+    EXPECT_EQ(view.ScaleByDpi(596), 745);
+    view.m_iDpiScale = 2000;
+    EXPECT_EQ(view.ScaleByDpi(596), 1192);
+    EXPECT_EQ(view.ScaleRect(QRect(QPoint(1, 2), QPoint(3, 4))), QRect(QPoint(2, 4), QPoint(6, 8)));
+}
+
+class TreeMouse : public MainWinFixture {
+protected:
+    void SetUp() override {
+        MainWinFixture::SetUp();
+        frame->show();
+        Detect();
+        prompts.Clear();
+        tree = Left()->m_tree;
+        tree->SetMenuRunner([this](QMenu* menu, const QPoint&) {
+            ++menusShown;
+            for (QAction* a : menu->actions())
+                if (a->isEnabled())
+                    shownEnabled.push_back(a->data().toInt());
+            return chosen;
+        });
+    }
+    QPoint Centre(const QString& text) {
+        auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? QPoint() : tree->visualItemRect(items.first()).center();
+    }
+
+    orv::CMyTreeCtrl* tree = nullptr;
+    int chosen = 0;
+    int menusShown = 0;
+    std::vector<int> shownEnabled;
+};
+
+TEST_F(TreeMouse, RightPressActsOnTheSelectionWithoutMovingIt) {
+    chosen = orv::kMenuDisconnect;
+    const int terminal = engine.ToTerminalCount();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_EQ(shownEnabled,
+              (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
+}
+
+TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
+    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(View()->m_pSheet, nullptr); // a detected topology connects on a double-click
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    EXPECT_EQ(View()->m_bProductType, 8);
+}
+
+TEST_F(TreeMouse, NothingHappensWhileBusy) {
+    orv::g_bUpgradeBusy = 1;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
+    orv::g_bUpgradeBusy = 0;
+    EXPECT_EQ(menusShown, 0);
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+}
+
+TEST_F(TreeMouse, ClearTopologyFreesEveryNodeAndSelection) {
+    Left()->ClearTopology();
+    EXPECT_EQ(orv::TNodeCount(), 0u);
+    EXPECT_EQ(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+}
+
+class FrameCommands : public MainWinFixture {};
+
+TEST_F(FrameCommands, DisplayDeviceAddressSubmenuStoresTheChoice) {
+    EXPECT_EQ(frame->m_pDisplayAddressMenu, nullptr);
+    QMenu* actions = frame->menuBar()->actions()[1]->menu();
+    emit actions->aboutToShow();
+    ASSERT_NE(frame->m_pDisplayAddressMenu, nullptr);
+    QList<QAction*> items = frame->m_pDisplayAddressMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Disable");
+    EXPECT_EQ(items[1]->text(), "Enable");
+    EXPECT_TRUE(items[0]->isChecked());
+    items[1]->trigger();
+    EXPECT_EQ(Left()->m_tree->m_bShowAddress, 1);
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_TRUE(orv::g_Setting.FrameLeft & orv::kShowDeviceAddressBit);
+    items[0]->trigger();
+    EXPECT_FALSE(orv::g_Setting.FrameLeft & orv::kShowDeviceAddressBit);
+}
+
+struct LanguageCase {
+    int id;
+    uint8_t mode;
+};
+
+class LanguageCommands : public MainWinFixture,
+                         public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(LanguageCommands, SetTheModeKeepBitZeroAndAskForARestart) {
+    orv::g_Setting.LanguageMode = 1; // Auto Apply of the chain pages
+    frame->OnCommand(GetParam().id);
+    EXPECT_EQ(orv::GetLanguageMode(orv::g_Setting), GetParam().mode);
+    EXPECT_EQ(orv::g_Setting.LanguageMode & 1, 1);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, orv::LocalText(orv::g_MainFrameText, 10));
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Information);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LanguageCommands,
+                         ::testing::Values(LanguageCase{orv::ID_LANGUAGE_AUTO, 127},
+                                           LanguageCase{orv::ID_LANGUAGE_ENGLISH, 0},
+                                           LanguageCase{orv::ID_LANGUAGE_SIMPLIFIED, 2},
+                                           LanguageCase{orv::ID_LANGUAGE_TRADITIONAL, 1}));
+
+} // namespace

@@ -1,0 +1,97 @@
+// The shut-down sequence of the main frame under the application object: what it writes, the
+// link it hands back in terminal mode, the topology it frees, and the close it refuses.
+#include "link/common.h"
+#include "mainwinfixture.h"
+#include "platform/profile.h"
+#include "shell/aliasfile.h"
+#include "shell/configfolder.h"
+#include "shell/passwordstore.h"
+#include "shell/vexil.h"
+#include "tests/shell/tempfolder.h"
+
+#include <filesystem>
+
+namespace {
+
+using orvtest::TempFolder;
+
+class ShutDown : public ::testing::Test {
+protected:
+    ShutDown() : engine(orvtest::ParseChain(orvtest::kLayeredChain)), pipe(engine) {}
+
+    void SetUp() override {
+        m_oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.Path());
+        orv::g_szCurrentDirectory.clear();
+        orv::SetClock(&clock);
+        orv::ConSetTransport(0, &pipe);
+        orv::g_bWorkerBusy = 0;
+        platform.prompts = &prompts;
+        platform.profile = &profile;
+        platform.passwords = &passwords;
+        platform.translationFolder = ORV_TRANSLATIONS_DIR;
+        app = std::make_unique<orv::CVexil>(QStringList{"orvanta"}, platform);
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override {
+        orv::g_bWorkerBusy = 0;
+        app.reset();
+        orv::ConClose();
+        orv::ConSetTransport(0, nullptr);
+        orv::SetClock(nullptr);
+        std::filesystem::current_path(m_oldCwd);
+        orv::g_szCurrentDirectory.clear();
+    }
+    orv::CMainFrame* Frame() { return app->MainWnd(); }
+    std::vector<uint8_t> Settings() { return TempFolder::Read(m_folder.File("ZRconfig.bx2")); }
+
+    TempFolder m_folder;
+    std::filesystem::path m_oldCwd;
+    orvtest::ManualClock clock;
+    orvtest::FakePrompts prompts;
+    orv::MemoryProfile profile;
+    orv::MemoryPasswordStore passwords;
+    orv::VexilPlatform platform;
+    orvsim::SimEngine engine;
+    orvtest::SimPipeTransport pipe;
+    std::unique_ptr<orv::CVexil> app;
+};
+
+TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
+    Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+    ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }));
+    ASSERT_EQ(orv::TNodeCount(), 4u);
+    orv::g_Setting.ComPort = 7;
+    orv::SetPresetAliasName(2, "Stage");
+    orv::g_bPresetAliasModified = 1;
+    const int terminal = engine.ToTerminalCount();
+    const int treeWidth = Frame()->LeftView()->width();
+
+    EXPECT_TRUE(Frame()->close());
+    std::vector<uint8_t> s = Settings();
+    ASSERT_EQ(s.size(), 1648u);
+    EXPECT_EQ(s[1536], 7);
+    EXPECT_EQ((s[1634] | (s[1635] << 8)) & 0x1FFF, treeWidth + 1);
+    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    EXPECT_EQ(orv::TNodeCount(), 0u);
+    EXPECT_EQ(orv::g_pMainView, nullptr);
+
+    orv::SetPresetAliasName(2, "");
+    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    EXPECT_EQ(orv::PresetAliasName(2), "Stage");
+}
+
+TEST_F(ShutDown, IsRefusedWhileADetectionRuns) {
+    const std::vector<uint8_t> before = Settings();
+    orv::g_Setting.ComPort = 9;
+    orv::g_bWorkerBusy = 1;
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(Settings(), before);
+    orv::g_bWorkerBusy = 0;
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(Settings()[1536], 9);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "topology/detectworker.h"
+
+#include "link/common.h"
+#include "link/resultcodes.h"
+#include "link/tuningcontrol.h"
+#include "platform/trace.h"
+#include "platform/uidispatch.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace orv {
+
+std::atomic<unsigned> g_iProgressPos{0};
+std::atomic<IProgressCtrl*> g_pProgressCtrl{nullptr};
+std::atomic<int> g_bProgressRunning{0};
+
+WorkerParam g_WorkerParam;
+
+// clang-format off
+const KeyedText g_WorkerMsg[] = {
+    {"1", "Done !\r\nCode/Data is identical.", "完成 !\r\n程式碼/資料相同。", "完成 !\r\n代码/数据相同。"},
+    {"2", "Error !\r\nFailed to enter LAN setup.", "錯誤 !\r\n無法進入網路設定。", "错误 !\r\n无法进入网络设置。"},
+    {"3", "Error !\r\nFailed to set COM Port Settings.", "錯誤 !\r\n無法設定通訊埠。", "错误 !\r\n无法设置通信端口。"},
+    {"4", "Error !\r\nFailed to set IP settings.", "錯誤 !\r\n無法設定 IP。", "错误 !\r\n无法设置 IP。"},
+    {"5", "Done !\r\n", "完成 !\r\n", "完成 !\r\n"},
+    {"6", "Error !\r\nDevice not ready\r\n", "錯誤 !\r\n裝置未就緒\r\n", "错误 !\r\n设备未就绪\r\n"},
+    {"7", "Error !\r\nDoesn't support firmware backup\n\r", "錯誤 !\r\n不支援韌體備份\n\r", "错误 !\r\n不支持固件备份\n\r"},
+    {"8", "Error !\r\nIncorrect file format (.abn)", "錯誤 !\r\n檔案格式錯誤 (.abn)", "错误 !\r\n文件格式错误 (.abn)"},
+    {"9", "Error !\r\nAn incorrect .abn file was selected !\r\n\r\nThe .abn file is for device: %s\r\nBut the target device is: %s",
+          "錯誤 !\r\n選擇了錯誤的 .abn 檔案 !\r\n\r\n此 .abn 檔案適用於: %s\r\n但目標裝置是: %s",
+          "错误 !\r\n选择了错误的 .abn 文件 !\r\n\r\n此 .abn 文件适用于: %s\r\n但目标设备是: %s"},
+    {"10", "Error !\r\n.abn file checksum is NOT zero", "錯誤 !\r\n.abn 檔案總和檢查碼不為零", "错误 !\r\n.abn 文件校验和不为零"},
+    {"11", "Error !\r\nFailed to program, error code = 0x%X", "錯誤 !\r\n燒錄失敗, 錯誤碼 = 0x%X", "错误 !\r\n烧录失败, 错误码 = 0x%X"},
+    {"12", "Error !\r\nFailed to read firmware, error code = 0x%X", "錯誤 !\r\n讀取韌體失敗, 錯誤碼 = 0x%X", "错误 !\r\n读取固件失败, 错误码 = 0x%X"},
+    {"13", "Error !\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X%02X, Actual: 0x%02X%02X) \r\n",
+           "錯誤 !\r\n位址 0x%04X 不符\r\n(預期: 0x%02X%02X, 實際: 0x%02X%02X) \r\n",
+           "错误 !\r\n地址 0x%04X 不符\r\n(预期: 0x%02X%02X, 实际: 0x%02X%02X) \r\n"},
+    {"14", "Error !\r\nFailed to read .abn file", "錯誤 !\r\n讀取 .abn 檔案失敗", "错误 !\r\n读取 .abn 文件失败"},
+    {"15", "Error !\r\nFailed to open file %s", "錯誤 !\r\n無法開啟檔案 %s", "错误 !\r\n无法打开文件 %s"},
+    {"16", "Error !\r\nFailed to write file %s", "錯誤 !\r\n無法寫入檔案 %s", "错误 !\r\n无法写入文件 %s"},
+    {"17", "Error !\r\nFailed to read file %s", "錯誤 !\r\n無法讀取檔案 %s", "错误 !\r\n无法读取文件 %s"},
+    {"18", "Error !\r\nFailed to program EEPROM", "錯誤 !\r\nEEPROM 燒錄失敗", "错误 !\r\nEEPROM 烧录失败"},
+    {"19", "Error !\r\nFailed to read EEPROM", "錯誤 !\r\n讀取 EEPROM 失敗", "错误 !\r\n读取 EEPROM 失败"},
+    {"20", "Error:\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X, Actual: 0x%02X)\r\n",
+           "錯誤:\r\n位址 0x%04X 不符\r\n(預期: 0x%02X, 實際: 0x%02X)\r\n",
+           "错误:\r\n地址 0x%04X 不符\r\n(预期: 0x%02X, 实际: 0x%02X)\r\n"},
+    {"21", "Message", "訊息", "消息"},
+    {"22", "Done !\r\nA total of %d device(s) detected", "完成 !\r\n共偵測到 %d 台裝置", "完成 !\r\n共检测到 %d 台设备"},
+    {"25", "Error !\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X%02X%02X, Actual: 0x%02X%02X%02X) \r\n",
+           "錯誤 !\r\n位址 0x%04X 不符\r\n(預期: 0x%02X%02X%02X, 實際: 0x%02X%02X%02X) \r\n",
+           "错误 !\r\n地址 0x%04X 不符\r\n(预期: 0x%02X%02X%02X, 实际: 0x%02X%02X%02X) \r\n"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+namespace {
+
+void SetBar(int pos) {
+    if (IProgressCtrl* bar = g_pProgressCtrl.load())
+        bar->SetPos(pos);
+}
+
+// The detection's own coarse step: bar := pos, then pos += step, wrapping above 100.
+void DetectStep(unsigned step) {
+    SetBar(static_cast<int>(g_iProgressPos.load()));
+    unsigned pos = g_iProgressPos.load() + step;
+    g_iProgressPos = pos > 100 ? 0 : pos;
+}
+
+} // namespace
+
+void StepProgress() {
+    if (!g_pProgressCtrl.load() || g_bProgressRunning.load() != 1)
+        return;
+    SetBar(static_cast<int>(g_iProgressPos.load() / 4));
+    unsigned pos = g_iProgressPos.load() + 1;
+    g_iProgressPos = pos > 400 ? 0 : pos;
+}
+
+int DetectNode(CTuningNode* node, int* count) {
+    DetectStep(1);
+    node->m_NodeDescX = NodeDescriptor{};
+    int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX);
+    DetectStep(3);
+    if (rc != Err_None) {
+        node->m_pService.reset();
+        ORV_TRACE("Error !Node not found\r\n");
+        return rc;
+    }
+    ++*count;
+    node->m_pService = std::make_unique<TNODE_SERVICE>();
+    if (!(node->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts))
+        return Err_None;
+    // A packet holds 7 layers: a node of 7 layers has no addressable children.
+    if (node->m_bAddressPacket[0] >= kMaxPacketLayers)
+        return Err_None;
+    const int ports = SinkPortSlots(*node);
+    for (int j = 0; j < ports; ++j) {
+        CTuningNode* child = node->SetChild(j, Create());
+        if (!child || !SetChildAddress(node, static_cast<uint8_t>(j))) {
+            node->ReleaseChild(j);
+            continue;
+        }
+        if (DetectNode(child, count) != Err_None)
+            node->ReleaseChild(j); // freed here; its destructor takes the node count down
+        DetectStep(3);
+    }
+    return Err_None;
+}
+
+int DetectTopologyThreadProc(WorkerParam* param) {
+    if (!param)
+        return 1;
+    std::unique_ptr<CTuningNode> root = std::move(param->pDetectRoot);
+    CTuningNode* start = root ? root.get() : param->pStartNode;
+    int count = 0;
+    if (start) {
+        std::memset(start->m_bAddressPacket, 0, kAddressPacketSize);
+        start->m_bAddressPacket[0] = 1;
+        start->m_pParent = nullptr;
+        g_pProgressCtrl = param->pProgress;
+        g_iProgressPos = 0;
+        g_bProgressRunning = 1;
+        DetectNode(start, &count);
+        while (g_iProgressPos.load() <= 100) {
+            SetBar(static_cast<int>(g_iProgressPos.load()));
+            g_iProgressPos += 4;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        g_bProgressRunning = 0;
+    }
+    // The tree, the selection, the box and the busy flag belong to the UI thread.
+    auto done = param->onDetected;
+    auto shared = std::make_shared<std::unique_ptr<CTuningNode>>(std::move(root));
+    PostToUiThread([done, shared, count] {
+        if (done)
+            done(std::move(*shared), count);
+    });
+    return 0;
+}
+
+} // namespace orv

@@ -1,0 +1,414 @@
+#include "topology/mtreectl.h"
+
+#include "link/common.h"
+#include "link/conlink.h"
+#include "link/tcframe.h"
+#include "platform/trace.h"
+#include "topology/busyflags.h"
+#include "topology/leftview.h"
+#include "topology/treehost.h"
+#include "topology/treeicons.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace orv {
+
+// clang-format off
+const KeyedText g_TreeMenuText[] = {
+    {"1", "Connect The Selected Device", "連線至選取的裝置", "连接选中的设备"},
+    {"2", "Disconnect The Selected Device", "中斷選取裝置的連線", "断开选中设备的连接"},
+    {"3", "Reboot The Selected Device", "重新啟動選取的裝置", "重新启动选中的设备"},
+    {"4", "Apply All Devices", "套用至所有裝置", "应用到所有设备"},
+    {"5", "Add New Device", "新增裝置", "添加设备"},
+    {"6", "Remove Device", "移除裝置", "移除设备"},
+    {"7", "Copy Device", "複製裝置", "复制设备"},
+    {"8", "Parse Device", "貼上裝置", "粘贴设备"},
+    {"9", "Alias", "別名", "别名"},
+    {"10", "Join Group", "加入群組", "加入群组"},
+    {"11", "Quit Group", "退出群組", "退出群组"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
+const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount] = {
+    {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}, // device of a hand-built topology
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, // group root
+    {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, // group head
+    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1}, // group member
+    {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, // any item of a detected topology
+};
+// clang-format on
+
+namespace {
+
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kImageCount = 106;
+constexpr int kParseColumn = kMenuParse - kMenuConnect;
+
+bool IsNoDeviceType(uint8_t t) {
+    return t == 0 || t == 16 || t == 17;
+}
+
+QString AliasOf(const CTuningNode* node) {
+    if (!node->m_pService)
+        return {};
+    const char16_t* a = node->m_pService->szAlias;
+    int n = 0;
+    while (n < kAliasUnits && a[n])
+        ++n;
+    return QString::fromUtf16(a, n);
+}
+
+QString KindText(uint8_t kind) {
+    return kind <= 7 ? QString::fromUtf8(KindName(kind)) : QString();
+}
+
+} // namespace
+
+CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
+    std::memcpy(m_bMenuItemEnabled, kInitialMenuItemEnabled, sizeof m_bMenuItemEnabled);
+    setObjectName("DeviceTree");
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(32, 32));
+    m_menuRunner = [](QMenu* menu, const QPoint& global) {
+        QAction* a = menu->exec(global);
+        return a ? a->data().toInt() : 0;
+    };
+}
+
+CMyTreeCtrl::~CMyTreeCtrl() {
+    delete m_pPopupMenu;
+}
+
+void CMyTreeCtrl::CreateImageList() {
+    m_images.assign(kImageCount, QIcon());
+    for (int t = 0; t <= 18; ++t) {
+        m_images[2 * t] = ProductTypeIcon(t);
+        m_images[2 * t + 1] = ProductTypeIcon(0);
+    }
+    m_images[38] = m_images[39] = GroupIcon();
+    for (int k = 0; k < 32; ++k)
+        m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
+    m_iGroupImage = 38;
+    m_pView->m_iUserIconImageBase = 40;
+}
+
+void CMyTreeCtrl::InitImageList() {
+    CreateImageList();
+}
+
+QIcon CMyTreeCtrl::ImageFor(int index) const {
+    return index >= 0 && index < static_cast<int>(m_images.size()) ? m_images[index] : QIcon();
+}
+
+int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
+    const NodeDescriptor& d = node->m_NodeDescX;
+    if (!m_pView->m_bManualTopology)
+        return QString::fromUtf8(ProdTypeName(d.Prod_Type));
+    QString text;
+    const bool onExpansion = node->m_pParent && node->m_bParentPort == kExpansionSlot;
+    if (!node->m_pParent) {
+        text = KindText(node->m_bKXRDeviceType);
+    } else if (!onExpansion) {
+        if (d.Prod_Type == 17)
+            text = "Display";
+        else
+            text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
+    } else if (d.Prod_Type == 16 || d.Prod_Type == 0) {
+        text = "<L> ";
+    } else if (d.Prod_Type == 17) {
+        text = "Display ";
+    } else if (node->m_bAddressPacket[0] > 1) {
+        text = "<L> " + KindText(node->m_bKXRDeviceType);
+    } else {
+        text = KindText(node->m_bKXRDeviceType);
+    }
+    const QString alias = AliasOf(node);
+    if (!alias.isEmpty())
+        text += " [" + alias + "]";
+    const int n = node->m_bAddressPacket[0];
+    if (m_bShowAddress && d.Prod_Type != 17 && n >= 1 && n <= kMaxPacketLayers) {
+        text += " (";
+        for (int i = 2; i <= n + 1; ++i)
+            text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
+    }
+    return text;
+}
+
+QTreeWidgetItem* CMyTreeCtrl::NewItem(CTuningNode* node, int image, const QString& text) {
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setIcon(0, ImageFor(image));
+    item->setData(0, kImageRole, image);
+    node->m_hItem = reinterpret_cast<TreeItemHandle>(item);
+    return item;
+}
+
+int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
+    if (!node)
+        return 1;
+    if (m_images.empty())
+        CreateImageList();
+    const NodeDescriptor& d = node->m_NodeDescX;
+    // A type beyond the image list (a device's own byte) shows the empty image.
+    const int type = d.Prod_Type <= 18 ? d.Prod_Type : 0;
+    QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
+    const QString text = FormatTNodeText(node);
+    if (m_pView->m_bManualTopology) {
+        int image = 2 * type;
+        if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
+            image = 2 * 16;
+        if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
+            image = m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+        const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
+        QTreeWidgetItem* item = NewItem(node, image, text);
+        if (topLevel)
+            addTopLevelItem(item);
+        else
+            parentItem->addChild(item);
+        for (int j = 0; j < SinkPortSlots(*node); ++j)
+            InsertTNode(node->Child(j));
+        CTuningNode* exp = node->Child(kExpansionSlot);
+        if ((d.wDeviceFlags & kDeviceExpansionPort) && exp) {
+            const int n = node->m_bAddressPacket[0];
+            const uint8_t last =
+                n >= 1 && n <= kMaxPacketLayers ? node->m_bAddressPacket[n + 1] : 0xFF;
+            if ((n == 1 && last < 0x30) || last < 0x20)
+                InsertTNode(exp);
+        }
+        return 1;
+    }
+    QTreeWidgetItem* item = NewItem(node, 2 * type, text);
+    if (!parentItem) {
+        addTopLevelItem(item);
+    } else {
+        // Detected siblings are kept in alphabetical order.
+        int at = 0;
+        while (at < parentItem->childCount() &&
+               QString::compare(parentItem->child(at)->text(0), text) <= 0)
+            ++at;
+        parentItem->insertChild(at, item);
+    }
+    if (d.wDeviceFlags & kDeviceSinkPorts)
+        for (int j = 0; j < SinkPortSlots(*node); ++j)
+            InsertTNode(node->Child(j));
+    item->setExpanded(true);
+    return 1;
+}
+
+int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {
+    if (!start || !item)
+        return 0;
+    if (ItemOf(start) == item) {
+        *out = start;
+        m_bSelectedNodeType = 0;
+        return 1;
+    }
+    if (!(start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts) && !m_pView->m_bManualTopology)
+        return 0;
+    if (start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts)
+        for (int j = 0; j < SinkPortSlots(*start); ++j)
+            if (FindTNodeByItem(start->Child(j), item, out))
+                return 1;
+    if (m_pView->m_bManualTopology && FindTNodeByItem(start->Child(kExpansionSlot), item, out))
+        return 1;
+    return 0;
+}
+
+int CMyTreeCtrl::Delete(CTuningNode* node) {
+    if (!node)
+        return 0;
+    node->m_pService.reset();
+    if (m_pView->m_pThisPictureNode == node)
+        m_pView->m_pThisPictureNode = nullptr;
+    if (m_pCopiedNode == node)
+        m_pCopiedNode = nullptr;
+    // Freeing the node takes the live node count down (its destructor).
+    if (CTuningNode* parent = node->m_pParent) {
+        for (int s = 0; s < kChildSlots; ++s)
+            if (parent->Child(s) == node) {
+                parent->ReleaseChild(s);
+                return 1;
+            }
+        return 1;
+    }
+    if (m_pView->m_pRootTNode.get() == node)
+        m_pView->m_pRootTNode.reset();
+    return 1;
+}
+
+int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
+    if (!node)
+        return 0;
+    const bool manual = m_pView->m_bManualTopology;
+    if (manual || (node->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts))
+        for (int j = 0; j < SinkPortSlots(*node); ++j)
+            DeleteTNode(node->Child(j));
+    if (manual && (node->m_NodeDescX.wDeviceFlags & kDeviceExpansionPort))
+        DeleteTNode(node->Child(kExpansionSlot));
+    node->m_pService.reset();
+    if (QTreeWidgetItem* item = ItemOf(node)) {
+        for (QTreeWidgetItem*& h : m_pHighlighted)
+            if (h == item)
+                h = nullptr;
+        node->m_hItem = 0;
+        delete item;
+    }
+    return Delete(node);
+}
+
+void CMyTreeCtrl::UpdateMenuType() {
+    uint8_t type = kMenuTypeDetected;
+    if (m_pView->m_bManualTopology)
+        type = m_bSelectedNodeType <= 2 ? m_bSelectedNodeType : 3;
+    if (type != m_bCurrentMenuType)
+        m_bMenuRebuild = 1;
+    m_bCurrentMenuType = type;
+}
+
+void CMyTreeCtrl::CreatePopupMenu() {
+    const uint8_t before = m_bCurrentMenuType;
+    UpdateMenuType();
+    if (m_pPopupMenu && before == m_bCurrentMenuType && !m_bMenuRebuild)
+        return;
+    m_bMenuRebuild = 0;
+    delete m_pPopupMenu;
+    m_pPopupMenu = new QMenu(this);
+    m_pPopupMenu->setObjectName("TreePopupMenu");
+    const uint8_t row = m_bCurrentMenuType;
+    if (m_pView->m_bManualTopology && row == 0)
+        m_bMenuItemEnabled[row][kParseColumn] = m_pCopiedNode ? 1 : 0;
+    for (int k = 0; k < kMenuCommandCount; ++k) {
+        QAction* a = m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));
+        a->setData(kMenuConnect + k);
+        a->setEnabled(m_bMenuItemEnabled[row][k] != 0);
+    }
+}
+
+void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node) {
+    for (QTreeWidgetItem*& h : m_pHighlighted) {
+        if (h) {
+            QFont f = h->font(0);
+            f.setBold(false);
+            f.setUnderline(false);
+            h->setFont(0, f);
+        }
+        h = nullptr;
+    }
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item || overlay < 1 || overlay > 2)
+        return;
+    QFont f = item->font(0);
+    (overlay == 1 ? f.setBold(true) : f.setUnderline(true));
+    item->setFont(0, f);
+    m_pHighlighted[overlay - 1] = item;
+}
+
+void CMyTreeCtrl::CancelCopy() {
+    m_pCopiedNode = nullptr;
+    if (m_bCurrentMenuType < kMenuTypeCount)
+        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
+}
+
+void CMyTreeCtrl::mousePressEvent(QMouseEvent* event) {
+    if (AnyWorkerBusy())
+        return; // nothing may change the selection under a worker
+    if (event->button() == Qt::RightButton) {
+        // The commands act on the current selection: a right press never moves it.
+        OnRButtonDown(event->position().toPoint());
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CMyTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (AnyWorkerBusy())
+        return;
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(event->position().toPoint());
+}
+
+void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (AnyWorkerBusy())
+        return;
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || m_pView->m_bManualTopology)
+        return;
+    CTuningNode* node = nullptr;
+    if (FindTNodeByItem(m_pView->m_pRootTNode.get(), itemAt(event->position().toPoint()), &node)) {
+        m_pView->m_pThisPictureNode = node;
+        emit SelectionChanged();
+        if (ITreeHost* host = m_pView->Host())
+            host->AcquireDevice(0);
+    }
+}
+
+void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item || !item->isSelected())
+        return;
+    CTuningNode* node = nullptr;
+    if (FindTNodeByItem(m_pView->m_pRootTNode.get(), item, &node)) {
+        HighlightNode(1, node);
+        m_pView->m_pThisPictureNode = node;
+        emit SelectionChanged();
+        ITreeHost* host = m_pView->Host();
+        if (m_pView->m_bManualTopology && host) {
+            if (host->HasSheet())
+                host->EnableSheet(true);
+            host->AcquireDevice(1);
+        }
+    }
+    // Group items arrive with the groups.
+}
+
+void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
+    if (m_bSelectedNodeType == 1)
+        return;
+    if (!itemAt(pos))
+        return;
+    CTuningNode* node = m_pView->m_pThisPictureNode;
+    CreatePopupMenu();
+    HighlightNode(2, node);
+    const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
+    viewport()->update();
+    DispatchMenuCommand(id, node);
+    HighlightNode(1, m_pView->m_pThisPictureNode);
+}
+
+void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode* node) {
+    ITreeHost* host = m_pView->Host();
+    const bool found = node != nullptr && m_bSelectedNodeType == 0;
+    switch (id) {
+    case kMenuConnect:
+        if (found && host && !IsNoDeviceType(node->m_NodeDescX.Prod_Type))
+            host->AcquireDevice(0);
+        break;
+    case kMenuReboot:
+        if (found && host && host->HasSheet()) {
+            host->RepaintMain();
+            if (host->RebootDevice())
+                host->RepaintMain();
+        }
+        break;
+    case kMenuDisconnect:
+        TcSetPortMode(0, 1);
+        ConClose();
+        if (host && !(node && IsNoDeviceType(node->m_NodeDescX.Prod_Type)))
+            host->DestroyPropPage();
+        break;
+    default:
+        // Apply All, editing and group commands arrive with hand-built topologies.
+        break;
+    }
+}
+
+} // namespace orv
