@@ -8,7 +8,7 @@ namespace {
 
 using orvtest::Wire;
 
-class MainWindowOverWire : public orvtest::RealLinkBase, public ::testing::TestWithParam<Wire> {
+class MainWindowOverWire : public orvtest::LinkRig, public ::testing::TestWithParam<Wire> {
 protected:
     void SetUp() override {
         engine.Chain() = orvtest::ParseChain(R"(
