@@ -23,13 +23,9 @@ std::vector<std::string> Reads(const orvsim::SimEngine& engine) {
     for (const orvsim::SimFrame& f : engine.Log()) {
         if (f.command != orv::TC_GET_NODE_DESCRIPTOR)
             continue;
-        std::string path;
-        for (size_t i = 2; i < f.packet.size(); ++i) {
-            char b[4];
-            std::snprintf(b, sizeof b, "%02X", f.packet[i]);
-            path += (i > 2 ? "." : "") + std::string(b);
-        }
-        out.push_back(path);
+        out.push_back(f.packet.size() > 2
+                          ? orvsim::PathText(orvsim::SimPath(f.packet.begin() + 2, f.packet.end()))
+                          : std::string());
     }
     return out;
 }

@@ -132,10 +132,7 @@ protected:
                 out.push_back("-");
                 continue;
             }
-            std::string path;
-            for (size_t i = 2; i < f.packet.size(); ++i)
-                path += (i > 2 ? "." : "") + QString::asprintf("%02X", f.packet[i]).toStdString();
-            out.push_back(path);
+            out.push_back(orvsim::PathText(orvsim::SimPath(f.packet.begin() + 2, f.packet.end())));
         }
         return out;
     }
