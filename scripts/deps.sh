@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
-    qtkeychain-qt6-dev
+    qtkeychain-qt6-dev fonts-dejavu-core
     libgtest-dev googletest
     iproute2
 )
