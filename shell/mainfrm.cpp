@@ -177,9 +177,10 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
     a->setObjectName(QString("cmd%1").arg(id));
     for (const CommandText& c : kPrompts)
         if (c.id == id) {
+            // Both halves are looked up in the translations, like the menu texts.
             const QString s = QString::fromUtf8(c.prompt);
-            a->setStatusTip(s.section('\n', 0, 0));
-            a->setToolTip(s.section('\n', 1).trimmed());
+            a->setStatusTip(T(s.section('\n', 0, 0).toUtf8().constData()));
+            a->setToolTip(T(s.section('\n', 1).trimmed().toUtf8().constData()));
         }
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions[id] = a;
@@ -283,6 +284,11 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->showMessage(T("Ready"));
+    // A command prompt lasts while the pointer is on its command; then the pane says "Ready".
+    connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(T("Ready"));
+    });
     m_LinkIcon = new CStatusStatic(bar);
     m_LinkIcon->Create(bar, kLinkIconPaneId);
     m_Progress = new CStatusProgress(bar);

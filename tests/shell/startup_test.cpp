@@ -11,10 +11,13 @@
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -121,6 +124,50 @@ TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
     EXPECT_EQ(app->MainWnd()->statusBar()->currentMessage(), QString::fromUtf8("就緒"));
     EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
 }
+
+bool HasChinese(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// Every menu command, its status-bar prompt and its toolbar tooltip come from the translation.
+class TranslatedCommands : public StartUp, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
+    m_profile.SetInt("", "LanguageId", GetParam());
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    orv::CMainFrame* w = app->MainWnd();
+    int checked = 0;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++checked;
+            EXPECT_TRUE(HasChinese(a->text())) << a->text().toStdString();
+            if (!a->statusTip().isEmpty()) {
+                EXPECT_TRUE(HasChinese(a->statusTip())) << a->statusTip().toStdString();
+            }
+            if (a->data().toInt() != 0 && !a->menu()) {
+                EXPECT_TRUE(HasChinese(a->toolTip())) << a->toolTip().toStdString();
+            }
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction* top : w->menuBar()->actions())
+        walk(top->menu());
+    EXPECT_GE(checked, 23); // the walk reached every popup
+    // The status bar says "Ready" again once a prompt has gone.
+    w->statusBar()->showMessage("prompt");
+    w->statusBar()->clearMessage();
+    EXPECT_TRUE(HasChinese(w->statusBar()->currentMessage()))
+        << w->statusBar()->currentMessage().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052));
 
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {
