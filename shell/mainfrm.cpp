@@ -294,7 +294,7 @@ void CMainFrame::CreateStatusBar() {
     m_Progress = new CStatusProgress(bar);
     m_Progress->Create(bar, kProgressPaneId);
     const QFontMetrics fm(bar->font());
-    for (auto [id, spaces] : {std::pair{kProductCodePaneId, 37}, std::pair{kPortPaneId, 8},
+    for (auto [id, spaces] : {std::pair{kProductCodePaneId, 50}, std::pair{kPortPaneId, 37},
                               std::pair{kSparePaneId, 8}}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString("pane%1").arg(id));
