@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -141,7 +142,8 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
-    m_Splitter->setSizes({treeWidth ? treeWidth : 360, 660});
+    m_iTreePaneWidth = treeWidth ? treeWidth : 360;
+    m_Splitter->setSizes({m_iTreePaneWidth, 660});
     setCentralWidget(m_Splitter);
 
     CreateMenus();
@@ -503,6 +505,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         m_pLeftView->ClearTopology();
     g_pMainView = nullptr;
     event->accept();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_bTreePaneWidthApplied)
+        return;
+    m_bTreePaneWidthApplied = true;
+    // Sizes given before the window had its width are scaled to it: the tree would shrink from
+    // run to run. Now the right pane takes whatever the stored tree width leaves.
+    const int rest = m_Splitter->width() - m_Splitter->handleWidth() - m_iTreePaneWidth;
+    if (rest > 0)
+        m_Splitter->setSizes({m_iTreePaneWidth, rest});
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "shell/vexil.h"
+#include "topology/leftview.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 
@@ -182,6 +183,24 @@ TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     auto app = Start();
     ASSERT_TRUE(m_started);
     EXPECT_EQ(app->MainWnd()->geometry(), QRect(100, 120, 700, 500));
+}
+
+TEST_F(StartUp, TreePaneKeepsTheStoredWidthInAWindowNarrowerThanBothDefaults) {
+    // The default window (990 wide) is narrower than the tree's 360 plus the view's 660.
+    int stored = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        if (run > 0) {
+            EXPECT_EQ(app->MainWnd()->LeftView()->width(), stored) << "run " << run;
+        }
+        app->MainWnd()->close();
+        std::vector<uint8_t> b = TempFolder::Read(m_folder.File("ZRconfig.bx2"));
+        stored = (b[1634] | (b[1635] << 8)) & 0x1FFF;
+        if (run == 0) {
+            EXPECT_EQ(stored, 361); // the width shown plus one
+        }
+    }
 }
 
 struct CommandLineCase {
