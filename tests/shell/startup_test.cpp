@@ -8,9 +8,9 @@
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "shell/vexil.h"
-#include "topology/leftview.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
+#include "topology/leftview.h"
 
 #include <QMenu>
 #include <QMenuBar>
