@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -141,7 +142,8 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
-    m_Splitter->setSizes({treeWidth ? treeWidth : 360, 660});
+    m_iTreePaneWidth = treeWidth ? treeWidth : 360;
+    m_Splitter->setSizes({m_iTreePaneWidth, 660});
     setCentralWidget(m_Splitter);
 
     CreateMenus();
@@ -177,9 +179,10 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
     a->setObjectName(QString("cmd%1").arg(id));
     for (const CommandText& c : kPrompts)
         if (c.id == id) {
+            // Both halves are looked up in the translations, like the menu texts.
             const QString s = QString::fromUtf8(c.prompt);
-            a->setStatusTip(s.section('\n', 0, 0));
-            a->setToolTip(s.section('\n', 1).trimmed());
+            a->setStatusTip(T(s.section('\n', 0, 0).toUtf8().constData()));
+            a->setToolTip(T(s.section('\n', 1).trimmed().toUtf8().constData()));
         }
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions[id] = a;
@@ -283,12 +286,17 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->showMessage(T("Ready"));
+    // A command prompt lasts while the pointer is on its command; then the pane says "Ready".
+    connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(T("Ready"));
+    });
     m_LinkIcon = new CStatusStatic(bar);
     m_LinkIcon->Create(bar, kLinkIconPaneId);
     m_Progress = new CStatusProgress(bar);
     m_Progress->Create(bar, kProgressPaneId);
     const QFontMetrics fm(bar->font());
-    for (auto [id, spaces] : {std::pair{kProductCodePaneId, 37}, std::pair{kPortPaneId, 8},
+    for (auto [id, spaces] : {std::pair{kProductCodePaneId, 50}, std::pair{kPortPaneId, 37},
                               std::pair{kSparePaneId, 8}}) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString("pane%1").arg(id));
@@ -497,6 +505,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         m_pLeftView->ClearTopology();
     g_pMainView = nullptr;
     event->accept();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_bTreePaneWidthApplied)
+        return;
+    m_bTreePaneWidthApplied = true;
+    // Sizes given before the window had its width are scaled to it: the tree would shrink from
+    // run to run. Now the right pane takes whatever the stored tree width leaves.
+    const int rest = m_Splitter->width() - m_Splitter->handleWidth() - m_iTreePaneWidth;
+    if (rest > 0)
+        m_Splitter->setSizes({m_iTreePaneWidth, rest});
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {

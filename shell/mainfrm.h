@@ -94,11 +94,15 @@ public:
     uint8_t m_bComPorts[12] = {};
     int m_iComPortCount = 0;
     int m_iDpiScale = 1000;
+    // The stored tree-pane width, applied once the window has its size.
+    int m_iTreePaneWidth = 360;
+    bool m_bTreePaneWidthApplied = false;
     QMenu* m_pDisplayAddressMenu = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateMenus();

@@ -69,6 +69,10 @@ CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidg
 
 CMainView::~CMainView() {
     JoinWorker();
+    // The workers' shared bar must not outlive the sink it points to.
+    IProgressCtrl* sink = m_pProgressSink.get();
+    if (sink)
+        g_pProgressCtrl.compare_exchange_strong(sink, nullptr);
     if (m_pLinkIcon)
         SetLinkHooks({});
     DestroyPropPage();

@@ -69,6 +69,174 @@
         <source>Display program information and version</source>
         <translation>顯示程式資訊和版本</translation>
     </message>
+    <message>
+        <source>&amp;Open Existing Device File	Ctrl+O</source>
+        <translation>開啟現有的裝置檔案(&amp;O)	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Save Current Device File	Ctrl+S</source>
+        <translation>儲存目前的裝置檔案(&amp;S)	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save Current Device File As ...</source>
+        <translation>另存目前的裝置檔案 ...</translation>
+    </message>
+    <message>
+        <source>&amp;Create New Device File</source>
+        <translation>建立新的裝置檔案(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Connect The Selected Device	Ctrl+C</source>
+        <translation>連線至選取的裝置(&amp;C)	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect The Selected Device	Ctrl+D</source>
+        <translation>中斷選取裝置的連線(&amp;D)	Ctrl+D</translation>
+    </message>
+    <message>
+        <source>&amp;Reboot The Selected Device	Ctrl+R</source>
+        <translation>重新啟動選取的裝置(&amp;R)	Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Apply All Devices</source>
+        <translation>套用至所有裝置</translation>
+    </message>
+    <message>
+        <source>Add New Device</source>
+        <translation>新增裝置</translation>
+    </message>
+    <message>
+        <source>Remove Device</source>
+        <translation>移除裝置</translation>
+    </message>
+    <message>
+        <source>Copy Device</source>
+        <translation>複製裝置</translation>
+    </message>
+    <message>
+        <source>Parse Device</source>
+        <translation>貼上裝置</translation>
+    </message>
+    <message>
+        <source>Alias</source>
+        <translation>別名</translation>
+    </message>
+    <message>
+        <source>Join Group</source>
+        <translation>加入群組</translation>
+    </message>
+    <message>
+        <source>Quit Group</source>
+        <translation>退出群組</translation>
+    </message>
+    <message>
+        <source>Display Device Address</source>
+        <translation>顯示裝置位址</translation>
+    </message>
+    <message>
+        <source>Open an existing device file</source>
+        <translation>開啟現有的裝置檔案</translation>
+    </message>
+    <message>
+        <source>Open device file</source>
+        <translation>開啟裝置檔案</translation>
+    </message>
+    <message>
+        <source>Save the current device file</source>
+        <translation>儲存目前的裝置檔案</translation>
+    </message>
+    <message>
+        <source>Save device file</source>
+        <translation>儲存裝置檔案</translation>
+    </message>
+    <message>
+        <source>Save the current device file with a new name</source>
+        <translation>以新名稱儲存目前的裝置檔案</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>Create a new device file</source>
+        <translation>建立新的裝置檔案</translation>
+    </message>
+    <message>
+        <source>New device file</source>
+        <translation>新的裝置檔案</translation>
+    </message>
+    <message>
+        <source>Detect device</source>
+        <translation>偵測裝置</translation>
+    </message>
+    <message>
+        <source>Connect the selected device</source>
+        <translation>連線至選取的裝置</translation>
+    </message>
+    <message>
+        <source>Connect device</source>
+        <translation>連線裝置</translation>
+    </message>
+    <message>
+        <source>Disconnect the selected device</source>
+        <translation>中斷選取裝置的連線</translation>
+    </message>
+    <message>
+        <source>Disconnect device</source>
+        <translation>中斷裝置連線</translation>
+    </message>
+    <message>
+        <source>Reboot the selected device</source>
+        <translation>重新啟動選取的裝置</translation>
+    </message>
+    <message>
+        <source>Reboot device</source>
+        <translation>重新啟動裝置</translation>
+    </message>
+    <message>
+        <source>Apply all devices (The selected device branch or Group) </source>
+        <translation>套用至所有裝置 (選取的裝置分支或群組) </translation>
+    </message>
+    <message>
+        <source>Add a new device</source>
+        <translation>新增一台裝置</translation>
+    </message>
+    <message>
+        <source>Remove the selected device</source>
+        <translation>移除選取的裝置</translation>
+    </message>
+    <message>
+        <source>Copy the selected device branch</source>
+        <translation>複製選取的裝置分支</translation>
+    </message>
+    <message>
+        <source>Paste the copied device branch</source>
+        <translation>貼上複製的裝置分支</translation>
+    </message>
+    <message>
+        <source>Edit the alias</source>
+        <translation>編輯別名</translation>
+    </message>
+    <message>
+        <source>Join a group</source>
+        <translation>加入一個群組</translation>
+    </message>
+    <message>
+        <source>Quit the group</source>
+        <translation>退出此群組</translation>
+    </message>
+    <message>
+        <source>Set the communication port</source>
+        <translation>設定通訊埠</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
 </context>
 <context>
     <name>orv::CStatusStatic</name>

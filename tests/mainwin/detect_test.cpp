@@ -74,6 +74,17 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_EQ(View()->m_pProgress->value(), 0);
 }
 
+TEST_F(Detection, SharedProgressBarDoesNotOutliveTheWindow) {
+    Detect();
+    ASSERT_NE(orv::g_pProgressCtrl.load(), nullptr);
+    frame.reset();
+    EXPECT_EQ(orv::g_pProgressCtrl.load(), nullptr);
+    // A later step with the bar running must find no bar rather than a freed one.
+    orv::g_bProgressRunning = 1;
+    orv::StepProgress();
+    orv::g_bProgressRunning = 0;
+}
+
 TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {
     // The first descriptor answer of the worker is held back until the test has looked.
     std::atomic<bool> release{false};

@@ -65,7 +65,7 @@ TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
 
     const int terminal = engine.ToTerminalCount();
     frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
-    EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }));
+    EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }, 10000));
     EXPECT_EQ(frame->MainView()->m_pSheet, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "shell/shelltexts.h"
 
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -80,6 +81,17 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->toolTip(), "Detect device");
     EXPECT_FALSE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
     EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
+}
+
+TEST_F(Layout, StatusPanesAreAsWideAsTheirIndicators) {
+    // Product code 50 spaces, link 37, the last pane 8: a TCP/IP address fits the link pane.
+    const QFontMetrics fm(frame->statusBar()->font());
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->minimumWidth(),
+              fm.horizontalAdvance(QString(50, ' ')));
+    EXPECT_EQ(frame->Pane(orv::kPortPaneId)->minimumWidth(),
+              fm.horizontalAdvance(QString(37, ' ')));
+    EXPECT_EQ(frame->Pane(orv::kSparePaneId)->minimumWidth(),
+              fm.horizontalAdvance(QString(8, ' ')));
 }
 
 struct ScaleCase {

@@ -230,7 +230,8 @@ TEST(ColorButton, HoverEndsWhenTheCursorIsOutside) {
     Hover(*b);
     ASSERT_EQ(b->m_bHover, 1);
     EXPECT_NE(b->m_nTimerId, 0);
-    QTest::qWait(120);
+    // The 50 ms check may come late on a busy machine: wait for it, not for a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->m_bHover == 0; }, 5000));
     EXPECT_EQ(b->m_bHover, 0);
     EXPECT_EQ(b->m_nTimerId, 0);
 }

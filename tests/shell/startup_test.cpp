@@ -10,11 +10,15 @@
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
+#include "topology/leftview.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -122,6 +126,50 @@ TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
     EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
 }
 
+bool HasChinese(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// Every menu command, its status-bar prompt and its toolbar tooltip come from the translation.
+class TranslatedCommands : public StartUp, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
+    m_profile.SetInt("", "LanguageId", GetParam());
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    orv::CMainFrame* w = app->MainWnd();
+    int checked = 0;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++checked;
+            EXPECT_TRUE(HasChinese(a->text())) << a->text().toStdString();
+            if (!a->statusTip().isEmpty()) {
+                EXPECT_TRUE(HasChinese(a->statusTip())) << a->statusTip().toStdString();
+            }
+            if (a->data().toInt() != 0 && !a->menu()) {
+                EXPECT_TRUE(HasChinese(a->toolTip())) << a->toolTip().toStdString();
+            }
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction* top : w->menuBar()->actions())
+        walk(top->menu());
+    EXPECT_GE(checked, 23); // the walk reached every popup
+    // The status bar says "Ready" again once a prompt has gone.
+    w->statusBar()->showMessage("prompt");
+    w->statusBar()->clearMessage();
+    EXPECT_TRUE(HasChinese(w->statusBar()->currentMessage()))
+        << w->statusBar()->currentMessage().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052));
+
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {
         auto app = Start();
@@ -135,6 +183,24 @@ TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     auto app = Start();
     ASSERT_TRUE(m_started);
     EXPECT_EQ(app->MainWnd()->geometry(), QRect(100, 120, 700, 500));
+}
+
+TEST_F(StartUp, TreePaneKeepsTheStoredWidthInAWindowNarrowerThanBothDefaults) {
+    // The default window (990 wide) is narrower than the tree's 360 plus the view's 660.
+    int stored = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto app = Start();
+        ASSERT_TRUE(m_started);
+        if (run > 0) {
+            EXPECT_EQ(app->MainWnd()->LeftView()->width(), stored) << "run " << run;
+        }
+        app->MainWnd()->close();
+        std::vector<uint8_t> b = TempFolder::Read(m_folder.File("ZRconfig.bx2"));
+        stored = (b[1634] | (b[1635] << 8)) & 0x1FFF;
+        if (run == 0) {
+            EXPECT_EQ(stored, 361); // the width shown plus one
+        }
+    }
 }
 
 struct CommandLineCase {
