@@ -5,7 +5,7 @@
 # user's own profile is left alone.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$1"
+BUILD="$(cd "$1" && pwd)"
 SIM="$BUILD/tests/orvanta-devsim"
 DEMO="$ROOT/demo"
 mkdir -p "$DEMO/config/Orvanta"
