@@ -139,6 +139,13 @@ TEST_F(CommandFaults, DeviceStatusPassesUpUnchanged) {
     EXPECT_EQ(TcAcquirePreset(nullptr, 0, buffer, 56), Err_Basic_Mode);
 }
 
+TEST_F(CommandFaults, DataReplyWithoutABufferReportsOnlyItsLength) {
+    StartInTuningMode();
+    uint16_t got = 0;
+    EXPECT_EQ(TcGetPortDescriptor(nullptr, 0, nullptr, 0, &got), Err_None);
+    EXPECT_EQ(got, 8);
+}
+
 TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     StartInTuningMode();
     const uint8_t deep[9] = {7, 0, 0x00, 1, 2, 3, 4, 5, 6};
@@ -148,8 +155,12 @@ TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     const uint8_t tooDeep[9] = {8, 0, 0x00, 1, 2, 3, 4, 5, 6};
     EXPECT_EQ(TcTestNodeReady(tooDeep), Err_Invalid_Parameter);
     EXPECT_TRUE(pipe.Written().empty());
-    // The longest row that fits seven layers deep.
-    EXPECT_EQ(TcWritePM(nullptr, 0, 0x400, data.data(), 235), Err_None);
+    // The longest row that fits seven layers deep goes out whole: sync byte and 255 frame bytes.
+    // Nobody sits at that address, so no reply comes.
+    EXPECT_EQ(TcWritePM(deep, 0, 0x400, data.data(), 235), Err_No_Sync_Byte);
+    const Bytes written = pipe.Written();
+    ASSERT_EQ(written.size(), 256u);
+    EXPECT_EQ(written[2] | (written[3] << 8), 255);
 }
 
 // Link icon: busy then idle around a command; the program-memory and LAN commands blink.
@@ -366,3 +377,4 @@ TEST(SampleChainFiles, BroadcastChainReachesSevenLayersAndAllTypesAreCovered) {
 }
 
 } // namespace
+
