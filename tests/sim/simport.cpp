@@ -4,6 +4,7 @@
 #include <chrono>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,6 +99,14 @@ bool SimPort::Inject(const std::vector<uint8_t>& bytes) {
     return WriteAll(fd, bytes.data(), bytes.size(), false);
 }
 
+bool SimPort::Settled() const {
+    if (m_busy)
+        return false;
+    const int fd = m_fd;
+    int unread = 0;
+    return fd < 0 || ioctl(fd, FIONREAD, &unread) != 0 || unread == 0;
+}
+
 std::vector<uint8_t> SimPort::Received() const {
     std::lock_guard lock(m_receivedMutex);
     return m_received;
@@ -129,6 +138,12 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
         }
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
+        // Busy before the read, so that input is always either unread or being answered.
+        m_busy = true;
+        struct Idle {
+            std::atomic<bool>& busy;
+            ~Idle() { busy = false; }
+        } idle{m_busy};
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno == ECONNRESET)) {
             end = m_dropRequested ? End::Dropped : End::PeerClosed;
