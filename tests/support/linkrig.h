@@ -3,8 +3,8 @@
 // manual clock with the protocol's waits, or a real pseudo-terminal mapped to a COM number, or a
 // loopback TCP connection, both on the system clock with shortened waits. Test bodies written
 // against this rig run unchanged over each.
-#include "link/conlink.h"
 #include "link/comport.h"
+#include "link/conlink.h"
 #include "link/linkhooks.h"
 #include "link/socketport.h"
 #include "link/tcframe.h"
