@@ -3,8 +3,12 @@
 #include "link/socketport.h"
 #include "tests/e2e/reallink.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orvtest;
@@ -281,6 +285,37 @@ TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
     ConClose();
     EXPECT_LT(TickMs() - start, 500u);
     EXPECT_EQ(g_SockRxRing.running, 0);
+}
+
+// A console that closes while the simulator is still answering ends that connection; the write
+// into the closed socket must not raise SIGPIPE and kill the program that runs the simulator.
+TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
+    orvsim::SimEngine engine;
+    engine.SetTuningMode(true);
+    orvsim::SimFaults faults;
+    faults.replyDelayMs = 20;
+    faults.chunkSize = 1; // one write per byte: the ones after the peer's reset fail
+    faults.chunkGapMs = 5;
+    engine.SetFaults(faults);
+    orvsim::SimTcpServer server(engine);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(WaitFor([&] { return server.Connected(); }));
+    const uint8_t testReady[] = {0x3E, 0x80, 0x05, 0x00, 0x85, 0x00};
+    ASSERT_EQ(send(fd, testReady, sizeof testReady, MSG_NOSIGNAL), 6);
+    close(fd);
+
+    EXPECT_TRUE(WaitFor([&] { return !server.Connected(); }));
+    EXPECT_EQ(engine.Log().size(), 1u);
+    EXPECT_TRUE(server.Listening());
 }
 
 TEST_F(TcpLink, StatusNamesThePeer) {

@@ -10,6 +10,17 @@
 
 namespace orvsim {
 
+namespace {
+// A console that has gone must make the write fail, not raise SIGPIPE in the program that runs
+// the simulator (a test, or orvanta-devsim).
+ssize_t WriteSome(int fd, const uint8_t* bytes, size_t n) {
+    ssize_t w = send(fd, bytes, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == ENOTSOCK)
+        w = write(fd, bytes, n);
+    return w;
+}
+} // namespace
+
 SimPort::SimPort(SimEngine& engine) : m_engine(engine) {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -73,7 +84,7 @@ bool SimPort::WriteAll(int fd, const uint8_t* bytes, size_t n, bool paced) {
         ssize_t w;
         {
             std::lock_guard lock(m_writeMutex);
-            w = write(fd, bytes + done, step);
+            w = WriteSome(fd, bytes + done, step);
         }
         if (w > 0) {
             done += static_cast<size_t>(w);
