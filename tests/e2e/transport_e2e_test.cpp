@@ -287,6 +287,41 @@ TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
     EXPECT_EQ(g_SockRxRing.running, 0);
 }
 
+// The device dropped the link and refused the reconnection: the link reports closed, so the
+// shut-down does not close it, and the program must still end normally (a reader thread left
+// unjoined aborts it at exit).
+TEST(TcpLinkLostDeathTest, ProgramStillExitsNormally) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            orvsim::SimEngine engine;
+            engine.SetTuningMode(true);
+            orvsim::SimTcpOptions options;
+            options.dropAfter = 1;
+            options.noReconnect = true;
+            orvsim::SimTcpServer server(engine, options);
+            std::string error;
+            if (!server.Start(&error))
+                std::exit(3);
+            FakePrompts prompts;
+            SetPrompts(&prompts);
+            GetLinkTiming() = FastTiming();
+            LinkSettings s;
+            s.linkType = 1;
+            s.deviceIp = kLoopback;
+            s.clientIp = kLoopback;
+            s.subnetMask = kLoopbackMask;
+            s.servicePort = server.Port();
+            if (ConOpen(s) != 1)
+                std::exit(4);
+            TestReady();
+            if (!WaitFor([] { return SocIsOpen() == 0; }))
+                std::exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A console that closes while the simulator is still answering ends that connection; the write
 // into the closed socket must not raise SIGPIPE and kill the program that runs the simulator.
 TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
