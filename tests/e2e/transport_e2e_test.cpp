@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
@@ -19,6 +20,11 @@ Bytes Frame(uint8_t command) {
     uint8_t frame[16];
     int n = TcBuildFrame(command, nullptr, nullptr, 0, frame);
     return Bytes(frame, frame + n);
+}
+// Bytes waiting in the serial port's input queue.
+int SerialQueued() {
+    int queued = 0;
+    return ioctl(g_hComPort, FIONREAD, &queued) == 0 ? queued : -1;
 }
 int TestReady() {
     Bytes f = Frame(0x00);
@@ -46,7 +52,7 @@ TEST_P(RealLink, PurgeDiscardsPendingBytes) {
     if (GetParam() == Wire::Tcp)
         ASSERT_TRUE(WaitFor([] { return SocRxQueued() == 40; }));
     else
-        SleepMs(30);
+        ASSERT_TRUE(WaitFor([] { return SerialQueued() == 40; }));
     EXPECT_NE(ConPurgePort(), 0);
     ConSetReadTimeOut(20);
     uint8_t b = 0;
@@ -158,7 +164,7 @@ TEST_F(SerialPort, PromptReadCountsAPromptSplitAcrossTwoReads) {
 TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     engine.SetTuningMode(true);
     Server().Inject(Bytes{'\r', '\n', '>', '\r', '\n', '>', '\n', '\r', '>'});
-    SleepMs(20);
+    ASSERT_TRUE(WaitFor([] { return SerialQueued() == 9; })); // all there: one chunk
     ConSetReadTimeOut(50); // 2 x 50 polls of 1 ms
     uint8_t buffer[kPromptBufferSize] = {};
     int got = 0;
