@@ -164,7 +164,8 @@ TEST_F(SerialPort, PromptReadCountsAPromptSplitAcrossTwoReads) {
 TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     engine.SetTuningMode(true);
     Server().Inject(Bytes{'\r', '\n', '>', '\r', '\n', '>', '\n', '\r', '>'});
-    ASSERT_TRUE(WaitFor([] { return SerialQueued() == 9; })); // all there: one chunk
+    // All there before the read starts: it takes them as one chunk.
+    ASSERT_TRUE(WaitFor([] { return SerialQueued() == 9; }));
     ConSetReadTimeOut(50); // 2 x 50 polls of 1 ms
     uint8_t buffer[kPromptBufferSize] = {};
     int got = 0;
