@@ -285,6 +285,29 @@ TEST_F(CommandTrace, LanPasswordNeverLeavesTheLink) {
     EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 28), "Zq7#pW9x");
 }
 
+TEST(SimulatorLog, LanFrameWithADamagedAddressKeepsNoPassword) {
+    orvsim::SimEngine engine;
+    engine.SetTuningMode(true);
+    const std::string secret = "Zq7#pW9x";
+    Bytes params{kLanStepItem, static_cast<uint8_t>(secret.size())};
+    params.insert(params.end(), secret.begin(), secret.end());
+    const uint8_t packet[] = {1, 0, 0x03};
+    uint8_t frame[64];
+    const int n = TcBuildFrame(0x0E, packet, params.data(), static_cast<int>(params.size()), frame);
+    ASSERT_GT(n, 0);
+    frame[6] ^= 0xFF; // the address check byte; the sum is made right again
+    const uint16_t sum = TcChecksum16(frame, static_cast<uint16_t>(n - 2));
+    frame[n - 2] = static_cast<uint8_t>(sum & 0xFF);
+    frame[n - 1] = static_cast<uint8_t>(sum >> 8);
+    Bytes wire{0x3E};
+    wire.insert(wire.end(), frame, frame + n);
+    EXPECT_TRUE(engine.Feed(wire.data(), wire.size()).empty());
+    const auto log = engine.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].routed);
+    EXPECT_EQ(std::string(log[0].raw.begin(), log[0].raw.end()).find("Zq7#"), std::string::npos);
+}
+
 // Every shipped chain parses and each of its devices answers its descriptor through the link.
 class SampleChains : public ::testing::TestWithParam<std::string> {};
 
