@@ -400,4 +400,3 @@ TEST(SampleChainFiles, BroadcastChainReachesSevenLayersAndAllTypesAreCovered) {
 }
 
 } // namespace
-
