@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -173,6 +174,24 @@ TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     EXPECT_EQ(ConReceiveData(buffer, 0, &got), 0);
     EXPECT_EQ(got, 9);
     EXPECT_GE(TickMs() - start + 1, 100u);
+}
+
+// A port that is hung up (an adapter pulled out) reads end-of-file at once and polls readable
+// at once: the wait for a reply must still sleep, not spin a core until its time-out.
+TEST_F(SerialPort, HungUpPortWaitsOutTheTimeOutWithoutSpinning) {
+    if (ioctl(g_hComPort, TIOCVHANGUP) != 0)
+        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
+    ConSetReadTimeOut(300); // 300 polls of 1 ms here
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    uint8_t b[4];
+    int got = -1;
+    const uint32_t start = TickMs();
+    EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
+    EXPECT_GE(TickMs() - start + 1, 300u);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1000.0 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 100.0);
 }
 
 TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
