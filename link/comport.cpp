@@ -55,13 +55,15 @@ int Remaining(uint32_t deadline) {
 }
 
 // Waits until fd is readable (or writable) or ms pass. A line that reports hang-up or an error
-// would make poll() return at once every time; that case sleeps instead, so nothing spins.
+// would make poll() return at once every time (a hung-up terminal also reports itself readable
+// and reads end-of-file); that case sleeps instead, so nothing spins. Whatever had arrived was
+// taken by the read before this wait.
 void WaitReady(int fd, short events, int ms, uint32_t fallbackMs) {
     if (ms <= 0)
         return;
     pollfd p{fd, events, 0};
     int r = poll(&p, 1, ms);
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & events))
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
         SleepMs(fallbackMs < static_cast<uint32_t>(ms) ? fallbackMs : static_cast<uint32_t>(ms));
 }
 

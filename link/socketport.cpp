@@ -42,7 +42,15 @@ std::atomic<uint8_t> g_bConnected{0};
 std::atomic<bool> g_bLinkUp{false};
 std::atomic<bool> g_bClosing{false};
 int g_wakeFd = -1; // signalled by a close; the reader waits on it beside the socket
-std::thread g_reader;
+
+// The reader of the connection, joined by the next close or open, and at the latest at exit: a
+// reader that ended on its own (failed reconnection) leaves the link reported closed, so nobody
+// calls ConClose, and a std::thread destroyed while joinable ends the program.
+struct ReaderThread {
+    std::thread thread;
+    ~ReaderThread();
+};
+ReaderThread g_reader;
 
 int Remaining(uint32_t deadline) {
     int32_t left = static_cast<int32_t>(deadline - TickMs());
@@ -124,17 +132,21 @@ void StopReader() {
         if (fd >= 0)
             shutdown(fd, SHUT_RDWR);
     }
-    if (g_reader.joinable()) {
-        if (g_reader.get_id() == std::this_thread::get_id())
-            g_reader.detach();
+    if (g_reader.thread.joinable()) {
+        if (g_reader.thread.get_id() == std::this_thread::get_id())
+            g_reader.thread.detach();
         else
-            g_reader.join();
+            g_reader.thread.join();
     }
     if (g_wakeFd >= 0) {
         close(g_wakeFd);
         g_wakeFd = -1;
     }
     g_bClosing = false;
+}
+
+ReaderThread::~ReaderThread() {
+    StopReader();
 }
 
 // Forgets the connection: socket and peer, and the ring unless its bytes are still wanted.
@@ -340,7 +352,7 @@ void SockThreadProc(SockRxRing* ring) {
 void SocStartThread() {
     g_SockRxRing.running = 1;
     g_SockRxRing.purge = 0;
-    g_reader = std::thread(SockThreadProc, &g_SockRxRing);
+    g_reader.thread = std::thread(SockThreadProc, &g_SockRxRing);
 }
 
 int SocCloseConnection() {

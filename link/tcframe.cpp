@@ -137,7 +137,10 @@ int TcReadData(uint8_t* data, uint16_t bufferLength, uint16_t* dataLength) {
     if (reply[0] == 2) {
         uint16_t n = static_cast<uint16_t>(length - 5);
         *dataLength = n;
-        std::memcpy(data, reply + 3, n < bufferLength ? n : bufferLength);
+        // A caller that asks only for the length passes no buffer.
+        const uint16_t copied = n < bufferLength ? n : bufferLength;
+        if (copied > 0)
+            std::memcpy(data, reply + 3, copied);
         return Err_None;
     }
     ORV_TRACE("TcReadData(), Err_Invalid_Response \r\n");

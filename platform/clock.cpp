@@ -17,14 +17,22 @@ void SystemClock::SleepMs(uint32_t ms) {
 }
 
 namespace {
-SystemClock g_systemClock;
-std::atomic<Clock*> g_clock{&g_systemClock};
+// Never destroyed: a thread still running while the program exits (the TCP reader being stopped)
+// may ask for the time after the static objects are gone.
+SystemClock& TheSystemClock() {
+    static SystemClock* clock = new SystemClock;
+    return *clock;
+}
+std::atomic<Clock*> g_clock{nullptr}; // nullptr: the system clock
 } // namespace
 
-Clock& GetClock() { return *g_clock.load(std::memory_order_acquire); }
+Clock& GetClock() {
+    Clock* clock = g_clock.load(std::memory_order_acquire);
+    return clock ? *clock : TheSystemClock();
+}
 
 void SetClock(Clock* clock) {
-    g_clock.store(clock ? clock : &g_systemClock, std::memory_order_release);
+    g_clock.store(clock, std::memory_order_release);
 }
 
 } // namespace orv

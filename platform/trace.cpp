@@ -30,15 +30,12 @@ struct TraceState {
         }
         enabled = out != nullptr;
     }
-    ~TraceState() {
-        if (ownsFile)
-            std::fclose(out);
-    }
 };
 
+// Never destroyed: threads that end while the program exits still trace their end.
 TraceState& State() {
-    static TraceState state;
-    return state;
+    static TraceState* state = new TraceState;
+    return *state;
 }
 
 const char* BaseName(const char* path) {

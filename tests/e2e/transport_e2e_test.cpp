@@ -3,8 +3,14 @@
 #include "link/socketport.h"
 #include "tests/e2e/reallink.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
+#include <time.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orvtest;
@@ -15,6 +21,11 @@ Bytes Frame(uint8_t command) {
     uint8_t frame[16];
     int n = TcBuildFrame(command, nullptr, nullptr, 0, frame);
     return Bytes(frame, frame + n);
+}
+// Bytes waiting in the serial port's input queue.
+int SerialQueued() {
+    int queued = 0;
+    return ioctl(g_hComPort, FIONREAD, &queued) == 0 ? queued : -1;
 }
 int TestReady() {
     Bytes f = Frame(0x00);
@@ -42,7 +53,7 @@ TEST_P(RealLink, PurgeDiscardsPendingBytes) {
     if (GetParam() == Wire::Tcp)
         ASSERT_TRUE(WaitFor([] { return SocRxQueued() == 40; }));
     else
-        SleepMs(30);
+        ASSERT_TRUE(WaitFor([] { return SerialQueued() == 40; }));
     EXPECT_NE(ConPurgePort(), 0);
     ConSetReadTimeOut(20);
     uint8_t b = 0;
@@ -154,7 +165,8 @@ TEST_F(SerialPort, PromptReadCountsAPromptSplitAcrossTwoReads) {
 TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     engine.SetTuningMode(true);
     Server().Inject(Bytes{'\r', '\n', '>', '\r', '\n', '>', '\n', '\r', '>'});
-    SleepMs(20);
+    // All there before the read starts: it takes them as one chunk.
+    ASSERT_TRUE(WaitFor([] { return SerialQueued() == 9; }));
     ConSetReadTimeOut(50); // 2 x 50 polls of 1 ms
     uint8_t buffer[kPromptBufferSize] = {};
     int got = 0;
@@ -162,6 +174,24 @@ TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     EXPECT_EQ(ConReceiveData(buffer, 0, &got), 0);
     EXPECT_EQ(got, 9);
     EXPECT_GE(TickMs() - start + 1, 100u);
+}
+
+// A port that is hung up (an adapter pulled out) reads end-of-file at once and polls readable
+// at once: the wait for a reply must still sleep, not spin a core until its time-out.
+TEST_F(SerialPort, HungUpPortWaitsOutTheTimeOutWithoutSpinning) {
+    if (ioctl(g_hComPort, TIOCVHANGUP) != 0)
+        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
+    ConSetReadTimeOut(300); // 300 polls of 1 ms here
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    uint8_t b[4];
+    int got = -1;
+    const uint32_t start = TickMs();
+    EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
+    EXPECT_GE(TickMs() - start + 1, 300u);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1000.0 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 100.0);
 }
 
 TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
@@ -281,6 +311,72 @@ TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
     ConClose();
     EXPECT_LT(TickMs() - start, 500u);
     EXPECT_EQ(g_SockRxRing.running, 0);
+}
+
+// The device dropped the link and refused the reconnection: the link reports closed, so the
+// shut-down does not close it, and the program must still end normally (a reader thread left
+// unjoined aborts it at exit).
+TEST(TcpLinkLostDeathTest, ProgramStillExitsNormally) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            orvsim::SimEngine engine;
+            engine.SetTuningMode(true);
+            orvsim::SimTcpOptions options;
+            options.dropAfter = 1;
+            options.noReconnect = true;
+            orvsim::SimTcpServer server(engine, options);
+            std::string error;
+            if (!server.Start(&error))
+                std::exit(3);
+            FakePrompts prompts;
+            SetPrompts(&prompts);
+            GetLinkTiming() = FastTiming();
+            LinkSettings s;
+            s.linkType = 1;
+            s.deviceIp = kLoopback;
+            s.clientIp = kLoopback;
+            s.subnetMask = kLoopbackMask;
+            s.servicePort = server.Port();
+            if (ConOpen(s) != 1)
+                std::exit(4);
+            TestReady();
+            if (!WaitFor([] { return SocIsOpen() == 0; }))
+                std::exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A console that closes while the simulator is still answering ends that connection; the write
+// into the closed socket must not raise SIGPIPE and kill the program that runs the simulator.
+TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
+    orvsim::SimEngine engine;
+    engine.SetTuningMode(true);
+    orvsim::SimFaults faults;
+    faults.replyDelayMs = 20;
+    faults.chunkSize = 1; // one write per byte: the ones after the peer's reset fail
+    faults.chunkGapMs = 5;
+    engine.SetFaults(faults);
+    orvsim::SimTcpServer server(engine);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(WaitFor([&] { return server.Connected(); }));
+    const uint8_t testReady[] = {0x3E, 0x80, 0x05, 0x00, 0x85, 0x00};
+    ASSERT_EQ(send(fd, testReady, sizeof testReady, MSG_NOSIGNAL), 6);
+    close(fd);
+
+    EXPECT_TRUE(WaitFor([&] { return !server.Connected(); }));
+    EXPECT_EQ(engine.Log().size(), 1u);
+    EXPECT_TRUE(server.Listening());
 }
 
 TEST_F(TcpLink, StatusNamesThePeer) {

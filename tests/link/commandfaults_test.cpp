@@ -139,6 +139,13 @@ TEST_F(CommandFaults, DeviceStatusPassesUpUnchanged) {
     EXPECT_EQ(TcAcquirePreset(nullptr, 0, buffer, 56), Err_Basic_Mode);
 }
 
+TEST_F(CommandFaults, DataReplyWithoutABufferReportsOnlyItsLength) {
+    StartInTuningMode();
+    uint16_t got = 0;
+    EXPECT_EQ(TcGetPortDescriptor(nullptr, 0, nullptr, 0, &got), Err_None);
+    EXPECT_EQ(got, 8);
+}
+
 TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     StartInTuningMode();
     const uint8_t deep[9] = {7, 0, 0x00, 1, 2, 3, 4, 5, 6};
@@ -148,8 +155,12 @@ TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     const uint8_t tooDeep[9] = {8, 0, 0x00, 1, 2, 3, 4, 5, 6};
     EXPECT_EQ(TcTestNodeReady(tooDeep), Err_Invalid_Parameter);
     EXPECT_TRUE(pipe.Written().empty());
-    // The longest row that fits seven layers deep.
-    EXPECT_EQ(TcWritePM(nullptr, 0, 0x400, data.data(), 235), Err_None);
+    // The longest row that fits seven layers deep goes out whole: sync byte and 255 frame bytes.
+    // Nobody sits at that address, so no reply comes.
+    EXPECT_EQ(TcWritePM(deep, 0, 0x400, data.data(), 235), Err_No_Sync_Byte);
+    const Bytes written = pipe.Written();
+    ASSERT_EQ(written.size(), 256u);
+    EXPECT_EQ(written[2] | (written[3] << 8), 255);
 }
 
 // Link icon: busy then idle around a command; the program-memory and LAN commands blink.
@@ -272,6 +283,29 @@ TEST_F(CommandTrace, LanPasswordNeverLeavesTheLink) {
     // The device got it.
     const Bytes& trailer = engine.Chain().Root()->blobs["trailer"];
     EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 28), "Zq7#pW9x");
+}
+
+TEST(SimulatorLog, LanFrameWithADamagedAddressKeepsNoPassword) {
+    orvsim::SimEngine engine;
+    engine.SetTuningMode(true);
+    const std::string secret = "Zq7#pW9x";
+    Bytes params{kLanStepItem, static_cast<uint8_t>(secret.size())};
+    params.insert(params.end(), secret.begin(), secret.end());
+    const uint8_t packet[] = {1, 0, 0x03};
+    uint8_t frame[64];
+    const int n = TcBuildFrame(0x0E, packet, params.data(), static_cast<int>(params.size()), frame);
+    ASSERT_GT(n, 0);
+    frame[6] ^= 0xFF; // the address check byte; the sum is made right again
+    const uint16_t sum = TcChecksum16(frame, static_cast<uint16_t>(n - 2));
+    frame[n - 2] = static_cast<uint8_t>(sum & 0xFF);
+    frame[n - 1] = static_cast<uint8_t>(sum >> 8);
+    Bytes wire{0x3E};
+    wire.insert(wire.end(), frame, frame + n);
+    EXPECT_TRUE(engine.Feed(wire.data(), wire.size()).empty());
+    const auto log = engine.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].routed);
+    EXPECT_EQ(std::string(log[0].raw.begin(), log[0].raw.end()).find("Zq7#"), std::string::npos);
 }
 
 // Every shipped chain parses and each of its devices answers its descriptor through the link.

@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
     action.sa_handler = OnSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Blocked until the wait below (the server threads inherit the mask): a signal that came
+    // between a test of g_stop and pause() would otherwise leave the wait hanging.
+    sigset_t stopSignals, unblocked;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &unblocked);
 
     orvsim::SimPtyServer pty(ptyEngine, tcp.baud);
     orvsim::SimTcpServer server(tcpEngine, tcp);
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     while (!g_stop)
-        pause();
+        sigsuspend(&unblocked);
 
     server.Stop();
     pty.Stop();

@@ -295,7 +295,9 @@ SimFrame SimRedactedForLog(const SimFrame& frame) {
     // Keep the step and length bytes; the rest may be the module's password.
     for (size_t i = 2; i < copy.params.size(); ++i)
         copy.params[i] = 0;
-    size_t start = copy.raw.size() - 2 - copy.params.size();
+    // A frame whose address part failed its checks has no parameters parsed: everything after
+    // the length field goes.
+    size_t start = copy.params.empty() ? 1 : copy.raw.size() - 2 - copy.params.size();
     for (size_t i = start + 2; i + 2 < copy.raw.size(); ++i)
         copy.raw[i] = 0;
     return copy;

@@ -4,10 +4,22 @@
 #include <chrono>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace orvsim {
+
+namespace {
+// A console that has gone must make the write fail, not raise SIGPIPE in the program that runs
+// the simulator (a test, or orvanta-devsim).
+ssize_t WriteSome(int fd, const uint8_t* bytes, size_t n) {
+    ssize_t w = send(fd, bytes, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == ENOTSOCK)
+        w = write(fd, bytes, n);
+    return w;
+}
+} // namespace
 
 SimPort::SimPort(SimEngine& engine) : m_engine(engine) {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -72,7 +84,7 @@ bool SimPort::WriteAll(int fd, const uint8_t* bytes, size_t n, bool paced) {
         ssize_t w;
         {
             std::lock_guard lock(m_writeMutex);
-            w = write(fd, bytes + done, step);
+            w = WriteSome(fd, bytes + done, step);
         }
         if (w > 0) {
             done += static_cast<size_t>(w);
@@ -96,6 +108,14 @@ bool SimPort::Inject(const std::vector<uint8_t>& bytes) {
     if (fd < 0)
         return false;
     return WriteAll(fd, bytes.data(), bytes.size(), false);
+}
+
+bool SimPort::Settled() const {
+    if (m_busy)
+        return false;
+    const int fd = m_fd;
+    int unread = 0;
+    return fd < 0 || ioctl(fd, FIONREAD, &unread) != 0 || unread == 0;
 }
 
 std::vector<uint8_t> SimPort::Received() const {
@@ -129,6 +149,12 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
         }
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
+        // Busy before the read, so that input is always either unread or being answered.
+        m_busy = true;
+        struct Idle {
+            std::atomic<bool>& busy;
+            ~Idle() { busy = false; }
+        } idle{m_busy};
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno == ECONNRESET)) {
             end = m_dropRequested ? End::Dropped : End::PeerClosed;

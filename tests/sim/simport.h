@@ -28,6 +28,8 @@ public:
     void ClearReceived();
     // Frames the engine has handled on this port since it started.
     size_t FramesServed() const { return m_frames; }
+    // Everything the console sent has been read, and the answers to it are written out.
+    bool Settled() const;
 
 protected:
     enum class End { Stopped, PeerClosed, Dropped, Failed };
@@ -55,6 +57,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_dropRequested{false};
     std::atomic<size_t> m_frames{0};
+    std::atomic<bool> m_busy{false}; // between taking input and writing its answers
     int m_wakeFd = -1;
     mutable std::mutex m_writeMutex;
     mutable std::mutex m_receivedMutex;

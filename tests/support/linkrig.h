@@ -3,8 +3,10 @@
 // manual clock with the protocol's waits, or a real pseudo-terminal mapped to a COM number, or a
 // loopback TCP connection, both on the system clock with shortened waits. Test bodies written
 // against this rig run unchanged over each.
+#include "link/comport.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
+#include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
@@ -15,9 +17,12 @@
 #include "tests/sim/simtcp.h"
 #include "tests/support/fakeprompts.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/settledtransport.h"
 #include "tests/support/simpipe.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
 
 #include <functional>
 #include <memory>
@@ -96,9 +101,20 @@ protected:
             ASSERT_TRUE(pty->Start(&error)) << error;
             profile.SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
             orv::SetComPortPath(kSimComPort, pty->SlavePath());
+            settled = std::make_unique<SettledTransport>(orv::SerialTransport(),
+                                                         [this] { return pty->Settled(); });
+            orv::ConSetTransport(0, settled.get());
         } else if (wire == Wire::Tcp) {
             tcp = std::make_unique<orvsim::SimTcpServer>(engine, tcpOptions);
             ASSERT_TRUE(tcp->Start(&error)) << error;
+            // The answers are through the socket once the reader has moved them to the ring.
+            settled = std::make_unique<SettledTransport>(orv::SocketTransport(), [this] {
+                int unread = 0;
+                const int fd = orv::g_Socket;
+                return tcp->Settled() &&
+                       (fd < 0 || ioctl(fd, FIONREAD, &unread) != 0 || unread == 0);
+            });
+            orv::ConSetTransport(1, settled.get());
         }
         ASSERT_EQ(orv::ConOpen(Settings()), 1) << prompts.Last().text;
         if (tcp) {
@@ -114,6 +130,7 @@ protected:
         if (pty)
             pty->Stop();
         orv::ConSetTransport(0, nullptr);
+        orv::ConSetTransport(1, nullptr);
         orv::SetClock(nullptr);
         orv::SetProfile(nullptr);
         orv::SetPrompts(nullptr);
@@ -181,6 +198,7 @@ protected:
     orv::MemoryProfile profile;
     orvsim::SimEngine engine;
     std::unique_ptr<SimPipeTransport> pipe;
+    std::unique_ptr<SettledTransport> settled; // the real transport of a real wire
     std::unique_ptr<orvsim::SimPtyServer> pty;
     std::unique_ptr<orvsim::SimTcpServer> tcp;
 };
