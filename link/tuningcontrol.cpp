@@ -214,7 +214,7 @@ int TcSetServerTCPIP(const uint8_t* packet, uint8_t step, const uint8_t* data, u
         std::memcpy(p + 2, data, length);
     int r = Send("TcSetServerTCPIP", TC_SET_SERVER_TCPIP, packet, p, 2 + length, kReplyStatus,
                  step == kLanStepOpen ? 1000 : 400);
-    std::memset(p, 0, sizeof p);
+    explicit_bzero(p, sizeof p); // not optimised away: it held the password
     if (r != Err_None)
         ORV_TRACE("Error: TcSetServerTCPIP() failed, err = 0x%X\r\n", r);
     if (step == kLanStepClose) {
