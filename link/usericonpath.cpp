@@ -1,5 +1,6 @@
 #include "link/usericonpath.h"
 
+#include "link/stdiofile.h"
 #include "link/utf16text.h"
 #include "platform/trace.h"
 
@@ -13,23 +14,12 @@ namespace orv {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenFile(const std::string& name, const char* mode) {
-    if (name.empty())
-        return File();
-    return File(std::fopen(name.c_str(), mode));
-}
-
 long RecordOffset(int index) {
     return 4L + static_cast<long>(index) * kUserIconRecordBytes;
 }
 
-bool CreateEmpty(const std::string& name, File* file) {
-    *file = OpenFile(name, "w+b");
+bool CreateEmpty(const std::string& name, StdioFile* file) {
+    *file = OpenStdioFile(name, "w+b");
     if (!*file)
         return false;
     static const uint8_t zeros[400] = {};
@@ -60,9 +50,9 @@ int SaveUserIconPath(int index, const std::string& folder, const std::string& pa
     ORV_TRACE("cPathName= %s\r\n", folder.c_str());
     if (name.empty())
         return 0;
-    File file;
+    StdioFile file;
     if (index != kUserIconCreateFile)
-        file = OpenFile(name, "r+b");
+        file = OpenStdioFile(name, "r+b");
     if (!file) {
         if (!CreateEmpty(name, &file))
             return 0;
@@ -87,11 +77,11 @@ int LoadUserIconPath(int index, const std::string& folder, std::string* path) {
     ORV_TRACE("cPathName= %s\r\n", folder.c_str());
     if (name.empty())
         return 0;
-    File file = OpenFile(name, "rb");
+    StdioFile file = OpenStdioFile(name, "rb");
     if (!file) {
         if (!SaveUserIconPath(kUserIconCreateFile, folder, std::string()))
             return 0;
-        file = OpenFile(name, "rb");
+        file = OpenStdioFile(name, "rb");
         if (!file)
             return 0;
     }
@@ -101,7 +91,7 @@ int LoadUserIconPath(int index, const std::string& folder, std::string* path) {
         file.reset();
         if (!SaveUserIconPath(kUserIconCreateFile, folder, std::string()))
             return 0;
-        file = OpenFile(name, "rb");
+        file = OpenStdioFile(name, "rb");
         if (!file)
             return 0;
     }

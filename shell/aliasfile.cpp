@@ -1,6 +1,7 @@
 #include "shell/aliasfile.h"
 
 #include "link/common.h"
+#include "link/stdiofile.h"
 #include "link/utf16text.h"
 #include "platform/trace.h"
 #include "shell/configfolder.h"
@@ -18,15 +19,6 @@ int g_bPresetAliasModified = 0;
 int g_bPortAliasModified = 0;
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenFile(const std::string& path, const char* mode) {
-    return path.empty() ? File() : File(std::fopen(path.c_str(), mode));
-}
 
 template <size_t N> void PutUnits(uint8_t* p, const std::array<char16_t, N>& a) {
     for (size_t i = 0; i < N; ++i) {
@@ -127,7 +119,7 @@ int LoadPresetAlias() {
     std::vector<uint8_t> bytes(kAliasFileBytes);
     size_t got = 0;
     // Read-only is enough to use the file; the save reports one it cannot write.
-    if (File in = OpenFile(path, "rb"))
+    if (StdioFile in = OpenStdioFile(path, "rb"))
         got = std::fread(bytes.data(), 1, bytes.size(), in.get());
     if (got == kAliasFileBytes) {
         DecodeAliases(bytes.data());
@@ -135,7 +127,7 @@ int LoadPresetAlias() {
     }
     // A short file never leaves half its records in the tables.
     SetDefaultAliases();
-    File out = OpenFile(path, "wb");
+    StdioFile out = OpenStdioFile(path, "wb");
     if (!out) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_LinkErr, 4), path.c_str());
         return 0;
@@ -152,7 +144,7 @@ int SavePresetAlias() {
         return 1;
     std::string path = AliasFilePath(1000);
     ORV_TRACE("cAliasPath= %s\r\n", path.c_str());
-    File file = OpenFile(path, "r+b");
+    StdioFile file = OpenStdioFile(path, "r+b");
     if (!file) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 6), path.c_str());
         return 0;

@@ -1,6 +1,7 @@
 #include "shell/settingsfile.h"
 
 #include "link/common.h"
+#include "link/stdiofile.h"
 #include "platform/trace.h"
 #include "shell/configfolder.h"
 #include "shell/shelltexts.h"
@@ -12,15 +13,6 @@
 namespace orv {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenFile(const std::string& path, const char* mode) {
-    return path.empty() ? File() : File(std::fopen(path.c_str(), mode));
-}
 
 // The bytes as written: empty password field, checksum over what goes out.
 std::vector<uint8_t> BytesForFile(const SettingRecord& record, PasswordStore& store,
@@ -50,7 +42,7 @@ int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     // Read-only is enough to use a valid file; the save reports one it cannot write.
     std::vector<uint8_t> bytes(kSettingBytes);
     size_t got = 0;
-    if (File in = OpenFile(path, "rb"))
+    if (StdioFile in = OpenStdioFile(path, "rb"))
         got = std::fread(bytes.data(), 1, bytes.size(), in.get());
     if (IsValidSettingBytes(bytes.data(), got)) {
         *record = DecodeSetting(bytes.data());
@@ -63,7 +55,7 @@ int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
 
     // Whatever happens to the file, the run goes on with the defaults, never a half-read record.
     *record = DefaultSetting();
-    File out = OpenFile(path, "wb");
+    StdioFile out = OpenStdioFile(path, "wb");
     if (!out) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_GeneralErr, 1), path.c_str());
         return 0;
@@ -79,7 +71,7 @@ int SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage, PasswordSt
     ORV_TRACE("SaveConfig() ***** \r\n");
     std::string path = SettingFilePath();
     ORV_TRACE("cCurrentDirectory= %s\r\n", path.c_str());
-    File file = OpenFile(path, "r+b");
+    StdioFile file = OpenStdioFile(path, "r+b");
     if (!file) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 4), path.c_str());
         return 0;
