@@ -154,11 +154,11 @@ TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     EXPECT_EQ(TcWritePM(deep, 0, 0x400, data.data(), 236), Err_Invalid_Parameter);
     const uint8_t tooDeep[9] = {8, 0, 0x00, 1, 2, 3, 4, 5, 6};
     EXPECT_EQ(TcTestNodeReady(tooDeep), Err_Invalid_Parameter);
-    EXPECT_TRUE(pipe.Written().empty());
+    EXPECT_TRUE(pipe->Written().empty());
     // The longest row that fits seven layers deep goes out whole: sync byte and 255 frame bytes.
     // Nobody sits at that address, so no reply comes.
     EXPECT_EQ(TcWritePM(deep, 0, 0x400, data.data(), 235), Err_No_Sync_Byte);
-    const Bytes written = pipe.Written();
+    const Bytes written = pipe->Written();
     ASSERT_EQ(written.size(), 256u);
     EXPECT_EQ(written[2] | (written[3] << 8), 255);
 }

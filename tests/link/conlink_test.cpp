@@ -9,7 +9,7 @@ using namespace orvtest;
 class LinkInterface : public LinkFixture {};
 
 TEST_F(LinkInterface, SerialOpenFailureNamesThePort) {
-    pipe.SetOpenFails(true);
+    pipe->SetOpenFails(true);
     LinkSettings s;
     s.linkType = 0;
     s.comPort = 7;

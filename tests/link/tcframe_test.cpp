@@ -60,16 +60,16 @@ TEST_F(FrameLayer, ReadTimeOutGrowsWithTheLayers) {
     const uint8_t seven[] = {7, 0, 0x00, 1, 2, 3, 4, 5, 6};
     Bytes frame = Frame(0x00, seven);
     TcWriteCommand(frame.data(), kReplyNone, 250, nullptr, 0, nullptr);
-    EXPECT_EQ(pipe.ReadTimeOut(), 670);
+    EXPECT_EQ(pipe->ReadTimeOut(), 670);
     const uint8_t one[] = {1, 0, 0x10};
     frame = Frame(0x00, one);
     TcWriteCommand(frame.data(), kReplyNone, 65500, nullptr, 0, nullptr);
-    EXPECT_EQ(pipe.ReadTimeOut(), 24);
+    EXPECT_EQ(pipe->ReadTimeOut(), 24);
 }
 
 TEST_F(FrameLayer, WriteFailureIs194) {
     StartInTuningMode();
-    pipe.SetWriteFails(true);
+    pipe->SetWriteFails(true);
     Bytes frame = Frame(0x00, nullptr);
     EXPECT_EQ(TcWriteCommand(frame.data(), kReplyStatus, 200, nullptr, 0, nullptr),
               Err_Write_Failed);

@@ -380,8 +380,8 @@ TEST_P(CommandWire, FrameReplyKindAndTimeOut) {
     StartInTuningMode();
 
     EXPECT_EQ(c.call(packet), Err_None);
-    EXPECT_EQ(pipe.Written(), Wire(c.command, packet, c.params));
-    EXPECT_EQ(pipe.ReadTimeOut(), c.baseTimeOut + 60 * depth);
+    EXPECT_EQ(pipe->Written(), Wire(c.command, packet, c.params));
+    EXPECT_EQ(pipe->ReadTimeOut(), c.baseTimeOut + 60 * depth);
     auto log = engine.Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].routed);
@@ -401,12 +401,12 @@ class CommandWireExamples : public LinkFixture {};
 TEST_F(CommandWireExamples, TestReadyAndRegisterRead) {
     StartInTuningMode();
     EXPECT_EQ(TcTestNodeReady(nullptr), Err_None);
-    EXPECT_EQ(pipe.Written(), (Bytes{0x3E, 0x80, 0x05, 0x00, 0x85, 0x00}));
+    EXPECT_EQ(pipe->Written(), (Bytes{0x3E, 0x80, 0x05, 0x00, 0x85, 0x00}));
 
-    pipe.ClearWritten();
+    pipe->ClearWritten();
     uint8_t regs[4];
     EXPECT_EQ(TcReadRegister(nullptr, 0x24, 1, 0x10, 4, regs), Err_None);
-    Bytes written = pipe.Written();
+    Bytes written = pipe->Written();
     ASSERT_GE(written.size(), 10u);
     EXPECT_EQ(Bytes(written.begin() + 4, written.begin() + 8), (Bytes{0x01, 0x10, 0x04, 0x24}));
 }
@@ -416,10 +416,10 @@ TEST_F(CommandWireExamples, TimeOutsOfTheLanSteps) {
     const uint8_t packet[9] = {2, 0, 0x00, 0x03};
     engine.Chain().Add({0x00, 0x03});
     EXPECT_EQ(TcSetServerTCPIP(packet, 0, nullptr, 0), Err_None);
-    EXPECT_EQ(pipe.ReadTimeOut(), 1000 + 120);
+    EXPECT_EQ(pipe->ReadTimeOut(), 1000 + 120);
     const uint8_t key = '1';
     EXPECT_EQ(TcSetServerTCPIP(packet, 1, &key, 1), Err_None);
-    EXPECT_EQ(pipe.ReadTimeOut(), 400 + 120);
+    EXPECT_EQ(pipe->ReadTimeOut(), 400 + 120);
 }
 
 } // namespace
