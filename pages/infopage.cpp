@@ -2,8 +2,8 @@
 
 #include "link/common.h"
 #include "pages/lighticon.h"
-#include "shell/controlid.h"
-#include "topology/node.h"
+#include "topology/core/node.h"
+#include "widgets/controlid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

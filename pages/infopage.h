@@ -3,7 +3,7 @@
 // firmware version and 15 feature lights, all read from the node's descriptor (no device
 // traffic).
 #include "link/texttable.h"
-#include "shell/sheetpage.h"
+#include "widgets/sheetpage.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -37,6 +37,7 @@ public:
 
     // Shows what node's descriptor says; 0 for a null node, else 1.
     int ShowDeviceInfo(const CTuningNode* node);
+    void OnDeviceChanged(const CTuningNode* node) override { ShowDeviceInfo(node); }
 
     // The state shown by the light with the icon id (1532..1550), -1 for an unknown id.
     int LightState(int iconId) const;

@@ -2,8 +2,8 @@
 
 #include "link/common.h"
 #include "shell/appicon.h"
-#include "shell/controlid.h"
-#include "shell/shelltexts.h"
+#include "shell/core/shelltexts.h"
+#include "widgets/controlid.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "link/common.h"
 #include "link/comport.h"
-#include "shell/controlid.h"
-#include "shell/ipaddressedit.h"
-#include "shell/settingsrecord.h"
+#include "shell/core/settingsrecord.h"
+#include "widgets/controlid.h"
+#include "widgets/ipaddressedit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "link/common.h"
 #include "platform/profile.h"
 #include "platform/trace.h"
-#include "shell/languageid.h"
-#include "shell/shelltexts.h"
+#include "shell/core/languageid.h"
+#include "shell/core/shelltexts.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

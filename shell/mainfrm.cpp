@@ -1,20 +1,22 @@
 #include "shell/mainfrm.h"
 
+#include "session/jobrunner.h"
+
 #include "link/common.h"
 #include "link/comport.h"
 #include "link/conlink.h"
 #include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/trace.h"
+#include "session/busyflags.h"
+#include "shell/core/settingsrecord.h"
+#include "shell/core/shelltexts.h"
 #include "shell/environment.h"
 #include "shell/frameicons.h"
 #include "shell/languagesupport.h"
 #include "shell/mainview.h"
-#include "shell/settingsrecord.h"
-#include "shell/shelltexts.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
-#include "topology/busyflags.h"
 #include "topology/leftview.h"
 #include "topology/mtreectl.h"
 
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -127,6 +130,31 @@ const int kToolbarLayout[] = {ID_OPEN_DEVICE,
 
 } // namespace
 
+namespace {
+
+// Job reports land in the status bar.
+class StatusBarJobReceiver : public IJobReceiver {
+public:
+    StatusBarJobReceiver(QStatusBar* bar, CStatusProgress* progress)
+        : m_bar(bar), m_progress(progress) {}
+    void OnJobProgress(int pos) override {
+        if (m_progress)
+            m_progress->SetPos(pos);
+    }
+    void OnJobStatus(const std::string& text) override {
+        if (text.empty())
+            m_bar->clearMessage();
+        else
+            m_bar->showMessage(QString::fromStdString(text));
+    }
+
+private:
+    QPointer<QStatusBar> m_bar;
+    CStatusProgress* m_progress;
+};
+
+} // namespace
+
 CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     : QMainWindow(parent), m_pLanguage(language) {
     setObjectName("MainFrame");
@@ -153,6 +181,15 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     if (m_iComPortCount < 0 || m_iComPortCount > 12)
         m_iComPortCount = 0;
 
+    m_pJobReceiver = std::make_unique<StatusBarJobReceiver>(statusBar(), m_Progress);
+    m_pJobs = std::make_unique<JobRunner>(m_pJobReceiver.get());
+    m_pMainView->SetJobRunner(m_pJobs.get());
+    m_pMainView->m_pfnStatusText = [this](const std::string& text) {
+        if (text.empty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(QString::fromStdString(text));
+    };
     m_pMainView->SetStatusControls(m_LinkIcon, m_Progress);
     m_pMainView->OnInitialUpdate();
     connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
@@ -168,9 +205,10 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
 CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
-    // The main view joins its worker; the tree goes after it.
+    // The main view joins the running job; the tree goes after it; the runner outlives both.
     delete m_Splitter;
     m_Splitter = nullptr;
+    m_pJobs.reset();
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {

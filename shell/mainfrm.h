@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -18,6 +19,8 @@ namespace orv {
 class CLanguageSupport;
 class CLeftView;
 class CMainView;
+class JobRunner;
+class IJobReceiver;
 class CStatusProgress;
 class CStatusStatic;
 
@@ -127,6 +130,10 @@ private:
     QMenu* m_pActionsMenu = nullptr;
     QMenu* m_pLanguageMenu = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
+    // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
+    // reports go: the status bar's progress bar and message pane.
+    std::unique_ptr<IJobReceiver> m_pJobReceiver;
+    std::unique_ptr<JobRunner> m_pJobs;
     std::function<void()> m_onClose;
     std::function<void()> m_onAbout;
 };

@@ -6,14 +6,14 @@
 #include "link/resultcodes.h"
 #include "link/tcframe.h"
 #include "link/tuningcontrol.h"
-#include "pages/infopage.h"
 #include "platform/trace.h"
+#include "session/busyflags.h"
+#include "session/productkind.h"
+#include "shell/core/settingsrecord.h"
 #include "shell/propsht.h"
-#include "shell/settingsrecord.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
-#include "topology/busyflags.h"
-#include "topology/detectworker.h"
+#include "topology/core/detectworker.h"
 #include "topology/leftview.h"
 
 #include <QLabel>
@@ -42,19 +42,7 @@ private:
     CStatusProgress* m_bar;
 };
 
-bool IsNoDeviceType(uint8_t t) {
-    return t == 0 || t == 16 || t == 17;
-}
-
-bool IsChainType(uint8_t t) {
-    return t == 1 || t == 3 || t == 8 || t == 14 || t == 18;
-}
-
-bool StartsWith(const uint8_t code[8], const char* prefix) {
-    return std::memcmp(code, prefix, std::strlen(prefix)) == 0;
-}
-
-CTuningNode* SelectedNode() {
+CTuningNode* SelectedTreeNode() {
     return g_pLeftView ? g_pLeftView->m_pThisPictureNode : nullptr;
 }
 
@@ -168,8 +156,46 @@ void CMainView::EnableSheet(bool enable) {
 }
 
 void CMainView::JoinWorker() {
-    if (m_pWorkerThread.joinable())
-        m_pWorkerThread.join();
+    Jobs().Join(UINT32_MAX);
+}
+
+CTuningNode* CMainView::SelectedNode() {
+    return SelectedTreeNode();
+}
+
+bool CMainView::ManualTopology() const {
+    return g_pLeftView && g_pLeftView->m_bManualTopology;
+}
+
+void CMainView::SetTopologyModified() {
+    if (g_pLeftView)
+        g_pLeftView->m_bTopologyModified = 1;
+}
+
+int CMainView::OpenLink() {
+    return ConOpen(ToLinkSettings(g_Setting)) == 1 ? 1 : 0;
+}
+
+bool CMainView::Busy() const {
+    return AnyWorkerBusy();
+}
+
+JobRunner& CMainView::Jobs() {
+    if (m_pJobs)
+        return *m_pJobs;
+    if (!m_pOwnJobs)
+        m_pOwnJobs = std::make_unique<JobRunner>();
+    return *m_pOwnJobs;
+}
+
+bool CMainView::StartJob(const char* name, std::atomic<int>* busyFlag, JobBody body,
+                         JobEndHandler onEnd) {
+    return Jobs().Start(name, busyFlag, std::move(body), std::move(onEnd));
+}
+
+void CMainView::SetStatusText(const std::string& text) {
+    if (m_pfnStatusText)
+        m_pfnStatusText(text);
 }
 
 int CMainView::OpenLinkCom(uint8_t, uint16_t) {
@@ -237,25 +263,27 @@ void CMainView::DetectDevice() {
     g_pLeftView->m_pThisPictureNode = nullptr;
 
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
-    JoinWorker();
-    g_WorkerParam = WorkerParam{};
-    g_WorkerParam.pDetectRoot = Create();
-    g_WorkerParam.pProgress = m_pProgressSink.get();
-    QPointer<CMainView> self(this);
-    g_WorkerParam.onDetected = [self](std::unique_ptr<CTuningNode> root, int count) {
-        if (self)
-            self->OnDetected(std::move(root), count);
-        else
-            g_bWorkerBusy = 0;
-    };
+    auto param = std::make_shared<WorkerParam>();
+    param->pDetectRoot = Create();
+    param->pProgress = m_pProgressSink.get();
     EnableSheet(false);
-    g_bWorkerBusy = 1;
     g_pLeftView->m_bTopologyModified = 1;
-    m_pWorkerThread = std::thread([] { DetectTopologyThreadProc(&g_WorkerParam); });
+    QPointer<CMainView> self(this);
+    StartJob(
+        "detect", &g_bWorkerBusy,
+        [param](JobControl& control, IJobReport&) {
+            DetectTopologyThreadProc(param.get(), &control);
+            JobEnd end;
+            end.iResult = param->iCount;
+            return end;
+        },
+        [self, param](const JobEnd& end) {
+            if (self)
+                self->OnDetected(std::move(param->pDetectRoot), end.iResult);
+        });
 }
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count) {
-    JoinWorker();
     if (g_pLeftView)
         g_pLeftView->InstallTopology(std::move(root));
     EnableSheet(true);
@@ -263,31 +291,29 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count) {
                          MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     if (m_pProgress)
         m_pProgress->SetPos(0);
-    // Only now: the busy rule covers the closing box too.
-    g_bWorkerBusy = 0;
+    // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 
 void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     ORV_TRACE("CMyTreeCtrl::AcquireDevice\r\n");
-    CTuningNode* n = SelectedNode();
+    CTuningNode* n = SelectedTreeNode();
     if (!n)
         return;
     const uint8_t t = n->m_NodeDescX.Prod_Type;
 
     if (bFromTreeClick == 1 && IsChainType(t)) {
-        m_wAvSettingLength = 28;
-        m_bAvSettingFormat = 8;
+        m_Session.SetFormat({28, 8});
         if (!m_bSheetCreated)
             CreatePropPage(t);
         if (!n->m_pService)
             return;
         if (m_pSheet && m_pSheet->InfoPageReady())
-            m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+            m_pSheet->NotifyDeviceChanged(n);
         return;
     }
     if (IsNoDeviceType(t)) {
         if (!IsBootLoaderRunning(n->m_NodeDescX) && m_pSheet && m_pSheet->InfoPageReady())
-            m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+            m_pSheet->NotifyDeviceChanged(n);
         return;
     }
 
@@ -318,74 +344,30 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (bFromTreeClick == 1)
         n->m_NodeDescX = desc;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
-    switch (type) {
-    case 6:
-        m_wAvSettingLength = 64;
-        m_bAvSettingFormat = 0;
-        break;
-    case 5:
-    case 7:
-    case 12:
-    case 13:
-        m_wAvSettingLength = 56;
-        m_bAvSettingFormat = 2;
-        break;
-    case 11:
-        if (StartsWith(n->m_NodeDescX.Product_Code, "QZA34") ||
-            StartsWith(n->m_NodeDescX.Product_Code, "QZD34")) {
-            m_wAvSettingLength = 100;
-            m_bAvSettingFormat = 7;
-        } else {
-            m_wAvSettingLength = 52;
-            m_bAvSettingFormat = 6;
-        }
-        break;
-    case 1:
-    case 3:
-    case 8:
-    case 14:
-        m_wAvSettingLength = 28;
-        m_bAvSettingFormat = 8;
-        break;
-    default:
-        m_wAvSettingLength = 0;
-        m_bAvSettingFormat = 255;
-        break;
-    }
-    const uint8_t dt = desc.Prod_Type;
-    const bool hasAv =
-        dt == 5 || dt == 6 || dt == 7 || dt == 11 || dt == 1 || dt == 3 || dt == 8 || dt == 14;
-    if (!(desc.wDeviceFlags & kDeviceBootLoader) && hasAv && m_wAvSettingLength > 0) {
-        std::vector<uint8_t> b(m_wAvSettingLength + 44u, 0);
+    m_Session.SetFormat(ChooseAvSettingFormat(type, n->m_NodeDescX.Product_Code));
+    const uint16_t avLength = m_Session.m_wAvSettingLength;
+    if (!(desc.wDeviceFlags & kDeviceBootLoader) && HasAvSetting(desc.Prod_Type) && avLength > 0) {
+        std::vector<uint8_t> b(avLength + size_t{kAvTrailerSize}, 0);
         uint16_t received = 0;
         if (TcGetAVSetting(nullptr, b.data(), static_cast<uint16_t>(b.size()), &received) !=
             Err_None) {
             ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);
             return;
         }
-        const uint8_t* tr = b.data() + m_wAvSettingLength;
-        std::memcpy(m_DeviceStatus, tr, 32);
-        std::memcpy(m_DeviceCounts, tr + 32, 12);
-        m_bPowerOnPreset = tr[2];
-        m_bPowerOnSchedule = tr[3] & 0x0F;
-        m_bScheduleEnableMask = tr[4];
-        m_bScheduleCount = tr[32];
-        m_bPresetCount = tr[33];
-        m_dwInputSignalMask = tr[34] | (tr[35] << 8);
-        m_dwOutputSignalMask = tr[36] | (tr[40] << 8);
+        m_Session.UnpackTrailer(b.data() + avLength);
     }
     if (!m_bSheetCreated)
         CreatePropPage(type);
     // Only the information page exists now; every other page fills itself when first shown.
     if (m_pSheet && m_pSheet->InfoPageReady())
-        m_pSheet->m_pInfoPage->ShowDeviceInfo(n);
+        m_pSheet->NotifyDeviceChanged(n);
     update();
 }
 
 int CMainView::RebootDevice() {
     if (AnyWorkerBusy())
         return 0;
-    CTuningNode* n = SelectedNode();
+    CTuningNode* n = SelectedTreeNode();
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
     uint8_t d[kNodeDescriptorSize];
@@ -419,6 +401,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_pSheet = new CAllControlsSheet(m_pCanvas);
     m_pSheet->setObjectName("PropSheet");
     m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
+    m_pSheet->SetPageContext(this);
     m_pSheet->AddControlPages(this, productType, SelectedNode(),
                               g_pLeftView && g_pLeftView->m_bManualTopology);
     m_pSheet->show();
@@ -449,7 +432,7 @@ void CMainView::DestroyPropPage() {
 }
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
-    CTuningNode* n = SelectedNode();
+    CTuningNode* n = SelectedTreeNode();
     if (n &&
         !(n->m_NodeDescX.Prod_Type == 11 && !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);

@@ -2,14 +2,18 @@
 // The right pane: the title strip and the selected device's page sheet, and the device-level
 // operations (detect the topology, acquire the selected device, restart it). Holds what the
 // pages share: the AV-setting length and format and the device's status copies.
+#include "session/devicesession.h"
+#include "session/jobrunner.h"
+#include "session/pagecontext.h"
 #include "topology/treehost.h"
 
 #include <QRect>
 #include <QScrollArea>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <thread>
+#include <string>
 
 class QLabel;
 
@@ -22,7 +26,7 @@ class IProgressCtrl;
 
 inline constexpr int kTitleStripHeight = 36;
 
-class CMainView : public QScrollArea, public ITreeHost {
+class CMainView : public QScrollArea, public ITreeHost, public IPageContext {
     Q_OBJECT
 public:
     explicit CMainView(QWidget* parent = nullptr);
@@ -44,13 +48,29 @@ public:
     bool HasSheet() const override { return m_bSheetCreated != 0; }
     void EnableSheet(bool enable) override;
     // Apply-to-all arrives with its worker.
-    void ApplyAllDevices(uint8_t, int) override {}
+    bool ApplyAllDevices(uint8_t, int) override { return false; }
     void RepaintMain() override;
 
-    int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
+    int ScaleByDpi(int v) const override { return v * m_iDpiScale / 1000; }
+
+    // The page context.
+    CDeviceSession& Session() override { return m_Session; }
+    CTuningNode* SelectedNode() override;
+    bool ManualTopology() const override;
+    void SetTopologyModified() override;
+    int OpenLink() override;
+    bool Busy() const override;
+    bool StartJob(const char* name, std::atomic<int>* busyFlag, JobBody body,
+                  JobEndHandler onEnd) override;
+    JobRunner& Jobs() override;
+    void SetStatusText(const std::string& text) override;
+    // The frame's job runner (the frame owns it; a view alone has its own).
+    void SetJobRunner(JobRunner* runner) { m_pJobs = runner; }
+    // Where SetStatusText goes (the frame's message pane).
+    std::function<void(const std::string&)> m_pfnStatusText;
     QRect ScaleRect(const QRect& r) const;
     static int DpiScaleFor(int logicalDpiX);
-    // Waits for the last worker thread to end (it has, once g_bWorkerBusy is clear).
+    // Waits for the running job's thread to end.
     void JoinWorker();
 
     CAllControlsSheet* m_pSheet = nullptr;
@@ -58,22 +78,11 @@ public:
     CStatusProgress* m_pProgress = nullptr;
     int m_bSheetCreated = 0;
     uint8_t m_bProductType = 255;
-    uint8_t m_bScheduleCount = 0;
-    uint8_t m_bPresetCount = 0;
     int m_iPropSheetCx = 0;
     int m_iPropSheetCy = 0;
     QRect m_rcPropSheet;
-    uint8_t m_bPowerOnPreset = 0;
-    int m_dwInputSignalMask = 0;
-    int m_dwOutputSignalMask = 0;
-    uint8_t m_bPowerOnSchedule = 0;
-    uint8_t m_bScheduleEnableMask = 0;
-    uint16_t m_wAvSettingLength = 0;
-    uint8_t m_bAvSettingFormat = 255;
-    uint8_t m_DeviceStatus[32] = {};
+    CDeviceSession m_Session;
     int m_iOsVersion = 0;
-    uint8_t m_bSaveAsKind = 0;
-    uint8_t m_DeviceCounts[12] = {};
     int m_iDpiScale = 1000;
 
 protected:
@@ -89,7 +98,8 @@ private:
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
     std::unique_ptr<IProgressCtrl> m_pProgressSink;
-    std::thread m_pWorkerThread;
+    JobRunner* m_pJobs = nullptr;
+    std::unique_ptr<JobRunner> m_pOwnJobs;
     bool m_bWideSheet = false;
 };
 

@@ -1,12 +1,11 @@
 #include "shell/propsht.h"
 
 #include "link/common.h"
-#include "pages/infopage.h"
 #include "platform/trace.h"
-#include "shell/sheetpage.h"
 #include "shell/tabicons.h"
 #include "shell/vexil.h"
-#include "topology/node.h"
+#include "topology/core/node.h"
+#include "widgets/sheetpage.h"
 
 #include <algorithm>
 #include <map>
@@ -102,7 +101,16 @@ QWidget* CAllControlsSheet::Page(PageKind kind) const {
 }
 
 bool CAllControlsSheet::InfoPageReady() const {
-    return m_pInfoPage && m_pInfoPage->PageReady();
+    auto* page = dynamic_cast<CSheetPage*>(m_pInfoPage);
+    return page && page->PageReady();
+}
+
+void CAllControlsSheet::NotifyDeviceChanged(const CTuningNode* node) {
+    for (int i = 0; i < count(); ++i) {
+        auto* page = dynamic_cast<CSheetPage*>(widget(i));
+        if (page && page->PageReady())
+            page->OnDeviceChanged(node);
+    }
 }
 
 void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType,
@@ -116,17 +124,14 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
     // which starts once the sheet stands.
     const QSignalBlocker blocker(this);
     for (PageKind kind : m_PageKinds) {
-        QWidget* page;
-        if (kind == PageKind::Info) {
-            m_pInfoPage = new CInfoPage(this);
-            page = m_pInfoPage;
-        } else {
-            auto factory = Factories().find(kind);
-            page = factory != Factories().end() ? factory->second(this) : nullptr;
-            if (!page)
-                page = new QWidget(this);
+        auto factory = Factories().find(kind);
+        QWidget* page = factory != Factories().end() ? factory->second(this, m_pContext) : nullptr;
+        if (!page)
+            page = new QWidget(this);
+        if (kind == PageKind::Info)
+            m_pInfoPage = page;
+        else
             PageSlot(kind) = page;
-        }
         if (page->objectName().isEmpty())
             page->setObjectName(PageObjectName(kind));
         const uint8_t title = PageTitleKind(kind);

@@ -2,7 +2,7 @@
 // The tabbed sheet of the selected device: the pages its product type and descriptor call for,
 // titled in the UI language, widened for devices with more than 8 ports, each page built at its
 // first showing, and removed in a fixed order.
-#include "shell/pagechoice.h"
+#include "shell/core/pagechoice.h"
 
 #include <QRect>
 #include <QTabWidget>
@@ -13,7 +13,7 @@
 
 namespace orv {
 
-class CInfoPage;
+class IPageContext;
 struct CTuningNode;
 
 class CAllControlsSheet : public QTabWidget {
@@ -33,6 +33,11 @@ public:
 
     // The information page exists and has been initialised.
     bool InfoPageReady() const;
+    // Tells every ready page that the selected device changed or must be shown again.
+    void NotifyDeviceChanged(const CTuningNode* node);
+    // The context handed to the pages this sheet creates (the main view's).
+    void SetPageContext(IPageContext* context) { m_pContext = context; }
+    IPageContext* PageContext() const { return m_pContext; }
     // The page of a kind, null when the sheet has none.
     QWidget* Page(PageKind kind) const;
     // The kinds of the added pages in tab order.
@@ -45,16 +50,17 @@ public:
     // Sets the tab texts from g_PageTitleText in the language of g_bLanguage.
     void RetitleTabs();
 
-    // Makes the page of a kind for a new sheet (the sheet becomes its parent). Kinds without a
-    // factory get an empty page under their title; a null factory removes the entry. A page that
-    // is a CSheetPage is initialised at its first showing.
-    using PageFactory = std::function<QWidget*(CAllControlsSheet* sheet)>;
+    // Makes the page of a kind for a new sheet (the sheet becomes its parent; context may be
+    // null in tests of the sheet alone). Kinds without a factory get an empty page under their
+    // title; a null factory removes the entry. A page that is a CSheetPage is initialised at its
+    // first showing. The program registers every page, the information page included.
+    using PageFactory = std::function<QWidget*(QWidget* sheet, IPageContext* context)>;
     static void SetPageFactory(PageKind kind, PageFactory factory);
 
     // The main view's display scale (v -> v x scale / 1000); identity while unset.
     std::function<int(int)> scaleByDpi;
 
-    CInfoPage* m_pInfoPage = nullptr;
+    QWidget* m_pInfoPage = nullptr;
     QWidget* m_pUpgradePage = nullptr;
     QWidget* m_pMatrixPage = nullptr;
     QWidget* m_pSwSplitterPage = nullptr;
@@ -86,6 +92,7 @@ private:
     int m_iActiveTab = 0;
     int m_iPreviousTab = 0;
     int m_bDeleting = 0;
+    IPageContext* m_pContext = nullptr;
 };
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #include "shell/statusprogress.h"
 
 #include "platform/uidispatch.h"
-#include "shell/controlid.h"
+#include "widgets/controlid.h"
 
 #include <QPointer>
 #include <QStatusBar>

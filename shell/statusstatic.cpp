@@ -1,7 +1,7 @@
 #include "shell/statusstatic.h"
 
 #include "platform/uidispatch.h"
-#include "shell/controlid.h"
+#include "widgets/controlid.h"
 
 #include <QPainter>
 #include <QPointer>

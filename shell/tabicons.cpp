@@ -1,6 +1,6 @@
 #include "shell/tabicons.h"
 
-#include "shell/pagechoice.h"
+#include "shell/core/pagechoice.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,11 +4,11 @@
 #include "platform/qt/qtplatform.h"
 #include "platform/trace.h"
 #include "shell/aboutdlg.h"
-#include "shell/aliasfile.h"
 #include "shell/appicon.h"
+#include "shell/core/aliasfile.h"
+#include "shell/core/settingsfile.h"
 #include "shell/keychainpasswordstore.h"
 #include "shell/mainfrm.h"
-#include "shell/settingsfile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

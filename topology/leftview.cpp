@@ -1,6 +1,7 @@
 #include "topology/leftview.h"
 
 #include "topology/treeicons.h"
+#include "widgets/dpiscale.h"
 
 #include <QResizeEvent>
 
@@ -31,13 +32,7 @@ CLeftView::~CLeftView() {
 }
 
 int CLeftView::DpiScaleFor(int dpi) {
-    if (dpi <= 96)
-        return 1000;
-    if (dpi <= 120)
-        return 1250;
-    if (dpi <= 144)
-        return 1500;
-    return 2000;
+    return orv::DpiScaleFor(dpi);
 }
 
 CLeftView* CLeftView::ClearTopology() {

@@ -2,8 +2,8 @@
 // The left pane: owns the topology (the root and through it every node), the selected node that
 // every device page acts on, the mode (hand-built or detected) and the device and type icons.
 // Its whole area is the device tree control.
+#include "topology/core/node.h"
 #include "topology/mtreectl.h"
-#include "topology/node.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -4,7 +4,8 @@
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "platform/trace.h"
-#include "topology/busyflags.h"
+#include "session/busyflags.h"
+#include "session/productkind.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
 #include "topology/treeicons.h"
@@ -44,10 +45,6 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kImageCount = 106;
 constexpr int kParseColumn = kMenuParse - kMenuConnect;
-
-bool IsNoDeviceType(uint8_t t) {
-    return t == 0 || t == 16 || t == 17;
-}
 
 QString AliasOf(const CTuningNode* node) {
     if (!node->m_pService)

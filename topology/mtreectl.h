@@ -4,7 +4,7 @@
 // selects, a double-click connects in a detected topology, a right press opens the menu for the
 // current selection without changing it).
 #include "link/texttable.h"
-#include "topology/node.h"
+#include "topology/core/node.h"
 
 #include <QTreeWidget>
 

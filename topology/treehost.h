@@ -14,7 +14,8 @@ public:
     virtual int RebootDevice() = 0;
     virtual bool HasSheet() const = 0;
     virtual void EnableSheet(bool enable) = 0;
-    virtual void ApplyAllDevices(uint8_t mode, int value) = 0;
+    // True when the run started.
+    virtual bool ApplyAllDevices(uint8_t mode, int value) = 0;
     // Repaints the main window (before and after long device operations).
     virtual void RepaintMain() = 0;
 };

@@ -6,8 +6,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <future>
-
 namespace orv {
 
 QtUiDispatcher::QtUiDispatcher() = default;
@@ -16,7 +14,9 @@ void QtUiDispatcher::Post(std::function<void()> fn) {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-bool QtUiDispatcher::IsUiThread() const { return QThread::currentThread() == thread(); }
+bool QtUiDispatcher::IsUiThread() const {
+    return QThread::currentThread() == thread();
+}
 
 namespace {
 
@@ -73,24 +73,26 @@ MsgResult QtPrompts::Message(const std::string& text, MsgIcon icon, MsgButtons b
     UiDispatcher* d = GetUiDispatcher();
     if (!d || d->IsUiThread())
         return ShowNow(text, icon, buttons, caption);
-    if (buttons == MsgButtons::Ok) {
-        d->Post([this, text, icon, caption] { ShowNow(text, icon, MsgButtons::Ok, caption); });
+    // A worker never waits for the GUI (it could be waiting while the UI thread joins it): the
+    // box is shown later and a question is answered with its negative choice at once.
+    d->Post([this, text, icon, caption] { ShowNow(text, icon, MsgButtons::Ok, caption); });
+    switch (buttons) {
+    case MsgButtons::Ok:
         return MsgResult::Ok;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Cancel;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
     }
-    auto answer = std::make_shared<std::promise<MsgResult>>();
-    std::future<MsgResult> result = answer->get_future();
-    d->Post([this, answer, text, icon, buttons, caption] {
-        answer->set_value(ShowNow(text, icon, buttons, caption));
-    });
-    return result.get();
+    return MsgResult::Cancel;
 }
 
 bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filter,
                                const std::string& initialPath, std::string* path) {
-    QString chosen =
-        QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
-                                     QString::fromStdString(initialPath),
-                                     QString::fromStdString(filter));
+    QString chosen = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
+                                                  QString::fromStdString(initialPath),
+                                                  QString::fromStdString(filter));
     if (chosen.isEmpty())
         return false;
     *path = chosen.toStdString();
@@ -99,17 +101,17 @@ bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filt
 
 bool QtPrompts::ChooseSaveFile(const std::string& title, const std::string& filter,
                                const std::string& initialPath, std::string* path) {
-    QString chosen =
-        QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
-                                     QString::fromStdString(initialPath),
-                                     QString::fromStdString(filter));
+    QString chosen = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
+                                                  QString::fromStdString(initialPath),
+                                                  QString::fromStdString(filter));
     if (chosen.isEmpty())
         return false;
     *path = chosen.toStdString();
     return true;
 }
 
-QtProfile::QtProfile() : m_settings(QSettings::IniFormat, QSettings::UserScope, "Orvanta", kProfileKey) {}
+QtProfile::QtProfile()
+    : m_settings(QSettings::IniFormat, QSettings::UserScope, "Orvanta", kProfileKey) {}
 
 namespace {
 QString Key(const std::string& section, const std::string& name) {

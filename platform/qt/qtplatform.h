@@ -21,9 +21,9 @@ public:
     bool IsUiThread() const override;
 };
 
-// QMessageBox and QFileDialog. Called off the UI thread, an Ok-only box is posted to the UI
-// thread and the call returns Ok at once, so a worker never blocks on the GUI; questions are
-// asked on the UI thread and the worker waits for the answer.
+// QMessageBox and QFileDialog. Called off the UI thread, the box is posted to the UI thread and
+// the call returns at once (Ok, or the negative answer of a question), so a worker never blocks
+// on the GUI; a worker that needs a decision gets it before it starts.
 class QtPrompts : public Prompts {
 public:
     // parent may change (the main window once it exists).

@@ -3,7 +3,7 @@
 #include "link/common.h"
 #include "mainwinfixture.h"
 #include "shell/propsht.h"
-#include "topology/detectworker.h"
+#include "topology/core/detectworker.h"
 
 #include <QTabWidget>
 

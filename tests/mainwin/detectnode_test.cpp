@@ -1,6 +1,6 @@
 // The detection walk on its own: which descriptors it reads, the tree it builds and the shared
 // progress stepping.
-#include "topology/detectworker.h"
+#include "topology/core/detectworker.h"
 
 #include "link/tuningcontrol.h"
 #include "tests/support/linkfixture.h"

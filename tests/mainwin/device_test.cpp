@@ -37,8 +37,8 @@ TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(View()->m_bSheetCreated, 1);
     EXPECT_EQ(View()->m_bProductType, 7);
-    EXPECT_EQ(View()->m_wAvSettingLength, 56);
-    EXPECT_EQ(View()->m_bAvSettingFormat, 2);
+    EXPECT_EQ(View()->m_Session.m_wAvSettingLength, 56);
+    EXPECT_EQ(View()->m_Session.m_bAvSettingFormat, 2);
     EXPECT_TRUE(sheet->InfoPageReady());
     EXPECT_EQ(sheet->currentWidget(), sheet->m_pInfoPage);
     EXPECT_TRUE(sheet->m_pInfoPage->isVisible());

@@ -7,15 +7,15 @@
 #include "link/tuningcontrol.h"
 #include "platform/linktiming.h"
 #include "platform/qt/qtplatform.h"
+#include "session/busyflags.h"
+#include "shell/core/settingsrecord.h"
 #include "shell/mainfrm.h"
 #include "shell/mainview.h"
-#include "shell/settingsrecord.h"
 #include "shell/statusprogress.h"
 #include "tests/sim/simengine.h"
 #include "tests/support/fakeprompts.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/simpipe.h"
-#include "topology/busyflags.h"
 #include "topology/leftview.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the Display Device Address submenu, the language commands and the display scale.
 #include "link/common.h"
 #include "mainwinfixture.h"
-#include "shell/shelltexts.h"
+#include "shell/core/shelltexts.h"
 
 #include <QMenu>
 #include <QStatusBar>

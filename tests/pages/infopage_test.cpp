@@ -2,8 +2,8 @@
 #include "pages/infopage.h"
 
 #include "link/common.h"
-#include "shell/controlid.h"
-#include "topology/node.h"
+#include "topology/core/node.h"
+#include "widgets/controlid.h"
 
 #include <QGroupBox>
 #include <QLabel>

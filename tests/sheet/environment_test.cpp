@@ -4,9 +4,9 @@
 
 #include "platform/profile.h"
 #include "platform/serialports.h"
-#include "shell/controlid.h"
-#include "shell/ipaddressedit.h"
-#include "shell/settingsrecord.h"
+#include "shell/core/settingsrecord.h"
+#include "widgets/controlid.h"
+#include "widgets/ipaddressedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The pages each kind of device gets, in tab order, and the tab titles.
-#include "shell/pagechoice.h"
+#include "shell/core/pagechoice.h"
 
 #include <gtest/gtest.h>
 

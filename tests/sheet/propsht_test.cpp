@@ -4,9 +4,9 @@
 
 #include "link/common.h"
 #include "pages/infopage.h"
-#include "shell/sheetpage.h"
 #include "shell/vexil.h"
-#include "topology/node.h"
+#include "topology/core/node.h"
+#include "widgets/sheetpage.h"
 
 #include <QWidget>
 
@@ -212,8 +212,9 @@ protected:
         SheetTest::SetUp();
         for (PageKind kind : {PageKind::Upgrade, PageKind::EDID, PageKind::Tools}) {
             int* inits = &m_Inits[static_cast<int>(kind)];
-            CAllControlsSheet::SetPageFactory(
-                kind, [inits](CAllControlsSheet* sheet) { return new CountingPage(sheet, inits); });
+            CAllControlsSheet::SetPageFactory(kind, [inits](QWidget* sheet, IPageContext*) {
+                return new CountingPage(sheet, inits);
+            });
         }
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
 // The alias file: defaults, bounded names, the short-file rule and saving only what changed.
-#include "shell/aliasfile.h"
-#include "shell/configfolder.h"
+#include "shell/core/aliasfile.h"
+#include "shell/core/configfolder.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 

@@ -1,7 +1,7 @@
 // The colour button's painting (pixels from grab()), its hover, press and double-click.
-#include "shell/colorbutton.h"
-#include "shell/colorref.h"
-#include "shell/controlid.h"
+#include "widgets/colorbutton.h"
+#include "widgets/colorref.h"
+#include "widgets/controlid.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // The choice of the translation: candidates from the profile value and the locale, each with
 // its sublanguage fallbacks, against the translations that exist.
-#include "shell/languageid.h"
+#include "shell/core/languageid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The translations beside the program: choice at start, the Language submenu, the switch.
 #include "link/common.h"
 #include "platform/profile.h"
+#include "shell/core/shelltexts.h"
 #include "shell/languagesupport.h"
-#include "shell/shelltexts.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 

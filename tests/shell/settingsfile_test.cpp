@@ -1,8 +1,8 @@
 // The settings file: layout, validity rules, defaults, saving and the password's way around it.
 #include "link/common.h"
 #include "platform/profile.h"
-#include "shell/configfolder.h"
-#include "shell/settingsfile.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/settingsfile.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 

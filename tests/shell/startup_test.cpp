@@ -1,10 +1,10 @@
 // Start-up of the application object in a temporary working folder.
 #include "link/common.h"
 #include "platform/profile.h"
-#include "shell/aliasfile.h"
-#include "shell/configfolder.h"
+#include "shell/core/aliasfile.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/settingsfile.h"
 #include "shell/mainfrm.h"
-#include "shell/settingsfile.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "shell/vexil.h"

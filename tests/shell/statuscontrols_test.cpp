@@ -1,8 +1,8 @@
 // The status-bar controls: their panes, and setters from a worker applied on the UI thread.
 #include "platform/qt/qtplatform.h"
-#include "shell/controlid.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
+#include "widgets/controlid.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

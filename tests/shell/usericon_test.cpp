@@ -2,9 +2,9 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "shell/aboutdlg.h"
-#include "shell/controlid.h"
-#include "shell/usericon.h"
 #include "tests/shell/tempfolder.h"
+#include "widgets/controlid.h"
+#include "widgets/usericon.h"
 
 #include <QLabel>
 #include <QPixmap>

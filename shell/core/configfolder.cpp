@@ -1,4 +1,4 @@
-#include "shell/configfolder.h"
+#include "shell/core/configfolder.h"
 
 #include "link/utf16text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/usericon.h"
+#include "widgets/usericon.h"
 
 #include "link/usericonpath.h"
 #include "link/utf16text.h"

@@ -1,7 +1,7 @@
-#include "shell/colorbutton.h"
+#include "widgets/colorbutton.h"
 
-#include "shell/colorref.h"
-#include "shell/controlid.h"
+#include "widgets/colorref.h"
+#include "widgets/controlid.h"
 
 #include <QCursor>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "shell/ipaddressedit.h"
+#include "widgets/ipaddressedit.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>

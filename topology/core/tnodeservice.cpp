@@ -1,4 +1,4 @@
-#include "topology/tnodeservice.h"
+#include "topology/core/tnodeservice.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // group byte, kind and children. Qt-free: the tree item is an opaque handle that the tree view
 // gives meaning to.
 #include "link/nodedescriptor.h"
-#include "topology/tnodeservice.h"
+#include "topology/core/tnodeservice.h"
 
 #include <array>
 #include <cstdint>

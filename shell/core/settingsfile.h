@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing the settings file "ZRconfig.bx2" in the captured working folder.
-#include "shell/passwordstore.h"
-#include "shell/settingsrecord.h"
+#include "shell/core/passwordstore.h"
+#include "shell/core/settingsrecord.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "shell/settingsfile.h"
+#include "shell/core/settingsfile.h"
 
 #include "link/common.h"
 #include "link/stdiofile.h"
 #include "platform/trace.h"
-#include "shell/configfolder.h"
-#include "shell/shelltexts.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/shelltexts.h"
 
 #include <cstdio>
 #include <memory>

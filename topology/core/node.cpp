@@ -1,4 +1,4 @@
-#include "topology/node.h"
+#include "topology/core/node.h"
 
 #include "platform/trace.h"
 

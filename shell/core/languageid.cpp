@@ -1,4 +1,4 @@
-#include "shell/languageid.h"
+#include "shell/core/languageid.h"
 
 #include <cstdlib>
 

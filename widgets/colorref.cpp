@@ -1,4 +1,4 @@
-#include "shell/colorref.h"
+#include "widgets/colorref.h"
 
 namespace orv {
 

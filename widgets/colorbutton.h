@@ -2,7 +2,7 @@
 // The pages' push button with its own painting: a face in one colour, a centred icon and/or
 // caption, a hover colour, a highlighted look (face colour and a border around the icon) and a
 // cursor of its own. Colours are 0x00BBGGRR values (see colorref.h).
-#include "shell/colorcontrol.h"
+#include "widgets/colorcontrol.h"
 
 #include <QIcon>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "shell/pagechoice.h"
+#include "shell/core/pagechoice.h"
 
 #include "platform/trace.h"
 

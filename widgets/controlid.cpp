@@ -1,4 +1,4 @@
-#include "shell/controlid.h"
+#include "widgets/controlid.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "shell/colorcontrol.h"
+#include "widgets/colorcontrol.h"
 
-#include "shell/colorref.h"
+#include "widgets/colorref.h"
 
 namespace orv {
 

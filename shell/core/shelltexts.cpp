@@ -1,4 +1,4 @@
-#include "shell/shelltexts.h"
+#include "shell/core/shelltexts.h"
 
 namespace orv {
 

@@ -1,11 +1,11 @@
-#include "shell/aliasfile.h"
+#include "shell/core/aliasfile.h"
 
 #include "link/common.h"
 #include "link/stdiofile.h"
 #include "link/utf16text.h"
 #include "platform/trace.h"
-#include "shell/configfolder.h"
-#include "shell/shelltexts.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/shelltexts.h"
 
 #include <cstdio>
 #include <memory>

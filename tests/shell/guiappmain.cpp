@@ -1,4 +1,6 @@
-// Widget tests run with one QApplication, offscreen (also when CMake lists the tests).
+// Widget tests of the whole program: one QApplication, offscreen, with every page registered.
+#include "shell/registerpages.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    orv::RegisterPages();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The rule every user action follows when it calls the device: a few tries (two unless the
+// action says otherwise), 128 ends with success, 140 shows the Basic-mode text and stops, 255
+// (no or short answer) stops unless the action retries even then.
+#include <functional>
+
+namespace orv {
+
+struct DeviceCallRule {
+    int iTries = 2;
+    bool bRetryOn255 = false;
+    // Show the Basic-mode text on 140 (callers with their own message turn it off).
+    bool bShowBasicMode = true;
+};
+
+// Runs call up to the rule's tries and returns its last result code.
+int DeviceCall(const std::function<int()>& call, const DeviceCallRule& rule = {});
+
+// The Basic-mode message box.
+void ShowBasicModeMessage();
+
+} // namespace orv

@@ -1,0 +1,105 @@
+#pragma once
+// Long device jobs (detection, apply-to-all, programming, LAN setup) run one at a time on a
+// worker thread. A worker gets its own parameters, touches no widget and shows no box: it
+// reports progress, status text and boxes through IJobReport, which the runner posts to the UI
+// thread, and it ends by returning a JobEnd that the UI thread handles before the job's busy
+// flag is cleared (so the busy rule covers the closing box too).
+#include "platform/prompts.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace orv {
+
+// What a worker may say while it runs; callable from the worker thread, never blocks on the UI.
+class IJobReport {
+public:
+    virtual ~IJobReport() = default;
+    virtual void Progress(int pos) = 0; // 0..100
+    virtual void Status(const std::string& text) = 0;
+    // A box shown on the UI thread later; the worker does not wait for it.
+    virtual void Message(const std::string& text, MsgIcon icon,
+                         const std::string& caption = kAppCaption) = 0;
+};
+
+// The UI side of the reports: runs on the UI thread.
+class IJobReceiver {
+public:
+    virtual ~IJobReceiver() = default;
+    virtual void OnJobProgress(int pos) = 0;
+    virtual void OnJobStatus(const std::string& text) = 0;
+    virtual void OnJobMessage(const std::string& text, MsgIcon icon, const std::string& caption);
+};
+
+// The pause and stop requests as the worker sees them.
+class JobControl {
+public:
+    bool StopRequested() const { return m_bStop.load(); }
+    bool PauseRequested() const { return m_bPause.load(); }
+    // The worker's pause point: while paused it polls every 20 ms; a stop request is honoured
+    // only while paused (or when made before the point). False means: end now, silently.
+    bool CheckPoint();
+
+private:
+    friend class JobRunner;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bPause{false};
+};
+
+// How a job ended: its result code, the row of its closing message (0 none) and a text.
+struct JobEnd {
+    int iResult = 0;
+    int iMessageRow = 0;
+    std::string text;
+    bool bStopped = false; // ended by a stop request: no closing box
+};
+
+using JobBody = std::function<JobEnd(JobControl& control, IJobReport& report)>;
+using JobEndHandler = std::function<void(const JobEnd& end)>;
+
+class JobRunner {
+public:
+    // receiver may be null (reports are then dropped); it must outlive the runner's posts,
+    // which the runner guarantees by dropping every post made after its destruction.
+    explicit JobRunner(IJobReceiver* receiver = nullptr);
+    ~JobRunner();
+    JobRunner(const JobRunner&) = delete;
+    JobRunner& operator=(const JobRunner&) = delete;
+
+    void SetReceiver(IJobReceiver* receiver) { m_pReceiver = receiver; }
+
+    // Starts body on a worker thread unless a job runs; busyFlag (may be null) is set now and
+    // cleared on the UI thread after onEnd returned. False when a job already runs.
+    bool Start(const char* name, std::atomic<int>* busyFlag, JobBody body, JobEndHandler onEnd);
+    bool Running() const { return m_bRunning.load(); }
+    const std::string& Name() const { return m_strName; }
+
+    void Pause() { m_Control.m_bPause = true; }
+    void Resume() { m_Control.m_bPause = false; }
+    bool Paused() const { return m_Control.m_bPause.load(); }
+    void RequestStop() { m_Control.m_bStop = true; }
+
+    // Waits up to timeoutMs for the worker thread to end and joins it. True when no worker
+    // thread is left.
+    bool Join(uint32_t timeoutMs);
+
+private:
+    class Report;
+    IJobReceiver* m_pReceiver;
+    std::shared_ptr<std::atomic<bool>> m_pAlive;
+    JobControl m_Control;
+    std::thread m_Thread;
+    std::atomic<bool> m_bRunning{false};
+    std::string m_strName;
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    bool m_bThreadDone = true;
+};
+
+} // namespace orv

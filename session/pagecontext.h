@@ -1,0 +1,49 @@
+#pragma once
+// What a device page (and a dialog opened from one) may ask of the rest of the console. Pages
+// include no main view or main frame header: the main view implements this interface and the
+// sheet hands it to every page it creates.
+#include "session/jobrunner.h"
+
+#include <cstdint>
+
+namespace orv {
+
+struct CDeviceSession;
+struct CTuningNode;
+
+class IPageContext {
+public:
+    virtual ~IPageContext() = default;
+
+    // The acquired device's shared state.
+    virtual CDeviceSession& Session() = 0;
+    // The node selected in the tree, read at each action (null when none).
+    virtual CTuningNode* SelectedNode() = 0;
+    // The topology is hand-built (its nodes speak the text protocol).
+    virtual bool ManualTopology() const = 0;
+    // Marks the topology changed (a node's setting or alias was edited).
+    virtual void SetTopologyModified() = 0;
+
+    // v x the display scale / 1000.
+    virtual int ScaleByDpi(int v) const = 0;
+
+    // Opens the link with the settings (keeps an open serial port). 1 on success; the link
+    // layer has shown its error otherwise.
+    virtual int OpenLink() = 0;
+    // A worker runs: device actions return at once.
+    virtual bool Busy() const = 0;
+
+    // Starts a job on the console's one job runner. False when another job runs.
+    virtual bool StartJob(const char* name, std::atomic<int>* busyFlag, JobBody body,
+                          JobEndHandler onEnd) = 0;
+    virtual JobRunner& Jobs() = 0;
+
+    // Enables or disables the whole page sheet (while a job runs).
+    virtual void EnableSheet(bool enable) = 0;
+    // Shows text in the status bar's message pane (empty: back to "Ready").
+    virtual void SetStatusText(const std::string& text) = 0;
+    // Runs apply-to-all from the selected node (bMode as the menu gives it); true when it started.
+    virtual bool ApplyAllDevices(uint8_t bMode, int iValue) = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,34 @@
+#pragma once
+// Topology detection: a worker thread reads each device's descriptor, probes its Tx ports and
+// builds a tree that no view sees until the UI thread installs it.
+#include "session/jobrunner.h"
+#include "session/progress.h"
+#include "session/workermsg.h"
+#include "topology/core/node.h"
+
+#include <atomic>
+#include <memory>
+
+namespace orv {
+
+// The detection's own parameter record: the detached root the worker owns and walks (handed
+// back to the UI thread at the end) and the progress bar.
+struct WorkerParam {
+    std::unique_ptr<CTuningNode> pDetectRoot;
+    CTuningNode* pStartNode = nullptr;
+    IProgressCtrl* pProgress = nullptr;
+    uint8_t bMode = 0;
+    int iValue = 0;
+    // Set by the walk: the number of devices read.
+    int iCount = 0;
+};
+
+// The worker's body: walks the tree from the root (or the start node), stopping early when
+// control asks; returns 1 for a null parameter, else 0. Touches no widget and no view.
+int DetectTopologyThreadProc(WorkerParam* param, JobControl* control = nullptr);
+
+// Reads node's descriptor and, recursively, the devices on its Tx ports. Returns 128 when the
+// node's descriptor was read, else the failed read's code; *count counts the nodes read.
+int DetectNode(CTuningNode* node, int* count);
+
+} // namespace orv

@@ -1,0 +1,20 @@
+#pragma once
+// What the page sheet asks of a page: the page builds its content the first time its tab is
+// shown (the information page at once, as the first tab), says when that has happened, and is
+// told when the selected device changed so it shows it again.
+namespace orv {
+
+struct CTuningNode;
+
+class CSheetPage {
+public:
+    virtual ~CSheetPage() = default;
+    // Runs once, at the page's first showing.
+    virtual void OnInitDialog() = 0;
+    virtual bool PageReady() const = 0;
+    // The selected device (or, in a hand-built topology, the selected node) changed or must be
+    // shown again. Called only on pages that are ready.
+    virtual void OnDeviceChanged(const CTuningNode* /*node*/) {}
+};
+
+} // namespace orv
