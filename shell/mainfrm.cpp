@@ -37,11 +37,6 @@ namespace orv {
 
 CMainFrame* g_pMainFrame = nullptr;
 
-const int kTreeCommandIds[11] = {ID_CONNECT_DEVICE,    ID_DISCONNECT_DEVICE, ID_REBOOT_DEVICE,
-                                 ID_APPLY_ALL_DEVICES, ID_ADD_NEW_DEVICE,    ID_REMOVE_DEVICE,
-                                 ID_COPY_DEVICE,       ID_PARSE_DEVICE,      ID_EDIT_ALIAS,
-                                 ID_JOIN_GROUP,        ID_QUIT_GROUP};
-
 // clang-format off
 const KeyedText g_DisplayAddressText[] = {
     {"1", "Disable", "停用", "禁用"},
@@ -177,6 +172,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    RegisterCommands();
     m_iComPortCount = ComEnumPorts(m_bComPorts);
     if (m_iComPortCount < 0 || m_iComPortCount > 12)
         m_iComPortCount = 0;
@@ -205,6 +201,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
 CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    Commands().Clear();
     // The main view joins the running job; the tree goes after it; the runner outlives both.
     delete m_Splitter;
     m_Splitter = nullptr;
@@ -370,15 +367,35 @@ bool CMainFrame::TreeCommandAvailable(int column) {
     return row < kMenuTypeCount && tree->m_bMenuItemEnabled[row][column] != 0;
 }
 
+bool CMainFrame::CommandEnabled(int id) {
+    if (NotYetAvailable(id))
+        return false;
+    for (int k = 0; k < 11; ++k)
+        if (kTreeCommandIds[k] == id)
+            return TreeCommandAvailable(k);
+    return true;
+}
+
+void CMainFrame::RegisterCommands() {
+    CommandTable& table = Commands();
+    table.Clear();
+    for (const auto& [id, action] : m_actions) {
+        const int command = id;
+        table.Set(
+            command, [this, command] { OnCommand(command); },
+            [this, command] { return CommandEnabled(command); });
+    }
+}
+
 void CMainFrame::UpdateCommandStates() {
     for (int k = 0; k < 11; ++k) {
         const int id = kTreeCommandIds[k];
         if (QAction* a = Action(id))
-            a->setEnabled(!NotYetAvailable(id) && TreeCommandAvailable(k));
+            a->setEnabled(CommandEnabled(id));
     }
     for (int id : {ID_OPEN_DEVICE, ID_SAVE_DEVICE, ID_SAVE_DEVICE_AS, ID_NEW_DEVICE})
         if (QAction* a = Action(id))
-            a->setEnabled(false);
+            a->setEnabled(CommandEnabled(id));
     UpdatePanes();
 }
 

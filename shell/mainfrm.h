@@ -2,6 +2,8 @@
 // The main window: menu, toolbar, status bar with its panes, and the splitter with the device
 // tree and the main view. Binds every command to the tree, the main view or a dialog, keeps the
 // commands' state in step with the selection and runs the shut-down sequence.
+#include "session/commands.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -24,44 +26,9 @@ class IJobReceiver;
 class CStatusProgress;
 class CStatusStatic;
 
-// Command ids of menu 128 and the toolbar.
-enum FrameCommand : int {
-    ID_OPEN_DEVICE = 32775,
-    ID_SAVE_DEVICE = 32776,
-    ID_SAVE_DEVICE_AS = 32777,
-    ID_NEW_DEVICE = 32778,
-    ID_CONNECT_DEVICE = 32779,
-    ID_DISCONNECT_DEVICE = 32780,
-    ID_COMMUNICATION_PORT = 32781,
-    ID_DETECT_DEVICE = 32782,
-    ID_REBOOT_DEVICE = 32783,
-    ID_REMOVE_DEVICE = 32839,
-    ID_COPY_DEVICE = 32841,
-    ID_PARSE_DEVICE = 32843,
-    ID_EDIT_ALIAS = 32845,
-    ID_ADD_NEW_DEVICE = 32851,
-    ID_QUIT_GROUP = 32853,
-    ID_JOIN_GROUP = 32874,
-    ID_LANGUAGE = 32892,
-    ID_LANGUAGE_AUTO = 32893,
-    ID_LANGUAGE_ENGLISH = 32894,
-    ID_LANGUAGE_SIMPLIFIED = 32895,
-    ID_LANGUAGE_TRADITIONAL = 32896,
-    ID_APPLY_ALL_DEVICES = 32898,
-    ID_DISPLAY_ADDRESS = 32899,
-    ID_DISPLAY_ADDRESS_DISABLE = 32905,
-    ID_DISPLAY_ADDRESS_ENABLE = 32906,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
-};
 inline constexpr int kProductCodePaneId = 59145;
 inline constexpr int kPortPaneId = 59142;
 inline constexpr int kSparePaneId = 59143;
-
-// The eleven tree commands in the order of the columns of the availability table.
-extern const int kTreeCommandIds[11];
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -117,6 +84,10 @@ private:
     void OnCommunicationPort();
     void UpdatePanes();
     bool TreeCommandAvailable(int column);
+    // The enabling rule of a command, as the command table and the menus see it.
+    bool CommandEnabled(int id);
+    // Fills the program's command table with every command of the menus and the toolbar.
+    void RegisterCommands();
 
     CLanguageSupport* m_pLanguage;
     QSplitter* m_Splitter = nullptr;

@@ -5,6 +5,7 @@
 #include "link/tcframe.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
+#include "session/commands.h"
 #include "session/productkind.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
@@ -381,31 +382,11 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
     HighlightNode(1, m_pView->m_pThisPictureNode);
 }
 
-void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode* node) {
-    ITreeHost* host = m_pView->Host();
-    const bool found = node != nullptr && m_bSelectedNodeType == 0;
-    switch (id) {
-    case kMenuConnect:
-        if (found && host && !IsNoDeviceType(node->m_NodeDescX.Prod_Type))
-            host->AcquireDevice(0);
-        break;
-    case kMenuReboot:
-        if (found && host && host->HasSheet()) {
-            host->RepaintMain();
-            if (host->RebootDevice())
-                host->RepaintMain();
-        }
-        break;
-    case kMenuDisconnect:
-        TcSetPortMode(0, 1);
-        ConClose();
-        if (host && !(node && IsNoDeviceType(node->m_NodeDescX.Prod_Type)))
-            host->DestroyPropPage();
-        break;
-    default:
-        // Apply All, editing and group commands arrive with hand-built topologies.
-        break;
-    }
+void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
+    // The context menu runs the same commands as the menu and the toolbar.
+    const int column = id - kMenuConnect;
+    if (column >= 0 && column < kMenuCommandCount)
+        Commands().Run(kTreeCommandIds[column]);
 }
 
 } // namespace orv
