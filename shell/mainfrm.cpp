@@ -133,8 +133,16 @@ public:
     StatusBarJobReceiver(QStatusBar* bar, CStatusProgress* progress)
         : m_bar(bar), m_progress(progress) {}
     void OnJobProgress(int pos) override {
-        if (m_progress)
+        if (m_progress) {
+            m_progress->SetRange(0, 100);
             m_progress->SetPos(pos);
+        }
+    }
+    void OnJobProgressPermille(int permille) override {
+        if (m_progress) {
+            m_progress->SetRange(0, 1000);
+            m_progress->SetPos(permille);
+        }
     }
     void OnJobStatus(const std::string& text) override {
         if (text.empty())
