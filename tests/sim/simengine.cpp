@@ -1,6 +1,7 @@
 #include "tests/sim/simengine.h"
 
 #include "tests/sim/simcommands.h"
+#include "tests/sim/simprogram.h"
 
 #include <algorithm>
 
@@ -23,8 +24,16 @@ bool StartsWith(const std::vector<uint8_t>& v, const char* text, size_t n) {
 
 bool SimCommandExpectsData(uint8_t command) {
     switch (command) {
-    case 0x03: case 0x04: case 0x06: case 0x09: case 0x12: case 0x14:
-    case 0x18: case 0x1D: case 0x1E: case 0x1F:
+    case 0x03:
+    case 0x04:
+    case 0x06:
+    case 0x09:
+    case 0x12:
+    case 0x14:
+    case 0x18:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
         return true;
     default:
         return false;
@@ -32,13 +41,13 @@ bool SimCommandExpectsData(uint8_t command) {
 }
 
 SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
-    SetHandler(0x00, [](SimEngine&, SimDevice&, const SimFrame&) {
-        return SimReply::MakeStatus(0x80);
-    });
+    SetHandler(0x00,
+               [](SimEngine&, SimDevice&, const SimFrame&) { return SimReply::MakeStatus(0x80); });
     SetHandler(0x03, [](SimEngine&, SimDevice& d, const SimFrame&) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
     RegisterDeviceCommands(*this);
+    RegisterProgramCommands(*this);
 }
 
 bool SimEngine::InTuningMode() const {
@@ -225,7 +234,8 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     f.command = static_cast<uint8_t>(frame[0] & 0x5F);
     f.addressed = (frame[0] & 0x20) != 0;
     size_t n = frame.size();
-    bool sumOk = Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
+    bool sumOk =
+        Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
     size_t pos = 3;
     bool addressOk = true;
     if (f.addressed) {
@@ -244,13 +254,19 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     }
     if (addressOk && pos <= n - 2)
         f.params.assign(frame.begin() + static_cast<long>(pos), frame.end() - 2);
+    // The link drops after a set number of frames (a cable pulled in the middle of a job).
+    const bool dropped = m_faults.dropAfterFrames == 0;
+    if (dropped)
+        m_faults.silent = true;
+    else if (m_faults.dropAfterFrames > 0)
+        --m_faults.dropAfterFrames;
     SimDevice* device = nullptr;
     if (sumOk && addressOk)
         device = f.addressed ? Route(f.packet) : m_chain.Root();
     f.routed = device != nullptr;
     m_log.push_back(SimRedactedForLog(f));
-    if (!device)
-        return; // a damaged frame or an absent device: nobody answers
+    if (!device || dropped)
+        return; // a damaged frame, an absent device or a dropped link: nobody answers
 
     SimReply reply;
     if (device->basicMode) {
