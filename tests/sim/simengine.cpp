@@ -24,16 +24,8 @@ bool StartsWith(const std::vector<uint8_t>& v, const char* text, size_t n) {
 
 bool SimCommandExpectsData(uint8_t command) {
     switch (command) {
-    case 0x03:
-    case 0x04:
-    case 0x06:
-    case 0x09:
-    case 0x12:
-    case 0x14:
-    case 0x18:
-    case 0x1D:
-    case 0x1E:
-    case 0x1F:
+    case 0x03: case 0x04: case 0x06: case 0x09: case 0x12: case 0x14:
+    case 0x18: case 0x1D: case 0x1E: case 0x1F:
         return true;
     default:
         return false;
@@ -41,8 +33,9 @@ bool SimCommandExpectsData(uint8_t command) {
 }
 
 SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
-    SetHandler(0x00,
-               [](SimEngine&, SimDevice&, const SimFrame&) { return SimReply::MakeStatus(0x80); });
+    SetHandler(0x00, [](SimEngine&, SimDevice&, const SimFrame&) {
+        return SimReply::MakeStatus(0x80);
+    });
     SetHandler(0x03, [](SimEngine&, SimDevice& d, const SimFrame&) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
@@ -234,8 +227,7 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     f.command = static_cast<uint8_t>(frame[0] & 0x5F);
     f.addressed = (frame[0] & 0x20) != 0;
     size_t n = frame.size();
-    bool sumOk =
-        Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
+    bool sumOk = Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
     size_t pos = 3;
     bool addressOk = true;
     if (f.addressed) {
