@@ -4,6 +4,7 @@
 // LAN fields. The password lives only in the job's record and is wiped when the job is done
 // with it; it is never traced, logged or put into a message.
 #include "platform/prompts.h"
+#include "session/busyflags.h"
 #include "session/jobrunner.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@ namespace orv {
 inline constexpr int kLanStatusBytes = 32;
 inline constexpr int kLanPasswordMax = 8;
 inline constexpr int kLanSetupSteps = 37;
-inline constexpr const char* kLanSetupJobName = "lansetup";
 
 struct LanSetupParam {
     uint32_t dwLanIp = 0; // first octet in the top byte

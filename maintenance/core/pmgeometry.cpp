@@ -2,10 +2,6 @@
 
 namespace orv {
 
-NodeDescriptor g_UpgradeNodeDesc;
-PmGeometry g_PmGeometry;
-bool g_bPmGeometryCurrent = false;
-
 bool FlashFamilyKnown(const NodeDescriptor& desc) {
     const int family = DeviceFamily(desc);
     return family == 0x10 || family == 0x11 || family == 0x40;
@@ -29,13 +25,11 @@ PmGeometry MakeFlashGeometry(const NodeDescriptor& desc) {
     return g;
 }
 
-int SetFlashGeometry(const NodeDescriptor* node) {
-    if (!node || !FlashFamilyKnown(*node)) {
-        g_bPmGeometryCurrent = false;
+int SetFlashGeometry(const NodeDescriptor* node, const NodeDescriptor& upgradeDesc,
+                     PmGeometry* geometry) {
+    if (!node || !FlashFamilyKnown(*node))
         return 0;
-    }
-    g_PmGeometry = MakeFlashGeometry(g_UpgradeNodeDesc);
-    g_bPmGeometryCurrent = true;
+    *geometry = MakeFlashGeometry(upgradeDesc);
     return 1;
 }
 

@@ -29,21 +29,14 @@ struct PmGeometry {
     bool operator==(const PmGeometry&) const = default;
 };
 
-// The copy of the selected node's descriptor that the last refresh of the upgrade page took.
-extern NodeDescriptor g_UpgradeNodeDesc;
-// Written only by SetFlashGeometry.
-extern PmGeometry g_PmGeometry;
-// g_PmGeometry was made from g_UpgradeNodeDesc by the last call; a refresh for a device of
-// another family clears it, so a job never runs with an earlier device's geometry.
-extern bool g_bPmGeometryCurrent;
-
 // The families whose program memory the engine knows.
 bool FlashFamilyKnown(const NodeDescriptor& desc);
 // The geometry a descriptor gives (no family check).
 PmGeometry MakeFlashGeometry(const NodeDescriptor& desc);
-// Fills g_PmGeometry from g_UpgradeNodeDesc when the node's own descriptor is of a known family:
-// 1; else 0 and the geometry stays as it was (no longer current). node may be null.
-int SetFlashGeometry(const NodeDescriptor* node);
+// Fills *geometry from upgradeDesc (the page's copy of the node's descriptor) when the node's
+// own descriptor is of a known family: 1; else 0 and *geometry stays as it was. node may be null.
+int SetFlashGeometry(const NodeDescriptor* node, const NodeDescriptor& upgradeDesc,
+                     PmGeometry* geometry);
 
 // A geometry the engine can work with: rows of a power of two of at most 128 address units,
 // the boot-loader end a multiple of the erase size and of the page, below the program end.

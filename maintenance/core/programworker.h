@@ -7,6 +7,7 @@
 #include "maintenance/core/pmengine.h"
 #include "maintenance/core/pmgeometry.h"
 #include "platform/prompts.h"
+#include "session/busyflags.h"
 #include "session/jobrunner.h"
 
 #include <cstdint>
@@ -40,10 +41,6 @@ struct UpgradeOutcome {
     int iStartBootLoader = -1; // the start descriptor's boot-loader bit, -1 not read
     bool bMainProgram = false; // the job ended with the device in its main program
 };
-
-// The job names the frame's close sequence tells apart.
-inline constexpr const char* kProgramJobName = "program";
-inline constexpr const char* kVerifyJobName = "verify";
 
 UpgradeOutcome ProgramThreadProc(const UpgradeParam& job, JobControl& control, IJobReport& report);
 
