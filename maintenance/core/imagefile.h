@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reads and writes of the firmware and EEPROM images: inputs are opened read-only,
-// and a file that is written goes to a temporary file in the same folder that replaces the
-// target only once everything is on disk.
+// Whole-file reads of the firmware and EEPROM images, with the outcome the jobs tell apart.
+// Writes go through WriteFileReplacing (platform/fileio.h).
+#include "platform/fileio.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,5 @@ inline constexpr size_t kMaxImageFileBytes = 16u << 20;
 
 FileReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out,
                              size_t maxBytes = kMaxImageFileBytes);
-// True when all bytes are in path (a temporary file renamed over it).
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);
 
 } // namespace orv

@@ -24,6 +24,11 @@ void LanSetupOutcome::Wipe() {
 
 namespace {
 
+// A packet without layers is the device on the link.
+const uint8_t* Packet(const uint8_t* packet) {
+    return packet[0] ? packet : nullptr;
+}
+
 void PutIp(uint8_t* p, uint32_t ip) {
     p[0] = static_cast<uint8_t>(ip >> 24);
     p[1] = static_cast<uint8_t>(ip >> 16);
@@ -44,8 +49,8 @@ int ReadStatusBlock(const LanSetupParam& job, uint8_t status[kLanStatusBytes]) {
     int rc = Err_Failed;
     for (int attempt = 0; attempt < 2 && rc != Err_None; ++attempt) {
         uint16_t received = 0;
-        rc = TcGetAVSetting(job.bAddressPacket, buffer.data(), static_cast<uint16_t>(buffer.size()),
-                            &received);
+        rc = TcGetAVSetting(Packet(job.bAddressPacket), buffer.data(),
+                            static_cast<uint16_t>(buffer.size()), &received);
         if (rc == Err_None && received < format.wLength + kLanStatusBytes)
             rc = Err_Invalid_Response;
         if (rc == Err_Basic_Mode)
@@ -192,8 +197,8 @@ void LanSetupThreadProc(LanSetupParam& job, JobControl& control, IJobReport& rep
             length = static_cast<int>(k + 2);
         }
         const int rc =
-            TcSetServerTCPIP(job.bAddressPacket, s.step, reinterpret_cast<const uint8_t*>(text),
-                             static_cast<uint8_t>(length));
+            TcSetServerTCPIP(Packet(job.bAddressPacket), s.step,
+                             reinterpret_cast<const uint8_t*>(text), static_cast<uint8_t>(length));
         explicit_bzero(text, sizeof text);
         out->end.iResult = rc;
         if (rc != Err_None) {
@@ -217,7 +222,7 @@ void LanSetupThreadProc(LanSetupParam& job, JobControl& control, IJobReport& rep
     report.Progress(p);
     p += 2;
     const int rc =
-        TcSetServerTCPIP(job.bAddressPacket, kLanStepClose, out->status, kLanStatusBytes);
+        TcSetServerTCPIP(Packet(job.bAddressPacket), kLanStepClose, out->status, kLanStatusBytes);
     out->end.iResult = rc;
     ORV_TRACE(">>>>> 38\r\n");
     if (rc != Err_None) {

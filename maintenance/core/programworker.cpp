@@ -19,6 +19,11 @@ namespace orv {
 
 namespace {
 
+// A packet without layers is the device on the link.
+const uint8_t* Packet(const uint8_t* packet) {
+    return packet[0] ? packet : nullptr;
+}
+
 // The job's progress in whatever units it counts, reported only when the bar's position moves.
 class ProgressCounter {
 public:
@@ -290,7 +295,7 @@ bool ProgramJob::Eeprom() {
             if (!Pause())
                 return false;
             const uint8_t n = blockBytes(address);
-            const int rc = TcWriteEeprom(m_job.bAddressPacket, 0, address,
+            const int rc = TcWriteEeprom(Packet(m_job.bAddressPacket), 0, address,
                                          file.data() + kEepromHeaderBytes + address, n);
             m_iLast = rc;
             if (rc != Err_None)
@@ -304,7 +309,7 @@ bool ProgramJob::Eeprom() {
             return false;
         const uint8_t n = blockBytes(address);
         uint8_t device[kEepromBlockBytes] = {};
-        const int rc = TcReadEeprom(m_job.bAddressPacket, 0, address, device, n);
+        const int rc = TcReadEeprom(Packet(m_job.bAddressPacket), 0, address, device, n);
         m_iLast = rc;
         if (rc != Err_None)
             return Fail(19);
@@ -358,7 +363,7 @@ UpgradeOutcome ProgramJob::Run() {
     }
     TcSuppressModeCheck(0);
     if (out.iStartBootLoader == 1)
-        m_iLast = TcChangeMode(m_job.bAddressPacket, kModeMainProgram);
+        m_iLast = TcChangeMode(Packet(m_job.bAddressPacket), kModeMainProgram);
     out.bMainProgram = m_iLast == Err_None;
     out.end.iResult = m_iLast;
     out.end.text = m_text;

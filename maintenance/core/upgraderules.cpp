@@ -24,7 +24,8 @@ bool LanOffered(const NodeDescriptor& d, uint8_t linkType) {
 }
 
 bool IsLinkDevice(const uint8_t packet[9]) {
-    return packet[0] == 0;
+    // No layers, or the one layer of the root of a detected topology (port 0, no hops).
+    return packet[0] == 0 || (packet[0] == 1 && packet[2] == 0);
 }
 
 int CheckAbnFirstRecord(const std::vector<uint8_t>& file, FileInfo* info) {

@@ -26,6 +26,13 @@ public:
         std::lock_guard lock(m_mutex);
         messages.push_back(text);
     }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        percent.clear();
+        permilles.clear();
+        statuses.clear();
+        messages.clear();
+    }
     std::vector<int> percent, permilles;
     std::vector<std::string> statuses, messages;
 

@@ -27,13 +27,14 @@ protected:
         trailer[31] = 0x5C;
     }
     void Fill(LanSetupParam* job) {
-        job->dwLanIp = 0xC0A80132;      // 192.168.1.50
+        job->dwLanIp = 0xC0A80132; // 192.168.1.50
         job->dwLanMask = 0xFFFFFF00;
         job->dwLanGateway = 0xC0A80101;
         job->dwLanPort = 5000;
         job->bDhcp = 1;
         std::memcpy(job->szLanPassword, kPassword, 8);
         job->bProductType = 7;
+        job->bAddressPacket[0] = 1;
         std::memcpy(job->bProductCode, "MX0808  ", 8);
     }
     std::vector<std::string> m_trace;
@@ -90,7 +91,8 @@ TEST_F(LanSetupTest, TypesTheMenuInOrderAndStoresTheBlock) {
               (std::vector<uint8_t>{192, 168, 1, 50, 192, 168, 1, 1, 255, 255, 255, 0}));
     EXPECT_EQ(trailer[17], 0xF1);
     EXPECT_EQ(trailer[18] | (trailer[19] << 8), 5000);
-    EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 29), std::string(kPassword) + '\0');
+    EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 29),
+              std::string(kPassword) + '\0');
     EXPECT_EQ(trailer[31], 0x5C);
     EXPECT_TRUE(out.bStatusMade);
     EXPECT_EQ(std::memcmp(out.status, trailer.data(), 32), 0);
@@ -120,10 +122,10 @@ TEST_F(LanSetupTest, TheFirstFailedStepEndsTheJobWithItsMessage) {
     for (const Case c : {Case{1, 2}, Case{12, 3}, Case{19, 4}, Case{36, 4}}) {
         engine.ClearLog();
         int calls = 0;
-        engine.SetHandler(0x0E, [&calls, c](orvsim::SimEngine&, orvsim::SimDevice&,
-                                            const orvsim::SimFrame&) {
-            return orvsim::SimReply::MakeStatus(++calls == c.failAt ? 0x88 : 0x80);
-        });
+        engine.SetHandler(
+            0x0E, [&calls, c](orvsim::SimEngine&, orvsim::SimDevice&, const orvsim::SimFrame&) {
+                return orvsim::SimReply::MakeStatus(++calls == c.failAt ? 0x88 : 0x80);
+            });
         LanSetupParam job;
         Fill(&job);
         JobControl control;
@@ -140,10 +142,10 @@ TEST_F(LanSetupTest, TheFirstFailedStepEndsTheJobWithItsMessage) {
 
 TEST_F(LanSetupTest, AFailedEndOfTheMenuStillGivesTheNewBlock) {
     int calls = 0;
-    engine.SetHandler(0x0E, [&calls](orvsim::SimEngine&, orvsim::SimDevice&,
-                                     const orvsim::SimFrame&) {
-        return orvsim::SimReply::MakeStatus(++calls == 37 ? 0x88 : 0x80);
-    });
+    engine.SetHandler(0x0E,
+                      [&calls](orvsim::SimEngine&, orvsim::SimDevice&, const orvsim::SimFrame&) {
+                          return orvsim::SimReply::MakeStatus(++calls == 37 ? 0x88 : 0x80);
+                      });
     LanSetupParam job;
     Fill(&job);
     JobControl control;

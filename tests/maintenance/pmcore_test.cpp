@@ -58,14 +58,14 @@ TEST(PmGeometry, UsableOnlyWhenTheEngineCanWorkWithIt) {
         bool usable;
     };
     const Case cases[] = {
-        {32, 16, 0xB2, true},   // rows of 128 units, boot loader up to 0x400
-        {16, 16, 0xB2, true},   // rows of 64 units: pages of 512 divide 0x400
-        {64, 16, 0xB2, false},  // rows longer than the page buffers hold
-        {24, 16, 0xB2, false},  // not a power of two
-        {0, 16, 0xB2, false},   // no row size
-        {32, 8, 0xB2, false},   // boot-loader end not on an erase page
-        {32, 32, 0x20, false},  // boot loader ends at the program end
-        {32, 48, 0xB2, true},   // 0xC00
+        {32, 16, 0xB2, true},  // rows of 128 units, boot loader up to 0x400
+        {16, 16, 0xB2, true},  // rows of 64 units: pages of 512 divide 0x400
+        {64, 16, 0xB2, false}, // rows longer than the page buffers hold
+        {24, 16, 0xB2, false}, // not a power of two
+        {0, 16, 0xB2, false},  // no row size
+        {32, 8, 0xB2, false},  // boot-loader end not on an erase page
+        {32, 32, 0x20, false}, // boot loader ends at the program end
+        {32, 48, 0xB2, true},  // 0xC00
     };
     for (const Case& c : cases)
         EXPECT_EQ(FlashGeometryUsable(MakeFlashGeometry(Desc(c.row4, c.boot64, c.end64, 0x10))),
@@ -196,12 +196,14 @@ TEST(FirmwareFile, StructureChecks) {
     };
     const Case cases[] = {
         {"sound", Records({Info("MX0808_106_0"), Upper(0), Data(0x400, 192), End()}), 0},
-        {"blank-padded product", Records({Info("MX0808  _106_0"), Upper(0), Data(0x400, 6), End()}), 0},
+        {"blank-padded product", Records({Info("MX0808  _106_0"), Upper(0), Data(0x400, 6), End()}),
+         0},
         {"info and end only", Records({Info("MX0808_106_0"), End()}), 8},
         {"no upper address", Records({Info("MX0808_106_0"), Data(0x400, 6), End()}), 8},
         {"another product", Records({Info("MX0404_106_0"), Upper(0), Data(0x400, 6), End()}), 9},
         {"info not first", Records({Upper(0), Info("MX0808_106_0"), Data(0x400, 6), End()}), 8},
-        {"two infos", Records({Info("MX0808_106_0"), Info("MX0808_106_0"), Upper(0), Data(0x400, 6), End()}), 8},
+        {"two infos",
+         Records({Info("MX0808_106_0"), Info("MX0808_106_0"), Upper(0), Data(0x400, 6), End()}), 8},
         {"end not last", Records({Info("MX0808_106_0"), Upper(0), End(), Data(0x400, 6)}), 8},
         {"two ends", Records({Info("MX0808_106_0"), Upper(0), Data(0x400, 6), End(), End()}), 8},
         {"split word", Records({Info("MX0808_106_0"), Upper(0), Data(0x400, 5), End()}), 8},
@@ -240,8 +242,8 @@ TEST(UpgradeRules, WhatADeviceOffers) {
         bool eeprom, firmware;
     };
     const Case cases[] = {
-        {7, 0, 0, false, false},     {5, 0, 0, true, true},       {6, 0, 0, true, true},
-        {7, 0x20, 0, true, false},   {7, 0x04, 0, false, true},   {8, 0, 0x0400, false, true},
+        {7, 0, 0, false, false},   {5, 0, 0, true, true},     {6, 0, 0, true, true},
+        {7, 0x20, 0, true, false}, {7, 0x04, 0, false, true}, {8, 0, 0x0400, false, true},
     };
     for (const Case& c : cases) {
         NodeDescriptor d;

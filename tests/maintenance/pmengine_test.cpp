@@ -106,15 +106,18 @@ TEST_F(PmEngineTest, ConfigurationWordsKeepTheDevicesValues) {
     ASSERT_EQ(Data(row, Row(0x70), 1), Err_None);
     ASSERT_EQ(End(1), Err_None);
     EXPECT_EQ(Memory(end - 4, 2), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
-    EXPECT_EQ(Memory(row, 62), std::vector<uint8_t>(Row(0x70).begin(), Row(0x70).begin() + 186));
+    const auto file = Row(0x70);
+    EXPECT_EQ(Memory(row, 62), std::vector<uint8_t>(file.begin(), file.begin() + 186));
     // Without the switch the file's words go in.
     ASSERT_EQ(Info("MX0808_106_0"), Err_None);
     ASSERT_EQ(Data(row, Row(0x70), 0), Err_None);
     ASSERT_EQ(End(0), Err_None);
-    EXPECT_EQ(Memory(end - 4, 2), std::vector<uint8_t>(Row(0x70).begin() + 186, Row(0x70).end()));
+    EXPECT_EQ(Memory(end - 4, 2), std::vector<uint8_t>(file.begin() + 186, file.end()));
 }
 
 TEST_F(PmEngineTest, RecordsThatWouldLandInTheWrongWordsAreRefused) {
+    ASSERT_EQ(Data(0x400, Row(1, 6)), Err_None);
+    engine.ClearLog();
     EXPECT_EQ(Data(0x401, Row(1, 6)), Err_Invalid_Parameter);
     EXPECT_EQ(Data(0x400, Row(1, 5)), Err_Invalid_Parameter);
     EXPECT_EQ(Data(0x7C0, Row(1, 192)), Err_Invalid_Parameter); // runs into the next page

@@ -1,5 +1,5 @@
 // Writes the demo's sample files: a firmware file for the demo chain's matrix (product MX0808,
-// version 106, CPU 0) and an image of its 4 KiB configuration EEPROM.
+// version 300, CPU 0) and an image of its 4 KiB configuration EEPROM.
 //   orvanta-mkimages <folder>
 #include "maintenance/core/imagefile.h"
 #include "tests/support/firmwarebuilder.h"
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     // 6144 words (18 KiB of code) from the boot-loader end at 0x400.
-    const auto firmware = orvtest::BuildFirmware("MX0808_106_0", 0x400, 6144, 192, 3);
+    const auto firmware = orvtest::BuildFirmware("MX0808_300_0", 0x400, 6144, 192, 3);
     const auto eeprom = orvtest::BuildEepromImage(4096, 11);
     if (!orv::WriteFileReplacing(folder + "/MyFirmware.abn", firmware) ||
         !orv::WriteFileReplacing(folder + "/MyEeprom.bin", eeprom)) {
