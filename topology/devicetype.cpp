@@ -83,8 +83,8 @@ void CDeviceType::OnInitDialog() {
     const bool groups = m_pView && m_pView->m_bGroupMode == 1;
     setWindowTitle(Text(g_DeviceTypeText, groups ? 3 : 1));
     m_pLabel->setText(Text(g_DeviceTypeText, groups ? 4 : 2));
-    static_cast<QPushButton*>(FindControl(this, kIdOk))->setText(Text(kButtonText, 11));
-    static_cast<QPushButton*>(FindControl(this, kIdCancel))->setText(Text(kButtonText, 12));
+    Control<QPushButton>(this, kIdOk)->setText(Text(kButtonText, 11));
+    Control<QPushButton>(this, kIdCancel)->setText(Text(kButtonText, 12));
     m_pCombo->clear();
     if (groups) {
         for (const std::string& row : GroupRows(*m_pView->m_tree))

@@ -130,7 +130,7 @@ void CUserIcon::OnInitDialog() {
     connect(import, &QPushButton::clicked, this, &CUserIcon::OnImport);
     ok->setDefault(true);
     setWindowTitle(Text(1));
-    static_cast<QGroupBox*>(FindControl(this, kUserIconGroupId))->setTitle(Text(2));
+    Control<QGroupBox>(this, kUserIconGroupId)->setTitle(Text(2));
     m_pFileRadio->setText(Text(3));
     m_pResetRadio->setText(Text(4));
     (g_bUserIconFromFile == 1 ? m_pFileRadio : m_pResetRadio)->setChecked(true);

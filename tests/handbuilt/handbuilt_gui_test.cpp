@@ -53,18 +53,17 @@ protected:
                 return;
             shown.seen = true;
             shown.caption = dlg->windowTitle();
-            shown.label =
-                static_cast<QLabel*>(orv::FindControl(dlg, orv::kDeviceTypeLabelId))->text();
-            auto* combo = static_cast<QComboBox*>(orv::FindControl(dlg, orv::kDeviceTypeComboId));
+            shown.label = orv::Control<QLabel>(dlg, orv::kDeviceTypeLabelId)->text();
+            auto* combo = orv::Control<QComboBox>(dlg, orv::kDeviceTypeComboId);
             for (int i = 0; i < combo->count(); ++i)
                 shown.rows << combo->itemText(i);
             shown.current = combo->currentIndex();
             if (row < 0) {
-                static_cast<QPushButton*>(orv::FindControl(dlg, 2))->click();
+                orv::Control<QPushButton>(dlg, 2)->click();
                 return;
             }
             combo->setCurrentIndex(row);
-            static_cast<QPushButton*>(orv::FindControl(dlg, 1))->click();
+            orv::Control<QPushButton>(dlg, 1)->click();
         });
     }
 
