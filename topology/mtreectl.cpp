@@ -382,7 +382,6 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
             m_pView->m_pSelectedGNode = g;
             if (g->m_pTNode) {
                 m_pView->m_pThisPictureNode = g->m_pTNode;
-                emit SelectionChanged();
                 if (host)
                     host->AcquireDevice(1);
             }
