@@ -1,7 +1,9 @@
 // program_firmware: programs and verifies a firmware image of 64 KiB into the simulator over a
 // pseudo-terminal paced at 57600 baud, with the protocol's real waits. Prints the time against
 // the protocol's floor (each frame's fixed waits plus the wire time of the frame and its reply)
-// and the longest time the progress bar stood still.
+// and the longest time the progress bar stood still. The frame's bytes travel during the wait
+// after it and the reply's during the wait before it is read, so a wait is the floor unless
+// its bytes take longer.
 //   program_firmware [KiB of code (default 64)]
 #include "link/common.h"
 #include "link/conlink.h"
@@ -19,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,8 +134,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The floor: per frame the wait after it and the wait before its reply, plus the bytes of
-    // the frame (with its sync byte) and of the reply at 10 bits a byte.
+    // The floor: per frame its two waits, or the wire time of the frame (with its sync byte) and
+    // of the reply at 10 bits a byte where that is longer.
     double floor = 0;
     size_t frames = 0, dataBytes = 0;
     for (const orvsim::SimFrame& f : engine.Log()) {
@@ -144,8 +147,12 @@ int main(int argc, char** argv) {
             dataBytes += n;
         }
         const size_t outBytes = 1 + f.raw.size();
-        floor += timing.postFrameWaitMs + timing.preReplyWaitMs +
-                 static_cast<double>(outBytes + in) * 10.0 * 1000.0 / kBaud;
+        // The frame goes out during the wait after it, the reply comes in during the wait
+        // before it is read: each wait is the floor unless its bytes take longer.
+        const double outMs = static_cast<double>(outBytes) * 10.0 * 1000.0 / kBaud;
+        const double inMs = static_cast<double>(in) * 10.0 * 1000.0 / kBaud;
+        floor += std::max<double>(timing.postFrameWaitMs, outMs) +
+                 std::max<double>(timing.preReplyWaitMs, inMs);
     }
     const double overhead = 100.0 * (elapsed - floor) / floor;
     const double still = report.LongestStillMs();
