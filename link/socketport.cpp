@@ -165,7 +165,9 @@ void DropConnection(bool clearRing) {
     g_SockRxRing.arrived.notify_all();
 }
 
-void AppendToRing(const uint8_t* bytes, int n) {
+} // namespace
+
+void SocAppendRxFifo(const uint8_t* bytes, int n) {
     std::lock_guard lock(g_SockRxRing.lock);
     ORV_TRACE("dwBytesTransferred= %d\n\r", n);
     SockRxRing& r = g_SockRxRing;
@@ -178,7 +180,6 @@ void AppendToRing(const uint8_t* bytes, int n) {
     }
     r.arrived.notify_all();
 }
-} // namespace
 
 int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason) {
     (void)deleteMode; // never used: an added address stays
@@ -325,7 +326,7 @@ void SockThreadProc(SockRxRing* ring) {
         }
         ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
-            AppendToRing(buffer, static_cast<int>(got));
+            SocAppendRxFifo(buffer, static_cast<int>(got));
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EINTR))

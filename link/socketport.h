@@ -38,6 +38,8 @@ int SocCloseConnection();
 int SocReceiveData(uint8_t* buffer, int n, int* received);
 int SocWriteCommBlock(const uint8_t* buffer, int n);
 int SocReadRxFifo(uint8_t* buffer, int count);
+// The reader's side of the ring: appends what arrived; bytes that find the ring full are lost.
+void SocAppendRxFifo(const uint8_t* bytes, int n);
 int SocPurgePort();
 void SocClearRxBuff();
 void SocSetReadTimeOut(uint16_t t);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -14,6 +17,20 @@ namespace orvfuzz {
 using Input = std::vector<uint8_t>;
 // Defined by each target: small valid inputs made by our writers.
 std::vector<Input> Seeds();
+
+// A folder of its own for a target that reads real files, removed when the program ends.
+struct TempFolder {
+    explicit TempFolder(const char* name) {
+        path = (std::filesystem::temp_directory_path() / "orv-fuzz-").string() + name + "-XXXXXX";
+        if (!mkdtemp(path.data()))
+            std::abort();
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
 
 } // namespace orvfuzz
 
