@@ -4,6 +4,7 @@
 #include "tests/sim/simprogram.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvsim {
 
@@ -24,8 +25,16 @@ bool StartsWith(const std::vector<uint8_t>& v, const char* text, size_t n) {
 
 bool SimCommandExpectsData(uint8_t command) {
     switch (command) {
-    case 0x03: case 0x04: case 0x06: case 0x09: case 0x12: case 0x14:
-    case 0x18: case 0x1D: case 0x1E: case 0x1F:
+    case 0x03:
+    case 0x04:
+    case 0x06:
+    case 0x09:
+    case 0x12:
+    case 0x14:
+    case 0x18:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
         return true;
     default:
         return false;
@@ -33,9 +42,8 @@ bool SimCommandExpectsData(uint8_t command) {
 }
 
 SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
-    SetHandler(0x00, [](SimEngine&, SimDevice&, const SimFrame&) {
-        return SimReply::MakeStatus(0x80);
-    });
+    SetHandler(0x00,
+               [](SimEngine&, SimDevice&, const SimFrame&) { return SimReply::MakeStatus(0x80); });
     SetHandler(0x03, [](SimEngine&, SimDevice& d, const SimFrame&) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
@@ -57,6 +65,15 @@ void SimEngine::SetFaults(const SimFaults& faults) {
     std::lock_guard lock(m_mutex);
     m_faults = faults;
     m_switchesIgnored = faults.switchesIgnored;
+}
+
+void SimEngine::ScheduleFaults(int frames, const SimFaults& faults, std::function<void()> onStart,
+                               int lasting) {
+    std::lock_guard lock(m_mutex);
+    m_faultsIn = frames;
+    m_faultsLasting = lasting;
+    m_scheduled = faults;
+    m_onScheduled = std::move(onStart);
 }
 
 SimFaults SimEngine::Faults() const {
@@ -227,12 +244,23 @@ SimDevice* SimEngine::Route(const std::vector<uint8_t>& packet) {
 }
 
 void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimChunk>& out) {
+    if (m_faultsIn >= 0 && m_faultsIn-- == 0) {
+        m_unscheduled = m_faults;
+        m_faults = m_scheduled;
+        m_switchesIgnored = m_faults.switchesIgnored;
+        m_faultsLeft = m_faultsLasting > 0 ? m_faultsLasting : 0;
+        if (auto start = std::exchange(m_onScheduled, nullptr))
+            start();
+    } else if (m_faultsLeft > 0 && --m_faultsLeft == 0) {
+        m_faults = m_unscheduled; // the device is itself again
+    }
     SimFrame f;
     f.raw = frame;
     f.command = static_cast<uint8_t>(frame[0] & 0x5F);
     f.addressed = (frame[0] & 0x20) != 0;
     size_t n = frame.size();
-    bool sumOk = Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
+    bool sumOk =
+        Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
     size_t pos = 3;
     bool addressOk = true;
     if (f.addressed) {

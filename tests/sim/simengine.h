@@ -69,6 +69,11 @@ public:
 
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
+    // A fault that strikes in the middle of a job: the next `frames` frames are answered as
+    // now, then faults hold for `lasting` frames (-1: from then on) and onStart runs (on the
+    // serving thread with the engine's lock held: it must not call the engine).
+    void ScheduleFaults(int frames, const SimFaults& faults, std::function<void()> onStart = {},
+                        int lasting = -1);
 
     void SetHandler(uint8_t command, Handler handler);
     void SetTextHandler(TextHandler handler);
@@ -110,6 +115,11 @@ private:
     mutable std::mutex m_mutex;
     SimChain m_chain;
     SimFaults m_faults;
+    int m_faultsIn = -1; // frames before the scheduled faults hold (-1: none scheduled)
+    int m_faultsLasting = -1;
+    int m_faultsLeft = 0; // frames the scheduled faults still hold (0: for good)
+    SimFaults m_scheduled, m_unscheduled;
+    std::function<void()> m_onScheduled;
     bool m_tuning = false;
     int m_switchesIgnored = 0;
     std::vector<uint8_t> m_in;
