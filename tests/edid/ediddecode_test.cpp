@@ -3,6 +3,7 @@
 // few conformity rules (its chromaticities, its range limits, no VCDB, no screen size); those
 // are the product's EDID as it is and are the only failures allowed.
 #include "maintenance/core/edidbuild.h"
+#include "tests/sim/simedid.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,19 @@ TEST_F(EdidDecode, TheCheckSeesADamagedEdid) {
     edid[126] = 1;
     edid[127] = static_cast<uint8_t>(edid[127] - 1);
     EXPECT_FALSE(StructuralErrors(Decode(edid, kEdidSize, &status)).empty());
+}
+
+// The simulator's displays and factory EDID are what a backup of the demo device saves.
+TEST_F(EdidDecode, SimulatorEdidsConform) {
+    const std::vector<std::vector<uint8_t>> edids = {
+        orvsim::SimFactoryEdid(),
+        orvsim::SimMakeEdid(orvsim::SimDisplay::Hd1080, "SIM MONITOR", 3),
+        orvsim::SimMakeEdid(orvsim::SimDisplay::Uhd2160, "SIM UHD", 2)};
+    for (const auto& edid : edids) {
+        int status = 0;
+        const std::string report = Decode(edid.data(), edid.size(), &status);
+        EXPECT_NE(report.find("EDID conformity: PASS"), std::string::npos) << report;
+    }
 }
 
 } // namespace
