@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/edidpage.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
 
@@ -8,6 +9,9 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(PageKind::EDID, [](QWidget* sheet, IPageContext* context) {
+        return new CEDIDPage(sheet, context);
+    });
 }
 
 } // namespace orv

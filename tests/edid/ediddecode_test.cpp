@@ -1,8 +1,7 @@
 // Every EDID the builder makes, run through edid-decode (the Debian package the test command
-// installs): it must decode without structural errors. The template's own fixed bytes break a
-// few conformity rules (its chromaticities, its range limits, no VCDB, no screen size); those
-// are the product's EDID as it is and are the only failures allowed.
+// installs): it must decode without structural errors.
 #include "maintenance/core/edidbuild.h"
+#include "tests/edid/edidcheck.h"
 #include "tests/sim/simedid.h"
 
 #include <gtest/gtest.h>
@@ -22,99 +21,11 @@
 namespace orv {
 namespace {
 
-std::string FindEdidDecode() {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = (dir.empty() ? "." : dir) + "/edid-decode";
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return ::access("/usr/bin/edid-decode", X_OK) == 0 ? "/usr/bin/edid-decode" : "";
-}
-
-// Runs program with args (no shell) and returns its standard output and error.
-std::string RunProgram(const std::string& program, const std::vector<std::string>& args,
-                       int* status) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(pid, status, 0);
-    return out;
-}
-
-// Conformity failures that come from the template's and tables' fixed bytes.
-const char* const kAllowedFailures[] = {
-    "Basic Display Parameters & Features: sRGB is signaled, but the chromaticities do not match.",
-    "Base EDID: Some timings are out of range of the Monitor Ranges:",
-    "Missing VCDB, needed for Set Selectable RGB Quantization to avoid interop issues.",
-    "CTA-861: Native progressive timings are a mix of several resolutions.",
-    "Base EDID: The DTD max image size is ",
-    "Colorimetry Data Block: Reserved bits MD0-MD3 must be 0.",
-    "HDMI VIC Codes must have their CTA-861 VIC equivalents in the VSB.",
-};
-
-// The failure lines of edid-decode's report that are not allowed (empty: none).
-std::vector<std::string> StructuralErrors(const std::string& report) {
-    std::vector<std::string> errors;
-    std::stringstream in(report);
-    std::string line;
-    bool inFailures = false;
-    bool detailOfAllowed = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("Failures:", 0) == 0) {
-            inFailures = true;
-            continue;
-        }
-        if (!inFailures || line.empty() || line.rfind("EDID conformity:", 0) == 0)
-            continue;
-        if (line[0] != ' ')
-            continue; // "Block 0, Base EDID:", "EDID:": the section a failure belongs to
-        if (line.rfind("    ", 0) == 0) {
-            if (!detailOfAllowed)
-                errors.push_back(line);
-            continue;
-        }
-        const std::string text = line.substr(line.find_first_not_of(' '));
-        detailOfAllowed = false;
-        for (const char* allowed : kAllowedFailures)
-            if (text.rfind(allowed, 0) == 0)
-                detailOfAllowed = true;
-        if (!detailOfAllowed)
-            errors.push_back(text);
-    }
-    return errors;
-}
-
 class EdidDecode : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Program = FindEdidDecode();
-        ASSERT_FALSE(m_Program.empty())
-            << "edid-decode was not found on PATH: install the Debian package edid-decode "
-               "(scripts/deps.sh installs it).";
+        m_Program = orvtest::FindEdidDecode();
+        ASSERT_FALSE(m_Program.empty()) << orvtest::kEdidDecodeMissing;
         char dir[] = "/tmp/orv-edid-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         m_Dir = dir;
@@ -134,7 +45,7 @@ protected:
             return {};
         std::fwrite(edid, 1, size, f);
         std::fclose(f);
-        return RunProgram(m_Program, {"--check", "--skip-sha", file}, status);
+        return orvtest::DecodeEdidFile(m_Program, file, status);
     }
     static size_t Announced(const uint8_t* edid) { return 128u * (1u + edid[126]); }
 
@@ -190,7 +101,7 @@ TEST_F(EdidDecode, EveryBuiltEdidDecodesWithoutStructuralErrors) {
             if (edid[126]) {
                 EXPECT_NE(report.find("Block 1, CTA-861 Extension Block:"), std::string::npos);
             }
-            const std::vector<std::string> errors = StructuralErrors(report);
+            const std::vector<std::string> errors = orvtest::StructuralErrors(report);
             EXPECT_TRUE(errors.empty()) << errors.front() << "\n" << report;
         }
     }
@@ -203,7 +114,7 @@ TEST_F(EdidDecode, TheCheckSeesADamagedEdid) {
     ASSERT_EQ(EdidBuildCustomized(9, o, edid), 1);
     edid[255] ^= 0x01;
     int status = 0;
-    EXPECT_FALSE(StructuralErrors(Decode(edid, kEdidSize, &status)).empty());
+    EXPECT_FALSE(orvtest::StructuralErrors(Decode(edid, kEdidSize, &status)).empty());
 
     // The DVI build's unannounced extension is the template's, which no source reads: decoded
     // as if it were announced it shows its inconsistent lengths.
@@ -211,14 +122,13 @@ TEST_F(EdidDecode, TheCheckSeesADamagedEdid) {
     ASSERT_EQ(EdidBuildCustomized(9, o, edid), 1);
     edid[126] = 1;
     edid[127] = static_cast<uint8_t>(edid[127] - 1);
-    EXPECT_FALSE(StructuralErrors(Decode(edid, kEdidSize, &status)).empty());
+    EXPECT_FALSE(orvtest::StructuralErrors(Decode(edid, kEdidSize, &status)).empty());
 }
 
 // The simulator's displays and factory EDID are what a backup of the demo device saves.
 TEST_F(EdidDecode, SimulatorEdidsConform) {
     const std::vector<std::vector<uint8_t>> edids = {
-        orvsim::SimFactoryEdid(),
-        orvsim::SimMakeEdid(orvsim::SimDisplay::Hd1080, "SIM MONITOR", 3),
+        orvsim::SimFactoryEdid(), orvsim::SimMakeEdid(orvsim::SimDisplay::Hd1080, "SIM MONITOR", 3),
         orvsim::SimMakeEdid(orvsim::SimDisplay::Uhd2160, "SIM UHD", 2)};
     for (const auto& edid : edids) {
         int status = 0;
