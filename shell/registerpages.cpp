@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/debugpage.h"
 #include "maintenance/edidpage.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
@@ -11,6 +12,10 @@ void RegisterPages() {
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
     CAllControlsSheet::SetPageFactory(PageKind::EDID, [](QWidget* sheet, IPageContext* context) {
         return new CEDIDPage(sheet, context);
+    });
+    // Only a sheet of a program started with "/DBG" asks for it.
+    CAllControlsSheet::SetPageFactory(PageKind::Debug, [](QWidget* sheet, IPageContext* context) {
+        return new CDebugPage(sheet, context);
     });
 }
 
