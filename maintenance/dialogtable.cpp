@@ -19,6 +19,7 @@ namespace orv {
 namespace {
 
 constexpr int kMargin = 8;
+constexpr int kTableRowHeight = 20;
 
 QWidget* MakeControl(QWidget* page, const CtlSpec& s) {
     const QString caption = s.caption ? QString::fromUtf8(s.caption) : QString();
@@ -66,6 +67,8 @@ void BuildControls(QWidget* page, const CtlSpec* specs, int count,
         if (s.id >= 0)
             SetControlId(w, s.id);
         w->setGeometry(scale(s.x), scale(s.y), scale(s.w), scale(s.h));
+        if (auto* table = qobject_cast<QTableWidget*>(w))
+            table->verticalHeader()->setDefaultSectionSize(scale(kTableRowHeight));
         w->show();
     }
 }
