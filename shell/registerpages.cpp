@@ -2,6 +2,7 @@
 
 #include "maintenance/debugpage.h"
 #include "maintenance/edidpage.h"
+#include "maintenance/upgradepage.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
 
@@ -10,6 +11,9 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
+        return new CUpgradePage(sheet, context);
+    });
     CAllControlsSheet::SetPageFactory(PageKind::EDID, [](QWidget* sheet, IPageContext* context) {
         return new CEDIDPage(sheet, context);
     });

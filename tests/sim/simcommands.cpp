@@ -90,8 +90,6 @@ SimReply GetServiceSetting(SimDevice& d, const SimFrame& f) {
 
 SimReply ReadMemory(SimDevice& d, const SimFrame& f) {
     const auto& p = f.params;
-    if (p.size() == 5 && SimIsEdidSpace(p[0]))
-        return SimEdidRead(d, f);
     if (p.size() != 5)
         return Bad();
     uint32_t address = Le24(p.data() + 1);
@@ -102,8 +100,6 @@ SimReply ReadMemory(SimDevice& d, const SimFrame& f) {
 
 SimReply WriteMemory(SimDevice& d, const SimFrame& f) {
     const auto& p = f.params;
-    if (!p.empty() && SimIsEdidSpace(p[0]))
-        return SimEdidWrite(d, f);
     if (p.size() < 5 || p.size() != 5u + p[4])
         return Bad();
     uint32_t address = Le24(p.data() + 1);
