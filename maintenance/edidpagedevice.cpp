@@ -7,6 +7,7 @@
 #include "link/tuningcontrol.h"
 #include "maintenance/core/edidfile.h"
 #include "maintenance/core/edidtexts.h"
+#include "platform/fileio.h"
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
@@ -15,6 +16,7 @@
 #include "topology/core/node.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -88,8 +90,12 @@ void CEDIDPage::OnBnClickedMakeEdid() {
         }
         SetProgressBar(0);
         std::vector<uint8_t> bytes;
-        if (!ReadFileHead(path, kEdidSize, &bytes)) {
-            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_LinkErr, 4), path.c_str());
+        int error = 0;
+        if (!ReadFileBytes(path, kEdidSize, &bytes, &error)) {
+            // A file longer than an EDID is read no further.
+            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok,
+                         error == EFBIG ? LocalText(g_EdidMsg, 5) : LocalText(g_LinkErr, 4),
+                         path.c_str());
             return;
         }
         switch (CheckEdidFile(bytes.data(), bytes.size())) {

@@ -1,6 +1,6 @@
 #pragma once
-// EDID files on disk: the check of an EDID binary file the user picks, the names of a backup
-// set, and writing a file so that a failure never leaves half of it behind.
+// EDID files on disk: the check of an EDID binary file the user picks and the names of a backup
+// set (platform/fileio.h reads and writes them).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,14 +18,6 @@ enum class EdidFileCheck {
 // needs the EDID header and an 8-bit sum of 0; the extension's sum is checked only when block
 // 0 announces it, and a 128-byte file must not announce one.
 EdidFileCheck CheckEdidFile(const uint8_t* bytes, size_t size);
-
-// Reads at most maxBytes + 1 bytes of path into *bytes, so a caller sees a file that is too
-// long. False when the file cannot be opened or read.
-bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes);
-
-// Writes bytes to a temporary file in path's folder and renames it over path. On failure
-// nothing is left behind and an existing file at path is unchanged.
-bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t size);
 
 // The stem of a backup set: the chosen file's folder and its name up to the name's first '.'.
 // Empty when the name has no '.' or nothing before it.

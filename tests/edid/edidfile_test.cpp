@@ -1,19 +1,13 @@
-// EDID files: the check of a chosen EDID binary file, the names of a backup set and the
-// replacing write.
+// EDID files: the check of a chosen EDID binary file and the names of a backup set.
 #include "maintenance/core/edidbuild.h"
 #include "maintenance/core/edidfile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -139,60 +133,6 @@ INSTANTIATE_TEST_SUITE_P(EdidFile, EdidBackupStemTest,
 TEST(EdidFile, BackupNamesNumberPortsFromOne) {
     EXPECT_EQ(EdidBackupName("/d/MyEDID", false, 1), "/d/MyEDID_Input_01.bin");
     EXPECT_EQ(EdidBackupName("/d/MyEDID", true, 16), "/d/MyEDID_Monitor_16.bin");
-}
-
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char dir[] = "/tmp/orv-edidfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        m_Dir = dir;
-    }
-    void TearDown() override {
-        for (const std::string& name : Entries())
-            std::remove((m_Dir + "/" + name).c_str());
-        ::rmdir(m_Dir.c_str());
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(m_Dir.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                    names.push_back(e->d_name);
-            ::closedir(d);
-        }
-        return names;
-    }
-    std::string m_Dir;
-};
-
-TEST_F(TempDir, ReplacingWriteLeavesOnlyTheFinishedFile) {
-    const std::string path = m_Dir + "/edid.bin";
-    const Bytes first(256, 0x11), second(128, 0x22);
-    ASSERT_TRUE(WriteFileReplacing(path, first.data(), first.size()));
-    ASSERT_TRUE(WriteFileReplacing(path, second.data(), second.size()));
-    Bytes back;
-    ASSERT_TRUE(ReadFileHead(path, 256, &back));
-    EXPECT_EQ(back, second);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"edid.bin"});
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & 0044, 0u) << "readable like any file the user saves";
-
-    // A folder that does not exist: nothing is written, nothing is left.
-    EXPECT_FALSE(WriteFileReplacing(m_Dir + "/missing/edid.bin", first.data(), first.size()));
-    EXPECT_FALSE(WriteFileReplacing("", first.data(), first.size()));
-    EXPECT_EQ(Entries(), std::vector<std::string>{"edid.bin"});
-}
-
-TEST_F(TempDir, ReadingAFileHeadShowsOneByteTooMany) {
-    const std::string path = m_Dir + "/long.bin";
-    const Bytes bytes(300, 0x5A);
-    ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), bytes.size()));
-    Bytes back;
-    ASSERT_TRUE(ReadFileHead(path, 256, &back));
-    EXPECT_EQ(back.size(), 257u);
-    EXPECT_FALSE(ReadFileHead(m_Dir + "/none.bin", 256, &back));
 }
 
 } // namespace

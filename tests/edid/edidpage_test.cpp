@@ -7,6 +7,7 @@
 #include "maintenance/core/edidbuild.h"
 #include "maintenance/core/edidfile.h"
 #include "maintenance/edidpagelayout.h"
+#include "platform/fileio.h"
 #include "shell/core/settingsrecord.h"
 #include "tests/edid/edidcheck.h"
 #include "tests/edid/pagerig.h"
@@ -99,7 +100,7 @@ protected:
     }
     static Bytes ReadFile(const std::string& path) {
         Bytes bytes;
-        EXPECT_TRUE(ReadFileHead(path, 300, &bytes)) << path;
+        EXPECT_TRUE(ReadFileBytes(path, 300, &bytes)) << path;
         return bytes;
     }
     void WriteFile(const std::string& path, const Bytes& bytes) {
@@ -287,6 +288,9 @@ TEST_F(EdidPageTest, BinaryFileIsCheckedThenWritten) {
     broken[200] ^= 0x01;
     WriteFile(m_Dir + "/broken.bin", broken);
     WriteFile(m_Dir + "/cut.bin", Bytes(good.begin(), good.begin() + 255));
+    Bytes longer = good;
+    longer.push_back(0);
+    WriteFile(m_Dir + "/long.bin", longer);
 
     struct Case {
         std::string file;
@@ -294,6 +298,7 @@ TEST_F(EdidPageTest, BinaryFileIsCheckedThenWritten) {
     };
     const Case refused[] = {
         {"cut.bin", "Error !\r\nFailed to read file " + m_Dir + "/cut.bin"},
+        {"long.bin", "Error !\r\nFailed to read file " + m_Dir + "/long.bin"},
         {"broken.bin", "Error !\r\nInvalid checksum of EDID binary file " + m_Dir + "/broken.bin"},
         {"none.bin", "Error !\r\nFailed to open file " + m_Dir + "/none.bin"},
     };
