@@ -153,6 +153,12 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 (key == "avlength"  ? d.avLength
                  : key == "presets" ? d.presetCount
                                     : d.scheduleCount) = static_cast<int>(n);
+            } else if (key.rfind("trailer", 0) == 0) {
+                long index = 0;
+                if (!ParseNumber(key.substr(7), &index) || index < 0 || index >= 44)
+                    return fail("bad trailer byte: " + key);
+                d.blobs["trailer.init"].resize(44);
+                d.blobs["trailer.init"][static_cast<size_t>(index)] = static_cast<uint8_t>(n);
             } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)
