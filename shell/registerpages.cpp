@@ -1,6 +1,8 @@
 #include "shell/registerpages.h"
 
 #include "pages/infopage.h"
+#include "pages/matrixpage.h"
+#include "pages/swsplitterpage.h"
 #include "shell/propsht.h"
 
 namespace orv {
@@ -8,6 +10,12 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(PageKind::Matrix, [](QWidget* sheet, IPageContext* context) {
+        return new CMatrixPage(sheet, context);
+    });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::SwSplitter,
+        [](QWidget* sheet, IPageContext* context) { return new CSwSplitterPage(sheet, context); });
 }
 
 } // namespace orv
