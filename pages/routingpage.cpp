@@ -45,7 +45,8 @@ QPixmap LampPixmap(bool signal) {
 
 CRoutingPage::CRoutingPage(QWidget* parent, IPageContext* context, bool switcher)
     : QWidget(parent), m_pContext(context), m_bSwitcher(switcher),
-      m_uFormats(switcher ? kAllAvFormats : (1u << 0) | (1u << 2)) {
+      m_uFormats(switcher ? kAllAvFormats : (1u << 0) | (1u << 2)),
+      m_pNoSession(std::make_unique<CDeviceSession>()) {
     m_hLampBitmap[0] = LampPixmap(false);
     m_hLampBitmap[1] = LampPixmap(true);
 }
@@ -96,7 +97,8 @@ const uint8_t* CRoutingPage::LinkPacket() const {
 }
 
 CDeviceSession& CRoutingPage::Session() const {
-    return m_pContext->Session();
+    // A sheet tried on its own gives its pages no context: they show an empty device.
+    return m_pContext ? m_pContext->Session() : *m_pNoSession;
 }
 
 uint16_t CRoutingPage::AvLength() const {
@@ -334,8 +336,9 @@ void CRoutingPage::ConnectPortControls(int i) {
 // second click belongs to the double-click and opens the port's names instead.
 void CRoutingPage::PortButtonClicked(int side, int n) {
     const int id = (side == 0 ? kIdInButton : kIdOutButton) + n - 1;
-    if (m_iPendingDoubleClick == id) {
-        m_iPendingDoubleClick = 0;
+    const bool secondOfDouble = m_iPendingDoubleClick == id;
+    m_iPendingDoubleClick = 0;
+    if (secondOfDouble) {
         if (side == 0)
             DbClickedButtonIn(n);
         else

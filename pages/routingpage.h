@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -191,6 +192,7 @@ private:
     void ShowPortNames();
 
     int m_iPendingDoubleClick = 0; // id of the port button whose double-click is under way
+    std::unique_ptr<CDeviceSession> m_pNoSession; // the session while there is no context
 };
 
 } // namespace orv

@@ -10,6 +10,7 @@
 #include "widgets/sheetpage.h"
 
 #include <QTabWidget>
+#include <QTest>
 
 namespace orv {
 namespace {
@@ -110,6 +111,24 @@ TEST_F(MatrixPage, ClicksSelectHideAndRouteWithIds12And13) {
     EXPECT_TRUE(Highlighted(kIdOutButton + 4));
     EXPECT_EQ(ServiceSends().back(), (SentSetting{4, SERVICE_ROUTE_B, 0x00010001, true}));
     EXPECT_EQ(Lines(), (std::vector<RouteLine>{{1, 5, kLineRed}, {3, 2, kLineGreen}}));
+}
+
+TEST_F(MatrixPage, MouseClicksRouteAndADoubleClickIsOneClickAndTheNames) {
+    OpenMatrix();
+    QTest::mouseClick(Button(kIdInButton + 2), Qt::LeftButton);
+    QTest::mouseClick(Button(kIdOutButton + 1), Qt::LeftButton);
+    EXPECT_EQ(orvsim::SimReadOutput(Device(), 2).maskB, 0x04);
+    // A double-click as the platform delivers it: press, release, double-click press, release.
+    // Its first click hides the selection; the second opens the port's names instead.
+    CColorButton* input = Button(kIdInButton + 2);
+    QTest::mouseClick(input, Qt::LeftButton);
+    QTest::mouseDClick(input, Qt::LeftButton);
+    QTest::mouseRelease(input, Qt::LeftButton);
+    EXPECT_EQ(Matrix()->m_bSelActive, 0);
+    EXPECT_FALSE(Highlighted(kIdInButton + 2));
+    // The next single click is an ordinary click again.
+    QTest::mouseClick(input, Qt::LeftButton);
+    EXPECT_EQ(Matrix()->m_bSelActive, 1);
 }
 
 TEST_F(MatrixPage, RoutingReplacesTheOutputsInputAndTheSamePairClearsIt) {
