@@ -61,7 +61,8 @@ inline void PrintTo(const SentSetting& s, std::ostream* os) {
 
 class RoutingPageFixture : public LinkRig, public ::testing::Test {
 protected:
-    explicit RoutingPageFixture(const std::string& chain) : LinkRig(ParseRoutingChain(chain)) {}
+    explicit RoutingPageFixture(const std::string& chain, Wire wire = Wire::Pipe)
+        : LinkRig(ParseRoutingChain(chain)), m_Wire(wire) {}
 
     void SetUp() override {
         m_SavedSetting = orv::g_Setting;
@@ -76,7 +77,7 @@ protected:
         orv::g_bUpgradeBusy = 0;
         orv::g_bWorkerBusy = 0;
         orv::g_bLanSetupBusy = 0;
-        StartLink(Wire::Pipe);
+        StartLink(m_Wire);
         context.link = Settings();
         StartInTuningMode();
         host.resize(1100, 700);
@@ -213,6 +214,7 @@ protected:
     std::unique_ptr<orv::CRoutingPage> page;
 
 private:
+    Wire m_Wire;
     orv::SettingRecord m_SavedSetting;
     std::array<orv::PRESET_ALIAS, orv::kPresetAliasCount> m_SavedPresetAlias;
     std::array<orv::PORT_ALIAS, orv::kPortAliasCount> m_SavedPortAlias;
