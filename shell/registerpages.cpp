@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/upgradepage.h"
 #include "pages/infopage.h"
 #include "pages/matrixpage.h"
 #include "pages/swsplitterpage.h"
@@ -16,6 +17,9 @@ void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::SwSplitter,
         [](QWidget* sheet, IPageContext* context) { return new CSwSplitterPage(sheet, context); });
+    CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
+        return new CUpgradePage(sheet, context);
+    });
 }
 
 } // namespace orv
