@@ -50,7 +50,8 @@ public:
     // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
     // pmend (program end / 64), bootend (boot-loader end / 64), row (row size / 4), deviceid,
     // avlength, presets, schedules, byteNN (any descriptor byte). Keys apply in order: flags
-    // sets the whole flag word, so fw goes after it. Returns false with *error set on bad input.
+    // sets the whole flag word, so fw goes after it. The clock and schedule keys: simclock.h.
+    // Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);
 
