@@ -2,6 +2,7 @@
 
 #include "pages/infopage.h"
 #include "pages/schedulepage.h"
+#include "pages/toolspage.h"
 #include "shell/propsht.h"
 
 namespace orv {
@@ -11,6 +12,9 @@ void RegisterPages() {
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
     CAllControlsSheet::SetPageFactory(PageKind::Schedule, [](QWidget* sheet, IPageContext* c) {
         return new CSchedulePage(sheet, c);
+    });
+    CAllControlsSheet::SetPageFactory(PageKind::Tools, [](QWidget* sheet, IPageContext* c) {
+        return new CToolsPage(sheet, c);
     });
 }
 
