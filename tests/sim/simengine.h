@@ -21,12 +21,12 @@ struct SimChunk {
 
 // One frame as the simulator received it.
 struct SimFrame {
-    uint8_t command = 0;             // the command number (code byte without 0x80 and 0x20)
-    bool addressed = false;          // an address part was present
-    std::vector<uint8_t> packet;     // the address part without its check byte (L + 2 bytes)
-    std::vector<uint8_t> params;     // the parameters
-    std::vector<uint8_t> raw;        // the whole frame, code byte to sum
-    bool routed = false;             // a device of the chain took it
+    uint8_t command = 0;         // the command number (code byte without 0x80 and 0x20)
+    bool addressed = false;      // an address part was present
+    std::vector<uint8_t> packet; // the address part without its check byte (L + 2 bytes)
+    std::vector<uint8_t> params; // the parameters
+    std::vector<uint8_t> raw;    // the whole frame, code byte to sum
+    bool routed = false;         // a device of the chain took it
 };
 
 struct SimReply {
@@ -39,23 +39,24 @@ struct SimReply {
 };
 
 struct SimFaults {
-    bool silent = false;          // no reply at all (frames and the probe)
-    uint32_t replyDelayMs = 0;    // before a reply starts
-    size_t chunkSize = 0;         // split replies into chunks of this size (0: one chunk)
-    uint32_t chunkGapMs = 0;      // pause between chunks
-    int strayBytes = 0;           // junk bytes before the sync byte
-    bool badSum = false;          // corrupt the reply's sum
-    bool wrongType = false;       // reply type 3
-    int lengthOverride = -1;      // write this value into the reply's length field
-    bool statusForData = false;   // answer status 0x80 where data is expected
-    int switchesIgnored = 0;      // "@TC@" commands ignored before one takes effect
+    bool silent = false;        // no reply at all (frames and the probe)
+    uint32_t replyDelayMs = 0;  // before a reply starts
+    size_t chunkSize = 0;       // split replies into chunks of this size (0: one chunk)
+    uint32_t chunkGapMs = 0;    // pause between chunks
+    int strayBytes = 0;         // junk bytes before the sync byte
+    bool badSum = false;        // corrupt the reply's sum
+    bool wrongType = false;     // reply type 3
+    int lengthOverride = -1;    // write this value into the reply's length field
+    bool statusForData = false; // answer status 0x80 where data is expected
+    int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
 };
 
 class SimEngine {
 public:
     using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
-    // Answers a text line (without CR) in terminal mode: the result word ("Correct", ...).
-    using TextHandler = std::function<std::string(SimEngine&, const std::string& line)>;
+    // Answers a text line (without CR) in terminal mode: the bytes that follow its echo, as
+    // chunks. Called with the engine's lock held: it may use Chain(), not the locking members.
+    using TextHandler = std::function<std::vector<SimChunk>(SimEngine&, const std::string& line)>;
 
     explicit SimEngine(SimChain chain = SimChain::Default());
 
@@ -79,8 +80,23 @@ public:
     int ToTuningCount() const;
     int ToTerminalCount() const;
 
+    // The chain without the lock: only while no server runs the engine.
     SimChain& Chain() { return m_chain; }
     std::mutex& Mutex() { return m_mutex; }
+
+    // The chain under the engine's lock, held while the returned object lives (a statement):
+    // tests read and change device state through it while a server thread runs the engine.
+    class LockedChainRef {
+    public:
+        LockedChainRef(std::mutex& mutex, SimChain& chain) : m_lock(mutex), m_chain(chain) {}
+        SimChain* operator->() { return &m_chain; }
+        SimChain& operator*() { return m_chain; }
+
+    private:
+        std::unique_lock<std::mutex> m_lock;
+        SimChain& m_chain;
+    };
+    LockedChainRef LockedChain() { return LockedChainRef(m_mutex, m_chain); }
 
 private:
     void FeedTuning(std::vector<SimChunk>& out);

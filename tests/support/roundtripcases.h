@@ -57,9 +57,10 @@ protected:
     void TearDown() override { StopLink(); }
     bool Deep() const { return std::get<1>(GetParam()); }
     const uint8_t* P() const { return Deep() ? kDeep : nullptr; }
-    orvsim::SimDevice& Device() {
-        return *engine.Chain().Find(Deep() ? orvsim::SimPath(kDeep + 2, kDeep + 9)
-                                           : orvsim::SimPath{0x00});
+    // A copy of the device's state, taken under the simulator's lock.
+    orvsim::SimDevice Device() {
+        return *engine.LockedChain()->Find(Deep() ? orvsim::SimPath(kDeep + 2, kDeep + 9)
+                                                  : orvsim::SimPath{0x00});
     }
 };
 
@@ -103,7 +104,7 @@ TEST_P(RoundTrip, ScheduleSaveAcquireRecall) {
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(back, table);
     ASSERT_EQ(TcRecallSchedule(P(), 1), Err_None);
-    const Bytes& trailer = Device().blobs["trailer"];
+    const Bytes trailer = Device().blobs["trailer"];
     EXPECT_EQ(trailer[3] & 0x0F, 1);
     EXPECT_EQ(trailer[4], 0x02); // schedule 2 enabled
 }
@@ -213,7 +214,7 @@ TEST_P(RoundTrip, LanMenuStoresTheStatusBlock) {
               Err_None);
     const Bytes block = Seq(32, 0x50);
     ASSERT_EQ(TcSetServerTCPIP(P(), kLanStepClose, block.data(), 32), Err_None);
-    const Bytes& trailer = Device().blobs["trailer"];
+    const Bytes trailer = Device().blobs["trailer"];
     EXPECT_EQ(Bytes(trailer.begin(), trailer.begin() + 32), block);
     EXPECT_EQ(Device().blobs["lan.typed"], Bytes(keys.begin(), keys.end()));
 }
