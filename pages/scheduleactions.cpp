@@ -8,6 +8,7 @@
 #include "session/devicecall.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
+#include "session/pagetext.h"
 #include "topology/core/node.h"
 #include "widgets/colorref.h"
 #include "widgets/controlid.h"
@@ -58,7 +59,7 @@ void CSchedulePage::OnApply() {
     int hour[kScheduleSlots];
     int minute[kScheduleSlots];
     for (int s = 0; s < kScheduleSlots; ++s) {
-        const QTime t = static_cast<QTimeEdit*>(FindControl(this, 1093 + s))->time();
+        const QTime t = Control<QTimeEdit>(this, 1093 + s)->time();
         hour[s] = t.hour();
         minute[s] = t.minute();
     }
@@ -129,7 +130,7 @@ void CSchedulePage::OnSave() {
         ShowMessage(Msg(9), MsgIcon::Stop);
         return;
     }
-    auto* combo = static_cast<QComboBox*>(FindControl(this, 1529));
+    auto* combo = Control<QComboBox>(this, 1529);
     {
         const QSignalBlocker block(combo);
         if (m_iSchedule < combo->count()) {
@@ -184,7 +185,7 @@ void CSchedulePage::OnSaveAs() {
         ShowMessage(Msg(9), MsgIcon::Stop);
         return;
     }
-    auto* combo = static_cast<QComboBox*>(FindControl(this, 1529));
+    auto* combo = Control<QComboBox>(this, 1529);
     if (target < combo->count()) {
         const QSignalBlocker block(combo);
         combo->setItemText(target, ScheduleRowText(target, m_bEnabled != 0));
@@ -194,7 +195,7 @@ void CSchedulePage::OnSaveAs() {
         m_iSchedule = target;
     }
     m_bPrevTimeTable = m_bTmpTimeTable;
-    ShowMessage(PageDoneText(), MsgIcon::Information);
+    ShowMessage(PageMsg(6), MsgIcon::Information);
 }
 
 void CSchedulePage::OnRecall() {
@@ -221,7 +222,7 @@ void CSchedulePage::OnDayClicked(int day) {
     ORV_TRACE("iDay=%d clicked\r\n", day);
     m_iShownDay = day;
     m_iDaySelect = day;
-    auto* days = static_cast<QComboBox*>(FindControl(this, 1151));
+    auto* days = Control<QComboBox>(this, 1151);
     const QSignalBlocker block(days);
     days->setCurrentIndex(day);
     ShowSlotsOfDay(day);

@@ -53,8 +53,8 @@ int ReadClockTwice(SystemTime* t) {
 } // namespace
 
 void CSchedulePage::ShowClock(const SystemTime& t) {
-    auto* date = static_cast<QDateEdit*>(FindControl(this, 1185));
-    auto* time = static_cast<QTimeEdit*>(FindControl(this, 1182));
+    auto* date = Control<QDateEdit>(this, 1185);
+    auto* time = Control<QTimeEdit>(this, 1182);
     const QSignalBlocker b1(date);
     const QSignalBlocker b2(time);
     date->setDate(QDate(t.year, t.month, t.day));
@@ -63,8 +63,8 @@ void CSchedulePage::ShowClock(const SystemTime& t) {
 
 SystemTime CSchedulePage::PickedTime() const {
     auto* self = const_cast<CSchedulePage*>(this);
-    const QDate date = static_cast<QDateEdit*>(FindControl(self, 1185))->date();
-    const QTime time = static_cast<QTimeEdit*>(FindControl(self, 1182))->time();
+    const QDate date = Control<QDateEdit>(self, 1185)->date();
+    const QTime time = Control<QTimeEdit>(self, 1182)->time();
     SystemTime t;
     t.year = static_cast<uint16_t>(date.year());
     t.month = static_cast<uint16_t>(date.month());

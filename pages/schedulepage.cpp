@@ -5,6 +5,7 @@
 #include "link/common.h"
 #include "link/tuningcontrol.h"
 #include "pages/clockicons.h"
+#include "pages/saveas.h"
 #include "pages/scheduletexts.h"
 #include "pages/weekbars.h"
 #include "platform/clock.h"
@@ -13,7 +14,7 @@
 #include "session/deviceclock.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
-#include "shell/core/aliasfile.h"
+#include "session/pagetext.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -188,9 +189,8 @@ void CSchedulePage::CreateControls() {
     m_pBars->lower();
     FindControl(this, kBarsGroupId)->lower();
     for (int s = 0; s < kScheduleSlots; ++s)
-        static_cast<QLabel*>(FindControl(this, kLegendBase + s))
-            ->setPixmap(MakeSwatch(kSlotColour[s], scale(14)));
-    static_cast<QLabel*>(FindControl(this, 1318))->setPixmap(MakeClockIcon().pixmap(scale(24)));
+        Control<QLabel>(this, kLegendBase + s)->setPixmap(MakeSwatch(kSlotColour[s], scale(14)));
+    Control<QLabel>(this, 1318)->setPixmap(MakeClockIcon().pixmap(scale(24)));
     m_bControlsMade = true;
 }
 
@@ -217,7 +217,7 @@ void CSchedulePage::SetTexts() {
     for (int i = 0; i < 17; ++i)
         FindControl(this, kTipIds[i])
             ->setToolTip(QString::fromUtf8(LocalText(g_ScheduleTips, i + 1)));
-    auto* days = static_cast<QComboBox*>(FindControl(this, 1151));
+    auto* days = Control<QComboBox>(this, 1151);
     days->clear();
     for (int key = 24; key <= 33; ++key)
         days->addItem(Text(key));
@@ -227,15 +227,11 @@ void CSchedulePage::SetTexts() {
 void CSchedulePage::FillPresetCombos() {
     const int presets = PresetCount();
     for (int s = 0; s < kScheduleSlots; ++s) {
-        auto* combo = static_cast<QComboBox*>(FindControl(this, 2020 + s));
+        auto* combo = Control<QComboBox>(this, 2020 + s);
         const QSignalBlocker block(combo);
         combo->clear();
-        for (int p = 0; p < presets; ++p) {
-            const bool named = p < kPresetAliasCount && g_PresetAlias[p].bNamed;
-            combo->addItem(named ? QString::fromStdString(
-                                       FormatText("%d-%s", p + 1, PresetAliasName(p).c_str()))
-                                 : QString::fromStdString(FormatText("%d", p + 1)));
-        }
+        for (int p = 0; p < presets; ++p)
+            combo->addItem(QString::fromStdString(PresetNumberText(p)));
         combo->addItem("Skip");
         combo->addItem("Sleep");
         combo->setCurrentIndex(0);
@@ -245,18 +241,14 @@ void CSchedulePage::FillPresetCombos() {
 void CSchedulePage::UpdatePresetName(int preset) {
     if (!m_bControlsMade || preset < 0 || preset >= PresetCount())
         return;
-    const bool named = preset < kPresetAliasCount && g_PresetAlias[preset].bNamed;
-    const QString text = named ? QString::fromStdString(FormatText("%d-%s", preset + 1,
-                                                                   PresetAliasName(preset).c_str()))
-                               : QString::fromStdString(FormatText("%d", preset + 1));
+    const QString text = QString::fromStdString(PresetNumberText(preset));
     for (int s = 0; s < kScheduleSlots; ++s)
-        static_cast<QComboBox*>(FindControl(this, 2020 + s))->setItemText(preset, text);
+        Control<QComboBox>(this, 2020 + s)->setItemText(preset, text);
 }
 
 void CSchedulePage::ConnectHandlers() {
     auto button = [this](int id, void (CSchedulePage::*handler)()) {
-        connect(static_cast<QPushButton*>(FindControl(this, id)), &QPushButton::clicked, this,
-                handler);
+        connect(Control<QPushButton>(this, id), &QPushButton::clicked, this, handler);
     };
     button(1018, &CSchedulePage::OnApply);
     button(1562, &CSchedulePage::OnSave);
@@ -266,16 +258,15 @@ void CSchedulePage::ConnectHandlers() {
     button(1183, &CSchedulePage::OnGetTime);
     button(1184, &CSchedulePage::OnSetTime);
     button(1187, &CSchedulePage::OnSync);
-    connect(static_cast<QCheckBox*>(FindControl(this, 1017)), &QCheckBox::clicked, this,
-            &CSchedulePage::OnEnabled);
+    connect(Control<QCheckBox>(this, 1017), &QCheckBox::clicked, this, &CSchedulePage::OnEnabled);
     // Only the user's choices: the page sets these combos itself without a handler running.
-    connect(static_cast<QComboBox*>(FindControl(this, 1529)), &QComboBox::activated, this,
+    connect(Control<QComboBox>(this, 1529), &QComboBox::activated, this,
             &CSchedulePage::OnSelchangeSchedule);
-    connect(static_cast<QComboBox*>(FindControl(this, 1151)), &QComboBox::activated, this,
+    connect(Control<QComboBox>(this, 1151), &QComboBox::activated, this,
             &CSchedulePage::OnSelchangeDays);
-    connect(static_cast<QDateEdit*>(FindControl(this, 1185)), &QDateEdit::dateChanged, this,
+    connect(Control<QDateEdit>(this, 1185), &QDateEdit::dateChanged, this,
             &CSchedulePage::OnDateChange);
-    connect(static_cast<QTimeEdit*>(FindControl(this, 1182)), &QTimeEdit::timeChanged, this,
+    connect(Control<QTimeEdit>(this, 1182), &QTimeEdit::timeChanged, this,
             &CSchedulePage::OnTimeChange);
     connect(m_pBars, &CWeekBars::dayClicked, this, &CSchedulePage::OnDayClicked);
     connect(m_pBars, &CWeekBars::hoverChanged, this, &CSchedulePage::OnHoverChanged);
@@ -371,10 +362,10 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
     if (stop == Stop1)
         return 1;
     if (rc == Err_Basic_Mode) {
-        ShowBasicModeMessage();
+        ShowMessage(PageMsg(0), MsgIcon::Stop);
         result = 1;
     } else if (rc != Err_None) {
-        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+        ShowMessage(PageMsg(1), MsgIcon::Stop);
         result = 0;
     }
     StartClockTimer();
@@ -407,25 +398,25 @@ void CSchedulePage::EnablePage(bool enable) {
 }
 
 void CSchedulePage::ReadControls() {
-    m_iDaySelect = static_cast<QComboBox*>(FindControl(this, 1151))->currentIndex();
-    const int schedule = static_cast<QComboBox*>(FindControl(this, 1529))->currentIndex();
+    m_iDaySelect = Control<QComboBox>(this, 1151)->currentIndex();
+    const int schedule = Control<QComboBox>(this, 1529)->currentIndex();
     if (schedule >= 0)
         m_iSchedule = schedule;
-    m_bEnabled = static_cast<QCheckBox*>(FindControl(this, 1017))->isChecked() ? 1 : 0;
+    m_bEnabled = Control<QCheckBox>(this, 1017)->isChecked() ? 1 : 0;
     for (int s = 0; s < kScheduleSlots; ++s)
-        m_iSlotPreset[s] = static_cast<QComboBox*>(FindControl(this, 2020 + s))->currentIndex();
+        m_iSlotPreset[s] = Control<QComboBox>(this, 2020 + s)->currentIndex();
 }
 
 void CSchedulePage::WriteControls() {
-    auto* days = static_cast<QComboBox*>(FindControl(this, 1151));
+    auto* days = Control<QComboBox>(this, 1151);
     const QSignalBlocker b1(days);
     days->setCurrentIndex(m_iDaySelect);
-    auto* schedules = static_cast<QComboBox*>(FindControl(this, 1529));
+    auto* schedules = Control<QComboBox>(this, 1529);
     const QSignalBlocker b2(schedules);
     schedules->setCurrentIndex(m_iSchedule < schedules->count() ? m_iSchedule : -1);
-    static_cast<QCheckBox*>(FindControl(this, 1017))->setChecked(m_bEnabled != 0);
+    Control<QCheckBox>(this, 1017)->setChecked(m_bEnabled != 0);
     for (int s = 0; s < kScheduleSlots; ++s) {
-        auto* combo = static_cast<QComboBox*>(FindControl(this, 2020 + s));
+        auto* combo = Control<QComboBox>(this, 2020 + s);
         const QSignalBlocker b(combo);
         combo->setCurrentIndex(m_iSlotPreset[s] < combo->count() ? m_iSlotPreset[s] : -1);
     }
@@ -437,11 +428,11 @@ void CSchedulePage::ShowSlotsOfDay(int day) {
         const int minute = m_bTmpTimeTable.Minute(day, s);
         // A time that is not set leaves the picker as it was.
         if (IsValidStartTime(hour, minute)) {
-            auto* picker = static_cast<QTimeEdit*>(FindControl(this, 1093 + s));
+            auto* picker = Control<QTimeEdit>(this, 1093 + s);
             const QSignalBlocker block(picker);
             picker->setTime(QTime(hour, minute, picker->time().second()));
         }
-        auto* combo = static_cast<QComboBox*>(FindControl(this, 2020 + s));
+        auto* combo = Control<QComboBox>(this, 2020 + s);
         const QSignalBlocker block(combo);
         const int value = m_bTmpTimeTable.Preset(day, s);
         m_iSlotPreset[s] = value < combo->count() ? value : -1;
@@ -456,7 +447,7 @@ QString CSchedulePage::ScheduleRowText(int schedule, bool enabled) const {
 
 void CSchedulePage::FillScheduleCombo() {
     const CDeviceSession& session = m_pContext->Session();
-    auto* combo = static_cast<QComboBox*>(FindControl(this, 1529));
+    auto* combo = Control<QComboBox>(this, 1529);
     const QSignalBlocker block(combo);
     combo->clear();
     for (int n = 0; n < session.m_bScheduleCount; ++n)
@@ -470,9 +461,9 @@ void CSchedulePage::ShowTable() {
         for (int s = 0; s < kScheduleSlots; ++s) {
             const int hour = m_bTmpTimeTable.Hour(d, s);
             const int minute = m_bTmpTimeTable.Minute(d, s);
-            static_cast<QLabel*>(FindControl(this, kTimeCellBase + 4 * d + s))
+            Control<QLabel>(this, kTimeCellBase + 4 * d + s)
                 ->setText(QString::fromStdString(SlotTimeText(hour, minute)));
-            static_cast<QLabel*>(FindControl(this, kPresetCellBase + 4 * d + s))
+            Control<QLabel>(this, kPresetCellBase + 4 * d + s)
                 ->setText(QString::fromStdString(
                     SlotPresetText(hour, minute, m_bTmpTimeTable.Preset(d, s), presets)));
         }
@@ -494,10 +485,10 @@ void CSchedulePage::RefreshUI(const CTuningNode* node, int invalidate) {
     ShowSlotsOfDay(m_iShownDay);
 
     const bool batteryLow = session.m_DeviceCounts[5] & 0x01;
-    static_cast<QLabel*>(FindControl(this, 1272))
+    Control<QLabel>(this, 1272)
         ->setPixmap(m_hBatteryIcon[batteryLow ? 1 : 0].pixmap(m_pContext->ScaleByDpi(24)));
-    static_cast<QLabel*>(FindControl(this, 1272))->setProperty("orvBatteryLow", batteryLow);
-    static_cast<QCheckBox*>(FindControl(this, 1017))->setChecked(m_bEnabled != 0);
+    Control<QLabel>(this, 1272)->setProperty("orvBatteryLow", batteryLow);
+    Control<QCheckBox>(this, 1017)->setChecked(m_bEnabled != 0);
     StartClockTimer();
 
     FillScheduleCombo();
@@ -505,7 +496,7 @@ void CSchedulePage::RefreshUI(const CTuningNode* node, int invalidate) {
     QString label = QString::fromStdString(FormatText(LocalText(g_ScheduleText, 36), powerOn + 1));
     if (powerOn < 8 && ((session.m_bScheduleEnableMask >> powerOn) & 1))
         label += Text(37);
-    static_cast<QLabel*>(FindControl(this, 1189))->setText(label);
+    Control<QLabel>(this, 1189)->setText(label);
 
     ShowTable();
     RebuildBars();

@@ -97,6 +97,7 @@ public:
     int m_bClockRunning = 1;
 
     bool ClockTimerRunning() const;
+    IPageContext* Context() const { return m_pContext; }
     CWeekBars* WeekBars() const { return m_pBars; }
 
 private:

@@ -1,11 +1,12 @@
-// The schedule page's Save As goes through the save-as dialog of the presets and schedules.
+// The schedule page's Save As runs the save-as dialog of the presets and schedules.
+#include "pages/saveas.h"
 #include "pages/schedulepage.h"
 
 namespace orv {
 
-int RunScheduleSaveAs(CSchedulePage&) {
-    // The save-as dialog is not in this build yet: Save As does nothing.
-    return 0;
+int RunScheduleSaveAs(CSchedulePage& page) {
+    CSaveAs dialog(&page, page.Context(), &page.m_iSaveAsTarget);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 } // namespace orv

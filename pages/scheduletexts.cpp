@@ -210,9 +210,4 @@ const KeyedText g_ToolsMsg[] = {
 
 #undef ORV_BASIC_MODE_EN
 
-const char* PageDoneText() {
-    static const PlainText kDone[] = {{"Done！", "完成！", "完成！"}, {"**", "**", "**"}};
-    return GetPlainText(kDone, 0, g_bLanguage);
-}
-
 } // namespace orv

@@ -17,7 +17,4 @@ extern const KeyedText g_DigitalCompText[];
 extern const KeyedText g_AnalogCompText[];
 extern const KeyedText g_ToolsMsg[];
 
-// "Done！" (with a full-width exclamation mark) of the device pages' messages.
-const char* PageDoneText();
-
 } // namespace orv

@@ -201,8 +201,8 @@ void CToolsPage::OnAutoCalibration() {
 void CToolsPage::OnManualCalibration() {
     if (g_Setting.OptionFlags & kOptionCalibrating) {
         ShowMessage(LocalText(g_ToolsMsg, 5), MsgIcon::Information);
-        static_cast<QRadioButton*>(FindControl(this, 1221))->setChecked(true);
-        static_cast<QRadioButton*>(FindControl(this, 1279))->setChecked(false);
+        Control<QRadioButton>(this, 1221)->setChecked(true);
+        Control<QRadioButton>(this, 1279)->setChecked(false);
         return;
     }
     g_Setting.OptionFlags |= kOptionManualCalib;

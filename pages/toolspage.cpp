@@ -188,14 +188,14 @@ void CToolsPage::SetTexts() {
     for (const auto& tip : kTips)
         FindControl(this, tip[0])->setToolTip(Text(tip[1]));
 
-    auto* remote = static_cast<QComboBox*>(FindControl(this, 1281));
+    auto* remote = Control<QComboBox>(this, 1281);
     remote->addItem(Text(22));
     for (int n = 1; n <= 16; ++n)
         remote->addItem(QString::fromStdString(FormatText(LocalText(g_ToolsText, 23), n)));
-    auto* digital = static_cast<QComboBox*>(FindControl(this, 1602));
+    auto* digital = Control<QComboBox>(this, 1602);
     for (int key = 1; key <= kDigitalRows; ++key)
         digital->addItem(QString::fromUtf8(LocalText(g_DigitalCompText, key)));
-    auto* analog = static_cast<QComboBox*>(FindControl(this, 1522));
+    auto* analog = Control<QComboBox>(this, 1522);
     for (int row = 0; row < kAnalogRows; ++row) {
         const int steps = AnalogStepsOfRow(row);
         analog->addItem(steps == 0 ? QString::fromUtf8(LocalText(g_AnalogCompText, 1))
@@ -206,8 +206,7 @@ void CToolsPage::SetTexts() {
     analog->setCurrentIndex(0);
 
     auto connectButton = [this](int id, void (CToolsPage::*handler)()) {
-        connect(static_cast<QAbstractButton*>(FindControl(this, id)), &QAbstractButton::clicked,
-                this, handler);
+        connect(Control<QAbstractButton>(this, id), &QAbstractButton::clicked, this, handler);
     };
     connectButton(1251, &CToolsPage::OnStartCalibration);
     connectButton(1252, &CToolsPage::OnEndCalibration);
@@ -265,8 +264,8 @@ int CToolsPage::ReadDevice(const CTuningNode* node) {
 
         const uint8_t flags = g_Setting.OptionFlags;
         const bool manual = flags & kOptionManualCalib;
-        static_cast<QRadioButton*>(FindControl(this, 1221))->setChecked(!manual);
-        static_cast<QRadioButton*>(FindControl(this, 1279))->setChecked(manual);
+        Control<QRadioButton>(this, 1221)->setChecked(!manual);
+        Control<QRadioButton>(this, 1279)->setChecked(manual);
         EnableAutoGroup(!manual);
         EnableManualGroup(manual);
         if (flags & kOptionCalibrating) {
@@ -299,17 +298,17 @@ int CToolsPage::ReadDevice(const CTuningNode* node) {
 }
 
 void CToolsPage::ReadControls() {
-    m_bPauseUpdate = static_cast<QCheckBox*>(FindControl(this, 1017))->isChecked() ? 1 : 0;
-    m_iDigitalComp = static_cast<QComboBox*>(FindControl(this, 1602))->currentIndex();
-    m_iAnalogComp = static_cast<QComboBox*>(FindControl(this, 1522))->currentIndex();
-    m_iRemoteId = static_cast<QComboBox*>(FindControl(this, 1281))->currentIndex();
+    m_bPauseUpdate = Control<QCheckBox>(this, 1017)->isChecked() ? 1 : 0;
+    m_iDigitalComp = Control<QComboBox>(this, 1602)->currentIndex();
+    m_iAnalogComp = Control<QComboBox>(this, 1522)->currentIndex();
+    m_iRemoteId = Control<QComboBox>(this, 1281)->currentIndex();
 }
 
 void CToolsPage::WriteControls() {
-    static_cast<QCheckBox*>(FindControl(this, 1017))->setChecked(m_bPauseUpdate != 0);
-    static_cast<QComboBox*>(FindControl(this, 1602))->setCurrentIndex(m_iDigitalComp);
-    static_cast<QComboBox*>(FindControl(this, 1522))->setCurrentIndex(m_iAnalogComp);
-    static_cast<QComboBox*>(FindControl(this, 1281))->setCurrentIndex(m_iRemoteId);
+    Control<QCheckBox>(this, 1017)->setChecked(m_bPauseUpdate != 0);
+    Control<QComboBox>(this, 1602)->setCurrentIndex(m_iDigitalComp);
+    Control<QComboBox>(this, 1522)->setCurrentIndex(m_iAnalogComp);
+    Control<QComboBox>(this, 1281)->setCurrentIndex(m_iRemoteId);
 }
 
 void CToolsPage::EnableGroup(const int* ids, int count, bool enable) {
@@ -331,8 +330,8 @@ void CToolsPage::SetStartEnd(bool start, bool end) {
 }
 
 void CToolsPage::ShowTime(int dateId, int timeId, const SystemTime& t) {
-    static_cast<QDateEdit*>(FindControl(this, dateId))->setDate(QDate(t.year, t.month, t.day));
-    static_cast<QTimeEdit*>(FindControl(this, timeId))->setTime(QTime(t.hour, t.minute, t.second));
+    Control<QDateEdit>(this, dateId)->setDate(QDate(t.year, t.month, t.day));
+    Control<QTimeEdit>(this, timeId)->setTime(QTime(t.hour, t.minute, t.second));
 }
 
 void CToolsPage::OnSetCompensation() {
@@ -452,7 +451,7 @@ void CToolsPage::OnGetRemoteId() {
         ShowMessage(LocalText(g_ToolsMsg, 7), MsgIcon::Stop);
     } else if (rc == Err_None) {
         m_iRemoteId = RemoteIdRow(session.m_DeviceStatus[17]);
-        static_cast<QComboBox*>(FindControl(this, 1281))->setCurrentIndex(m_iRemoteId);
+        Control<QComboBox>(this, 1281)->setCurrentIndex(m_iRemoteId);
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
     } else if (!basicMode) {
         ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);

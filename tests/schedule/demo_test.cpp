@@ -23,7 +23,7 @@
 
 namespace {
 
-using orv::FindControl;
+using orv::Control;
 
 std::string DemoChain() {
     std::ifstream in(ORV_DEMO_CHAIN);
@@ -64,21 +64,21 @@ TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     ASSERT_TRUE(page->PageReady());
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(page->m_iSchedule, 0);
-    EXPECT_EQ(static_cast<QLabel*>(FindControl(page, 1189))->text(), "Powered-on Schedule: 1 on");
-    EXPECT_EQ(static_cast<QLabel*>(FindControl(page, 1123 + 4))->text(), "7:30 am");
+    EXPECT_EQ(Control<QLabel>(page, 1189)->text(), "Powered-on Schedule: 1 on");
+    EXPECT_EQ(Control<QLabel>(page, 1123 + 4)->text(), "7:30 am");
     EXPECT_TRUE(page->WeekBars()->HasColours());
 
     // Tuesday: 6:00 preset 3, 9:00 preset 4, 17:00 preset 1, 21:30 Sleep; saved, not activated.
     const int tue[4][3] = {{6, 0, 2}, {9, 0, 3}, {17, 0, 0}, {21, 30, 17}};
     for (int s = 0; s < 4; ++s) {
-        static_cast<QTimeEdit*>(FindControl(page, 1093 + s))->setTime(QTime(tue[s][0], tue[s][1]));
-        static_cast<QComboBox*>(FindControl(page, 2020 + s))->setCurrentIndex(tue[s][2]);
+        Control<QTimeEdit>(page, 1093 + s)->setTime(QTime(tue[s][0], tue[s][1]));
+        Control<QComboBox>(page, 2020 + s)->setCurrentIndex(tue[s][2]);
     }
-    static_cast<QComboBox*>(FindControl(page, 1151))->setCurrentIndex(2);
-    static_cast<QPushButton*>(FindControl(page, 1018))->click();
+    Control<QComboBox>(page, 1151)->setCurrentIndex(2);
+    Control<QPushButton>(page, 1018)->click();
     EXPECT_EQ(page->WeekBars()->SegmentColour(2, 4), 3);
     EXPECT_EQ(page->WeekBars()->SegmentColour(2, 2), 1);
-    static_cast<QPushButton*>(FindControl(page, 1562))->click(); // Save; Cancel: not now
+    Control<QPushButton>(page, 1562)->click(); // Save; Cancel: not now
     {
         std::lock_guard lock(engine.Mutex());
         const auto& s = orvsim::SimBlob(*engine.Chain().Root(), "schedule.00", 85);
@@ -86,23 +86,23 @@ TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
         EXPECT_EQ(s[1 + 24 + 11], 17);
     }
     // Schedule 2 becomes the powered-on one; then back to schedule 1.
-    auto* schedules = static_cast<QComboBox*>(FindControl(page, 1529));
+    auto* schedules = Control<QComboBox>(page, 1529);
     schedules->setCurrentIndex(1);
     emit schedules->activated(1);
-    static_cast<QPushButton*>(FindControl(page, 1057))->click();
+    Control<QPushButton>(page, 1057)->click();
     EXPECT_EQ(View()->m_Session.m_bPowerOnSchedule, 1);
     schedules->setCurrentIndex(0);
     emit schedules->activated(0);
-    EXPECT_EQ(static_cast<QLabel*>(FindControl(page, 1123 + 8))->text(), "6:00 am");
+    EXPECT_EQ(Control<QLabel>(page, 1123 + 8)->text(), "6:00 am");
 
     // Sync, then Get reads the PC's time back from the device.
     prompts.Clear();
-    static_cast<QPushButton*>(FindControl(page, 1187))->click();
+    Control<QPushButton>(page, 1187)->click();
     clock.Advance(3000);
-    static_cast<QPushButton*>(FindControl(page, 1183))->click();
+    Control<QPushButton>(page, 1183)->click();
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(static_cast<QDateEdit*>(FindControl(page, 1185))->date(), QDate(2024, 5, 17));
-    const QTime shown = static_cast<QTimeEdit*>(FindControl(page, 1182))->time();
+    EXPECT_EQ(Control<QDateEdit>(page, 1185)->date(), QDate(2024, 5, 17));
+    const QTime shown = Control<QTimeEdit>(page, 1182)->time();
     const orv::SystemTime pc = pcClock.Now();
     EXPECT_LE(std::abs(shown.secsTo(QTime(pc.hour, pc.minute, pc.second))), 1);
 
@@ -112,7 +112,7 @@ TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     sheet->setCurrentWidget(tools);
     EXPECT_TRUE(tools->PageReady());
     EXPECT_EQ(tools->InitResult(), 1);
-    EXPECT_EQ(static_cast<QComboBox*>(FindControl(tools, 1602))->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(tools, 1602)->currentIndex(), 0);
 }
 
 } // namespace

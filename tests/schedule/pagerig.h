@@ -6,6 +6,7 @@
 #include "session/busyflags.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
+#include "tests/routing/pagecontextfake.h"
 #include "tests/sim/simclock.h"
 #include "tests/sim/simcommands.h"
 #include "tests/support/fakelocaltime.h"
@@ -20,34 +21,6 @@
 
 namespace orvtest {
 
-class FakePageContext : public orv::IPageContext {
-public:
-    explicit FakePageContext(std::function<int()> openLink) : m_openLink(std::move(openLink)) {}
-
-    orv::CDeviceSession& Session() override { return session; }
-    orv::CTuningNode* SelectedNode() override { return node; }
-    bool ManualTopology() const override { return false; }
-    void SetTopologyModified() override {}
-    int ScaleByDpi(int v) const override { return v * scale / 1000; }
-    int OpenLink() override { return m_openLink(); }
-    bool Busy() const override { return orv::AnyWorkerBusy(); }
-    bool StartJob(const char*, std::atomic<int>*, orv::JobBody, orv::JobEndHandler) override {
-        return false;
-    }
-    orv::JobRunner& Jobs() override { return m_jobs; }
-    void EnableSheet(bool) override {}
-    void SetStatusText(const std::string&) override {}
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
-
-    orv::CDeviceSession session;
-    orv::CTuningNode* node = nullptr;
-    int scale = 1000;
-
-private:
-    std::function<int()> m_openLink;
-    orv::JobRunner m_jobs;
-};
-
 inline orvsim::SimChain ChainOf(const std::string& text) {
     orvsim::SimChain chain;
     std::string error;
@@ -58,11 +31,11 @@ inline orvsim::SimChain ChainOf(const std::string& text) {
 class PageRig : public LinkRig, public ::testing::Test {
 protected:
     explicit PageRig(const std::string& chain)
-        : LinkRig(ChainOf(chain)), context([this] { return orv::ConOpen(Settings()); }),
-          pcClock(2024, 5, 17, 10, 0, 0) {}
+        : LinkRig(ChainOf(chain)), pcClock(2024, 5, 17, 10, 0, 0) {}
 
     void SetUp() override {
         StartLink(Wire::Pipe);
+        context.link = Settings();
         orv::g_bUpgradeBusy = 0;
         orv::g_bWorkerBusy = 0;
         orv::g_bLanSetupBusy = 0;

@@ -15,14 +15,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using orv::Control;
 using orv::CSchedulePage;
-using orv::FindControl;
 using orvtest::PageRig;
 
 // 8 presets, 4 schedules; schedule 2 is the powered-on one.
@@ -59,15 +61,13 @@ protected:
         return *page;
     }
 
-    QComboBox* Combo(int id) { return static_cast<QComboBox*>(FindControl(page.get(), id)); }
-    QLabel* Label(int id) { return static_cast<QLabel*>(FindControl(page.get(), id)); }
-    QTimeEdit* Picker(int slot) {
-        return static_cast<QTimeEdit*>(FindControl(page.get(), 1093 + slot));
-    }
+    QComboBox* Combo(int id) { return Control<QComboBox>(page.get(), id); }
+    QLabel* Label(int id) { return Control<QLabel>(page.get(), id); }
+    QTimeEdit* Picker(int slot) { return Control<QTimeEdit>(page.get(), 1093 + slot); }
     QString TimeCell(int d, int s) { return Label(1123 + 4 * d + s)->text(); }
     QString PresetCell(int d, int s) { return Label(1153 + 4 * d + s)->text(); }
-    QDate PickedDate() { return static_cast<QDateEdit*>(FindControl(page.get(), 1185))->date(); }
-    QTime PickedTime() { return static_cast<QTimeEdit*>(FindControl(page.get(), 1182))->time(); }
+    QDate PickedDate() { return Control<QDateEdit>(page.get(), 1185)->date(); }
+    QTime PickedTime() { return Control<QTimeEdit>(page.get(), 1182)->time(); }
     void SetSlot(int slot, int hour, int minute, int preset) {
         Picker(slot)->setTime(QTime(hour, minute));
         Combo(2020 + slot)->setCurrentIndex(preset);
@@ -225,7 +225,7 @@ TEST_F(SchedulePage, SaveWritesTheScheduleAndOffersToActivateIt) {
 
     // A disabled schedule is saved with its enabled byte 0 and says it does not take effect.
     prompts.Clear();
-    static_cast<QCheckBox*>(FindControl(page.get(), 1017))->setChecked(false);
+    Control<QCheckBox>(page.get(), 1017)->setChecked(false);
     page->OnSave();
     EXPECT_EQ(DeviceSchedule(1)[0], 0);
     EXPECT_EQ(Combo(1529)->itemText(1), "Schedule 2");
@@ -294,7 +294,7 @@ TEST_F(SchedulePage, SaveAsAsksOnlyBeforeOverwritingANonEmptySchedule) {
         std::vector<uint8_t>(page->m_bTmpTimeTable.Bytes(), page->m_bTmpTimeTable.Bytes() + 84));
     EXPECT_EQ(written[0], 1);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], orv::PageDoneText());
+    EXPECT_EQ(Boxes()[0], "Done！");
     EXPECT_EQ(Combo(1529)->currentIndex(), 3);
     EXPECT_EQ(Combo(1529)->itemText(3), "Schedule 4 (Enabled)");
     EXPECT_EQ(page->m_iSchedule, 3);
@@ -316,6 +316,39 @@ TEST_F(SchedulePage, SaveAsAsksOnlyBeforeOverwritingANonEmptySchedule) {
     prompts.Clear();
     engine.ClearLog();
     page->m_runSaveAs = [](CSchedulePage&) { return 0; };
+    page->OnSaveAs();
+    EXPECT_TRUE(engine.Log().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SchedulePage, SaveAsRunsTheSaveAsDialogOfTheSchedules) {
+    Open();
+    QStringList rows;
+    // The dialog is modal: answer it from the event loop, choosing schedule 4.
+    QTimer::singleShot(0, [&rows] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QComboBox* list = Control<QComboBox>(dialog, 1601);
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->itemText(i);
+        list->setCurrentIndex(3);
+        Control<QPushButton>(dialog, 1)->click();
+    });
+    page->OnSaveAs();
+    EXPECT_EQ(rows, QStringList({"Schedule 1", "Schedule 2", "Schedule 3", "Schedule 4"}));
+    EXPECT_EQ(page->m_iSaveAsTarget, 3);
+    EXPECT_EQ(DeviceSchedule(3)[0], 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Done！");
+
+    // Cancel writes nothing.
+    prompts.Clear();
+    engine.ClearLog();
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        Control<QPushButton>(dialog, 2)->click();
+    });
     page->OnSaveAs();
     EXPECT_TRUE(engine.Log().empty());
     EXPECT_TRUE(Boxes().empty());
@@ -424,8 +457,8 @@ TEST_F(SchedulePage, AStoppedClockIsToldWhenThePageOpens) {
 
 TEST_F(SchedulePage, SetSendsThePickersAndReadsThemBack) {
     Open();
-    static_cast<QDateEdit*>(FindControl(page.get(), 1185))->setDate(QDate(2025, 12, 31));
-    static_cast<QTimeEdit*>(FindControl(page.get(), 1182))->setTime(QTime(23, 59, 59));
+    Control<QDateEdit>(page.get(), 1185)->setDate(QDate(2025, 12, 31));
+    Control<QTimeEdit>(page.get(), 1182)->setTime(QTime(23, 59, 59));
     EXPECT_EQ(page->m_bClockRunning, 0); // the edited time waits for Set
     engine.ClearLog();
     page->OnSetTime();
@@ -445,7 +478,7 @@ TEST_F(SchedulePage, ReadBackTwoSecondsAheadMeansTheClockIsNotWorking) {
         t[6] = static_cast<uint8_t>(t[6] + 2);
         return orvsim::SimReply::MakeData(t);
     });
-    static_cast<QTimeEdit*>(FindControl(page.get(), 1182))->setTime(QTime(8, 0, 10));
+    Control<QTimeEdit>(page.get(), 1182)->setTime(QTime(8, 0, 10));
     page->OnSetTime();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "Error !\r\nDevice's clock is not working.");

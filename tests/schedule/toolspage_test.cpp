@@ -24,6 +24,7 @@
 
 namespace {
 
+using orv::Control;
 using orv::CToolsPage;
 using orv::FindControl;
 using orvtest::PageRig;
