@@ -15,6 +15,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -214,9 +215,12 @@ void CSchedulePage::SetTexts() {
             break;
         }
     }
-    for (int i = 0; i < 17; ++i)
-        FindControl(this, kTipIds[i])
-            ->setToolTip(QString::fromUtf8(LocalText(g_ScheduleTips, i + 1)));
+    for (int i = 0; i < 17; ++i) {
+        QWidget* w = FindControl(this, kTipIds[i]);
+        w->setToolTip(QString::fromUtf8(LocalText(g_ScheduleTips, i + 1)));
+        w->setToolTipDuration(5000);
+    }
+    setStyleSheet("QToolTip { background-color: rgb(255, 255, 220); color: black; }");
     auto* days = Control<QComboBox>(this, 1151);
     days->clear();
     for (int key = 24; key <= 33; ++key)
@@ -374,7 +378,9 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
 }
 
 void CSchedulePage::OnDeviceChanged(const CTuningNode* node) {
-    if (!m_bInitialized || (node && IsBootLoaderRunning(node->m_NodeDescX)))
+    // Only a device that was acquired again: an empty port's selection reads nothing.
+    if (!m_bInitialized || (node && (IsBootLoaderRunning(node->m_NodeDescX) ||
+                                     IsNoDeviceType(node->m_NodeDescX.Prod_Type))))
         return;
     CDeviceSession& session = m_pContext->Session();
     m_iSchedule = session.m_bPowerOnSchedule;

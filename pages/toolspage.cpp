@@ -185,8 +185,12 @@ void CToolsPage::SetTexts() {
             break;
         }
     }
-    for (const auto& tip : kTips)
-        FindControl(this, tip[0])->setToolTip(Text(tip[1]));
+    for (const auto& tip : kTips) {
+        QWidget* w = FindControl(this, tip[0]);
+        w->setToolTip(Text(tip[1]));
+        w->setToolTipDuration(5000);
+    }
+    setStyleSheet("QToolTip { background-color: rgb(255, 255, 220); color: black; }");
 
     auto* remote = Control<QComboBox>(this, 1281);
     remote->addItem(Text(22));

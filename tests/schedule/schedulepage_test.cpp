@@ -532,6 +532,26 @@ TEST_F(SchedulePage, LiveClockCountsOnAndRereadsPastMidnight) {
     EXPECT_TRUE(engine.Log().empty());
 }
 
+TEST_F(SchedulePage, ADeviceAcquiredAgainShowsItsPoweredOnSchedule) {
+    Open();
+    {
+        std::lock_guard lock(engine.Mutex());
+        orvsim::SimTrailer(Device())[3] = 2;
+    }
+    Acquire();
+    // An empty port's selection reads nothing.
+    auto empty = orv::Create();
+    engine.ClearLog();
+    page->OnDeviceChanged(empty.get());
+    EXPECT_TRUE(engine.Log().empty());
+    page->OnDeviceChanged(node.get());
+    EXPECT_EQ(page->m_iSchedule, 2);
+    EXPECT_EQ(page->m_bEnabled, 0);
+    EXPECT_EQ(Combo(1529)->currentIndex(), 2);
+    EXPECT_EQ(TimeCell(0, 0), "8:00 am");
+    EXPECT_EQ(Label(1189)->text(), "Powered-on Schedule: 3 ");
+}
+
 TEST_F(SchedulePage, PresetNamesFollowTheAliases) {
     Open();
     orv::SetPresetAliasName(4, "Lobby");
