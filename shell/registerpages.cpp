@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/upgradepage.h"
 #include "pages/infopage.h"
 #include "pages/schedulepage.h"
 #include "pages/toolspage.h"
@@ -15,6 +16,9 @@ void RegisterPages() {
     });
     CAllControlsSheet::SetPageFactory(PageKind::Tools, [](QWidget* sheet, IPageContext* c) {
         return new CToolsPage(sheet, c);
+    });
+    CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
+        return new CUpgradePage(sheet, context);
     });
 }
 
