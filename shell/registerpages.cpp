@@ -3,7 +3,9 @@
 #include "maintenance/upgradepage.h"
 #include "pages/infopage.h"
 #include "pages/matrixpage.h"
+#include "pages/schedulepage.h"
 #include "pages/swsplitterpage.h"
+#include "pages/toolspage.h"
 #include "shell/propsht.h"
 
 namespace orv {
@@ -17,6 +19,11 @@ void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::SwSplitter,
         [](QWidget* sheet, IPageContext* context) { return new CSwSplitterPage(sheet, context); });
+    CAllControlsSheet::SetPageFactory(PageKind::Schedule, [](QWidget* sheet, IPageContext* c) {
+        return new CSchedulePage(sheet, c);
+    });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::Tools, [](QWidget* sheet, IPageContext* c) { return new CToolsPage(sheet, c); });
     CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
         return new CUpgradePage(sheet, context);
     });

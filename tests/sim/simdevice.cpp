@@ -1,5 +1,7 @@
 #include "tests/sim/simdevice.h"
 
+#include "tests/sim/simclock.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -109,6 +111,12 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
             if (eq == std::string::npos)
                 return fail("expected key=value: " + word);
             std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            std::string why;
+            if (int taken = SimClockChainKey(d, key, value, &why); taken != 0) {
+                if (taken < 0)
+                    return fail(why);
+                continue;
+            }
             long n = 0;
             if (key == "code") {
                 d.SetProductCode(value);

@@ -54,7 +54,8 @@ public:
     // order: flags sets the whole flag word, so fw goes after it. "broadcast PATH key=value ..."
     // lines, with the same keys, describe nodes that only the text protocol reaches: a node of a
     // hand-built chain whose address the binary side gives to another device (the demo's matrix
-    // at 00). Returns false with *error set on bad input.
+    // at 00). The clock and schedule keys: simclock.h.
+    // Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);
 
