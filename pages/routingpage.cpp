@@ -5,6 +5,7 @@
 #include "pages/portalias.h"
 #include "pages/routingoverlay.h"
 #include "platform/trace.h"
+#include "session/devicecall.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
@@ -89,11 +90,7 @@ const uint8_t* CRoutingPage::Packet() const {
 
 const uint8_t* CRoutingPage::LinkPacket() const {
     CTuningNode* n = Node();
-    if (!n)
-        return nullptr;
-    const uint8_t* p = n->m_bAddressPacket;
-    const bool onLink = p[0] == 0 || (p[0] == 1 && p[2] == 0);
-    return onLink ? nullptr : p;
+    return n ? AddressForCall(n->m_bAddressPacket) : nullptr;
 }
 
 CDeviceSession& CRoutingPage::Session() const {
