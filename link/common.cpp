@@ -1,5 +1,6 @@
 #include "link/common.h"
 
+#include "link/linkhooks.h"
 #include "platform/trace.h"
 
 #include <cctype>
@@ -165,7 +166,7 @@ uint8_t Checksum8(const uint8_t* bytes, uint16_t n, bool negate) {
 
 int Sum8NonZero(const uint8_t* bytes, uint16_t n) { return Sum8(bytes, n) != 0 ? 1 : 0; }
 
-void DelayMs(uint32_t ms) { SleepMs(ms); }
+void DelayMs(uint32_t ms) { LinkSleepMs(ms); }
 
 int IntToTextZeroPadW(int value, std::string* text, int radix, int width) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";

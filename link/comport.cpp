@@ -1,6 +1,7 @@
 #include "link/comport.h"
 
 #include "link/common.h"
+#include "link/linkhooks.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/serialports.h"
@@ -242,6 +243,7 @@ int ComReceiveData(uint8_t* buffer, int n, int* received) {
     if (n > 0) {
         // A reply is taken the moment it arrives; a silent device costs the whole time-out.
         const uint32_t deadline = TickMs() + g_wComReadTimeOut * timing.serialPollMs;
+        LinkWait wait;
         int got = 0;
         for (;;) {
             got += ComReadAvailable(buffer + got, n - got);
@@ -250,7 +252,9 @@ int ComReceiveData(uint8_t* buffer, int n, int* received) {
             int left = Remaining(deadline);
             if (left == 0)
                 break;
-            WaitReady(g_hComPort, POLLIN, left, timing.serialPollMs);
+            WaitReady(g_hComPort, POLLIN, static_cast<int>(wait.Slice(static_cast<uint32_t>(left))),
+                      timing.serialPollMs);
+            wait.Tick();
         }
         *received = got;
         if (got == n)

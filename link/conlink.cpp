@@ -45,6 +45,8 @@ Transport* ConGetTransport(uint16_t linkType) {
 }
 
 int ConOpen(const LinkSettings& s) {
+    if (LinkCallRefused())
+        return 0; // the link is in use by the exchange that waits
     LinkGuard guard(LinkMutex());
     LinkShowIcon(true);
     int result = 0;
@@ -100,6 +102,8 @@ int ConWriteBlock(const uint8_t* buffer, int n) {
 }
 
 int ConClose() {
+    if (LinkCallRefused())
+        return 0;
     LinkGuard guard(LinkMutex());
     Transport* t = Active();
     return t ? t->Close() : 0;

@@ -1,5 +1,6 @@
 #include "link/promptread.h"
 
+#include "link/linkhooks.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 
@@ -21,6 +22,7 @@ int ReadPromptReply(Transport& transport, uint8_t* buffer, int capacity, int* re
     if (!buffer || capacity <= 0)
         return 0;
     const uint32_t deadline = TickMs() + transport.PromptReadMs();
+    LinkWait wait;
     int got = 0;
     for (;;) {
         int chunk = transport.ReadAvailable(buffer + got, capacity - got);
@@ -34,7 +36,8 @@ int ReadPromptReply(Transport& transport, uint8_t* buffer, int capacity, int* re
         int32_t left = static_cast<int32_t>(deadline - TickMs());
         if (got >= capacity || left <= 0)
             break;
-        transport.WaitReadable(static_cast<uint32_t>(left));
+        transport.WaitReadable(wait.Slice(static_cast<uint32_t>(left)));
+        wait.Tick();
     }
     *received = got;
     ORV_TRACE("Error:\tComReceiveData() SizeToRead=%d, SizeRead=%d \r\n", capacity, got);

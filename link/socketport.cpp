@@ -1,6 +1,7 @@
 #include "link/socketport.h"
 
 #include "link/common.h"
+#include "link/linkhooks.h"
 #include "link/netaddr.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
@@ -92,6 +93,7 @@ int ConnectTo(uint32_t device, uint32_t port, int wakeFd, int* error) {
     }
     if (r != 0) {
         const uint32_t deadline = TickMs() + GetLinkTiming().socketConnectTimeoutMs;
+        LinkWait wait; // a connect made on the UI thread keeps the window painting
         for (;;) {
             int left = Remaining(deadline);
             if (left == 0 || g_bClosing) {
@@ -100,9 +102,11 @@ int ConnectTo(uint32_t device, uint32_t port, int wakeFd, int* error) {
                 return -1;
             }
             pollfd p[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-            int n = poll(p, wakeFd >= 0 ? 2 : 1, left);
+            int n = poll(p, wakeFd >= 0 ? 2 : 1,
+                         static_cast<int>(wait.Slice(static_cast<uint32_t>(left))));
             if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)))
                 break;
+            wait.Tick();
         }
         int soError = 0;
         socklen_t length = sizeof soError;
@@ -239,7 +243,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     const LinkTiming& timing = GetLinkTiming();
     if (!SocAddLocalIpAddress(0, client, mask, hint))
         return -1;
-    SleepMs(timing.socketAddressPauseMs);
+    LinkSleepMs(timing.socketAddressPauseMs);
 
     const std::string deviceText = Ipv4Text(device);
     int error = 0;
@@ -264,10 +268,10 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     }
     g_bLinkUp = true;
     g_SockRxRing.purge = 0;
-    SleepMs(timing.socketSettleMs);
+    LinkSleepMs(timing.socketSettleMs);
     ResetRing();
     SocStartThread();
-    SleepMs(timing.socketStartPauseMs);
+    LinkSleepMs(timing.socketStartPauseMs);
     SocPurgePort();
     return g_Socket;
 }
@@ -401,6 +405,7 @@ int SocReceiveData(uint8_t* buffer, int n, int* received) {
         return ReadPromptReply(SocketTransport(), buffer, kPromptBufferSize, received);
     const uint16_t polls = g_wSocketReadTimeOut;
     const uint32_t deadline = TickMs() + polls * GetLinkTiming().socketPollMs;
+    LinkWait wait;
     int got = 0;
     for (;;) {
         int taken = SocReadRxFifo(buffer + got, n - got);
@@ -411,7 +416,8 @@ int SocReceiveData(uint8_t* buffer, int n, int* received) {
         int left = Remaining(deadline);
         if (left == 0)
             break;
-        SocWaitRxFifo(static_cast<uint32_t>(left));
+        SocWaitRxFifo(wait.Slice(static_cast<uint32_t>(left)));
+        wait.Tick();
     }
     *received = got;
     ORV_TRACE("SocReceiveData(), iBytesToReceive=%d, ReadSize=%d g_wSocketReadTimeOut= %d\r\n", n,
@@ -454,7 +460,7 @@ int SocPurgePort() {
     ORV_TRACE("SocPurgePort()\n\r");
     g_SockRxRing.purge = 1;
     // Late bytes of an earlier exchange arrive during the wait and go with the rest.
-    SleepMs(GetLinkTiming().socketPurgeMs);
+    LinkSleepMs(GetLinkTiming().socketPurgeMs);
     ResetRing();
     g_SockRxRing.purge = 0;
     return 1;

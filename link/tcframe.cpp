@@ -91,7 +91,7 @@ int TcWaitSyncByte() {
             ORV_TRACE("(SYNC_BYTE)\r\n");
             return 1;
         }
-        SleepMs(GetLinkTiming().syncRetrySleepMs);
+        LinkSleepMs(GetLinkTiming().syncRetrySleepMs);
     }
     ORV_TRACE("Error, SYNC_BYTE=%x, not found\r\n", byte);
     return 0;
@@ -103,7 +103,7 @@ int TcReadData(uint8_t* data, uint16_t bufferLength, uint16_t* dataLength) {
         return Err_Invalid_Parameter;
     if (!TcWaitSyncByte())
         return Err_No_Sync_Byte;
-    SleepMs(GetLinkTiming().preReplyWaitMs);
+    LinkSleepMs(GetLinkTiming().preReplyWaitMs);
 
     uint8_t reply[256];
     int received = 0;
@@ -150,7 +150,7 @@ int TcReadData(uint8_t* data, uint16_t bufferLength, uint16_t* dataLength) {
 int TcReadResponse() {
     if (!TcWaitSyncByte())
         return Err_No_Sync_Byte;
-    SleepMs(GetLinkTiming().preReplyWaitMs);
+    LinkSleepMs(GetLinkTiming().preReplyWaitMs);
     uint8_t reply[6] = {};
     int received = 0;
     if (!ConReceiveData(reply, 6, &received)) {
@@ -187,6 +187,8 @@ int TcProbePortMode() {
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
     if (LinkIsManualTopology())
         return Err_None;
+    if (LinkCallRefused())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     const LinkTiming& timing = GetLinkTiming();
     if (showBusy)
@@ -207,7 +209,7 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 break;
             }
             ConWriteBlock(bCommandTC, 5);
-            SleepMs(timing.toTuningWaitMs);
+            LinkSleepMs(timing.toTuningWaitMs);
         } else {
             if (mode == 0) {
                 ORV_TRACE("\t>Change as Terminal\r\n");
@@ -223,7 +225,7 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 ORV_TRACE("\t>Write bCommandTM[] ok\r\n");
             else
                 ORV_TRACE("\t>Write bCommandTM[] failed\r\n");
-            SleepMs(timing.toTerminalWaitMs);
+            LinkSleepMs(timing.toTerminalWaitMs);
         }
     }
     if (showBusy)
@@ -244,13 +246,16 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
         return Err_Invalid_Parameter;
     }
 
+    // Something the window ran while this thread waits for the device: its bytes would land in
+    // the middle of that exchange.
+    if (LinkCallRefused())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     const LinkTiming& timing = GetLinkTiming();
     if (g_bSuppressModeCheck == 0 && g_bModeCheckEnable == 1) {
         uint32_t now = TickMs();
-        uint32_t elapsed = now >= g_dwLastCommandTick
-                               ? now - g_dwLastCommandTick
-                               : (0xFFFFFFFFu - g_dwLastCommandTick) + now;
+        uint32_t elapsed = now >= g_dwLastCommandTick ? now - g_dwLastCommandTick
+                                                      : (0xFFFFFFFFu - g_dwLastCommandTick) + now;
         g_dwLastCommandTick = now;
         if (g_bCheckPending || elapsed > timing.modeCheckIntervalMs) {
             g_bCheckPending = 0;

@@ -130,6 +130,8 @@ int TxtPortControl(const uint8_t* packet, int set, char c1, char c2, char c3, ch
 int TxtWriteCommand(const uint8_t* line, int length, uint16_t timeOut) {
     if (!line || length <= 0 || length > kTxtLineMax)
         return Err_Invalid_Parameter;
+    if (LinkCallRefused())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     const LinkTiming& timing = GetLinkTiming();
     LinkShowIcon(true);
@@ -145,12 +147,12 @@ int TxtWriteCommand(const uint8_t* line, int length, uint16_t timeOut) {
         ORV_TRACE("Failed to send Escape\r\n");
         result = Err_Write_Failed;
     } else {
-        SleepMs(timing.textEscapeWaitMs);
+        LinkSleepMs(timing.textEscapeWaitMs);
         if (!ConWriteBlock(line, length)) {
             ORV_TRACE("ConWriteBlock() failed\r\n");
             result = Err_Write_Failed;
         } else {
-            SleepMs(GetOsVersionCode() == 1 ? timing.textShortWaitMs : timing.textLongWaitMs);
+            LinkSleepMs(GetOsVersionCode() == 1 ? timing.textShortWaitMs : timing.textLongWaitMs);
             ConSetReadTimeOut(timeOut);
             result = TxtReadResponse(length);
             if (result != Err_None)

@@ -1,5 +1,5 @@
 #pragma once
-// The three busy flags: each is set while its worker runs (programming, detection or
+// The busy flags: each of the first three is set while its worker runs (programming, detection or
 // apply-to-all, LAN setup). Device commands and tree mouse actions return at once while any is
 // set. Atomic: workers clear them from their own threads.
 #include <atomic>
@@ -9,6 +9,9 @@ namespace orv {
 inline std::atomic<int> g_bUpgradeBusy{0};
 inline std::atomic<int> g_bWorkerBusy{0};
 inline std::atomic<int> g_bLanSetupBusy{0};
+// Set while the UI thread, waiting for a device, lets the window paint: whatever runs then must
+// not start another device command.
+inline std::atomic<int> g_bDeviceWaitBusy{0};
 
 // Names of the jobs that the window's close pauses and asks about.
 inline constexpr const char* kProgramJobName = "program"; // firmware or EEPROM programming
@@ -16,7 +19,8 @@ inline constexpr const char* kVerifyJobName = "verify";   // verification or bac
 inline constexpr const char* kLanSetupJobName = "lansetup";
 
 inline bool AnyWorkerBusy() {
-    return g_bUpgradeBusy.load() || g_bWorkerBusy.load() || g_bLanSetupBusy.load();
+    return g_bUpgradeBusy.load() || g_bWorkerBusy.load() || g_bLanSetupBusy.load() ||
+           g_bDeviceWaitBusy.load();
 }
 
 } // namespace orv

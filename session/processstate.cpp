@@ -21,6 +21,7 @@ void ResetProcessState() {
     ConSetTransport(0, nullptr);
     ConSetTransport(1, nullptr);
     SetLinkHooks({});
+    SetLinkWaitHook(nullptr);
     GetLinkTiming() = LinkTiming{};
     g_bModeCheckEnable = 1;
     SetClock(nullptr);
@@ -32,6 +33,7 @@ void ResetProcessState() {
     g_bUpgradeBusy = 0;
     g_bWorkerBusy = 0;
     g_bLanSetupBusy = 0;
+    g_bDeviceWaitBusy = 0;
     g_iProgressPos = 0;
     g_pProgressCtrl = nullptr;
     g_bProgressRunning = 0;

@@ -594,8 +594,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // A detection walks the topology that the shut-down would free: closing waits for it.
-    if (g_bWorkerBusy) {
+    // A detection walks the topology that the shut-down would free, and a device call may be
+    // waiting for its answer below this event: closing waits for both.
+    if (g_bWorkerBusy || g_bDeviceWaitBusy) {
         event->ignore();
         return;
     }

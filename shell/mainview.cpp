@@ -18,6 +18,7 @@
 #include "topology/core/nodetable.h"
 #include "topology/leftview.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
@@ -63,8 +64,10 @@ CMainView::~CMainView() {
     IProgressCtrl* sink = m_pProgressSink.get();
     if (sink)
         g_pProgressCtrl.compare_exchange_strong(sink, nullptr);
-    if (m_pLinkIcon)
+    if (m_pLinkIcon) {
         SetLinkHooks({});
+        SetLinkWaitHook(nullptr);
+    }
     DestroyPropPage();
     if (g_pMainView == this)
         g_pMainView = nullptr;
@@ -120,6 +123,13 @@ void CMainView::CreateFrameBars() {
                       if (icon)
                           icon->SetBusy(busy);
                   }});
+    // While the UI thread waits for a device the window keeps painting and its timers run; the
+    // user's input waits, and the busy rule turns away any device command meanwhile.
+    SetLinkWaitHook([] {
+        const int outer = g_bDeviceWaitBusy.exchange(1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        g_bDeviceWaitBusy = outer;
+    });
     if (m_pLinkIcon)
         m_pLinkIcon->SetBusy(false);
     if (m_pProgress) {

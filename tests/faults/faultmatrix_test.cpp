@@ -1,13 +1,19 @@
 // The fault matrix: the whole console on a pseudo-terminal and over TCP/IP, with the device
-// falling silent, answering too late, answering in pieces, answering with a bad sum, dropping
-// its TCP/IP connection or losing its pseudo-terminal in the middle of a job. Each case must end
+// falling silent, answering late, answering in pieces, answering with a bad sum, dropping its
+// TCP/IP connection or losing its pseudo-terminal in the middle of a job. Each case must end
 // with a clear message within the protocol's time-outs, with the window's event loop running all
-// the while, with nothing lost from the settings, alias and topology files, and with the device
-// left as the jobs promise (an interrupted firmware job leaves the application marked invalid).
+// the while (also while the UI thread itself waits for the device), with nothing lost from the
+// settings, alias and topology files, and with the device left as the jobs promise (an
+// interrupted firmware job leaves the application marked invalid).
 #include "consolerig.h"
 #include "link/common.h"
 #include "link/tuningcontrol.h"
 #include "maintenance/upgradepage.h"
+#include "pages/matrixpage.h"
+#include "pages/routinglayout.h"
+#include "pages/schedulepage.h"
+#include "pages/scheduletexts.h"
+#include "session/pagetext.h"
 #include "session/workermsg.h"
 #include "shell/propsht.h"
 #include "tests/sim/simprogram.h"
@@ -26,27 +32,40 @@ namespace {
 using orvtest::SteadyClock;
 using orvtest::Wire;
 
-enum class Job { Detect, Firmware };
+enum class Job { Detect, Firmware, PresetSave, ScheduleSave };
 enum class Fault { Silence, Late, Chunks, BadSum, Dropped, Closed };
 
-const char* JobName(Job j) {
-    return j == Job::Detect ? "Detect" : "Firmware";
+// What the matrix needs to know of a job.
+struct JobSpec {
+    const char* name;
+    // Frames sent before the fault strikes: a detection has read the matrix (on the UI thread,
+    // then on the worker) and goes on to its port; a firmware job has written its first page
+    // (the application marked invalid) and is writing the second; a save strikes at once.
+    int framesBefore;
+    // The time-outs (pseudo-terminal ms) of the commands that fail after the fault: the port
+    // read of the detection (250 + 60 per layer); the failed transfer and the mode change of the
+    // firmware job; two tries of a save.
+    uint32_t failingMs;
+    // A late reply is the device's way for this many frames.
+    int lateFrames;
+    // A save made on the UI thread tries again: a dropped connection is made again meanwhile.
+    bool retries;
+    // The command the fault strikes is answered with a status only, whose sum the frame layer
+    // does not check: a bad sum there is an answer.
+    bool statusOnly;
+};
+
+const JobSpec& Spec(Job j) {
+    static const JobSpec specs[] = {{"Detect", 2, 370, 4, false, false},
+                                    {"Firmware", 14, 200 + 100, 4, false, false},
+                                    {"PresetSave", 0, 2 * 250, 1, true, true},
+                                    {"ScheduleSave", 0, 2 * 300, 1, true, true}};
+    return specs[static_cast<int>(j)];
 }
+
 const char* FaultName(Fault f) {
-    switch (f) {
-    case Fault::Silence:
-        return "Silence";
-    case Fault::Late:
-        return "Late";
-    case Fault::Chunks:
-        return "Chunks";
-    case Fault::BadSum:
-        return "BadSum";
-    case Fault::Dropped:
-        return "Dropped";
-    default:
-        return "Closed";
-    }
+    static const char* names[] = {"Silence", "Late", "Chunks", "BadSum", "Dropped", "Closed"};
+    return names[static_cast<int>(f)];
 }
 
 struct FaultCase {
@@ -56,13 +75,13 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << JobName(c.job) << "/" << orvtest::WireName(c.wire) << "/" << FaultName(c.fault);
+    *os << Spec(c.job).name << "/" << orvtest::WireName(c.wire) << "/" << FaultName(c.fault);
 }
 
 // A matrix with a receiver on its one port; the matrix has a boot loader and program memory for
-// the firmware job.
+// the firmware job, presets and schedules.
 const char* kChain = R"(
-device 00 type=7 code=MX0808 flags=0x0800 fw=0x105 sources=2 sinks=1 features=0x0CF4 bootend=16 row=32 pmend=0x2B0 deviceid=0x0400 eeprom=16
+device 00 type=7 code=MX0808 flags=0x0800 fw=0x105 sources=2 sinks=1 features=0x0CF4 bootend=16 row=32 pmend=0x2B0 deviceid=0x0400 eeprom=16 presets=8
 device 00.00 type=8 code=RX0101 fw=0x101 sources=1 sinks=1
 )";
 
@@ -75,11 +94,6 @@ uint32_t WireFactor(Wire w) {
 // ms on the pseudo-terminal) but well within the five reads the sync byte gets (100 ms at least).
 uint32_t LateMs(Wire w) {
     return 400 * WireFactor(w);
-}
-
-// Late and chunked replies are the device's way for a few frames; the other faults stay.
-int Lasting(Fault f) {
-    return f == Fault::Late || f == Fault::Chunks ? 4 : -1;
 }
 
 orvsim::SimFaults FaultsOf(Fault f, Wire w) {
@@ -105,22 +119,26 @@ orvsim::SimFaults FaultsOf(Fault f, Wire w) {
     return s;
 }
 
-// The frames a job sends before the fault strikes: a detection has read the matrix (on the UI
-// thread, then on the worker) and goes on to its port; a firmware job has written its first
-// page (the application marked invalid) and is writing the second.
-int FramesBefore(Job j) {
-    return j == Job::Detect ? 2 : 14;
+// Late and chunked replies are the device's way for a few frames; the other faults stay.
+int Lasting(Job j, Fault f) {
+    return f == Fault::Late || f == Fault::Chunks ? Spec(j).lateFrames : -1;
+}
+
+// Whether the job gets through: late and chunked answers are answers, a save's second try goes
+// over the connection made again, and a status with a bad sum is still a status.
+bool Completes(Job j, Fault f) {
+    return f == Fault::Late || f == Fault::Chunks || (f == Fault::Dropped && Spec(j).retries) ||
+           (f == Fault::BadSum && Spec(j).statusOnly);
 }
 
 // The longest a job may take from the fault to its closing box: each command that fails waits
-// five read time-outs for its sync byte (the port read of the detection, 250 + 60 per layer; the
-// failed transfer and the mode change of the firmware job), each late reply its delay, and the
-// rest of the job and a loaded machine get two seconds.
+// five read time-outs for its sync byte, each late reply its delay, and the rest of the job and a
+// loaded machine get two seconds.
 uint32_t BoundMs(Job j, Wire w, Fault f) {
-    const bool fails = f != Fault::Late && f != Fault::Chunks;
-    const uint32_t failing = fails ? 5 * (j == Job::Detect ? 370 : 200 + 100) : 0;
-    const uint32_t late = f == Fault::Late ? Lasting(f) * LateMs(w) : 0;
-    return failing * WireFactor(w) + late + 2000;
+    const bool fails = !Completes(j, f) || f == Fault::Dropped;
+    const uint32_t failing = fails ? 5 * Spec(j).failingMs * WireFactor(w) : 0;
+    const uint32_t late = f == Fault::Late ? Lasting(j, f) * LateMs(w) : 0;
+    return failing + late + 2000;
 }
 
 class FaultMatrix : public orvtest::ConsoleRig, public ::testing::TestWithParam<FaultCase> {
@@ -134,48 +152,99 @@ protected:
         ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 2 device(s) detected");
     }
 
-    // Detects, opens the matrix's upgrade page on its firmware and puts the matrix into its boot
-    // loader (so the page starts the job at once).
-    void OpenUpgradePage() {
+    // Detects, connects the matrix and shows its page of kind.
+    template <typename Page> Page* OpenPage(orv::PageKind kind) {
         DetectAll();
         Left()->m_pThisPictureNode = Left()->m_pRootTNode.get();
         View()->AcquireDevice(1);
-        ASSERT_NE(View()->m_pSheet, nullptr);
-        m_page = qobject_cast<orv::CUpgradePage*>(View()->m_pSheet->Page(orv::PageKind::Upgrade));
-        ASSERT_NE(m_page, nullptr);
-        View()->m_pSheet->setCurrentWidget(m_page);
-        ASSERT_TRUE(m_page->PageReady());
-        orv::Control<QRadioButton>(m_page, orv::IDC_UPG_FIRMWARE)->click();
-        ASSERT_EQ(orv::TcChangeMode(nullptr, 0x5A), orv::Err_None);
-        m_firmwarePath = FolderFile("MyFirmware.abn");
-        m_firmware = orvtest::BuildFirmware("MX0808_300_0", 0x400, 1024, 192, 9);
-        orvtest::TempFolder::Write(m_firmwarePath, m_firmware);
+        EXPECT_NE(View()->m_pSheet, nullptr);
+        if (!View()->m_pSheet)
+            return nullptr;
+        auto* page = dynamic_cast<Page*>(View()->m_pSheet->Page(kind));
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        View()->m_pSheet->setCurrentWidget(page);
+        EXPECT_TRUE(page->PageReady());
+        m_page = page;
+        return page;
     }
 
-    void StartJob(Job j) {
-        if (j == Job::Detect) {
-            Frame()->OnCommand(orv::ID_DETECT_DEVICE);
-            return;
+    // Brings the console to where the job starts.
+    void Prepare(Job j) {
+        switch (j) {
+        case Job::Detect:
+            DetectAll();
+            break;
+        case Job::Firmware: {
+            // The upgrade page on the firmware, with the matrix in its boot loader so the page
+            // starts the job at once.
+            auto* page = OpenPage<orv::CUpgradePage>(orv::PageKind::Upgrade);
+            ASSERT_NE(page, nullptr);
+            orv::Control<QRadioButton>(page, orv::IDC_UPG_FIRMWARE)->click();
+            ASSERT_EQ(orv::TcChangeMode(nullptr, 0x5A), orv::Err_None);
+            m_firmwarePath = FolderFile("MyFirmware.abn");
+            m_firmware = orvtest::BuildFirmware("MX0808_300_0", 0x400, 1024, 192, 9);
+            orvtest::TempFolder::Write(m_firmwarePath, m_firmware);
+            break;
         }
-        timed.QueueFile(m_firmwarePath);
-        timed.QueueAnswer(orv::MsgResult::Ok); // "Are you sure to update firmware ?"
-        orv::Control<QAbstractButton>(m_page, orv::IDC_UPG_PROGRAM)->click();
+        case Job::PresetSave:
+            ASSERT_NE(OpenPage<orv::CMatrixPage>(orv::PageKind::Matrix), nullptr);
+            break;
+        case Job::ScheduleSave:
+            ASSERT_NE(OpenPage<orv::CSchedulePage>(orv::PageKind::Schedule), nullptr);
+            break;
+        }
+    }
+
+    // Starts the job as the user does; a save runs to its end before this returns.
+    void Start(Job j) {
+        switch (j) {
+        case Job::Detect:
+            Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+            break;
+        case Job::Firmware:
+            timed.QueueFile(m_firmwarePath);
+            timed.QueueAnswer(orv::MsgResult::Ok); // "Are you sure to update firmware ?"
+            orv::Control<QAbstractButton>(m_page, orv::IDC_UPG_PROGRAM)->click();
+            break;
+        case Job::PresetSave:
+            orv::Control<QAbstractButton>(m_page, orv::kIdSave)->click();
+            break;
+        case Job::ScheduleSave:
+            orv::Control<QAbstractButton>(m_page, 1562)->click(); // Save
+            break;
+        }
+    }
+
+    // The closing box of the job.
+    std::string ExpectedText(Job j, bool completes) {
+        switch (j) {
+        case Job::Detect:
+            return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
+        case Job::Firmware:
+            return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
+                             : "Error !\r\nFailed to program, error code = 0x";
+        case Job::PresetSave:
+            return orv::PageMsg(completes ? 6 : 8);
+        case Job::ScheduleSave:
+            // The matrix's first schedule is off: saved, it stays off.
+            return completes ? orv::FormatText(orv::GetPlainText(orv::g_ScheduleMsg, 12, 0), 1)
+                             : orv::GetPlainText(orv::g_ScheduleMsg, 9, 0);
+        }
+        return {};
     }
 
     orvsim::SimDevice& Matrix() { return *engine.Chain().Root(); }
 
-    orv::CUpgradePage* m_page = nullptr;
+    QWidget* m_page = nullptr;
     std::string m_firmwarePath;
     std::vector<uint8_t> m_firmware;
 };
 
 TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     const FaultCase c = GetParam();
-    if (c.job == Job::Firmware) {
-        ASSERT_NO_FATAL_FAILURE(OpenUpgradePage());
-    } else {
-        ASSERT_NO_FATAL_FAILURE(DetectAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(Prepare(c.job));
 
     // The window's event loop: a timer that must keep ticking through the fault. It also pulls
     // the pseudo-terminal away when the fault asks for it (the simulator cannot from its thread).
@@ -193,7 +262,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     std::atomic<int64_t> faultAt{0};
     const size_t framesBefore = engine.Log().size();
     engine.ScheduleFaults(
-        FramesBefore(c.job), FaultsOf(c.fault, c.wire),
+        Spec(c.job).framesBefore, FaultsOf(c.fault, c.wire),
         [&] {
             faultAt = SteadyClock::now().time_since_epoch().count();
             if (c.fault == Fault::Dropped)
@@ -201,9 +270,9 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
             if (c.fault == Fault::Closed)
                 hangUp = true;
         },
-        Lasting(c.fault));
+        Lasting(c.job, c.fault));
     const size_t boxes = timed.Count();
-    StartJob(c.job);
+    Start(c.job);
     ASSERT_TRUE(orvtest::SpinEvents([&] { return !orv::AnyWorkerBusy(); }, 30000));
     ticker.stop();
     ASSERT_NE(faultAt.load(), 0) << "the job ended before the fault";
@@ -211,27 +280,25 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     ASSERT_EQ(timed.Count(), boxes + (c.job == Job::Firmware ? 2 : 1)) << timed.Last().text;
 
     // A clear message, in time.
+    const bool completes = Completes(c.job, c.fault);
+    const std::string expected = ExpectedText(c.job, completes);
     const std::string text = timed.Last().text;
-    const bool completes = c.fault == Fault::Late || c.fault == Fault::Chunks;
-    if (c.job == Job::Detect) {
-        const int found = completes ? 2 : 1;
-        EXPECT_EQ(text, orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), found));
-    } else if (completes) {
-        EXPECT_EQ(text, orv::LocalText(orv::g_WorkerMsg, 5));
+    if (c.job == Job::Firmware && !completes) {
+        EXPECT_EQ(text.rfind(expected, 0), 0u) << text; // the code follows
     } else {
-        EXPECT_EQ(text.rfind("Error !\r\nFailed to program, error code = 0x", 0), 0u) << text;
+        EXPECT_EQ(text, expected);
     }
     const SteadyClock::time_point start{SteadyClock::duration(faultAt.load())};
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(timed.LastTime() - start);
     EXPECT_LE(took.count(), BoundMs(c.job, c.wire, c.fault));
 
-    // The event loop ran through the fault.
-    std::vector<SteadyClock::time_point> during;
+    // The event loop ran through the fault, whichever thread waited for the device.
+    std::vector<SteadyClock::time_point> during{start};
     std::copy_if(ticks.begin(), ticks.end(), std::back_inserter(during),
                  [&](auto t) { return t >= start && t <= timed.LastTime(); });
-    ASSERT_FALSE(during.empty());
-    auto longest = std::max(during.front() - start, timed.LastTime() - during.back());
+    during.push_back(timed.LastTime());
+    SteadyClock::duration longest{};
     for (size_t i = 1; i < during.size(); ++i)
         longest = std::max(longest, during[i] - during[i - 1]);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 300);
@@ -241,7 +308,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
         const std::vector<orvsim::SimFrame> log = engine.Log();
         const bool wroteBefore =
             std::any_of(log.begin() + static_cast<long>(framesBefore),
-                        log.begin() + static_cast<long>(framesBefore + FramesBefore(c.job)),
+                        log.begin() + static_cast<long>(framesBefore + Spec(c.job).framesBefore),
                         [](const orvsim::SimFrame& f) { return f.command == orv::TC_WRITE_PM; });
         EXPECT_TRUE(wroteBefore) << "the fault came before the first page was written";
         std::lock_guard lock(engine.Mutex());
@@ -279,7 +346,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
 
 std::vector<FaultCase> Cases() {
     std::vector<FaultCase> cases;
-    for (Job job : {Job::Detect, Job::Firmware}) {
+    for (Job job : {Job::Detect, Job::Firmware, Job::PresetSave, Job::ScheduleSave}) {
         for (Wire wire : {Wire::Pty, Wire::Tcp}) {
             for (Fault fault : {Fault::Silence, Fault::Late, Fault::Chunks, Fault::BadSum,
                                 wire == Wire::Tcp ? Fault::Dropped : Fault::Closed})
@@ -290,7 +357,7 @@ std::vector<FaultCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    return std::string(JobName(info.param.job)) + orvtest::WireName(info.param.wire) +
+    return std::string(Spec(info.param.job).name) + orvtest::WireName(info.param.wire) +
            FaultName(info.param.fault);
 });
 

@@ -1,0 +1,77 @@
+// The link's waits on the UI thread: a long one lets the window run (the shell's hook), a short
+// one or one on another thread never does, and whatever the hook would send meanwhile is refused
+// without a byte reaching the wire.
+#include "link/conlink.h"
+#include "link/linkhooks.h"
+#include "link/tcframe.h"
+#include "link/textcontrol.h"
+#include "platform/uidispatch.h"
+#include "tests/support/linkfixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The thread that made it is the UI thread.
+class ThisThreadIsUi : public orv::UiDispatcher {
+public:
+    void Post(std::function<void()> fn) override { fn(); }
+    bool IsUiThread() const override { return std::this_thread::get_id() == m_ui; }
+
+private:
+    std::thread::id m_ui = std::this_thread::get_id();
+};
+
+class LinkWaitTest : public orvtest::LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        orv::SetUiDispatcher(&ui);
+        orv::SetClock(nullptr); // real time: the hook follows the time really waited
+    }
+    void TearDown() override {
+        orv::SetLinkWaitHook(nullptr);
+        orv::SetUiDispatcher(nullptr);
+        LinkFixture::TearDown();
+    }
+    ThisThreadIsUi ui;
+};
+
+TEST_F(LinkWaitTest, OnlyALongWaitOnTheUiThreadRunsTheHook) {
+    std::atomic<int> calls{0};
+    orv::SetLinkWaitHook([&] { ++calls; });
+    orv::LinkSleepMs(60);
+    EXPECT_EQ(calls.load(), 0);
+    orv::LinkSleepMs(200);
+    EXPECT_GE(calls.load(), 3); // every slice from 100 ms on
+    const int onUi = calls.load();
+    std::thread worker([] { orv::LinkSleepMs(200); });
+    worker.join();
+    EXPECT_EQ(calls.load(), onUi);
+}
+
+TEST_F(LinkWaitTest, WhatTheHookWouldSendIsRefused) {
+    uint8_t frame[16];
+    ASSERT_GT(orv::TcBuildFrame(0x03, nullptr, nullptr, 0, frame), 0);
+    const uint8_t line[] = "SET 1 2\r";
+    ClearWritten();
+    int calls = 0;
+    orv::SetLinkWaitHook([&] {
+        if (calls++)
+            return;
+        EXPECT_EQ(orv::TcWriteCommand(frame, orv::kReplyStatus, 100, nullptr, 0, nullptr),
+                  orv::Err_Failed);
+        EXPECT_EQ(orv::TcSetPortMode(1, 0), orv::Err_Failed);
+        EXPECT_EQ(orv::TxtWriteCommand(line, sizeof line - 1, 100), orv::Err_Failed);
+        EXPECT_EQ(orv::ConOpen(Settings()), 0);
+        EXPECT_EQ(orv::ConClose(), 0);
+    });
+    orv::LinkSleepMs(150);
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(orv::ConIsOpen(), 1);
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+}
+
+} // namespace
