@@ -11,7 +11,26 @@ namespace orv {
 QtUiDispatcher::QtUiDispatcher() = default;
 
 void QtUiDispatcher::Post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wake = m_posted.empty();
+        m_posted.push_back(std::move(fn));
+    }
+    // One event for the calls queued until it runs; it carries none of our data.
+    if (wake)
+        QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
+}
+
+void QtUiDispatcher::RunPosted() {
+    // Calls posted while these run come with an event of their own, after the ones waiting.
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_posted);
+    }
+    for (std::function<void()>& fn : batch)
+        fn();
 }
 
 bool QtUiDispatcher::IsUiThread() const {

@@ -7,18 +7,31 @@
 #include <QObject>
 #include <QSettings>
 
+#include <deque>
+#include <functional>
+#include <mutex>
+
 class QWidget;
 
 namespace orv {
 
 // Posts functions to the thread that created it (the UI thread) through its event queue.
-// A call posted to a dispatcher that is gone is dropped by Qt, never run.
+// A call posted to a dispatcher that is gone is dropped, never run. The functions travel in a
+// queue of our own under a std::mutex, and Qt's event only says that there are some: so the
+// hand-over is one the thread checker sees (Qt's own locks are invisible to it).
 class QtUiDispatcher : public QObject, public UiDispatcher {
     Q_OBJECT
 public:
     QtUiDispatcher();
     void Post(std::function<void()> fn) override;
     bool IsUiThread() const override;
+
+private slots:
+    void RunPosted();
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_posted;
 };
 
 // QMessageBox and QFileDialog. Called off the UI thread, the box is posted to the UI thread and

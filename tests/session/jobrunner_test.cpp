@@ -89,7 +89,9 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkerAndStopIsHonouredWhilePaused) {
     runner.Pause();
     ASSERT_TRUE(runner.Start("paused", &g_bTestBusy,
                              [&](JobControl& control, IJobReport&) {
-                                 for (int i = 0; i < 1000; ++i) {
+                                 // Records without end: only the stop ends the job, however
+                                 // late the test gets to pause it.
+                                 for (;;) {
                                      if (!control.CheckPoint()) {
                                          stoppedSilently = true;
                                          JobEnd end;
@@ -97,17 +99,18 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkerAndStopIsHonouredWhilePaused) {
                                          return end;
                                      }
                                      ++records;
+                                     std::this_thread::yield();
                                  }
-                                 return JobEnd{};
                              },
                              {}));
     // Start clears an old pause: the job runs until paused again.
+    ASSERT_TRUE(WaitFor([&] { return records.load() > 0; }));
     runner.Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int held = records.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(records.load(), held) << "a paused worker makes no progress";
-    EXPECT_LT(held, 1000);
+    EXPECT_FALSE(stoppedSilently.load());
     runner.RequestStop();
     EXPECT_TRUE(runner.Join(2000));
     EXPECT_TRUE(stoppedSilently.load());
