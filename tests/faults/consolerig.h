@@ -5,7 +5,9 @@
 // close as the program does. The rig keeps what it wrote, to see afterwards what is lost.
 #include "link/conlink.h"
 #include "link/tcframe.h"
+#include "platform/profile.h"
 #include "platform/qt/qtplatform.h"
+#include "platform/serialports.h"
 #include "session/busyflags.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/configfolder.h"
@@ -56,6 +58,32 @@ private:
     std::vector<SteadyClock::time_point> m_times;
 };
 
+// The per-user profile, keeping also every value the console writes.
+class RecordingProfile : public orv::MemoryProfile {
+public:
+    void SetInt(const std::string& section, const std::string& name, int value) override {
+        Note(section + "/" + name + "=" + std::to_string(value));
+        MemoryProfile::SetInt(section, name, value);
+    }
+    void SetString(const std::string& section, const std::string& name,
+                   const std::string& value) override {
+        Note(section + "/" + name + "=" + value);
+        MemoryProfile::SetString(section, name, value);
+    }
+    std::vector<std::string> Written() const {
+        std::lock_guard lock(m_notesMutex);
+        return m_notes;
+    }
+
+private:
+    void Note(std::string entry) {
+        std::lock_guard lock(m_notesMutex);
+        m_notes.push_back(std::move(entry));
+    }
+    mutable std::mutex m_notesMutex;
+    std::vector<std::string> m_notes;
+};
+
 // Runs the event loop until cond holds or ms of real time passed.
 template <typename Cond> bool SpinEvents(Cond cond, int ms = 20000) {
     const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
@@ -92,10 +120,15 @@ protected:
 
         platform.dispatcher = &dispatcher;
         platform.prompts = &timed;
-        platform.profile = &profile;
+        platform.profile = &recorded;
         platform.passwords = &passwords;
         app = std::make_unique<orv::CVexil>(QStringList{"orvanta"}, platform);
         ASSERT_TRUE(app->InitInstance());
+        if (wire == Wire::Pty) {
+            // The simulator's terminal, in the profile the console uses.
+            recorded.SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
+            orv::SetComPortPath(kSimComPort, pty->SlavePath());
+        }
     }
 
     void StopConsole() {
@@ -121,6 +154,7 @@ protected:
     }
 
     TimedPrompts timed;
+    RecordingProfile recorded;
     orv::QtUiDispatcher dispatcher;
     orv::MemoryPasswordStore passwords;
     orv::VexilPlatform platform;
