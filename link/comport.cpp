@@ -25,6 +25,8 @@ uint16_t g_wComReadTimeOut = 50;
 namespace {
 std::atomic<uint8_t> g_bComPortOpen{255}; // number of the open COMn, 255 when none
 std::atomic<uint8_t> g_bComBusy{0};
+// The open port reported a hang-up or an I/O error: the device or its adapter is gone.
+std::atomic<bool> g_bComHungUp{false};
 
 struct BusyScope {
     BusyScope() { g_bComBusy = 1; }
@@ -63,14 +65,18 @@ void WaitReady(int fd, short events, int ms, uint32_t fallbackMs) {
         return;
     pollfd p{fd, events, 0};
     int r = poll(&p, 1, ms);
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        g_bComHungUp = true;
         SleepMs(fallbackMs < static_cast<uint32_t>(ms) ? fallbackMs : static_cast<uint32_t>(ms));
+    }
 }
 
 int ReadSome(int fd, uint8_t* buffer, int count) {
     if (fd < 0 || count <= 0)
         return 0;
     ssize_t r = read(fd, buffer, static_cast<size_t>(count));
+    if (r < 0 && (errno == EIO || errno == ENXIO))
+        g_bComHungUp = true;
     return r > 0 ? static_cast<int>(r) : 0;
 }
 
@@ -202,6 +208,7 @@ int ComOpenPort(int port, int speed, std::string* hint) {
     }
     g_hComPort = fd;
     g_bComPortOpen = static_cast<uint8_t>(port);
+    g_bComHungUp = false;
     return fd;
 }
 
@@ -301,6 +308,8 @@ int ComWriteCommBlock(const uint8_t* buffer, int n) {
             continue;
         }
         if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO || errno == EPIPE)
+                g_bComHungUp = true;
             ORV_TRACE("   Error, write()=FALSE\r\n");
             TraceSystemError(errno);
             break;
@@ -385,6 +394,9 @@ void ComTransport::SetReadTimeOut(uint16_t t) {
 }
 bool ComTransport::IsOpen() {
     return ComIsOpen() == 1;
+}
+bool ComTransport::Lost() {
+    return ComIsOpen() != 1 || g_bComHungUp.load();
 }
 void ComTransport::ClearRxBuff() {
     ComClearRxBuff();

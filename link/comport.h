@@ -50,6 +50,7 @@ public:
     void SetReadTimeOut(uint16_t t) override;
     bool IsOpen() override;
     void ClearRxBuff() override;
+    bool Lost() override;
 };
 
 ComTransport& SerialTransport();

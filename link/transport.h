@@ -8,10 +8,10 @@ namespace orv {
 
 // The link parameters of the settings record.
 struct LinkSettings {
-    uint8_t linkType = 0;     // 0 serial, 1 TCP/IP
-    uint8_t comPort = 1;      // n of COMn
-    uint16_t baudRate = 384;  // in units of 100 baud
-    uint32_t deviceIp = 0;    // IPv4, first octet in the most significant byte
+    uint8_t linkType = 0;    // 0 serial, 1 TCP/IP
+    uint8_t comPort = 1;     // n of COMn
+    uint16_t baudRate = 384; // in units of 100 baud
+    uint32_t deviceIp = 0;   // IPv4, first octet in the most significant byte
     uint32_t clientIp = 0;
     uint32_t subnetMask = 0;
     uint32_t servicePort = 5000;
@@ -35,6 +35,9 @@ public:
     virtual void SetReadTimeOut(uint16_t t) = 0;
     virtual bool IsOpen() = 0;
     virtual void ClearRxBuff() = 0;
+    // The link can no longer carry bytes (a hung-up line, a dropped connection): a walk over
+    // many devices stops instead of reading every one into a time-out.
+    virtual bool Lost() { return !IsOpen(); }
 };
 
 } // namespace orv
