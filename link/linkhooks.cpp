@@ -9,7 +9,9 @@ LinkHooks& Hooks() {
 }
 } // namespace
 
-void SetLinkHooks(LinkHooks hooks) { Hooks() = std::move(hooks); }
+void SetLinkHooks(LinkHooks hooks) {
+    Hooks() = std::move(hooks);
+}
 
 bool LinkIsManualTopology() {
     const LinkHooks& h = Hooks();

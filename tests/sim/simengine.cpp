@@ -23,8 +23,16 @@ bool StartsWith(const std::vector<uint8_t>& v, const char* text, size_t n) {
 
 bool SimCommandExpectsData(uint8_t command) {
     switch (command) {
-    case 0x03: case 0x04: case 0x06: case 0x09: case 0x12: case 0x14:
-    case 0x18: case 0x1D: case 0x1E: case 0x1F:
+    case 0x03:
+    case 0x04:
+    case 0x06:
+    case 0x09:
+    case 0x12:
+    case 0x14:
+    case 0x18:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
         return true;
     default:
         return false;
@@ -32,9 +40,8 @@ bool SimCommandExpectsData(uint8_t command) {
 }
 
 SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
-    SetHandler(0x00, [](SimEngine&, SimDevice&, const SimFrame&) {
-        return SimReply::MakeStatus(0x80);
-    });
+    SetHandler(0x00,
+               [](SimEngine&, SimDevice&, const SimFrame&) { return SimReply::MakeStatus(0x80); });
     SetHandler(0x03, [](SimEngine&, SimDevice& d, const SimFrame&) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
@@ -117,9 +124,15 @@ void SimEngine::Emit(std::vector<uint8_t> bytes, std::vector<SimChunk>& out) {
     if (m_faults.silent || bytes.empty())
         return;
     size_t chunk = m_faults.chunkSize ? m_faults.chunkSize : bytes.size();
+    if (m_faults.stallAfter > 0 && m_faults.stallAfter < bytes.size())
+        chunk = m_faults.stallAfter; // the rest is one chunk after the stall
     for (size_t pos = 0; pos < bytes.size(); pos += chunk) {
         SimChunk c;
         c.delayMs = pos == 0 ? m_faults.replyDelayMs : m_faults.chunkGapMs;
+        if (pos > 0 && m_faults.stallAfter > 0 && m_faults.stallAfter < bytes.size()) {
+            c.delayMs = m_faults.stallMs;
+            chunk = bytes.size() - pos;
+        }
         c.bytes.assign(bytes.begin() + static_cast<long>(pos),
                        bytes.begin() + static_cast<long>(std::min(bytes.size(), pos + chunk)));
         out.push_back(std::move(c));
@@ -225,7 +238,8 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     f.command = static_cast<uint8_t>(frame[0] & 0x5F);
     f.addressed = (frame[0] & 0x20) != 0;
     size_t n = frame.size();
-    bool sumOk = Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
+    bool sumOk =
+        Sum16(frame.data(), n - 2) == static_cast<uint16_t>(frame[n - 2] | (frame[n - 1] << 8));
     size_t pos = 3;
     bool addressOk = true;
     if (f.addressed) {

@@ -21,12 +21,12 @@ struct SimChunk {
 
 // One frame as the simulator received it.
 struct SimFrame {
-    uint8_t command = 0;             // the command number (code byte without 0x80 and 0x20)
-    bool addressed = false;          // an address part was present
-    std::vector<uint8_t> packet;     // the address part without its check byte (L + 2 bytes)
-    std::vector<uint8_t> params;     // the parameters
-    std::vector<uint8_t> raw;        // the whole frame, code byte to sum
-    bool routed = false;             // a device of the chain took it
+    uint8_t command = 0;         // the command number (code byte without 0x80 and 0x20)
+    bool addressed = false;      // an address part was present
+    std::vector<uint8_t> packet; // the address part without its check byte (L + 2 bytes)
+    std::vector<uint8_t> params; // the parameters
+    std::vector<uint8_t> raw;    // the whole frame, code byte to sum
+    bool routed = false;         // a device of the chain took it
 };
 
 struct SimReply {
@@ -39,16 +39,18 @@ struct SimReply {
 };
 
 struct SimFaults {
-    bool silent = false;          // no reply at all (frames and the probe)
-    uint32_t replyDelayMs = 0;    // before a reply starts
-    size_t chunkSize = 0;         // split replies into chunks of this size (0: one chunk)
-    uint32_t chunkGapMs = 0;      // pause between chunks
-    int strayBytes = 0;           // junk bytes before the sync byte
-    bool badSum = false;          // corrupt the reply's sum
-    bool wrongType = false;       // reply type 3
-    int lengthOverride = -1;      // write this value into the reply's length field
-    bool statusForData = false;   // answer status 0x80 where data is expected
-    int switchesIgnored = 0;      // "@TC@" commands ignored before one takes effect
+    bool silent = false;        // no reply at all (frames and the probe)
+    uint32_t replyDelayMs = 0;  // before a reply starts
+    size_t chunkSize = 0;       // split replies into chunks of this size (0: one chunk)
+    uint32_t chunkGapMs = 0;    // pause between chunks
+    int strayBytes = 0;         // junk bytes before the sync byte
+    bool badSum = false;        // corrupt the reply's sum
+    bool wrongType = false;     // reply type 3
+    int lengthOverride = -1;    // write this value into the reply's length field
+    bool statusForData = false; // answer status 0x80 where data is expected
+    int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
+    size_t stallAfter = 0;      // a reply stops after this many bytes ...
+    uint32_t stallMs = 0;       // ... for this long, then the rest follows
 };
 
 class SimEngine {
