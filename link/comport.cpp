@@ -1,6 +1,7 @@
 #include "link/comport.h"
 
 #include "link/common.h"
+#include "link/portholders.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/serialports.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -115,11 +117,20 @@ std::string ComOpenHint(const std::string& path, int error) {
     }
 }
 
-int ComOpenDevice(const std::string& path, int speed, int* error) {
+int ComOpenDevice(const std::string& path, int speed, int* error, std::string* holder) {
     *error = 0;
     speed_t code = 0;
     if (speed != 0 && (code = SpeedCode(speed)) == 0) {
         *error = EINVAL;
+        return -1;
+    }
+    // A port that another program uses is not even opened: an open and close of its terminal
+    // could drop its modem lines, and nothing here may empty its queues.
+    std::string who;
+    if (FindPortHolder(path, &who)) {
+        *error = EBUSY;
+        if (holder)
+            *holder = who;
         return -1;
     }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -134,15 +145,13 @@ int ComOpenDevice(const std::string& path, int speed, int* error) {
     };
     if (!isatty(fd))
         return fail(ENOTTY);
-    // Both locks: TIOCEXCL keeps out other openers of the terminal (but not root), flock keeps
-    // out every program that honours it, root included.
+    // Both locks: flock keeps out every program that honours it, root included (and is asked
+    // first, so a holder's terminal flags are never touched); TIOCEXCL keeps out other openers of
+    // the terminal (but not root).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? EBUSY : errno);
     if (ioctl(fd, TIOCEXCL) != 0)
         return fail(errno);
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int e = errno == EWOULDBLOCK ? EBUSY : errno;
-        ioctl(fd, TIOCNXCL);
-        return fail(e);
-    }
     if (speed != 0) {
         termios tio{};
         if (tcgetattr(fd, &tio) != 0) {
@@ -164,20 +173,30 @@ int ComOpenDevice(const std::string& path, int speed, int* error) {
         // DTR and RTS held off; a pseudo-terminal refuses modem-line calls, which is fine.
         int lines = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd, TIOCMBIC, &lines);
+        // Only a port opened for use starts empty; a scan leaves the queues as they are.
+        tcflush(fd, TCIOFLUSH);
     }
-    tcflush(fd, TCIOFLUSH);
     return fd;
 }
 
-void ComCloseDevice(int fd) {
+void ComCloseDevice(int fd, bool flush) {
     if (fd < 0)
         return;
-    tcflush(fd, TCIOFLUSH);
+    if (flush)
+        tcflush(fd, TCIOFLUSH);
     // The exclusive mode stays on the terminal while anyone else holds it open; clear it so the
     // next open (ours or another program's) is not refused.
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
     close(fd);
+}
+
+bool ComPortUsable(int fd) {
+    // A serial driver that found no UART at the address says so; such a port cannot carry bytes.
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN)
+        return false;
+    return true;
 }
 
 int ComOpenPort(int port, int speed, std::string* hint) {
@@ -194,15 +213,19 @@ int ComOpenPort(int port, int speed, std::string* hint) {
         return -1;
     }
     int error = 0;
-    int fd = ComOpenDevice(path, speed, &error);
+    std::string holder;
+    int fd = ComOpenDevice(path, speed, &error, &holder);
     if (fd < 0) {
         ORV_TRACE("ComOpenPort(): cannot open %s\r\n", path.c_str());
         TraceSystemError(error);
-        if (hint)
+        if (hint) {
             *hint = error == EINVAL && SpeedCode(speed) == 0
                         ? "The speed of " + std::to_string(speed) +
                               " baud is not supported (19200, 38400 or 57600)."
                         : ComOpenHint(path, error);
+            if (!holder.empty() && !hint->empty())
+                *hint = hint->substr(0, hint->size() - 1) + " (" + holder + ").";
+        }
         g_hComPort = -1;
         return -1;
     }
@@ -355,7 +378,8 @@ int ComEnumPorts(uint8_t* list) {
     if (g_hComPort >= 0)
         ComClosePort();
     int found = 0;
-    // Only the line settings are left alone: the scan must not disturb a device it finds.
+    // The scan only opens and closes: no line settings, no flush, and a port that another
+    // program holds is not opened at all. Ports without hardware behind them are left out.
     for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n) {
         std::string path = ComPortPath(n);
         if (path.empty())
@@ -367,8 +391,13 @@ int ComEnumPorts(uint8_t* list) {
             TraceSystemError(error);
             continue;
         }
+        const bool usable = ComPortUsable(fd);
+        ComCloseDevice(fd, false);
+        if (!usable) {
+            ORV_TRACE("no UART\r\n");
+            continue;
+        }
         list[found++] = static_cast<uint8_t>(n);
-        ComCloseDevice(fd);
         ORV_TRACE("Found\r\n");
     }
     return found;

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "orvanta-devsim: pseudo-terminal: %s\n", error.c_str());
             return 1;
         }
+        pty.ReleaseSlave(); // the console runs in another process
         std::printf("pty %s\n", pty.SlavePath().c_str());
         if (!ptyLink.empty()) {
             unlink(ptyLink.c_str());
