@@ -173,9 +173,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     CreateToolBar();
     CreateStatusBar();
     RegisterCommands();
-    m_iComPortCount = ComEnumPorts(m_bComPorts);
-    if (m_iComPortCount < 0 || m_iComPortCount > 12)
-        m_iComPortCount = 0;
+    // No port is scanned at start: opening ports the user did not choose would drop the modem
+    // lines of idle adapters and empty the queues of ports other programs use. The
+    // Communication Port dialog fills the list when it opens.
 
     m_pJobReceiver = std::make_unique<StatusBarJobReceiver>(statusBar(), m_Progress);
     m_pJobs = std::make_unique<JobRunner>(m_pJobReceiver.get());
