@@ -124,15 +124,18 @@ int ComOpenDevice(const std::string& path, int speed, int* error, std::string* h
         *error = EINVAL;
         return -1;
     }
-    // A port that another program uses is not even opened: an open and close of its terminal
-    // could drop its modem lines, and nothing here may empty its queues.
+    // A port another program has locked is not even opened (an open and close of an idle
+    // terminal can drop its modem lines); one that another process has open is closed again at
+    // once, untouched: nothing here may change its settings or empty its queues.
     std::string who;
-    if (FindPortHolder(path, &who)) {
+    auto held = [&] {
         *error = EBUSY;
         if (holder)
             *holder = who;
         return -1;
-    }
+    };
+    if (FindLockHolder(path, &who))
+        return held();
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
@@ -145,6 +148,10 @@ int ComOpenDevice(const std::string& path, int speed, int* error, std::string* h
     };
     if (!isatty(fd))
         return fail(ENOTTY);
+    if (FindOpenHolder(path, &who)) {
+        close(fd);
+        return held();
+    }
     // Both locks: flock keeps out every program that honours it, root included (and is asked
     // first, so a holder's terminal flags are never touched); TIOCEXCL keeps out other openers of
     // the terminal (but not root).

@@ -127,7 +127,7 @@ int ParseLockFilePid(const std::string& content) {
     return 0;
 }
 
-int FindPortHolder(const std::string& path, std::string* who) {
+int FindLockHolder(const std::string& path, std::string* who) {
     const PortHolderRoots& roots = GetPortHolderRoots();
     const int self = static_cast<int>(getpid());
     // Lock files are named after the device as the other program called it: the link's own
@@ -152,6 +152,11 @@ int FindPortHolder(const std::string& path, std::string* who) {
             return pid;
         }
     }
+    return 0;
+}
+
+int FindOpenHolder(const std::string& path, std::string* who) {
+    const PortHolderRoots& roots = GetPortHolderRoots();
     struct stat device {};
     if (::stat(path.c_str(), &device) != 0)
         return 0;
@@ -162,6 +167,11 @@ int FindPortHolder(const std::string& path, std::string* who) {
             *who = Describe(roots.procRoot, pid);
     }
     return pid;
+}
+
+int FindPortHolder(const std::string& path, std::string* who) {
+    const int pid = FindLockHolder(path, who);
+    return pid ? pid : FindOpenHolder(path, who);
 }
 
 } // namespace orv

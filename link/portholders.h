@@ -19,6 +19,9 @@ PortHolderRoots& GetPortHolderRoots();
 // The process id of another live process that holds path, 0 when none. *who (may be null)
 // receives a short description ("minicom, process 1234").
 int FindPortHolder(const std::string& path, std::string* who = nullptr);
+// The two halves: a live lock file, and another process with the device among its open files.
+int FindLockHolder(const std::string& path, std::string* who = nullptr);
+int FindOpenHolder(const std::string& path, std::string* who = nullptr);
 
 // The pid a UUCP lock file's content names (ten ASCII digits, or the old 4-byte binary form);
 // 0 when it names none.

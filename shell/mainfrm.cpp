@@ -43,6 +43,16 @@ const KeyedText g_DisplayAddressText[] = {
     {"2", "Enable", "啟用", "启用"},
     {"**", nullptr, nullptr, nullptr},
 };
+
+const KeyedText g_CloseJobText[] = {
+    {"1", "A detection is running.\r\nStop it and close Orvanta ?",
+     "裝置偵測正在進行。\r\n要停止偵測並關閉 Orvanta 嗎 ?",
+     "设备检测正在进行。\r\n要停止检测并关闭 Orvanta 吗 ?"},
+    {"2", "Orvanta is waiting for a restarting device.\r\nStop waiting and close Orvanta ?",
+     "Orvanta 正在等待裝置重新啟動。\r\n要停止等待並關閉 Orvanta 嗎 ?",
+     "Orvanta 正在等待设备重新启动。\r\n要停止等待并关闭 Orvanta 吗 ?"},
+    {"**", nullptr, nullptr, nullptr},
+};
 // clang-format on
 
 namespace {
@@ -541,10 +551,22 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // A detection walks the topology that the shut-down would free: closing waits for it.
     if (g_bWorkerBusy) {
-        event->ignore();
-        return;
+        // A detection's walk or a restart's wait may be stopped (at its next read or step);
+        // anything else of that worker (its closing box) keeps the window open.
+        if (!m_pMainView->JobStoppable()) {
+            event->ignore();
+            return;
+        }
+        const int row = m_pJobs->Name() == "reboot" ? 2 : 1;
+        if (GetPrompts().Message(LocalText(g_CloseJobText, row), MsgIcon::Question,
+                                 MsgButtons::YesNo) != MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        m_pJobs->RequestStop();
+        // A read in progress runs to its time-out; the stopped job shows nothing more.
+        m_pJobs->Join(kStopJobWaitMs);
     }
     if (m_pLeftView)
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |

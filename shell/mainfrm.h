@@ -2,6 +2,7 @@
 // The main window: menu, toolbar, status bar with its panes, and the splitter with the device
 // tree and the main view. Binds every command to the tree, the main view or a dialog, keeps the
 // commands' state in step with the selection and runs the shut-down sequence.
+#include "link/texttable.h"
 #include "session/commands.h"
 
 #include <QMainWindow>
@@ -29,6 +30,8 @@ class CStatusStatic;
 inline constexpr int kProductCodePaneId = 59145;
 inline constexpr int kPortPaneId = 59142;
 inline constexpr int kSparePaneId = 59143;
+// How long a close waits for a stopped job to reach its next read.
+inline constexpr uint32_t kStopJobWaitMs = 60000;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -110,5 +113,7 @@ private:
 };
 
 extern CMainFrame* g_pMainFrame;
+// The close's questions while a job runs: row 1 a detection, row 2 a restart's wait.
+extern const KeyedText g_CloseJobText[];
 
 } // namespace orv
