@@ -22,7 +22,10 @@ int ConOpen(const LinkSettings& settings);
 // As ConOpen, but shows nothing: on failure *message (may be null) receives the text ConOpen
 // would show, for a caller that reports the whole action's failure once.
 int ConOpenQuiet(const LinkSettings& settings, std::string* message);
+// n = 0 is the text protocol's prompt read (ConReadPrompt with kPromptBufferSize).
 int ConReceiveData(uint8_t* buffer, int n, int* received);
+// The prompt read on the active link into buffer of capacity bytes (ReadPromptReply).
+int ConReadPrompt(uint8_t* buffer, int capacity, int* received);
 int ConWriteBlock(const uint8_t* buffer, int n);
 int ConClose();
 int ConPurgePort();

@@ -143,24 +143,24 @@ int CInfoPage::LightState(int iconId) const {
 
 void CInfoPage::EnableAll(bool enable) {
     for (const LabelRow& r : kValueLabels) {
-        FindControl(this, r.labelId)->setEnabled(enable);
-        FindControl(this, r.iconId)->setEnabled(enable);
+        Control<QWidget>(this, r.labelId)->setEnabled(enable);
+        Control<QWidget>(this, r.iconId)->setEnabled(enable);
     }
     for (const LabelRow& r : kLightLabels) {
-        FindControl(this, r.labelId)->setEnabled(enable);
-        FindControl(this, r.iconId)->setEnabled(enable);
+        Control<QWidget>(this, r.labelId)->setEnabled(enable);
+        Control<QWidget>(this, r.iconId)->setEnabled(enable);
     }
-    FindControl(this, kValueGroupId)->setEnabled(enable);
-    FindControl(this, kFeatureGroupId)->setEnabled(enable);
+    Control<QWidget>(this, kValueGroupId)->setEnabled(enable);
+    Control<QWidget>(this, kFeatureGroupId)->setEnabled(enable);
 }
 
 void CInfoPage::SetLabelTexts() {
     auto text = [](int row) { return QString::fromUtf8(LocalText(g_InfoText, row)); };
     for (const LabelRow& r : kValueLabels)
-        static_cast<QLabel*>(FindControl(this, r.labelId))->setText(text(r.row));
-    static_cast<QGroupBox*>(FindControl(this, kFeatureGroupId))->setTitle(text(5));
+        Control<QLabel>(this, r.labelId)->setText(text(r.row));
+    Control<QGroupBox>(this, kFeatureGroupId)->setTitle(text(5));
     for (const LabelRow& r : kLightLabels)
-        static_cast<QLabel*>(FindControl(this, r.labelId))->setText(text(r.row));
+        Control<QLabel>(this, r.labelId)->setText(text(r.row));
 }
 
 int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
@@ -171,7 +171,7 @@ int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
 
     if (!node)
         return 0;
-    auto value = [this](int id) { return static_cast<QLabel*>(FindControl(this, id)); };
+    auto value = [this](int id) { return Control<QLabel>(this, id); };
     const NodeDescriptor& d = node->m_NodeDescX;
     const uint8_t type = d.Prod_Type;
     if (type == 0 || type == 16 || type == 17 || type == 18) {

@@ -153,18 +153,18 @@ void CEnvironment::showEvent(QShowEvent* event) {
 void CEnvironment::OnInitDialog() {
     m_bInitDone = true;
     setWindowTitle(Text(2));
-    static_cast<QGroupBox*>(FindControl(this, kIdGroup))->setTitle(Text(2));
+    Control<QGroupBox>(this, kIdGroup)->setTitle(Text(2));
     m_pComRadio->setText(Text(3));
-    static_cast<QLabel*>(FindControl(this, kIdBaudLabel))->setText(Text(4));
+    Control<QLabel>(this, kIdBaudLabel)->setText(Text(4));
     m_pTcpRadio->setText(Text(5));
-    static_cast<QLabel*>(FindControl(this, kIdClientLabel))->setText(Text(6));
-    static_cast<QLabel*>(FindControl(this, kIdClientIpLabel))->setText(Text(7));
-    static_cast<QLabel*>(FindControl(this, kIdMaskLabel))->setText(Text(8));
-    static_cast<QLabel*>(FindControl(this, kIdServerLabel))->setText(Text(9));
-    static_cast<QLabel*>(FindControl(this, kIdDeviceIpLabel))->setText(Text(7));
-    static_cast<QLabel*>(FindControl(this, kIdPortLabel))->setText(Text(10));
-    static_cast<QPushButton*>(FindControl(this, kIdOk))->setText(Text(11));
-    static_cast<QPushButton*>(FindControl(this, kIdCancel))->setText(Text(12));
+    Control<QLabel>(this, kIdClientLabel)->setText(Text(6));
+    Control<QLabel>(this, kIdClientIpLabel)->setText(Text(7));
+    Control<QLabel>(this, kIdMaskLabel)->setText(Text(8));
+    Control<QLabel>(this, kIdServerLabel)->setText(Text(9));
+    Control<QLabel>(this, kIdDeviceIpLabel)->setText(Text(7));
+    Control<QLabel>(this, kIdPortLabel)->setText(Text(10));
+    Control<QPushButton>(this, kIdOk)->setText(Text(11));
+    Control<QPushButton>(this, kIdCancel)->setText(Text(12));
 
     if (parentWidget())
         parentWidget()->window()->update();
@@ -226,9 +226,9 @@ void CEnvironment::OnSelectComPort() {
         m_bLinkChanged = 1;
     g_Setting.LinkType = 0;
     for (int id : kSerialIds)
-        FindControl(this, id)->setEnabled(true);
+        Control<QWidget>(this, id)->setEnabled(true);
     for (int id : kTcpIds)
-        FindControl(this, id)->setEnabled(false);
+        Control<QWidget>(this, id)->setEnabled(false);
 }
 
 void CEnvironment::OnSelectTcpIp() {
@@ -238,9 +238,9 @@ void CEnvironment::OnSelectTcpIp() {
         m_bLinkChanged = 1;
     g_Setting.LinkType = 1;
     for (int id : kTcpIds)
-        FindControl(this, id)->setEnabled(true);
+        Control<QWidget>(this, id)->setEnabled(true);
     for (int id : kSerialIds)
-        FindControl(this, id)->setEnabled(false);
+        Control<QWidget>(this, id)->setEnabled(false);
 }
 
 void CEnvironment::accept() {

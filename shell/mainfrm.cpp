@@ -96,15 +96,12 @@ bool NotYetAvailable(int id) {
     case ID_OPEN_DEVICE:
     case ID_SAVE_DEVICE:
     case ID_SAVE_DEVICE_AS:
-    case ID_NEW_DEVICE:
     case ID_APPLY_ALL_DEVICES:
     case ID_ADD_NEW_DEVICE:
     case ID_REMOVE_DEVICE:
     case ID_COPY_DEVICE:
     case ID_PARSE_DEVICE:
     case ID_EDIT_ALIAS:
-    case ID_JOIN_GROUP:
-    case ID_QUIT_GROUP:
         return true;
     default:
         return false;
@@ -143,8 +140,16 @@ public:
     StatusBarJobReceiver(QStatusBar* bar, CStatusProgress* progress)
         : m_bar(bar), m_progress(progress) {}
     void OnJobProgress(int pos) override {
-        if (m_progress)
+        if (m_progress) {
+            m_progress->SetRange(0, 100);
             m_progress->SetPos(pos);
+        }
+    }
+    void OnJobProgressPermille(int permille) override {
+        if (m_progress) {
+            m_progress->SetRange(0, 1000);
+            m_progress->SetPos(permille);
+        }
     }
     void OnJobStatus(const std::string& text) override {
         if (text.empty())
@@ -462,7 +467,10 @@ void CMainFrame::OnDisplayAddress(int id) {
     if (m_pDisplayAddressMenu)
         for (QAction* a : m_pDisplayAddressMenu->actions())
             a->setChecked(a->data().toInt() == id);
-    // Hand-built item texts follow with the hand-built topology.
+    if (m_pLeftView->m_bManualTopology) {
+        tree->RefreshTNodeText(m_pLeftView->m_pRootTNode.get());
+        tree->RefreshAllGNodeTexts();
+    }
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
                                                 (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
@@ -489,10 +497,28 @@ void CMainFrame::OnCommand(int id) {
     case ID_OPEN_DEVICE:
     case ID_SAVE_DEVICE:
     case ID_SAVE_DEVICE_AS:
-    case ID_NEW_DEVICE:
         // Nothing may replace the topology under a worker; the files arrive later.
         if (g_bWorkerBusy)
             return;
+        break;
+    case ID_NEW_DEVICE:
+        // Nothing may replace the topology under a worker.
+        if (g_bWorkerBusy)
+            return;
+        m_pLeftView->CreateNewTopology();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_JOIN_GROUP:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->JoinGroup(m_pLeftView->m_pThisPictureNode);
+        m_pLeftView->m_bTopologyModified = 1;
+        break;
+    case ID_QUIT_GROUP:
+        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
+        m_pLeftView->m_bTopologyModified = 1;
         break;
     case ID_DETECT_DEVICE:
         if (busy)
@@ -550,7 +576,34 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
 }
 
+// A running programming job or LAN setup is paused and the user asked; OK stops it and waits
+// for its thread, Cancel lets it go on and keeps the window. False: the window stays.
+bool CMainFrame::StopJobForClose() {
+    if (!m_pJobs || !m_pJobs->Running() || !(g_bUpgradeBusy || g_bLanSetupBusy))
+        return true;
+    const bool lan = m_pJobs->Name() == kLanSetupJobName;
+    m_pJobs->Pause();
+    if (!lan)
+        DelayMs(1200); // the programming job reaches its pause point between two records
+    const int row = lan ? 3 : m_pJobs->Name() == kProgramJobName ? 1 : 2;
+    if (GetPrompts().Message(LocalText(g_MainFrameText, row), MsgIcon::None,
+                             MsgButtons::OkCancel) != MsgResult::Ok) {
+        m_pJobs->Resume();
+        return false;
+    }
+    m_pJobs->RequestStop();
+    // A job in the middle of a command ends it first; a link that no longer answers costs at
+    // most the command's time-out.
+    if (!m_pJobs->Join(kJobStopWaitMs))
+        ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!StopJobForClose()) {
+        event->ignore();
+        return;
+    }
     if (g_bWorkerBusy) {
         // A detection's walk or a restart's wait may be stopped (at its next read or step);
         // anything else of that worker (its closing box) keeps the window open.
@@ -565,8 +618,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
         m_pJobs->RequestStop();
-        // A read in progress runs to its time-out; the stopped job shows nothing more.
-        m_pJobs->Join(kStopJobWaitMs);
+        // A read in progress runs to its time-out; the stopped job shows nothing more. The
+        // shut-down's own link calls wait for that read under the link's lock in any case.
+        if (!m_pJobs->Join(kJobStopWaitMs))
+            ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
     }
     if (m_pLeftView)
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |

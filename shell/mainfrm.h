@@ -30,8 +30,6 @@ class CStatusStatic;
 inline constexpr int kProductCodePaneId = 59145;
 inline constexpr int kPortPaneId = 59142;
 inline constexpr int kSparePaneId = 59143;
-// How long a close waits for a stopped job to reach its next read.
-inline constexpr uint32_t kStopJobWaitMs = 60000;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -78,6 +76,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr uint32_t kJobStopWaitMs = 10000;
+    bool StopJobForClose();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

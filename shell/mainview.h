@@ -84,6 +84,8 @@ public:
     // A detection walks or a restart is waited for: a stop request ends it at its next step.
     bool JobStoppable() const { return m_bJobStoppable.load(); }
 
+    // The hand-built node table, reset at start-up.
+    uint8_t (*m_pTreeBuff)[27] = nullptr;
     CAllControlsSheet* m_pSheet = nullptr;
     CStatusStatic* m_pLinkIcon = nullptr;
     CStatusProgress* m_pProgress = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/upgradepage.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
 
@@ -8,6 +9,9 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
+        return new CUpgradePage(sheet, context);
+    });
 }
 
 } // namespace orv

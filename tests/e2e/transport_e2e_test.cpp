@@ -44,7 +44,7 @@ TEST_P(RealLink, SwitchesTheModeThenSendsTestReadyAndReadsTheDescriptor) {
     uint16_t length = 0;
     ASSERT_EQ(TcWriteCommand(f.data(), kReplyData, 250, data, sizeof data, &length), Err_None);
     ASSERT_EQ(length, 54);
-    EXPECT_TRUE(std::equal(data, data + 54, engine.Chain().Root()->descriptor.begin()));
+    EXPECT_TRUE(std::equal(data, data + 54, engine.LockedChain()->Root()->descriptor.begin()));
 }
 
 TEST_P(RealLink, PurgeDiscardsPendingBytes) {
@@ -265,6 +265,25 @@ TEST_F(TcpLink, DropAfterCommandsThenARefusedReconnectLeavesTheLinkClosed) {
     EXPECT_NE(prompts.Last().text.find("refused"), std::string::npos);
 }
 
+TEST_F(TcpLink, ADropInTheMiddleOfAReplyRefusesTheReconnectionToo) {
+    orvsim::SimTcpOptions options;
+    options.noReconnect = true;
+    StartLink(Wire::Tcp, options);
+    StartInTuningMode();
+    orvsim::SimFaults faults;
+    faults.replyDelayMs = 300;
+    engine.SetFaults(faults);
+    std::thread dropper([&] {
+        SleepMs(100); // the simulator is waiting to send its reply
+        tcp->DropConnection();
+    });
+    EXPECT_NE(TestReady(), Err_None);
+    dropper.join();
+    ASSERT_TRUE(WaitFor([&] { return !tcp->Listening(); }));
+    SleepMs(100);
+    EXPECT_EQ(tcp->Connections(), 1);
+}
+
 TEST_F(TcpLink, RingKeeps4095Of5000Bytes) {
     StartLink(Wire::Tcp);
     Bytes burst(5000);
@@ -304,7 +323,11 @@ TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
     orvsim::SimTcpOptions options;
     options.noReconnect = true;
     StartLink(Wire::Tcp, options);
-    GetLinkTiming().socketReconnectPauseMs = 5000; // the reader sits in its reconnection pause
+    // The reader sits in its reconnection pause. The timing is set before the link opens
+    // again, never under a running reader.
+    ConClose();
+    GetLinkTiming().socketReconnectPauseMs = 5000;
+    ASSERT_EQ(ConOpen(Settings()), 1);
     tcp->DropConnection();
     SleepMs(50);
     uint32_t start = TickMs();

@@ -133,7 +133,7 @@ TEST_F(CommandFaults, AcquireScheduleCopiesAtMost84TableBytes) {
 
 TEST_F(CommandFaults, DeviceStatusPassesUpUnchanged) {
     StartInTuningMode();
-    engine.Chain().Root()->basicMode = true;
+    engine.LockedChain()->Root()->basicMode = true;
     EXPECT_EQ(TcRecallPreset(nullptr, 0), Err_Basic_Mode);
     uint8_t buffer[56];
     EXPECT_EQ(TcAcquirePreset(nullptr, 0, buffer, 56), Err_Basic_Mode);
@@ -265,7 +265,7 @@ TEST_F(CommandTrace, LanPasswordNeverLeavesTheLink) {
     std::memcpy(block.data() + 20, "Zq7#pW9x", 8);
     ASSERT_EQ(TcSetServerTCPIP(nullptr, kLanStepClose, block.data(), 32), Err_None);
     // A failing step is traced without its data too.
-    engine.Chain().Root()->basicMode = true;
+    engine.LockedChain()->Root()->basicMode = true;
     EXPECT_EQ(TcSetServerTCPIP(nullptr, kLanStepItem,
                                reinterpret_cast<const uint8_t*>(secret.data()),
                                static_cast<uint8_t>(secret.size())),
@@ -281,7 +281,7 @@ TEST_F(CommandTrace, LanPasswordNeverLeavesTheLink) {
         EXPECT_EQ(params.find("Zq7#"), std::string::npos);
     }
     // The device got it.
-    const Bytes& trailer = engine.Chain().Root()->blobs["trailer"];
+    const Bytes trailer = engine.LockedChain()->Root()->blobs["trailer"];
     EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 28), "Zq7#pW9x");
 }
 

@@ -134,4 +134,6 @@ TEST(Helpers, FindTextStopsBeforePosition500) {
     EXPECT_EQ(FindTextW("abc", "d"), -1);
 }
 
-TEST(Helpers, NeverTheXpCode) { EXPECT_NE(GetOsVersionCode(), 1); }
+TEST(Helpers, NeverTheXpCode) {
+    EXPECT_NE(GetOsVersionCode(), 1);
+}

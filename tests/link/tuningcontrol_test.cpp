@@ -414,7 +414,7 @@ TEST_F(CommandWireExamples, TestReadyAndRegisterRead) {
 TEST_F(CommandWireExamples, TimeOutsOfTheLanSteps) {
     StartInTuningMode();
     const uint8_t packet[9] = {2, 0, 0x00, 0x03};
-    engine.Chain().Add({0x00, 0x03});
+    engine.LockedChain()->Add({0x00, 0x03});
     EXPECT_EQ(TcSetServerTCPIP(packet, 0, nullptr, 0), Err_None);
     EXPECT_EQ(pipe->ReadTimeOut(), 1000 + 120);
     const uint8_t key = '1';

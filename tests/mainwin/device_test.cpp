@@ -21,7 +21,6 @@ protected:
         prompts.Clear();
         engine.ClearLog();
     }
-    orvsim::SimDevice& RootDevice() { return *engine.Chain().Find({0x00}); }
     int Count(uint8_t command) const {
         int n = 0;
         for (const orvsim::SimFrame& f : engine.Log())
@@ -86,7 +85,7 @@ struct MismatchCase {
 class ConnectChecks : public DeviceCommands, public ::testing::WithParamInterface<MismatchCase> {};
 
 TEST_P(ConnectChecks, DescriptorIsCheckedAgainstTheNode) {
-    GetParam().change(RootDevice());
+    GetParam().change(*engine.LockedChain()->Find({0x00}));
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     if (GetParam().generalErrRow == 0) {
         EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;

@@ -35,12 +35,8 @@ protected:
         std::memcpy(m_Node->m_NodeDescX.Product_Code, "QZB12   ", 8);
     }
     void TearDown() override { g_bLanguage = m_SavedLanguage; }
-    std::string Value(int id) {
-        return static_cast<QLabel*>(FindControl(&m_Page, id))->text().toStdString();
-    }
-    std::string Label(int id) {
-        return static_cast<QLabel*>(FindControl(&m_Page, id))->text().toStdString();
-    }
+    std::string Value(int id) { return Control<QLabel>(&m_Page, id)->text().toStdString(); }
+    std::string Label(int id) { return Control<QLabel>(&m_Page, id)->text().toStdString(); }
     void ExpectGreyedAndUndetermined() {
         for (int id : kLabelIds)
             EXPECT_FALSE(FindControl(&m_Page, id)->isEnabled()) << id;
@@ -64,8 +60,7 @@ TEST_F(InfoPageTest, InitialisedPageShowsLabelsGreyedWithNoNode) {
     EXPECT_EQ(Label(1024), "Firmware Version:");
     EXPECT_EQ(Label(1041), "Configuration EEPROM Backup");
     EXPECT_EQ(Label(1042), "Remote Control");
-    EXPECT_EQ(static_cast<QGroupBox*>(FindControl(&m_Page, 1052))->title().toStdString(),
-              "Features");
+    EXPECT_EQ(Control<QGroupBox>(&m_Page, 1052)->title().toStdString(), "Features");
     ExpectGreyedAndUndetermined();
 }
 

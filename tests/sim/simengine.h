@@ -51,13 +51,15 @@ struct SimFaults {
     int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
     size_t stallAfter = 0;      // a reply stops after this many bytes ...
     uint32_t stallMs = 0;       // ... for this long, then the rest follows
+    int dropAfterFrames = -1;   // after this many more frames the device goes silent
 };
 
 class SimEngine {
 public:
     using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
-    // Answers a text line (without CR) in terminal mode: the result word ("Correct", ...).
-    using TextHandler = std::function<std::string(SimEngine&, const std::string& line)>;
+    // Answers a text line (without CR) in terminal mode: the bytes that follow its echo, as
+    // chunks. Called with the engine's lock held: it may use Chain(), not the locking members.
+    using TextHandler = std::function<std::vector<SimChunk>(SimEngine&, const std::string& line)>;
 
     explicit SimEngine(SimChain chain = SimChain::Default());
 
@@ -81,8 +83,23 @@ public:
     int ToTuningCount() const;
     int ToTerminalCount() const;
 
+    // The chain without the lock: only while no server runs the engine.
     SimChain& Chain() { return m_chain; }
     std::mutex& Mutex() { return m_mutex; }
+
+    // The chain under the engine's lock, held while the returned object lives (a statement):
+    // tests read and change device state through it while a server thread runs the engine.
+    class LockedChainRef {
+    public:
+        LockedChainRef(std::mutex& mutex, SimChain& chain) : m_lock(mutex), m_chain(chain) {}
+        SimChain* operator->() { return &m_chain; }
+        SimChain& operator*() { return m_chain; }
+
+    private:
+        std::unique_lock<std::mutex> m_lock;
+        SimChain& m_chain;
+    };
+    LockedChainRef LockedChain() { return LockedChainRef(m_mutex, m_chain); }
 
 private:
     void FeedTuning(std::vector<SimChunk>& out);

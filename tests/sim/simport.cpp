@@ -193,7 +193,9 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
         m_frames += fresh;
         servedHere += fresh;
         if (!ok) {
-            end = m_stopping ? End::Stopped : End::Failed;
+            // A drop asked for in the middle of a reply is still a drop (no reconnection when
+            // the options refuse them).
+            end = m_stopping ? End::Stopped : m_dropRequested ? End::Dropped : End::Failed;
             break;
         }
         if (dropAfter > 0 && servedHere >= static_cast<size_t>(dropAfter)) {

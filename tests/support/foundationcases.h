@@ -41,7 +41,7 @@ TEST_P(FrameOnWire, SendsTheExampleBytesAndReadsTheSuccessStatus) {
 }
 
 TEST_P(FrameOnWire, AddressedFrameReachesTheDeviceOnItsPort) {
-    engine.Chain().Add({0x00, 0x03}).descriptor[9] = 8;
+    engine.LockedChain()->Add({0x00, 0x03}).descriptor[9] = 8;
     StartInTuningMode();
     // The root packet has one layer; the device on port 3 is one layer below it.
     const uint8_t rxPacket[] = {0x02, 0x00, 0x00, 0x03};
@@ -67,7 +67,7 @@ TEST_P(FrameOnWire, ShortBufferGetsOnlyWhatFits) {
     ASSERT_EQ(TcWriteCommand(frame.data(), kReplyData, 250, data, 16, &length), Err_None);
     EXPECT_EQ(length, 54);
     EXPECT_EQ(data[16], 0xEE); // nothing written past the buffer length
-    EXPECT_EQ(data[9], engine.Chain().Root()->descriptor[9]);
+    EXPECT_EQ(data[9], engine.LockedChain()->Root()->descriptor[9]);
     // The rest of the reply does not linger in front of the next one.
     EXPECT_EQ(SendTestReady(), Err_None);
 }
@@ -161,7 +161,7 @@ protected:
 TEST_P(ReplyReader, DescriptorRead) {
     const ReplyCase& c = std::get<1>(GetParam());
     StartInTuningMode();
-    engine.Chain().Root()->basicMode = c.basic;
+    engine.LockedChain()->Root()->basicMode = c.basic;
     engine.SetFaults(c.faults);
     Bytes frame = Frame(0x03);
     uint8_t data[256] = {};
@@ -170,7 +170,7 @@ TEST_P(ReplyReader, DescriptorRead) {
               c.expected);
     EXPECT_EQ(length, c.expectedLength);
     if (c.expected == Err_None) {
-        EXPECT_EQ(data[9], engine.Chain().Root()->descriptor[9]);
+        EXPECT_EQ(data[9], engine.LockedChain()->Root()->descriptor[9]);
     }
 }
 

@@ -57,9 +57,10 @@ protected:
     void TearDown() override { StopLink(); }
     bool Deep() const { return std::get<1>(GetParam()); }
     const uint8_t* P() const { return Deep() ? kDeep : nullptr; }
-    orvsim::SimDevice& Device() {
-        return *engine.Chain().Find(Deep() ? orvsim::SimPath(kDeep + 2, kDeep + 9)
-                                           : orvsim::SimPath{0x00});
+    // A copy of the device's state, taken under the simulator's lock.
+    orvsim::SimDevice Device() {
+        return *engine.LockedChain()->Find(Deep() ? orvsim::SimPath(kDeep + 2, kDeep + 9)
+                                                  : orvsim::SimPath{0x00});
     }
 };
 
@@ -103,7 +104,7 @@ TEST_P(RoundTrip, ScheduleSaveAcquireRecall) {
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(back, table);
     ASSERT_EQ(TcRecallSchedule(P(), 1), Err_None);
-    const Bytes& trailer = Device().blobs["trailer"];
+    const Bytes trailer = Device().blobs["trailer"];
     EXPECT_EQ(trailer[3] & 0x0F, 1);
     EXPECT_EQ(trailer[4], 0x02); // schedule 2 enabled
 }
@@ -157,6 +158,8 @@ TEST_P(RoundTrip, RegistersPerChip) {
 TEST_P(RoundTrip, ProgramMemoryRowsAndVerify) {
     const Bytes row0 = Seq(192, 0x00);
     const Bytes row1 = Seq(192, 0x80);
+    // Program memory takes writes only while the boot loader runs.
+    ASSERT_EQ(TcChangeMode(P(), kModeBootLoader), Err_None);
     // Two consecutive rows of 128 address units.
     ASSERT_EQ(TcWritePM(P(), 0, 0x0400, row0.data(), 192), Err_None);
     ASSERT_EQ(TcWritePM(P(), 0, 0x0480, row1.data(), 192), Err_None);
@@ -174,11 +177,12 @@ TEST_P(RoundTrip, ProgramMemoryRowsAndVerify) {
 
 TEST_P(RoundTrip, EepromIsApartFromProgramMemory) {
     const Bytes edid = Seq(128, 0x30);
-    ASSERT_EQ(TcWriteEeprom(P(), 0x08, 0x010080, edid.data(), 128), Err_None);
+    // Inside the smaller device's 512 bytes of EEPROM.
+    ASSERT_EQ(TcWriteEeprom(P(), 0x08, 0x000180, edid.data(), 128), Err_None);
     Bytes back(128);
-    ASSERT_EQ(TcReadEeprom(P(), 0x08, 0x010080, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadEeprom(P(), 0x08, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, edid);
-    ASSERT_EQ(TcReadPM(P(), 0x08, 0x010080 & 0xFFFF, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadPM(P(), 0x08, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, Bytes(128, 0xFF));
 }
 
@@ -213,7 +217,7 @@ TEST_P(RoundTrip, LanMenuStoresTheStatusBlock) {
               Err_None);
     const Bytes block = Seq(32, 0x50);
     ASSERT_EQ(TcSetServerTCPIP(P(), kLanStepClose, block.data(), 32), Err_None);
-    const Bytes& trailer = Device().blobs["trailer"];
+    const Bytes trailer = Device().blobs["trailer"];
     EXPECT_EQ(Bytes(trailer.begin(), trailer.begin() + 32), block);
     EXPECT_EQ(Device().blobs["lan.typed"], Bytes(keys.begin(), keys.end()));
 }

@@ -1,0 +1,39 @@
+#include "session/processstate.h"
+
+#include "link/common.h"
+#include "link/conlink.h"
+#include "link/linkhooks.h"
+#include "link/tcframe.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/uidispatch.h"
+#include "session/busyflags.h"
+#include "session/commands.h"
+#include "session/progress.h"
+
+namespace orv {
+
+void ResetProcessState() {
+    ConClose();
+    ConSetTransport(0, nullptr);
+    ConSetTransport(1, nullptr);
+    SetLinkHooks({});
+    GetLinkTiming() = LinkTiming{};
+    g_bModeCheckEnable = 1;
+    SetClock(nullptr);
+    SetPrompts(nullptr);
+    SetUiDispatcher(nullptr);
+    SetProfile(nullptr);
+    g_bLanguage = 0;
+    g_bUpgradeBusy = 0;
+    g_bWorkerBusy = 0;
+    g_bLanSetupBusy = 0;
+    g_iProgressPos = 0;
+    g_pProgressCtrl = nullptr;
+    g_bProgressRunning = 0;
+    Commands().Clear();
+}
+
+} // namespace orv

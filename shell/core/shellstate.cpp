@@ -1,0 +1,18 @@
+#include "shell/core/shellstate.h"
+
+#include "session/processstate.h"
+#include "shell/core/aliasfile.h"
+#include "shell/core/settingsrecord.h"
+
+namespace orv {
+
+void ResetShellState() {
+    ResetProcessState();
+    g_Setting = SettingRecord{};
+    g_PresetAlias = {};
+    g_PortAlias = {};
+    g_bPresetAliasModified = 0;
+    g_bPortAliasModified = 0;
+}
+
+} // namespace orv
