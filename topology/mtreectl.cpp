@@ -11,6 +11,7 @@
 #include "topology/treehost.h"
 #include "topology/treeicons.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -320,7 +321,6 @@ void CMyTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return; // nothing may change the selection under a worker
     if (event->button() == Qt::RightButton) {
-        // The commands act on the current selection: a right press never moves it.
         OnRButtonDown(event->position().toPoint());
         return;
     }
@@ -338,6 +338,8 @@ void CMyTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
 void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return;
+    // In a detected topology the double-click connects; it does not fold the item as well.
+    setExpandsOnDoubleClick(m_pView->m_bManualTopology != 0);
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || m_pView->m_bManualTopology)
         return;
@@ -350,10 +352,25 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+void CMyTreeCtrl::keyPressEvent(QKeyEvent* event) {
+    if (AnyWorkerBusy())
+        return; // nothing may change the selection under a worker
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    // The highlight the keys moved is the selection every command acts on, as after a click.
+    QTreeWidgetItem* now = currentItem();
+    if (now && now != before)
+        SelectItem(now);
+}
+
 void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
     QTreeWidgetItem* item = itemAt(pos);
     if (!item || !item->isSelected())
         return;
+    SelectItem(item);
+}
+
+void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(m_pView->m_pRootTNode.get(), item, &node)) {
@@ -391,9 +408,16 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
 }
 
 void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
-    if (m_bSelectedNodeType == 1)
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item)
         return;
-    if (!itemAt(pos))
+    // The item under the pointer becomes the selection first, so the menu acts on the item it
+    // was opened on (the menu of "Receiver" must never restart another device).
+    if (item != currentItem() || !item->isSelected()) {
+        setCurrentItem(item);
+        SelectItem(item);
+    }
+    if (m_bSelectedNodeType == 1)
         return;
     CTuningNode* node = m_pView->m_pThisPictureNode;
     CreatePopupMenu();

@@ -1,9 +1,9 @@
 #pragma once
 // The device tree control: an item per node with its image and text, the node behind an item,
 // branch deletion, the group items of a hand-built topology, the context menu with its
-// availability table, and the mouse rules (a click selects, a double-click connects in a
-// detected topology, a right press opens the menu for the current selection without changing
-// it).
+// availability table, and the mouse and key rules (a click or an arrow key selects, a
+// double-click connects in a detected topology, a right press selects the item under the
+// pointer and opens the menu for it).
 #include "link/texttable.h"
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
@@ -116,10 +116,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnLButtonUp(const QPoint& pos);
     void OnRButtonDown(const QPoint& pos);
+    // Makes the item the selection, as a left click does (a hand-built node shows its pages).
+    void SelectItem(QTreeWidgetItem* item);
     void DispatchMenuCommand(int id, CTuningNode* node);
     QIcon ImageFor(int index) const;
     QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);

@@ -152,17 +152,19 @@ protected:
     std::vector<int> shownEnabled;
 };
 
-TEST_F(TreeMouse, RightPressActsOnTheSelectionWithoutMovingIt) {
-    chosen = orv::kMenuDisconnect;
-    const int terminal = engine.ToTerminalCount();
+TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
+    chosen = orv::kMenuConnect;
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(shownEnabled,
               (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
-    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
-    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
+    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->m_pThisPictureNode));
+    // Connect from the menu opened on "Receiver" connects the receiver, not the matrix.
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    EXPECT_EQ(View()->m_bProductType, 8);
 }
 
 TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {
