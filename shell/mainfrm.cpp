@@ -9,6 +9,7 @@
 #include "link/tcframe.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
+#include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
 #include "shell/core/shelltexts.h"
 #include "shell/environment.h"
@@ -21,6 +22,7 @@
 #include "topology/mtreectl.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -177,6 +179,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_pMainView = new CMainView;
     m_pLeftView = new CLeftView(m_pMainView);
     m_pLeftView->m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
+    m_pLeftView->LoadDeviceIcons(g_Setting.UserIconMask, g_szCurrentDirectory);
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
@@ -185,6 +188,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     setCentralWidget(m_Splitter);
 
     CreateMenus();
+    CreateAccelerators();
     CreateToolBar();
     CreateStatusBar();
     RegisterCommands();
@@ -234,9 +238,33 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
             a->setStatusTip(T(s.section('\n', 0, 0).toUtf8().constData()));
             a->setToolTip(T(s.section('\n', 1).trimmed().toUtf8().constData()));
         }
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    // The shortcut written after the tab is bound too: a shortcut shown and dead misleads.
+    const QString shortcut = QString::fromUtf8(text).section('\t', 1);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut.toUpper()));
+    // Menu, toolbar and shortcut run the command table, with the command's enabling rule.
+    connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
     m_actions[id] = a;
     return a;
+}
+
+void CMainFrame::CreateAccelerators() {
+    // The accelerator table's own keys, with no menu item: New, and the next and previous pane.
+    const std::pair<int, QKeySequence> keys[] = {
+        {ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {ID_NEXT_PANE, QKeySequence(Qt::Key_F6)},
+        {ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6)}};
+    for (const auto& [id, key] : keys) {
+        auto* a = new QAction(this);
+        a->setData(id);
+        a->setObjectName(QString("cmd%1").arg(id));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        const int command = id;
+        connect(a, &QAction::triggered, this, [command] { Commands().Run(command); });
+        addAction(a);
+        m_actions[id] = a;
+    }
 }
 
 void CMainFrame::CreateMenus() {
@@ -385,6 +413,9 @@ bool CMainFrame::TreeCommandAvailable(int column) {
 bool CMainFrame::CommandEnabled(int id) {
     if (NotYetAvailable(id))
         return false;
+    // New starts both views again: never under a running worker.
+    if (id == ID_FILE_NEW)
+        return !AnyWorkerBusy();
     for (int k = 0; k < 11; ++k)
         if (kTreeCommandIds[k] == id)
             return TreeCommandAvailable(k);
@@ -566,6 +597,15 @@ void CMainFrame::OnCommand(int id) {
     case ID_APP_EXIT:
         close();
         break;
+    case ID_FILE_NEW:
+        if (AnyWorkerBusy())
+            return;
+        OnFileNew();
+        break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        NextPane();
+        break;
     case ID_APP_ABOUT:
         if (m_onAbout)
             m_onAbout();
@@ -597,6 +637,28 @@ bool CMainFrame::StopJobForClose() {
     if (!m_pJobs->Join(kJobStopWaitMs))
         ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
     return true;
+}
+
+void CMainFrame::OnFileNew() {
+    // Both views' initial update again, as a new document does.
+    m_pLeftView->LoadDeviceIcons(g_Setting.UserIconMask, g_szCurrentDirectory);
+    m_pMainView->OnInitialUpdate();
+    if (m_onNew)
+        m_onNew();
+}
+
+void CMainFrame::NextPane() {
+    // Two panes: the next and the previous one are the other one.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTree = focus && (focus == m_pLeftView || m_pLeftView->isAncestorOf(focus));
+    if (inTree) {
+        m_pMainView->setFocus(Qt::OtherFocusReason);
+        if (QWidget* next = m_pMainView->nextInFocusChain();
+            next && m_pMainView->isAncestorOf(next))
+            next->setFocus(Qt::TabFocusReason);
+    } else {
+        m_pLeftView->m_tree->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

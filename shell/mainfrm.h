@@ -49,6 +49,8 @@ public:
     // Runs in the shut-down after the tree pane's width is stored: geometry, settings, aliases.
     void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
     void SetAboutHandler(std::function<void()> handler) { m_onAbout = std::move(handler); }
+    // Runs at the end of New (Ctrl+N), after both views started again.
+    void SetNewHandler(std::function<void()> handler) { m_onNew = std::move(handler); }
 
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
     // Button and image sizes of the toolbar for a display scale.
@@ -80,6 +82,10 @@ private:
     bool StopJobForClose();
     void CreateMenus();
     void CreateToolBar();
+    void CreateAccelerators();
+    void OnFileNew();
+    // F6 and Shift+F6: the keyboard focus goes to the other pane of the splitter.
+    void NextPane();
     void CreateStatusBar();
     QAction* AddCommand(QMenu* menu, int id, const char* text);
     void BuildDisplayAddressMenu();
@@ -110,6 +116,7 @@ private:
     std::unique_ptr<JobRunner> m_pJobs;
     std::function<void()> m_onClose;
     std::function<void()> m_onAbout;
+    std::function<void()> m_onNew;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -7,6 +7,7 @@
 #include "topology/treehost.h"
 #include "topology/treeicons.h"
 #include "widgets/dpiscale.h"
+#include "widgets/usericon.h"
 
 #include <QResizeEvent>
 
@@ -26,6 +27,20 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     g_pLeftView = this;
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
+}
+
+void CLeftView::LoadDeviceIcons(uint32_t userIconMask, const std::string& folder) {
+    for (int k = 0; k < 32; ++k)
+        m_hDeviceIcon[k] = DeviceIcon(k);
+    for (int k = kFirstUserIconSlot; k < kDeviceIconCount; ++k) {
+        if (!(userIconMask & (1u << k)))
+            continue;
+        std::string path;
+        QIcon icon;
+        if (LoadUserIcon(k, folder, &path, &icon))
+            m_hDeviceIcon[k] = icon;
+    }
+    m_tree->CreateImageList();
 }
 
 CLeftView::~CLeftView() {

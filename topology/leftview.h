@@ -9,10 +9,15 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 namespace orv {
 
 class ITreeHost;
+
+inline constexpr int kDeviceIconCount = 32;
+// Device icons from this one on are the user's slots.
+inline constexpr int kFirstUserIconSlot = 20;
 
 class CLeftView : public QWidget {
     Q_OBJECT
@@ -31,6 +36,9 @@ public:
     // with the choice in m_bSelectedKind.
     bool RunDeviceTypeDialog();
     void RebuildPopupMenu();
+    // The 32 device icons: 0..19 built in; user slots 20..31 from the user-icon path file in
+    // folder where their bit of userIconMask is set (the built-in icon when that fails).
+    void LoadDeviceIcons(uint32_t userIconMask, const std::string& folder);
     int ScaleByDpi(int value) const { return value * m_iDpiScale / 1000; }
     static int DpiScaleFor(int logicalDpiX);
 
