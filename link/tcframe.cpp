@@ -300,7 +300,10 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
     uint8_t buffer[1 + kMaxFrameBytes];
     buffer[0] = SYNC_BYTE;
     std::memcpy(buffer + 1, frame, frameLength);
-    if (!ConWriteBlock(buffer, frameLength + 1)) {
+    const int written = ConWriteBlock(buffer, frameLength + 1);
+    // A frame may carry the LAN module's password: the send buffer keeps no copy.
+    explicit_bzero(buffer, sizeof buffer);
+    if (!written) {
         ORV_TRACE("TcWriteCommand() failed\r\n");
         return Err_Write_Failed;
     }

@@ -43,7 +43,10 @@ int Send(const char* name, uint8_t command, const uint8_t* packet, const uint8_t
             *dataLength = 0;
         return Err_Invalid_Parameter;
     }
-    return TcWriteCommand(frame, replyKind, timeOut, data, bufferLength, dataLength);
+    const int r = TcWriteCommand(frame, replyKind, timeOut, data, bufferLength, dataLength);
+    // The frame may have carried the LAN module's password: no copy stays behind.
+    explicit_bzero(frame, sizeof frame);
+    return r;
 }
 
 int StatusCommand(const char* name, uint8_t command, const uint8_t* packet, const uint8_t* params,
