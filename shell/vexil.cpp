@@ -6,6 +6,7 @@
 #include "shell/aboutdlg.h"
 #include "shell/appicon.h"
 #include "shell/core/aliasfile.h"
+#include "shell/core/frameplacement.h"
 #include "shell/core/settingsfile.h"
 #include "shell/keychainpasswordstore.h"
 #include "shell/mainfrm.h"
@@ -121,17 +122,16 @@ void CVexil::OnAppAbout() {
 }
 
 void CVexil::RestoreGeometry() {
-    const int left = GeometryValue(g_Setting.FrameLeft);
-    const int top = GeometryValue(g_Setting.FrameTop);
-    const QRect rect(left, top, GeometryValue(g_Setting.FrameRight) - left,
-                     GeometryValue(g_Setting.FrameBottom) - top);
-    if (rect.width() < 200 || rect.height() < 150)
-        return;
-    // A place on a screen that is no longer there would hide the window.
-    if (QGuiApplication::screenAt(rect.center()))
-        m_pMainWnd->setGeometry(rect);
-    else
-        m_pMainWnd->resize(rect.size());
+    const FrameRect saved{GeometryValue(g_Setting.FrameLeft), GeometryValue(g_Setting.FrameTop),
+                          GeometryValue(g_Setting.FrameRight),
+                          GeometryValue(g_Setting.FrameBottom)};
+    // The desktop the window may go on: all screens together.
+    QSize screen(1024, 768);
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screen = primary->virtualGeometry().size();
+    const FrameRect r =
+        PlaceMainFrame(saved, screen.width(), screen.height(), m_pMainWnd->m_iDpiScale);
+    m_pMainWnd->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void CVexil::SaveOnClose() {
