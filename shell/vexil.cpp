@@ -6,7 +6,9 @@
 #include "shell/aboutdlg.h"
 #include "shell/appicon.h"
 #include "shell/core/aliasfile.h"
+#include "shell/core/configfolder.h"
 #include "shell/core/frameplacement.h"
+#include "shell/core/instancelock.h"
 #include "shell/core/settingsfile.h"
 #include "shell/keychainpasswordstore.h"
 #include "shell/mainfrm.h"
@@ -71,6 +73,14 @@ bool CVexil::InitInstance() {
     InstallPlatform();
     g_bLanguage = 0;
     m_LanguageSupport.LoadBestLanguage();
+    // Before any file is read or made: a second console in this folder says so and stops.
+    CaptureCurrentDirectory();
+    if (!m_InstanceLock.Acquire(g_szCurrentDirectory)) {
+        g_bLanguage = static_cast<uint8_t>(GetLanguageIndex(1));
+        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_InstanceLockText, 1),
+                     g_szCurrentDirectory.c_str());
+        return false;
+    }
     LoadConfig();
     g_bLanguage = static_cast<uint8_t>(
         GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
