@@ -3,6 +3,9 @@
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
+#include "link/netaddr.h"
+#include "link/portholders.h"
+#include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
@@ -17,6 +20,10 @@ namespace orv {
 
 void ResetProcessState() {
     ConClose();
+    SocRemoveAddedAddress();
+    SocForgetClientAddresses();
+    GetNetAddrOps() = NetAddrOps{};
+    GetPortHolderRoots() = PortHolderRoots{};
     ConSetTransport(0, nullptr);
     ConSetTransport(1, nullptr);
     SetLinkHooks({});

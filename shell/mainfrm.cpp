@@ -694,6 +694,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         TcSetPortMode(0, 0);
         ConClose();
     }
+    // A client address the console put on an interface goes again, whatever the link did.
+    SocRemoveAddedAddress();
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();
