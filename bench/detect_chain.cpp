@@ -1,0 +1,116 @@
+// detect_chain: Detect Device's walk over a chain of the simulator, with the protocol's real
+// waits, over a pseudo-terminal (paced at 38400 baud) and over loopback TCP/IP. Prints per link
+// the devices found and the seconds the walk took. The demo chain has a device on every port it
+// declares; the sparse one adds a 16-port device with one device on it, to show what each empty
+// port costs.
+//   detect_chain [chain file (default: the demo chain)] [--sparse]
+#include "link/conlink.h"
+#include "link/tcframe.h"
+#include "platform/linktiming.h"
+#include "platform/profile.h"
+#include "platform/serialports.h"
+#include "tests/sim/simengine.h"
+#include "tests/sim/simpty.h"
+#include "tests/sim/simtcp.h"
+#include "topology/core/detectworker.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kBaud = 38400;
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Opens the link, puts the device on it into tuning-control mode and walks the chain.
+bool Walk(const char* name, const LinkSettings& s) {
+    if (ConOpen(s) != 1)
+        return false;
+    TcInitState();
+    if (TcSetPortMode(1, 0) != Err_None) {
+        std::fprintf(stderr, "%s: no device answered\n", name);
+        ConClose();
+        return false;
+    }
+    WorkerParam param;
+    param.pDetectRoot = Create();
+    const double start = NowMs();
+    DetectTopologyThreadProc(&param);
+    const double seconds = (NowMs() - start) / 1000.0;
+    std::printf("%-22s %3d device(s) in %6.1f s\n", name, param.iCount, seconds);
+    ConClose();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string chainFile = std::string(ORV_SIM_CHAINS_DIR) + "/demo.chain";
+    bool sparse = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sparse") == 0)
+            sparse = true;
+        else
+            chainFile = argv[i];
+    }
+    orvsim::SimChain chain;
+    std::string error;
+    if (!chain.LoadFile(chainFile, &error)) {
+        std::fprintf(stderr, "%s: %s\n", chainFile.c_str(), error.c_str());
+        return 2;
+    }
+    if (sparse) {
+        // A 16-port receiver behind the matrix's first output with one device on port 0.
+        std::string extra = "device 00.00 type=8 code=RX1600 flags=0x0800 sources=1 sinks=16\n"
+                            "device 00.00.00 type=8 code=RX0101 sources=1 sinks=1\n";
+        orvsim::SimChain more;
+        if (!more.Parse(extra, &error))
+            return 2;
+        for (const auto& [path, device] : more.Devices())
+            chain.Add(path) = device;
+    }
+    GetLinkTiming() = LinkTiming{}; // the protocol's own waits
+    std::printf("chain %s%s\n", chainFile.c_str(), sparse ? " (+ 15 empty ports)" : "");
+    bool ok = true;
+    {
+        orvsim::SimEngine engine(chain);
+        orvsim::SimPtyServer pty(engine, kBaud);
+        if (!pty.Start(&error)) {
+            std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
+            return 1;
+        }
+        GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
+        SetComPortPath(80, pty.SlavePath());
+        LinkSettings s;
+        s.linkType = 0;
+        s.comPort = 80;
+        s.baudRate = kBaud / 100;
+        ok &= Walk("serial (pty, 38400)", s);
+        pty.Stop();
+    }
+    {
+        orvsim::SimEngine engine(chain);
+        orvsim::SimTcpServer server(engine);
+        if (!server.Start(&error)) {
+            std::fprintf(stderr, "TCP: %s\n", error.c_str());
+            return 1;
+        }
+        LinkSettings s;
+        s.linkType = 1;
+        s.deviceIp = 0x7F000001;
+        s.clientIp = 0x7F000001;
+        s.subnetMask = 0xFF000000;
+        s.servicePort = server.Port();
+        ok &= Walk("tcp (loopback)", s);
+        server.Stop();
+    }
+    return ok ? 0 : 1;
+}
