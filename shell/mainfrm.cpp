@@ -185,6 +185,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
     m_iTreePaneWidth = treeWidth ? treeWidth : 360;
     m_Splitter->setSizes({m_iTreePaneWidth, 660});
+    // A wider window widens the main view; the tree keeps its width.
+    m_Splitter->setStretchFactor(0, 0);
+    m_Splitter->setStretchFactor(1, 1);
     setCentralWidget(m_Splitter);
 
     CreateMenus();

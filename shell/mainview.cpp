@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -580,6 +581,36 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
         }
     }
     LayoutCanvas();
+    if (!bShrink)
+        GrowFrameToSheet();
+}
+
+void CMainView::GrowFrameToSheet() {
+    // A sheet wider or taller than the pane would be cut at its edge: the window grows by what
+    // is missing, as far as the screen allows (a maximised window stays as it is).
+    QWidget* frame = window();
+    if (!m_pSheet || !frame || frame == this || !frame->isVisible() || frame->isMaximized() ||
+        frame->isFullScreen())
+        return;
+    const int missingWidth = m_iPropSheetCx + 2 * frameWidth() - width();
+    const int missingHeight = m_iPropSheetCy + kTitleStripHeight + 2 * frameWidth() - height();
+    if (missingWidth <= 0 && missingHeight <= 0)
+        return;
+    QRect grown = frame->geometry();
+    grown.setWidth(grown.width() + std::max(0, missingWidth));
+    grown.setHeight(grown.height() + std::max(0, missingHeight));
+    if (QScreen* screen = frame->screen()) {
+        const QRect available = screen->availableGeometry();
+        // Never smaller than it was, never (by this) larger than the screen.
+        grown.setWidth(std::max(frame->width(), std::min(grown.width(), available.width())));
+        grown.setHeight(std::max(frame->height(), std::min(grown.height(), available.height())));
+        // Kept on the screen: moved left or up where the grown window would pass its edge.
+        grown.moveLeft(std::max(available.left(),
+                                std::min(grown.left(), available.right() + 1 - grown.width())));
+        grown.moveTop(std::max(available.top(),
+                               std::min(grown.top(), available.bottom() + 1 - grown.height())));
+    }
+    frame->setGeometry(grown);
 }
 
 } // namespace orv

@@ -53,6 +53,8 @@ public:
     void CreatePropPage(uint8_t productType);
     void DestroyPropPage() override;
     void ResizeFrameToSheet(int bShrink);
+    // Grows the main window so the shown sheet fits its pane (not beyond the screen).
+    void GrowFrameToSheet();
     void CreateFrameBars();
     bool HasSheet() const override { return m_bSheetCreated != 0; }
     void EnableSheet(bool enable) override;
