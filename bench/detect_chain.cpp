@@ -4,6 +4,8 @@
 // declares; the sparse one adds a 16-port device with one device on it, to show what each empty
 // port costs.
 //   detect_chain [chain file (default: the demo chain)] [--sparse]
+//   detect_chain --serial PATH | --tcp PORT     walks a simulator (or device) that already runs
+//                                                 (a serial device at 38400 baud, or 127.0.0.1)
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "platform/linktiming.h"
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,11 +58,34 @@ bool Walk(const char* name, const LinkSettings& s) {
 int main(int argc, char** argv) {
     std::string chainFile = std::string(ORV_SIM_CHAINS_DIR) + "/demo.chain";
     bool sparse = false;
+    std::string serialPath;
+    int tcpPort = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sparse") == 0)
             sparse = true;
+        else if (std::strcmp(argv[i], "--serial") == 0 && i + 1 < argc)
+            serialPath = argv[++i];
+        else if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
+            tcpPort = std::atoi(argv[++i]);
         else
             chainFile = argv[i];
+    }
+    GetLinkTiming() = LinkTiming{}; // the protocol's own waits
+    if (!serialPath.empty() || tcpPort > 0) {
+        LinkSettings s;
+        if (!serialPath.empty()) {
+            GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
+            SetComPortPath(80, serialPath);
+            s.linkType = 0;
+            s.comPort = 80;
+            s.baudRate = kBaud / 100;
+        } else {
+            s.linkType = 1;
+            s.deviceIp = s.clientIp = 0x7F000001;
+            s.subnetMask = 0xFF000000;
+            s.servicePort = static_cast<uint32_t>(tcpPort);
+        }
+        return Walk(serialPath.empty() ? "tcp" : "serial", s) ? 0 : 1;
     }
     orvsim::SimChain chain;
     std::string error;
@@ -77,7 +103,6 @@ int main(int argc, char** argv) {
         for (const auto& [path, device] : more.Devices())
             chain.Add(path) = device;
     }
-    GetLinkTiming() = LinkTiming{}; // the protocol's own waits
     std::printf("chain %s%s\n", chainFile.c_str(), sparse ? " (+ 15 empty ports)" : "");
     bool ok = true;
     {
