@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 
 #include <unordered_set>
 
@@ -95,6 +96,9 @@ void CMyTreeCtrl::CreateImageList() {
         m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
     m_iGroupImage = 38;
     m_pView->m_iUserIconImageBase = 40;
+    // The items show the new pictures at once, as an image list's users would.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        (*it)->setIcon(0, ImageFor(ImageIndexOf(*it)));
 }
 
 void CMyTreeCtrl::InitImageList() {
@@ -103,6 +107,11 @@ void CMyTreeCtrl::InitImageList() {
 
 QIcon CMyTreeCtrl::ImageFor(int index) const {
     return index >= 0 && index < static_cast<int>(m_images.size()) ? m_images[index] : QIcon();
+}
+
+void CMyTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
+    item->setIcon(0, ImageFor(image));
+    item->setData(0, kImageRole, image);
 }
 
 int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
@@ -162,11 +171,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
     if (m_pView->m_bManualTopology) {
-        int image = 2 * type;
-        if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
-            image = 2 * 16;
-        if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
-            image = m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+        const int image = TNodeImage(node);
         const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
         QTreeWidgetItem* item = NewItem(node, image, text);
         if (topLevel)
@@ -203,6 +208,16 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     return 1;
 }
 
+int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
+    const uint8_t prodType = node->m_NodeDescX.Prod_Type;
+    const int type = prodType <= 18 ? prodType : 0;
+    if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
+        return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+    if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
+        return 2 * 16;
+    return 2 * type;
+}
+
 int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {
     if (!start || !item)
         return 0;
@@ -233,7 +248,9 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
     if (m_pView->m_pThisPictureNode == node)
         m_pView->m_pThisPictureNode = nullptr;
     if (m_pCopiedNode == node)
-        m_pCopiedNode = nullptr;
+        CancelCopy();
+    if (m_pView->m_pAliasNode == node)
+        m_pView->m_pAliasNode = nullptr;
     // Freeing the node takes the live node count down (its destructor).
     if (CTuningNode* parent = node->m_pParent) {
         for (int s = 0; s < kChildSlots; ++s)
@@ -311,6 +328,7 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
 }
 
 void CMyTreeCtrl::CancelCopy() {
+    SetCutLook(m_pCopiedNode, false);
     m_pCopiedNode = nullptr;
     if (m_bCurrentMenuType < kMenuTypeCount)
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
@@ -386,6 +404,7 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
                     host->AcquireDevice(1);
             }
         }
+        SetCutLook(m_pCopiedNode, false); // the branch stays remembered
     }
     emit SelectionChanged();
 }
