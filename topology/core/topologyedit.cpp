@@ -198,15 +198,17 @@ std::string AddRuleMessage(int rule, int kind, const CTuningNode* parent) {
     return FormatText(text, name, code);
 }
 
-void FillAddedDevice(CTuningNode* node, int kind, int code, const EditHooks& hooks) {
+void FillAddedDevice(CTuningNode* node, int /*kind*/, int code, const EditHooks& hooks) {
     if (!node || !node->m_pParent)
         return;
     const bool expansion = OnExpansionPort(node);
     const uint16_t full =
         static_cast<uint16_t>(code | (expansion ? kCodeExpansionPort : kCodeTxPort));
     MakeNodeDescriptor(full, &node->m_NodeDescX);
-    // A display chosen for a port keeps no kind: 0x1000 would read as a Tx 4-Port.
-    node->m_bKXRDeviceType = kind >= 0 && kind < 8 ? static_cast<uint8_t>(kind) : kKindNone;
+    // The kind of what was made, as the file's reader will see it: a display chosen for a Tx
+    // port (0x1000 would read as a Tx 4-Port) or a Tx 1-Port for an expansion port leave an
+    // empty port of no kind.
+    node->m_bKXRDeviceType = KindFromProductCode(node->m_NodeDescX.Product_Code);
     SetChildAddress(node->m_pParent, node->m_bParentPort);
     node->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
     if (hooks.changed)

@@ -330,7 +330,6 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
             node->m_pService.reset();
             return false;
         }
-        child->m_bParentPort = static_cast<uint8_t>(i);
         if (!ReadDetectedNode(in, child, error)) {
             node->ReleaseChild(i);
             node->m_pService.reset();
