@@ -9,6 +9,7 @@
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/systemtime.h"
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
@@ -24,6 +25,7 @@ void ResetProcessState() {
     GetLinkTiming() = LinkTiming{};
     g_bModeCheckEnable = 1;
     SetClock(nullptr);
+    SetLocalTimeSource(nullptr);
     SetPrompts(nullptr);
     SetUiDispatcher(nullptr);
     SetProfile(nullptr);

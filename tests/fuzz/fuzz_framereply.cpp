@@ -32,6 +32,13 @@ public:
         *received = static_cast<int>(take);
         return take == static_cast<size_t>(n);
     }
+    int ReadAvailable(uint8_t* buffer, int count) override {
+        int received = 0;
+        ReceiveData(buffer, std::min(count, static_cast<int>(m_data.size() - m_pos)), &received);
+        return received;
+    }
+    void WaitReadable(uint32_t ms) override { SleepMs(ms); }
+    uint32_t PromptReadMs() override { return 200; }
     bool WriteBlock(const uint8_t*, int) override { return true; }
     int Close() override {
         m_open = false;

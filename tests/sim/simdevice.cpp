@@ -1,5 +1,7 @@
 #include "tests/sim/simdevice.h"
 
+#include "tests/sim/simclock.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,17 @@ SimDevice* SimChain::Find(const SimPath& path) {
 
 SimDevice& SimChain::Add(const SimPath& path) {
     SimDevice& d = m_devices[path];
+    d.path = path;
+    return d;
+}
+
+SimDevice* SimChain::FindTextNode(const SimPath& path) {
+    auto it = m_broadcast.find(path);
+    return it != m_broadcast.end() ? &it->second : Find(path);
+}
+
+SimDevice& SimChain::AddBroadcast(const SimPath& path) {
+    SimDevice& d = m_broadcast[path];
     d.path = path;
     return d;
 }
@@ -85,19 +98,25 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 *error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (word != "device")
-            return fail("expected 'device'");
+        if (word != "device" && word != "broadcast")
+            return fail("expected 'device' or 'broadcast'");
         std::string pathText;
         SimPath path;
         if (!(words >> pathText) || !ParsePath(pathText, &path))
             return fail("bad device path");
-        SimDevice& d = Add(path);
+        SimDevice& d = word == "device" ? Add(path) : AddBroadcast(path);
         d.descriptor[0] = 1;
         while (words >> word) {
             auto eq = word.find('=');
             if (eq == std::string::npos)
                 return fail("expected key=value: " + word);
             std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            std::string why;
+            if (int taken = SimClockChainKey(d, key, value, &why); taken != 0) {
+                if (taken < 0)
+                    return fail(why);
+                continue;
+            }
             long n = 0;
             if (key == "code") {
                 d.SetProductCode(value);
@@ -153,6 +172,12 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 (key == "avlength"  ? d.avLength
                  : key == "presets" ? d.presetCount
                                     : d.scheduleCount) = static_cast<int>(n);
+            } else if (key.rfind("trailer", 0) == 0) {
+                long index = 0;
+                if (!ParseNumber(key.substr(7), &index) || index < 0 || index >= 44)
+                    return fail("bad trailer byte: " + key);
+                d.blobs["trailer.init"].resize(44);
+                d.blobs["trailer.init"][static_cast<size_t>(index)] = static_cast<uint8_t>(n);
             } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)

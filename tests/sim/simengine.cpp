@@ -1,6 +1,8 @@
 #include "tests/sim/simengine.h"
 
+#include "tests/sim/simclock.h"
 #include "tests/sim/simcommands.h"
+#include "tests/sim/simprogram.h"
 
 #include <algorithm>
 
@@ -39,6 +41,8 @@ SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
     RegisterDeviceCommands(*this);
+    RegisterClockCommands(*this);
+    RegisterProgramCommands(*this);
 }
 
 bool SimEngine::InTuningMode() const {
@@ -151,8 +155,13 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
             }
             continue;
         }
-        std::string result = m_textHandler ? m_textHandler(*this, line) : "Incorrect Command";
-        std::string reply = "\r\n" + result + "\r\n>";
+        if (m_textHandler) {
+            for (SimChunk& chunk : m_textHandler(*this, line))
+                if (!m_faults.silent && !chunk.bytes.empty())
+                    out.push_back(std::move(chunk));
+            continue;
+        }
+        std::string reply = "\r\nIncorrect Command\r\n>";
         Emit(std::vector<uint8_t>(reply.begin(), reply.end()), out);
     }
 }
@@ -244,13 +253,19 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     }
     if (addressOk && pos <= n - 2)
         f.params.assign(frame.begin() + static_cast<long>(pos), frame.end() - 2);
+    // The link drops after a set number of frames (a cable pulled in the middle of a job).
+    const bool dropped = m_faults.dropAfterFrames == 0;
+    if (dropped)
+        m_faults.silent = true;
+    else if (m_faults.dropAfterFrames > 0)
+        --m_faults.dropAfterFrames;
     SimDevice* device = nullptr;
     if (sumOk && addressOk)
         device = f.addressed ? Route(f.packet) : m_chain.Root();
     f.routed = device != nullptr;
     m_log.push_back(SimRedactedForLog(f));
-    if (!device)
-        return; // a damaged frame or an absent device: nobody answers
+    if (!device || dropped)
+        return; // a damaged frame, an absent device or a dropped link: nobody answers
 
     SimReply reply;
     if (device->basicMode) {

@@ -49,13 +49,15 @@ struct SimFaults {
     int lengthOverride = -1;    // write this value into the reply's length field
     bool statusForData = false; // answer status 0x80 where data is expected
     int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
+    int dropAfterFrames = -1;   // after this many more frames the device goes silent
 };
 
 class SimEngine {
 public:
     using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
-    // Answers a text line (without CR) in terminal mode: the result word ("Correct", ...).
-    using TextHandler = std::function<std::string(SimEngine&, const std::string& line)>;
+    // Answers a text line (without CR) in terminal mode: the bytes that follow its echo, as
+    // chunks. Called with the engine's lock held: it may use Chain(), not the locking members.
+    using TextHandler = std::function<std::vector<SimChunk>(SimEngine&, const std::string& line)>;
 
     explicit SimEngine(SimChain chain = SimChain::Default());
 
