@@ -268,15 +268,17 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
 int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
     if (!node)
         return 0;
+    // The branch's items go in one removal (one by one, every expanded item the view keeps
+    // would be visited for each); items elsewhere (the root layer's cascade) go with their nodes.
+    if (QTreeWidgetItem* item = ItemOf(node)) {
+        node->m_hItem = 0;
+        DropItem(item, node);
+    }
     // Every child there is goes through Delete, whatever the flags say: a node freed by its
     // parent's destructor would skip the group rule.
     for (int slot = 0; slot < kChildSlots; ++slot)
         DeleteTNode(node->Child(slot));
     node->m_pService.reset();
-    if (QTreeWidgetItem* item = ItemOf(node)) {
-        node->m_hItem = 0;
-        DropItem(item);
-    }
     return Delete(node);
 }
 
@@ -468,7 +470,7 @@ void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
         m_pView->m_pSelectedGroup = nullptr;
 }
 
-void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
+void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
     std::unordered_set<TreeItemHandle> gone;
     std::vector<QTreeWidgetItem*> todo{item};
     while (!todo.empty()) {
@@ -490,6 +492,18 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
     for (CGroupNode* head : m_pGroupHead)
         for (CGroupNode* g = head; g; g = g->m_pNext)
             forget(g);
+    if (branch) {
+        std::vector<CTuningNode*> nodes{branch};
+        while (!nodes.empty()) {
+            CTuningNode* n = nodes.back();
+            nodes.pop_back();
+            if (n->m_hItem && gone.count(n->m_hItem))
+                n->m_hItem = 0;
+            for (int slot = 0; slot < kChildSlots; ++slot)
+                if (CTuningNode* c = n->Child(slot))
+                    nodes.push_back(c);
+        }
+    }
     delete item;
 }
 

@@ -154,8 +154,9 @@ private:
     void ReinsertGroupItemsAfter(const CTuningNode* node);
     // Gives the item of a group member the texts and image of its device.
     void RefreshMemberItem(CTuningNode* device);
-    // Deletes an item and its children, forgetting the highlights on them.
-    void DropItem(QTreeWidgetItem* item);
+    // Deletes an item and its children, forgetting the highlights on them; the group nodes and
+    // the nodes of branch whose items went with it lose their handles.
+    void DropItem(QTreeWidgetItem* item, CTuningNode* branch = nullptr);
     // The group node the selection of the current type stands for (head or member), or null.
     CGroupNode* SelectedGNode() const;
 
