@@ -418,6 +418,13 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         return;
     CTuningNode* node = m_pView->m_pThisPictureNode;
     CreatePopupMenu();
+    // A menu kept from before a Copy must offer Parse now (and not after the paste).
+    if (m_pView->m_bManualTopology && m_bSelectedNodeType == 0 && m_pPopupMenu &&
+        m_bCurrentMenuType < kMenuTypeCount) {
+        const bool copied = m_pCopiedNode != nullptr;
+        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
+        m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
+    }
     HighlightNode(2, node, SelectedGNode());
     const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
     viewport()->update();

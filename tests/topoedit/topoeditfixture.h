@@ -9,6 +9,7 @@
 #include "topology/core/topologyfile.h"
 #include "topology/devicepic.h"
 
+#include <QMenu>
 #include <QTreeWidgetItemIterator>
 
 #include <array>
@@ -83,7 +84,13 @@ protected:
             std::copy(aliasText.begin(), aliasText.end(), record.szAlias.begin());
             return true;
         });
-        tree->SetMenuRunner([this](QMenu*, const QPoint&) { return menuChoice; });
+        tree->SetMenuRunner([this](QMenu* menu, const QPoint&) {
+            menuEnabled.clear();
+            for (QAction* a : menu->actions())
+                if (a->isEnabled())
+                    menuEnabled.push_back(a->data().toInt());
+            return menuChoice;
+        });
     }
 
     // A new chain through Create New Device File with the root of kind (0, 1, 2 or 6).
@@ -232,6 +239,7 @@ protected:
     uint8_t aliasIcon = 0;
     std::u16string aliasText;
     int menuChoice = 0;
+    std::vector<int> menuEnabled; // the commands the last context menu offered
 };
 
 } // namespace orvtest

@@ -64,14 +64,18 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheCurrentSelection) {
     EXPECT_EQ(tree->m_pCopiedNode, Root()->Child(2));
     EXPECT_TRUE(ItemOf(Root()->Child(2))->font(0).italic());
     Click(ItemOf(Root()->Child(3)));
-    tree->m_bMenuRebuild = 1;
-    tree->CreatePopupMenu();
-    EXPECT_TRUE(tree->PopupMenu()->actions()[orv::kMenuParse - orv::kMenuConnect]->isEnabled());
+    auto offered = [this](int id) {
+        return std::find(menuEnabled.begin(), menuEnabled.end(), id) != menuEnabled.end();
+    };
     ContextMenu(ItemOf(Root()), orv::kMenuParse);
+    EXPECT_TRUE(offered(orv::kMenuParse)) << "the menu kept from before the copy offers Parse";
     EXPECT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
     EXPECT_EQ(tree->m_pCopiedNode, nullptr) << "a copy is pasted once";
     EXPECT_FALSE(ItemOf(Root()->Child(2))->font(0).italic());
     EXPECT_TRUE(Left()->m_bTopologyModified);
+    ContextMenu(ItemOf(Root()), 0);
+    EXPECT_FALSE(offered(orv::kMenuParse)) << "nothing left to paste";
+    EXPECT_TRUE(offered(orv::kMenuAddNew));
     EXPECT_EQ(prompts.Count(), 0u) << LastText();
 }
 
