@@ -4,6 +4,7 @@
 #include "link/tuningcontrol.h"
 #include "pages/alias.h"
 #include "pages/matrixpage.h"
+#include "pages/matrixsync.h"
 #include "pages/saveas.h"
 #include "platform/trace.h"
 #include "session/devicecall.h"
@@ -222,6 +223,13 @@ void CMatrixPage::RenamePresetInSchedulePage(int preset) {
         list->setItemText(preset, text);
         list->setCurrentIndex(selected);
     }
+}
+
+void UnpackIntoMatrixPage(QWidget* sheet, uint8_t* avSetting) {
+    auto* matrix =
+        qobject_cast<CMatrixPage*>(sheet ? sheet->findChild<QWidget*>("MatrixPage") : nullptr);
+    if (matrix && matrix->PageReady())
+        matrix->ComposePS(1, avSetting);
 }
 
 } // namespace orv

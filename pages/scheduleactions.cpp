@@ -88,7 +88,7 @@ bool CSchedulePage::AcquireShownSchedule() {
     TimeTable table;
     const int rc = DeviceCall(
         [&] {
-            return TcAcquireSchedule(nullptr, static_cast<uint8_t>(m_iSchedule), &enabled,
+            return TcAcquireSchedule(Address(), static_cast<uint8_t>(m_iSchedule), &enabled,
                                      table.Bytes(), kScheduleTableSize);
         },
         Tries(2));
@@ -121,7 +121,7 @@ void CSchedulePage::OnSave() {
     m_bPrevTimeTable = m_bTmpTimeTable;
     const int rc = DeviceCall(
         [&] {
-            return TcSaveSchedule(nullptr, static_cast<uint8_t>(m_iSchedule),
+            return TcSaveSchedule(Address(), static_cast<uint8_t>(m_iSchedule),
                                   static_cast<uint8_t>(m_bEnabled), m_bTmpTimeTable.Bytes(),
                                   kScheduleTableSize);
         },

@@ -36,9 +36,9 @@ SystemTime ClockZero() {
 }
 
 // A device answer that is no time counts as a failed read.
-int ReadClockOnce(SystemTime* t) {
+int ReadClockOnce(const uint8_t* address, SystemTime* t) {
     SystemTime read = ClockZero();
-    int rc = TcGetRtcDateTime(nullptr, &read);
+    int rc = TcGetRtcDateTime(address, &read);
     if (rc == Err_None && !IsValidRtc(read))
         rc = Err_Invalid_Response;
     if (rc == Err_None)
@@ -46,8 +46,8 @@ int ReadClockOnce(SystemTime* t) {
     return rc;
 }
 
-int ReadClockTwice(SystemTime* t) {
-    return DeviceCall([&] { return ReadClockOnce(t); }, {2, false, false});
+int ReadClockTwice(const uint8_t* address, SystemTime* t) {
+    return DeviceCall([&] { return ReadClockOnce(address, t); }, {2, false, false});
 }
 
 } // namespace
@@ -78,7 +78,7 @@ SystemTime CSchedulePage::PickedTime() const {
 
 int CSchedulePage::ReadDeviceClock(SystemTime* out) {
     *out = ClockZero();
-    if (ReadClockTwice(out) != Err_None) {
+    if (ReadClockTwice(Address(), out) != Err_None) {
         ShowMessage(Msg(4), MsgIcon::Stop);
         m_bClockRunning = 1;
         return 0;
@@ -93,7 +93,7 @@ void CSchedulePage::OnGetTime() {
     if (m_pContext->Busy())
         return;
     SystemTime read = ClockZero();
-    if (ReadClockTwice(&read) != Err_None) {
+    if (ReadClockTwice(Address(), &read) != Err_None) {
         ShowMessage(Msg(4), MsgIcon::Stop);
         m_bClockRunning = 1;
         m_Systime = ClockZero();
@@ -114,14 +114,14 @@ void CSchedulePage::OnGetTime() {
 int CSchedulePage::SetDeviceClock() {
     m_dwLastTickCount = TickMs64();
     const int rc =
-        DeviceCall([&] { return TcSetRtcDateTime(nullptr, m_Systime); }, {2, false, false});
+        DeviceCall([&] { return TcSetRtcDateTime(Address(), m_Systime); }, {2, false, false});
     if (rc != Err_None) {
         ShowMessage(Msg(5), MsgIcon::Stop);
         m_bClockRunning = 1;
         return 0;
     }
     SystemTime back = ClockZero();
-    if (ReadClockOnce(&back) != Err_None) {
+    if (ReadClockOnce(Address(), &back) != Err_None) {
         ShowMessage(Msg(4), MsgIcon::Stop);
         return 0;
     }
@@ -190,7 +190,7 @@ void CSchedulePage::OnTimer() {
     SystemTime read = m_Systime;
     const int rc = DeviceCall(
         [&] {
-            const int r = ReadClockOnce(&read);
+            const int r = ReadClockOnce(Address(), &read);
             if (r == Err_Failed)
                 m_bClockRunning = 0;
             return r;

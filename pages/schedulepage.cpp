@@ -5,6 +5,7 @@
 #include "link/common.h"
 #include "link/tuningcontrol.h"
 #include "pages/clockicons.h"
+#include "pages/matrixsync.h"
 #include "pages/saveas.h"
 #include "pages/scheduletexts.h"
 #include "pages/weekbars.h"
@@ -242,6 +243,11 @@ void CSchedulePage::FillPresetCombos() {
     }
 }
 
+const uint8_t* CSchedulePage::Address() const {
+    const CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    return node ? AddressForCall(node->m_bAddressPacket) : nullptr;
+}
+
 void CSchedulePage::UpdatePresetName(int preset) {
     if (!m_bControlsMade || preset < 0 || preset >= PresetCount())
         return;
@@ -324,7 +330,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
     const int rc = DeviceCall(
         [&]() -> int {
             NodeDescriptor desc;
-            int r = TcGetNodeDescriptor(nullptr, &desc);
+            int r = TcGetNodeDescriptor(Address(), &desc);
             if (r != Err_None)
                 return r;
             if (selected &&
@@ -342,15 +348,17 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             const uint16_t length = session.m_wAvSettingLength;
             std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
             uint16_t got = 0;
-            r = TcGetAVSetting(nullptr, av.data(), static_cast<uint16_t>(av.size()), &got);
+            r = TcGetAVSetting(Address(), av.data(), static_cast<uint16_t>(av.size()), &got);
             if (r != Err_None)
                 return r;
             session.UnpackTrailer(av.data() + length);
+            // The matrix page of the same sheet takes the AV setting read here.
+            UnpackIntoMatrixPage(parentWidget(), av.data());
             m_iSchedule = session.m_bPowerOnSchedule;
             m_bEnabled = (session.m_bScheduleEnableMask >> (m_iSchedule & 7)) & 1;
             uint8_t enabled = 0;
             TimeTable table;
-            r = TcAcquireSchedule(nullptr, static_cast<uint8_t>(m_iSchedule), &enabled,
+            r = TcAcquireSchedule(Address(), static_cast<uint8_t>(m_iSchedule), &enabled,
                                   table.Bytes(), kScheduleTableSize);
             if (r != Err_None)
                 return r;
@@ -387,7 +395,7 @@ void CSchedulePage::OnDeviceChanged(const CTuningNode* node) {
     m_bEnabled = (session.m_bScheduleEnableMask >> (m_iSchedule & 7)) & 1;
     uint8_t enabled = 0;
     TimeTable table;
-    if (TcAcquireSchedule(nullptr, static_cast<uint8_t>(m_iSchedule), &enabled, table.Bytes(),
+    if (TcAcquireSchedule(Address(), static_cast<uint8_t>(m_iSchedule), &enabled, table.Bytes(),
                           kScheduleTableSize) != Err_None)
         return;
     m_bTmpTimeTable = m_bPrevTimeTable = table;

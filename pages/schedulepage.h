@@ -101,6 +101,9 @@ public:
     CWeekBars* WeekBars() const { return m_pBars; }
 
 private:
+    // The address of the schedule calls: none for the device on the link, the selected
+    // device's packet for one behind it.
+    const uint8_t* Address() const;
     void CreateControls();
     void SetTexts();
     void FillPresetCombos();

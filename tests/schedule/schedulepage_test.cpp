@@ -562,3 +562,47 @@ TEST_F(SchedulePage, PresetNamesFollowTheAliases) {
 }
 
 } // namespace
+
+namespace {
+
+// A matrix behind the link (on output 1 of another matrix): its page talks to it, not to the
+// device on the link.
+class SchedulePageBehindTheLink : public PageRig {
+protected:
+    SchedulePageBehindTheLink()
+        : PageRig("device 00 type=7 code=MX0202 sources=2 sinks=2 flags=0x0800 presets=8 "
+                  "schedules=4 poweron=1 schedule1=on\n"
+                  "device 00.01 type=7 code=MX0808 hw=2 fw=0x0105 sources=8 sinks=8 "
+                  "features=0x0CF4 presets=8 schedules=4 clock=2024-05-17T09:30:00 poweron=3 "
+                  "schedule3=on schedule3.all=08:00/1,09:00/2,10:00/3,11:00/4\n") {}
+    void SetUp() override {
+        PageRig::SetUp();
+        const uint8_t packet[9] = {2, 0, 0x00, 0x01};
+        std::memcpy(node->m_bAddressPacket, packet, sizeof packet);
+        ASSERT_EQ(orv::TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX),
+                  orv::Err_None);
+        context.session.SetFormat(orv::ChooseAvSettingFormat(node->m_NodeDescX.Prod_Type,
+                                                             node->m_NodeDescX.Product_Code));
+        engine.ClearLog();
+    }
+    void TearDown() override {
+        page.reset();
+        PageRig::TearDown();
+    }
+    std::unique_ptr<CSchedulePage> page;
+};
+
+TEST_F(SchedulePageBehindTheLink, ReadsAndWritesTheSelectedDevicesSchedules) {
+    page = std::make_unique<CSchedulePage>(nullptr, &context);
+    page->OnInitDialog();
+    EXPECT_EQ(page->InitResult(), 1);
+    EXPECT_EQ(page->m_iSchedule, 2) << "the matrix's powered-on schedule, not the link device's";
+    const auto acquired = Frames(orv::TC_ACQUIRE_SCHEDULE);
+    ASSERT_FALSE(acquired.empty());
+    for (const auto& f : acquired)
+        EXPECT_TRUE(f.addressed && f.routed);
+    for (const auto& f : Frames(orv::TC_GET_RTC_DATETIME))
+        EXPECT_TRUE(f.addressed);
+}
+
+} // namespace
