@@ -13,7 +13,7 @@ mkdir -p "$DEMO/config/Orvanta"
 export XDG_CONFIG_HOME="$DEMO/config"
 if [ ! -x "$SIM" ]; then
     echo "The device simulator is not built; starting the console alone." >&2
-    cd "$DEMO" && exec "$BUILD/shell/orvanta"
+    cd "$DEMO" && exec "$BUILD/shell/orvanta" "${@:2}"
 fi
 rm -f "$DEMO/devsim-pty" "$DEMO/devsim-port"
 # Sample files for the upgrade page: a firmware file and an EEPROM image for the demo matrix.
@@ -38,4 +38,5 @@ echo "Simulator: serial on COM1 ($DEMO/devsim-pty), TCP/IP on 127.0.0.1 port $(c
 echo "For TCP/IP: Tools > Communication Port > LAN TCP/IP; this computer 127.0.0.1, mask 255.0.0.0;"
 echo "the device 127.0.0.1 (its port is the settings' 5000); Apply, then Actions > Detect Device."
 cd "$DEMO"
-"$BUILD/shell/orvanta"
+# Arguments after the build folder go to the console ("/DBG" adds the debug page).
+"$BUILD/shell/orvanta" "${@:2}"

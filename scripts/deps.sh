@@ -9,7 +9,7 @@ PACKAGES=(
     # Chinese glyphs, Traditional and Simplified: without them the Chinese interface shows boxes.
     fonts-wqy-microhei
     libgtest-dev googletest
-    iproute2
+    iproute2 edid-decode
 )
 
 missing=()

@@ -8,9 +8,11 @@
 #include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/clock.h"
+#include "platform/fileio.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/systemtime.h"
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
@@ -30,6 +32,7 @@ void ResetProcessState() {
     GetLinkTiming() = LinkTiming{};
     g_bModeCheckEnable = 1;
     SetClock(nullptr);
+    SetLocalTimeSource(nullptr);
     SetPrompts(nullptr);
     SetUiDispatcher(nullptr);
     SetProfile(nullptr);
@@ -41,6 +44,7 @@ void ResetProcessState() {
     g_pProgressCtrl = nullptr;
     g_bProgressRunning = 0;
     Commands().Clear();
+    SetBeforeRenameHook(nullptr);
 }
 
 } // namespace orv

@@ -95,15 +95,7 @@ const CommandText kPrompts[] = {
 // Commands whose features are not in this program yet: shown, never enabled.
 bool NotYetAvailable(int id) {
     switch (id) {
-    case ID_OPEN_DEVICE:
-    case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
     case ID_APPLY_ALL_DEVICES:
-    case ID_ADD_NEW_DEVICE:
-    case ID_REMOVE_DEVICE:
-    case ID_COPY_DEVICE:
-    case ID_PARSE_DEVICE:
-    case ID_EDIT_ALIAS:
         return true;
     default:
         return false;
@@ -179,7 +171,6 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_pMainView = new CMainView;
     m_pLeftView = new CLeftView(m_pMainView);
     m_pLeftView->m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
-    m_pLeftView->LoadDeviceIcons(g_Setting.UserIconMask, g_szCurrentDirectory);
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
@@ -192,6 +183,15 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
 
     CreateMenus();
     CreateAccelerators();
+    // The platform's New has its key only, no menu item.
+    auto* fileNew = new QAction(this);
+    fileNew->setObjectName(QString("cmd%1").arg(ID_FILE_NEW));
+    fileNew->setData(static_cast<int>(ID_FILE_NEW));
+    fileNew->setShortcut(QKeySequence::New);
+    fileNew->setShortcutContext(Qt::WindowShortcut);
+    addAction(fileNew);
+    connect(fileNew, &QAction::triggered, this, [] { Commands().Run(ID_FILE_NEW); });
+    m_actions[ID_FILE_NEW] = fileNew;
     CreateToolBar();
     CreateStatusBar();
     RegisterCommands();
@@ -252,9 +252,8 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
 }
 
 void CMainFrame::CreateAccelerators() {
-    // The accelerator table's own keys, with no menu item: New, and the next and previous pane.
+    // The accelerator table's pane keys, with no menu item: the next and the previous pane.
     const std::pair<int, QKeySequence> keys[] = {
-        {ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N)},
         {ID_NEXT_PANE, QKeySequence(Qt::Key_F6)},
         {ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6)}};
     for (const auto& [id, key] : keys) {
@@ -509,6 +508,19 @@ void CMainFrame::OnDisplayAddress(int id) {
                                                 (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
 
+bool CMainFrame::SaveModifiedTopology() {
+    if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
+        return true;
+    const MsgResult answer =
+        GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None, MsgButtons::OkCancel);
+    update();
+    if (answer != MsgResult::Ok)
+        return true;
+    if (m_pLeftView->SaveTopologyFile() == 0)
+        return true; // nothing to save
+    return m_pLeftView->m_bTopologyModified == 0;
+}
+
 void CMainFrame::RefreshDisplayAddressItem() {
     m_actions[ID_DISPLAY_ADDRESS]->setEnabled(m_pLeftView->m_bManualTopology != 0);
 }
@@ -529,18 +541,73 @@ void CMainFrame::OnCommand(int id) {
     const uint8_t type = tree->m_bSelectedNodeType;
     switch (id) {
     case ID_OPEN_DEVICE:
+        // Nothing may replace or read the topology under a worker.
+        if (g_bWorkerBusy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OpenTopologyFile(1);
+        RefreshDisplayAddressItem();
+        break;
     case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
-        // Nothing may replace the topology under a worker; the files arrive later.
         if (g_bWorkerBusy)
             return;
+        m_pLeftView->SaveTopologyFile();
+        break;
+    case ID_SAVE_DEVICE_AS:
+        if (g_bWorkerBusy)
+            return;
+        m_pLeftView->SaveTopologyFileAs();
         break;
     case ID_NEW_DEVICE:
-        // Nothing may replace the topology under a worker.
-        if (g_bWorkerBusy)
+        if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
         m_pLeftView->CreateNewTopology();
         RefreshDisplayAddressItem();
+        break;
+    case ID_FILE_NEW:
+        // Both views start over: the tree reopens the topology file of the settings.
+        if (busy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OnInitialUpdate();
+        m_pMainView->OnInitialUpdate();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_ADD_NEW_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->AddNewDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_REMOVE_DEVICE:
+        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->RemoveDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_COPY_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->CopyDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
+                tree->m_pCopiedNode ? 1 : 0;
+        break;
+    case ID_PARSE_DEVICE:
+        if (busy)
+            return;
+        if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            tree->ParseDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
+        break;
+    case ID_EDIT_ALIAS:
+        if (busy || type == 1)
+            return;
+        if (type == 2) {
+            if (m_pLeftView->m_pSelectedGroup)
+                tree->EditGNodeAlias(m_pLeftView->m_pSelectedGroup);
+        } else if (m_pLeftView->m_pThisPictureNode) {
+            tree->EditTNodeAlias(m_pLeftView->m_pThisPictureNode);
+        }
         break;
     case ID_JOIN_GROUP:
         if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
@@ -555,7 +622,7 @@ void CMainFrame::OnCommand(int id) {
         m_pLeftView->m_bTopologyModified = 1;
         break;
     case ID_DETECT_DEVICE:
-        if (busy)
+        if (busy || !SaveModifiedTopology())
             return;
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
@@ -600,11 +667,6 @@ void CMainFrame::OnCommand(int id) {
     case ID_APP_EXIT:
         close();
         break;
-    case ID_FILE_NEW:
-        if (AnyWorkerBusy())
-            return;
-        OnFileNew();
-        break;
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
         NextPane();
@@ -640,14 +702,6 @@ bool CMainFrame::StopJobForClose() {
     if (!m_pJobs->Join(kJobStopWaitMs))
         ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
     return true;
-}
-
-void CMainFrame::OnFileNew() {
-    // Both views' initial update again, as a new document does.
-    m_pLeftView->LoadDeviceIcons(g_Setting.UserIconMask, g_szCurrentDirectory);
-    m_pMainView->OnInitialUpdate();
-    if (m_onNew)
-        m_onNew();
 }
 
 void CMainFrame::NextPane() {
@@ -691,6 +745,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_pLeftView)
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |
                                                         ((m_pLeftView->width() + 1) & 0x1FFF));
+    // A topology the user wanted saved is not thrown away when saving it failed.
+    if (!SaveModifiedTopology()) {
+        event->ignore();
+        return;
+    }
     if (m_onClose)
         m_onClose(); // geometry, settings file, alias file
     if (ConIsOpen()) {

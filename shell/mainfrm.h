@@ -49,8 +49,6 @@ public:
     // Runs in the shut-down after the tree pane's width is stored: geometry, settings, aliases.
     void SetCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
     void SetAboutHandler(std::function<void()> handler) { m_onAbout = std::move(handler); }
-    // Runs at the end of New (Ctrl+N), after both views started again.
-    void SetNewHandler(std::function<void()> handler) { m_onNew = std::move(handler); }
 
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
     // Button and image sizes of the toolbar for a display scale.
@@ -62,6 +60,10 @@ public:
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
     void RefreshDisplayAddressItem();
+    // Asks whether a modified topology is to be saved before it is replaced or the program ends,
+    // and saves it on OK. False when the save was wanted and failed: nothing may replace the
+    // topology then.
+    bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
 
     uint8_t m_bComPorts[12] = {};
@@ -83,7 +85,6 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateAccelerators();
-    void OnFileNew();
     // F6 and Shift+F6: the keyboard focus goes to the other pane of the splitter.
     void NextPane();
     void CreateStatusBar();
@@ -116,7 +117,6 @@ private:
     std::unique_ptr<JobRunner> m_pJobs;
     std::function<void()> m_onClose;
     std::function<void()> m_onAbout;
-    std::function<void()> m_onNew;
 };
 
 extern CMainFrame* g_pMainFrame;

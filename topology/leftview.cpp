@@ -7,7 +7,6 @@
 #include "topology/treehost.h"
 #include "topology/treeicons.h"
 #include "widgets/dpiscale.h"
-#include "widgets/usericon.h"
 
 #include <QResizeEvent>
 
@@ -27,20 +26,6 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     g_pLeftView = this;
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
-}
-
-void CLeftView::LoadDeviceIcons(uint32_t userIconMask, const std::string& folder) {
-    for (int k = 0; k < 32; ++k)
-        m_hDeviceIcon[k] = DeviceIcon(k);
-    for (int k = kFirstUserIconSlot; k < kDeviceIconCount; ++k) {
-        if (!(userIconMask & (1u << k)))
-            continue;
-        std::string path;
-        QIcon icon;
-        if (LoadUserIcon(k, folder, &path, &icon))
-            m_hDeviceIcon[k] = icon;
-    }
-    m_tree->CreateImageList();
 }
 
 CLeftView::~CLeftView() {
@@ -70,10 +55,14 @@ CLeftView* CLeftView::ClearTopology() {
     }
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
+    m_pAliasNode = nullptr;
+    m_tree->CancelCopy();
     return this;
 }
 
 bool CLeftView::RunDeviceTypeDialog() {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(this);
     CDeviceType dlg(this, window());
     return dlg.exec() == QDialog::Accepted;
 }

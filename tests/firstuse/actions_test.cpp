@@ -113,6 +113,8 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
         orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                                const std::string& caption) override {
             FakePrompts::Message(text, icon, buttons, caption);
+            if (buttons == orv::MsgButtons::OkCancel)
+                return orv::MsgResult::Cancel; // the modified topology is not saved
             if (buttons != orv::MsgButtons::YesNo)
                 return orv::MsgResult::Ok;
             *release = true;
@@ -139,9 +141,14 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
     answer.answer = orv::MsgResult::Yes;
     frame->OnCommand(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 2; }));
+    answer.Clear(); // Detect's own question about the modified topology
     EXPECT_TRUE(frame->close());
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(answer.Count(), 1u);
+    // The stop question, and then only the shut-down's own question about the topology.
+    ASSERT_GE(answer.Count(), 1u);
+    EXPECT_EQ(answer.All()[0].text, orv::LocalText(orv::g_CloseJobText, 1));
+    for (const auto& shown : answer.All())
+        EXPECT_NE(shown.buttons, orv::MsgButtons::Ok) << shown.text;
     EXPECT_EQ(reads.load(), 2);
     EXPECT_EQ(Root(), nullptr);
     orv::SetPrompts(&prompts);

@@ -41,8 +41,7 @@ TEST_F(UserIcons, MaskedSlotsLoadTheirFilesAndOthersKeepTheBuiltInIcon) {
     ASSERT_EQ(orv::SaveUserIconPath(23, m_folder.Path(), m_folder.File("gone.png")), 1);
     // Slot 22 and 23 are asked for; 24 has a path but its bit is clear.
     orv::g_Setting.UserIconMask = (1u << 22) | (1u << 23);
-    frame.reset();
-    frame = std::make_unique<orv::CMainFrame>(nullptr);
+    Left()->OnInitialUpdate(); // the tree view's start-up work (and New's)
 
     EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[22]).pixel(16, 16), QColor(Qt::red).rgba());
     EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[23]), Pixels(orv::DeviceIcon(23)));

@@ -14,8 +14,7 @@ namespace {
 using orvtest::MainWinFixture;
 
 bool LaterIssue(int id) {
-    return id != orv::ID_CONNECT_DEVICE && id != orv::ID_DISCONNECT_DEVICE &&
-           id != orv::ID_REBOOT_DEVICE && id != orv::ID_JOIN_GROUP && id != orv::ID_QUIT_GROUP;
+    return id == orv::ID_APPLY_ALL_DEVICES;
 }
 
 struct RowCase {
@@ -79,7 +78,7 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
                                      32843, 32845, 0,     32874, 32853, 0,     32781}));
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->statusTip(), "Detect device");
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->toolTip(), "Detect device");
-    EXPECT_FALSE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
     EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
 }
 
