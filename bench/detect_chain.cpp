@@ -94,14 +94,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (sparse) {
-        // A 16-port receiver behind the matrix's first output with one device on port 0.
-        std::string extra = "device 00.00 type=8 code=RX1600 flags=0x0800 sources=1 sinks=16\n"
-                            "device 00.00.00 type=8 code=RX0101 sources=1 sinks=1\n";
-        orvsim::SimChain more;
-        if (!more.Parse(extra, &error))
-            return 2;
-        for (const auto& [path, device] : more.Devices())
-            chain.Add(path) = device;
+        // The receiver behind the matrix's first output becomes a 16-port one with a single
+        // device on its port 0: fifteen empty ports.
+        if (orvsim::SimDevice* rx = chain.Find({0x00, 0x00})) {
+            rx->SetWord(12, static_cast<uint16_t>(rx->DeviceFlags() | 0x0800));
+            rx->descriptor[21] = 16;
+            orvsim::SimDevice copy = *rx;
+            copy.descriptor[21] = 1;
+            copy.SetWord(12, static_cast<uint16_t>(copy.DeviceFlags() & ~0x0800));
+            orvsim::SimDevice& added = chain.Add({0x00, 0x00, 0x00});
+            added.descriptor = copy.descriptor;
+        }
     }
     std::printf("chain %s%s\n", chainFile.c_str(), sparse ? " (+ 15 empty ports)" : "");
     bool ok = true;
