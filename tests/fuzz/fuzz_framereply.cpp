@@ -1,0 +1,116 @@
+// The frame layer's reply reader: whatever a device sends back, a command ends with a result
+// code, a success names a reply length a frame can carry, and nothing is written past the buffer.
+#include "tests/fuzz/fuzztarget.h"
+
+#include "link/conlink.h"
+#include "link/resultcodes.h"
+#include "link/tcframe.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace orv;
+
+namespace {
+
+// Answers every read from the input, as a device would send it, and swallows writes.
+class ReplayTransport : public Transport {
+public:
+    void Load(const uint8_t* data, size_t size) {
+        m_data.assign(data, data + size);
+        m_pos = 0;
+    }
+    bool Open(const LinkSettings&, std::string*) override { return m_open = true; }
+    bool ReceiveData(uint8_t* buffer, int n, int* received) override {
+        const size_t left = m_data.size() - m_pos;
+        const size_t take = std::min(left, static_cast<size_t>(n > 0 ? n : 0));
+        std::memcpy(buffer, m_data.data() + m_pos, take);
+        m_pos += take;
+        *received = static_cast<int>(take);
+        return take == static_cast<size_t>(n);
+    }
+    bool WriteBlock(const uint8_t*, int) override { return true; }
+    int Close() override {
+        m_open = false;
+        return 1;
+    }
+    int Purge() override { return 1; }
+    void SetReadTimeOut(uint16_t) override {}
+    bool IsOpen() override { return m_open; }
+    void ClearRxBuff() override {}
+
+private:
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+    bool m_open = false;
+};
+
+// Waits cost nothing.
+class InstantClock : public Clock {
+public:
+    uint32_t TickMs() override { return m_now; }
+    void SleepMs(uint32_t ms) override { m_now += ms; }
+
+private:
+    uint32_t m_now = 1000;
+};
+
+ReplayTransport g_Replay;
+InstantClock g_Clock;
+
+void Setup() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    SetClock(&g_Clock);
+    ConSetTransport(0, &g_Replay);
+    g_bModeCheckEnable = 0; // the port-mode switch is not what this target reads
+    LinkSettings s;
+    s.linkType = 0;
+    ConOpen(s);
+}
+
+} // namespace
+
+std::vector<orvfuzz::Input> orvfuzz::Seeds() {
+    // A status reply, a data reply of 3 bytes, and a descriptor-sized data reply, each with its
+    // sync byte, type, length and sum as the device sends them.
+    auto reply = [](uint8_t type, std::vector<uint8_t> body) {
+        const uint16_t length = static_cast<uint16_t>(body.size() + 5);
+        Input r{type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+        r.insert(r.end(), body.begin(), body.end());
+        const uint16_t sum = TcChecksum16(r.data(), static_cast<uint16_t>(r.size()));
+        r.push_back(static_cast<uint8_t>(sum));
+        r.push_back(static_cast<uint8_t>(sum >> 8));
+        r.insert(r.begin(), 0x3E); // the sync byte
+        return r;
+    };
+    return {reply(0x01, {0x80}), reply(0x02, {1, 2, 3}), reply(0x02, std::vector<uint8_t>(54, 7))};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Setup();
+    uint8_t frame[16];
+    const int n = TcBuildFrame(0x03, nullptr, nullptr, 0, frame);
+    ORV_FUZZ_CHECK(n > 0);
+    for (uint16_t capacity : {uint16_t{0}, uint16_t{3}, uint16_t{54}, uint16_t{256}}) {
+        g_Replay.Load(data, size);
+        std::vector<uint8_t> buffer(capacity + 1u, 0xA5);
+        uint16_t length = 0xFFFF;
+        const int rc = TcWriteCommand(frame, kReplyData, 10, capacity ? buffer.data() : nullptr,
+                                      capacity, &length);
+        // A data reply names its whole length; only what fits the buffer is copied.
+        if (rc == Err_None)
+            ORV_FUZZ_CHECK(length <= 250);
+        else
+            ORV_FUZZ_CHECK(rc != 0);
+        ORV_FUZZ_CHECK(buffer[capacity] == 0xA5); // the guard byte past the buffer is intact
+    }
+    g_Replay.Load(data, size);
+    uint16_t ignored = 0;
+    TcWriteCommand(frame, kReplyStatus, 10, nullptr, 0, &ignored);
+    return 0;
+}
