@@ -1,5 +1,7 @@
 #include "shell/registerpages.h"
 
+#include "pages/broadnodepage.h"
+#include "pages/broadnodevidpage.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
 
@@ -8,6 +10,13 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::BroadNode,
+        [](QWidget* sheet, IPageContext* context) { return new CBroadNodePage(sheet, context); });
+    CAllControlsSheet::SetPageFactory(PageKind::BroadNodeVid,
+                                      [](QWidget* sheet, IPageContext* context) {
+                                          return new CBroadNodeVidPage(sheet, context);
+                                      });
 }
 
 } // namespace orv
