@@ -86,15 +86,12 @@ bool NotYetAvailable(int id) {
     case ID_OPEN_DEVICE:
     case ID_SAVE_DEVICE:
     case ID_SAVE_DEVICE_AS:
-    case ID_NEW_DEVICE:
     case ID_APPLY_ALL_DEVICES:
     case ID_ADD_NEW_DEVICE:
     case ID_REMOVE_DEVICE:
     case ID_COPY_DEVICE:
     case ID_PARSE_DEVICE:
     case ID_EDIT_ALIAS:
-    case ID_JOIN_GROUP:
-    case ID_QUIT_GROUP:
         return true;
     default:
         return false;
@@ -452,7 +449,10 @@ void CMainFrame::OnDisplayAddress(int id) {
     if (m_pDisplayAddressMenu)
         for (QAction* a : m_pDisplayAddressMenu->actions())
             a->setChecked(a->data().toInt() == id);
-    // Hand-built item texts follow with the hand-built topology.
+    if (m_pLeftView->m_bManualTopology) {
+        tree->RefreshTNodeText(m_pLeftView->m_pRootTNode.get());
+        tree->RefreshAllGNodeTexts();
+    }
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
                                                 (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
@@ -479,10 +479,28 @@ void CMainFrame::OnCommand(int id) {
     case ID_OPEN_DEVICE:
     case ID_SAVE_DEVICE:
     case ID_SAVE_DEVICE_AS:
-    case ID_NEW_DEVICE:
         // Nothing may replace the topology under a worker; the files arrive later.
         if (g_bWorkerBusy)
             return;
+        break;
+    case ID_NEW_DEVICE:
+        // Nothing may replace the topology under a worker.
+        if (g_bWorkerBusy)
+            return;
+        m_pLeftView->CreateNewTopology();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_JOIN_GROUP:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->JoinGroup(m_pLeftView->m_pThisPictureNode);
+        m_pLeftView->m_bTopologyModified = 1;
+        break;
+    case ID_QUIT_GROUP:
+        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
+        m_pLeftView->m_bTopologyModified = 1;
         break;
     case ID_DETECT_DEVICE:
         if (busy)

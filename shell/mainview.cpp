@@ -14,6 +14,7 @@
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "topology/core/detectworker.h"
+#include "topology/core/nodetable.h"
 #include "topology/leftview.h"
 
 #include <QLabel>
@@ -92,6 +93,10 @@ void CMainView::OnInitialUpdate() {
     g_bWorkerBusy = 0;
     CreateFrameBars();
     g_Setting.OptionFlags &= 0x7F;
+    ResetTreeBuff();
+    m_pTreeBuff = Tree_Buff;
+    const uint8_t rootPacket[9] = {1, 0, 0};
+    ORV_TRACE("Tree_Buff root entry: %d\r\n", NodeTableFindByAddress(rootPacket));
     TcInitState();
     g_wLinkType = g_Setting.LinkType;
 }

@@ -73,6 +73,8 @@ public:
     // Waits for the running job's thread to end.
     void JoinWorker();
 
+    // The hand-built node table, reset at start-up.
+    uint8_t (*m_pTreeBuff)[27] = nullptr;
     CAllControlsSheet* m_pSheet = nullptr;
     CStatusStatic* m_pLinkIcon = nullptr;
     CStatusProgress* m_pProgress = nullptr;

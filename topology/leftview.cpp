@@ -1,5 +1,10 @@
 #include "topology/leftview.h"
 
+#include "link/common.h"
+#include "platform/trace.h"
+#include "topology/core/handbuilt.h"
+#include "topology/devicetype.h"
+#include "topology/treehost.h"
 #include "topology/treeicons.h"
 #include "widgets/dpiscale.h"
 
@@ -24,7 +29,9 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
 }
 
 CLeftView::~CLeftView() {
-    // The nodes go before the tree's items, which the tree deletes itself.
+    // The groups go while their devices exist; the nodes before the tree's items, which the
+    // tree deletes itself.
+    m_tree->DeleteAllGNodes();
     m_pThisPictureNode = nullptr;
     m_pRootTNode.reset();
     if (g_pLeftView == this)
@@ -42,9 +49,43 @@ CLeftView* CLeftView::ClearTopology() {
         m_pRootTNode.reset();
         m_pThisPictureNode = nullptr;
     }
+    if (m_tree->m_pGroupRoot) {
+        m_tree->DeleteAllGNodes();
+        m_tree->viewport()->update();
+    }
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
     return this;
+}
+
+bool CLeftView::RunDeviceTypeDialog() {
+    CDeviceType dlg(this, window());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+int CLeftView::CreateNewTopology() {
+    CTuningNode* kept = m_pThisPictureNode;
+    m_pThisPictureNode = nullptr; // the dialog offers the root kinds
+    m_bGroupMode = 0;
+    const bool chosen = RunDeviceTypeDialog();
+    m_pThisPictureNode = kept;
+    if (!chosen)
+        return 0;
+    if (m_pHost)
+        m_pHost->DestroyPropPage();
+    ClearTopology();
+    m_bManualTopology = 1;
+    RebuildPopupMenu();
+    m_pThisPictureNode = nullptr;
+    const int kind = m_bSelectedKind;
+    if (!IsRootKind(kind)) {
+        ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
+        return 0;
+    }
+    ORV_TRACE("CreateNewTopology: kind %d\r\n", kind);
+    InstallTopology(BuildNewTopology(static_cast<uint8_t>(kind)));
+    m_bTopologyModified = 1;
+    return 1;
 }
 
 void CLeftView::RebuildPopupMenu() {

@@ -1,7 +1,7 @@
 #pragma once
-// The left pane: owns the topology (the root and through it every node), the selected node that
-// every device page acts on, the mode (hand-built or detected) and the device and type icons.
-// Its whole area is the device tree control.
+// The left pane: owns the topology (the root and through it every node; the groups through its
+// tree control), the selected node that every device page acts on, the mode (hand-built or
+// detected) and the device and type icons. Its whole area is the device tree control.
 #include "topology/core/node.h"
 #include "topology/mtreectl.h"
 
@@ -21,8 +21,15 @@ public:
     explicit CLeftView(ITreeHost* host = nullptr, QWidget* parent = nullptr);
     ~CLeftView() override;
 
-    // Empties the topology: items, service blocks and nodes; every selection pointer is null.
+    // Empties the topology: items, service blocks, nodes and groups; every selection pointer is
+    // null.
     CLeftView* ClearTopology();
+    // Create New Device File: the user picks the root's kind, and a hand-built topology of that
+    // transmitter with its empty ports replaces the one shown. 1 when one was built.
+    int CreateNewTopology();
+    // Runs the device-type dialog modally on m_bGroupMode and m_pThisPictureNode; true on OK,
+    // with the choice in m_bSelectedKind.
+    bool RunDeviceTypeDialog();
     void RebuildPopupMenu();
     int ScaleByDpi(int value) const { return value * m_iDpiScale / 1000; }
     static int DpiScaleFor(int logicalDpiX);
@@ -39,11 +46,15 @@ public:
     QIcon m_hDeviceIcon[32];
     uint8_t m_bManualTopology = 0;
     CTuningNode* m_pThisPictureNode = nullptr;
-    void* m_pSelectedGNode = nullptr; // group member: groups arrive later
+    CGroupNode* m_pSelectedGNode = nullptr; // the selected group member
     int m_bTopologyModified = 0;
     int m_iUserIconImageBase = 40;
     QIcon m_hTypeIcon[8];
-    void* m_pSelectedGroup = nullptr; // group head: groups arrive later
+    // The device-type dialog's exchange: 1 while it lists groups; what it returned (a kind,
+    // kKindDisplay, or a group row).
+    int m_bGroupMode = 0;
+    int m_bSelectedKind = 0;
+    CGroupNode* m_pSelectedGroup = nullptr; // the selected group head
     int m_iDpiScale = 1000;
 
 protected:

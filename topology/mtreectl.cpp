@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <unordered_set>
+
 namespace orv {
 
 // clang-format off
@@ -223,6 +225,10 @@ int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTun
 int CMyTreeCtrl::Delete(CTuningNode* node) {
     if (!node)
         return 0;
+    // No member node may outlive the device it stands for.
+    CGroupNode* member = nullptr;
+    if (FindGNodeOfTNode(node, &member))
+        DeleteOneGNode(member);
     node->m_pService.reset();
     if (m_pView->m_pThisPictureNode == node)
         m_pView->m_pThisPictureNode = nullptr;
@@ -245,19 +251,14 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
 int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
     if (!node)
         return 0;
-    const bool manual = m_pView->m_bManualTopology;
-    if (manual || (node->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts))
-        for (int j = 0; j < SinkPortSlots(*node); ++j)
-            DeleteTNode(node->Child(j));
-    if (manual && (node->m_NodeDescX.wDeviceFlags & kDeviceExpansionPort))
-        DeleteTNode(node->Child(kExpansionSlot));
+    // Every child there is goes through Delete, whatever the flags say: a node freed by its
+    // parent's destructor would skip the group rule.
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        DeleteTNode(node->Child(slot));
     node->m_pService.reset();
     if (QTreeWidgetItem* item = ItemOf(node)) {
-        for (QTreeWidgetItem*& h : m_pHighlighted)
-            if (h == item)
-                h = nullptr;
         node->m_hItem = 0;
-        delete item;
+        DropItem(item);
     }
     return Delete(node);
 }
@@ -290,7 +291,7 @@ void CMyTreeCtrl::CreatePopupMenu() {
     }
 }
 
-void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node) {
+void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode) {
     for (QTreeWidgetItem*& h : m_pHighlighted) {
         if (h) {
             QFont f = h->font(0);
@@ -300,7 +301,7 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node) {
         }
         h = nullptr;
     }
-    QTreeWidgetItem* item = ItemOf(node);
+    QTreeWidgetItem* item = m_bSelectedNodeType != 0 ? ItemOf(gnode) : ItemOf(node);
     if (!item || overlay < 1 || overlay > 2)
         return;
     QFont f = item->font(0);
@@ -353,19 +354,40 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
     QTreeWidgetItem* item = itemAt(pos);
     if (!item || !item->isSelected())
         return;
+    ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(m_pView->m_pRootTNode.get(), item, &node)) {
         HighlightNode(1, node);
         m_pView->m_pThisPictureNode = node;
         emit SelectionChanged();
-        ITreeHost* host = m_pView->Host();
         if (m_pView->m_bManualTopology && host) {
             if (host->HasSheet())
                 host->EnableSheet(true);
             host->AcquireDevice(1);
         }
+        return;
     }
-    // Group items arrive with the groups.
+    CGroupNode* g = nullptr;
+    const int type = FindGNodeByItem(item, &g);
+    if (type == kGNodeHead && g) {
+        HighlightNode(1, nullptr, g);
+        if (host)
+            host->EnableSheet(false);
+        m_pView->m_pSelectedGroup = g;
+    } else if (type != kGNodeRoot && m_pView->m_bManualTopology) {
+        HighlightNode(1, nullptr, g);
+        if (type == kGNodeMember && g) {
+            if (host && host->HasSheet())
+                host->EnableSheet(true);
+            m_pView->m_pSelectedGNode = g;
+            if (g->m_pTNode) {
+                m_pView->m_pThisPictureNode = g->m_pTNode;
+                if (host)
+                    host->AcquireDevice(1);
+            }
+        }
+    }
+    emit SelectionChanged();
 }
 
 void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
@@ -375,11 +397,20 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         return;
     CTuningNode* node = m_pView->m_pThisPictureNode;
     CreatePopupMenu();
-    HighlightNode(2, node);
+    HighlightNode(2, node, SelectedGNode());
     const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
     viewport()->update();
     DispatchMenuCommand(id, node);
-    HighlightNode(1, m_pView->m_pThisPictureNode);
+    // The command may have freed the group node: the view's pointers say what is left.
+    HighlightNode(1, m_pView->m_pThisPictureNode, SelectedGNode());
+}
+
+CGroupNode* CMyTreeCtrl::SelectedGNode() const {
+    if (m_bSelectedNodeType == kGNodeHead)
+        return m_pView->m_pSelectedGroup;
+    if (m_bSelectedNodeType == kGNodeMember)
+        return m_pView->m_pSelectedGNode;
+    return nullptr;
 }
 
 void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
@@ -387,6 +418,182 @@ void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
     const int column = id - kMenuConnect;
     if (column >= 0 && column < kMenuCommandCount)
         Commands().Run(kTreeCommandIds[column]);
+}
+
+int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
+    if (!node || !m_pView->m_bManualTopology)
+        return 1;
+    if (QTreeWidgetItem* item = ItemOf(node))
+        item->setText(0, FormatTNodeText(node));
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (slot < SinkPortSlots(*node) || slot == kExpansionSlot)
+            RefreshTNodeText(node->Child(slot));
+    return 1;
+}
+
+// ---- Groups ----
+
+bool CMyTreeCtrl::GroupsActive() const {
+    return m_pView->m_bManualTopology != 0;
+}
+
+void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
+    if (QTreeWidgetItem* item = ItemOf(g)) {
+        g->m_hItem = 0;
+        DropItem(item);
+    }
+    // Nothing may read a freed group node later: not a highlight, a command or apply-to-all.
+    if (m_pView->m_pSelectedGNode == g)
+        m_pView->m_pSelectedGNode = nullptr;
+    if (m_pView->m_pSelectedGroup == g)
+        m_pView->m_pSelectedGroup = nullptr;
+}
+
+void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
+    std::unordered_set<TreeItemHandle> gone;
+    std::vector<QTreeWidgetItem*> todo{item};
+    while (!todo.empty()) {
+        QTreeWidgetItem* i = todo.back();
+        todo.pop_back();
+        gone.insert(reinterpret_cast<TreeItemHandle>(i));
+        for (QTreeWidgetItem*& h : m_pHighlighted)
+            if (h == i)
+                h = nullptr;
+        for (int c = 0; c < i->childCount(); ++c)
+            todo.push_back(i->child(c));
+    }
+    // A group item taken along with its parent's is no longer the node's.
+    auto forget = [&gone](CGroupNode* g) {
+        if (g && gone.count(g->m_hItem))
+            g->m_hItem = 0;
+    };
+    forget(m_pGroupRoot);
+    for (CGroupNode* head : m_pGroupHead)
+        for (CGroupNode* g = head; g; g = g->m_pNext)
+            forget(g);
+    delete item;
+}
+
+QString CMyTreeCtrl::GroupText(const CGroupNode* g) const {
+    return QString::fromStdString(GNodeText(*g, m_bShowAddress != 0));
+}
+
+QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
+    if (m_images.empty())
+        CreateImageList();
+    const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+    auto* item = new QTreeWidgetItem(QStringList{GroupText(g)});
+    item->setIcon(0, ImageFor(image));
+    item->setData(0, kImageRole, image);
+    g->m_hItem = reinterpret_cast<TreeItemHandle>(item);
+    return item;
+}
+
+int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
+    if (!GroupsActive())
+        return 0;
+    for (; g; g = g->m_pNext) {
+        if (g->m_bGNodeNo >= 100 && g->m_bGNodeNo <= 253)
+            return 0;
+        if (!g->m_hItem) {
+            if (g->IsRootNode()) {
+                addTopLevelItem(NewGroupItem(g));
+            } else {
+                QTreeWidgetItem* parentItem = ItemOf(parent);
+                if (!parentItem)
+                    return 0;
+                QTreeWidgetItem* item = NewGroupItem(g);
+                if (g->IsMemberNode()) {
+                    parentItem->addChild(item); // members in join order
+                } else {
+                    int at = 0; // heads sorted by their text
+                    while (at < parentItem->childCount() &&
+                           QString::compare(parentItem->child(at)->text(0), item->text(0)) <= 0)
+                        ++at;
+                    parentItem->insertChild(at, item);
+                }
+            }
+        }
+        if (!g->IsMemberNode())
+            parent = g;
+    }
+    return 1;
+}
+
+void CMyTreeCtrl::InsertAllGNodes() {
+    InsertGNodeItems(m_pGroupRoot, nullptr);
+    if (!m_pGroupRoot)
+        return;
+    for (CGroupNode* head : m_pGroupHead)
+        InsertGNodeItems(head, m_pGroupRoot);
+}
+
+void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
+    if (!g)
+        return;
+    // The members' items first, so no item goes with its parent's while a node still names it.
+    DeleteGNodeItem(g->IsRootNode() ? nullptr : g->m_pNext);
+    if (QTreeWidgetItem* item = ItemOf(g)) {
+        g->m_hItem = 0;
+        DropItem(item);
+    }
+}
+
+void CMyTreeCtrl::DeleteAllGNodeItems() {
+    for (CGroupNode* head : m_pGroupHead)
+        DeleteGNodeItem(head);
+    DeleteGNodeItem(m_pGroupRoot);
+}
+
+int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
+    for (; g; g = g->m_pNext) {
+        if (g->m_bGNodeNo >= 100 && g->m_bGNodeNo <= 253)
+            return 0;
+        if (QTreeWidgetItem* item = ItemOf(g))
+            item->setText(0, GroupText(g));
+    }
+    return 1;
+}
+
+void CMyTreeCtrl::RefreshAllGNodeTexts() {
+    RefreshGNodeTexts(m_pGroupRoot, nullptr);
+    for (CGroupNode* head : m_pGroupHead)
+        RefreshGNodeTexts(head, m_pGroupRoot);
+}
+
+int CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) {
+    const GNodeKind kind = GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
+    m_bSelectedNodeType = kind;
+    return kind;
+}
+
+void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
+    if (!GroupsActive() || !node)
+        return;
+    CancelCopy();
+    m_pView->m_bGroupMode = 1;
+    const bool chosen = m_pView->RunDeviceTypeDialog();
+    m_pView->m_bGroupMode = 0;
+    if (!chosen)
+        return;
+    CGroupNode* member = JoinGroupRow(node, m_pView->m_bSelectedKind);
+    if (!member || member->GroupIndex() >= kGroupCount)
+        return;
+    if (m_pGroupRoot && !m_pGroupRoot->m_hItem)
+        InsertAllGNodes();
+    CGroupNode* head = m_pGroupHead[member->GroupIndex()];
+    InsertGNodeItems(head, m_pGroupRoot);
+    // The new member is shown, not folded away.
+    for (QTreeWidgetItem* item : {ItemOf(m_pGroupRoot), ItemOf(head)})
+        if (item)
+            item->setExpanded(true);
+}
+
+void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
+    if (!GroupsActive() || !node)
+        return;
+    CancelCopy();
+    QuitGroupOf(node); // the items go with their nodes
 }
 
 } // namespace orv

@@ -1,9 +1,11 @@
 #pragma once
 // The device tree control: an item per node with its image and text, the node behind an item,
-// branch deletion, the context menu with its availability table, and the mouse rules (a click
-// selects, a double-click connects in a detected topology, a right press opens the menu for the
-// current selection without changing it).
+// branch deletion, the group items of a hand-built topology, the context menu with its
+// availability table, and the mouse rules (a click selects, a double-click connects in a
+// detected topology, a right press opens the menu for the current selection without changing
+// it).
 #include "link/texttable.h"
+#include "topology/core/groupnode.h"
 #include "topology/core/node.h"
 
 #include <QTreeWidget>
@@ -39,7 +41,10 @@ inline constexpr uint8_t kMenuTypeDetected = 4;
 extern const KeyedText g_TreeMenuText[];
 extern const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount];
 
-class CMyTreeCtrl : public QTreeWidget {
+// The group chains (m_pGroupHead, m_pGroupRoot and their operations) belong to the tree: it
+// gives the group nodes their items, and every group node freed loses its item and every
+// selection that pointed at it.
+class CMyTreeCtrl : public QTreeWidget, public CGroupChains {
     Q_OBJECT
 public:
     explicit CMyTreeCtrl(CLeftView* view);
@@ -47,21 +52,43 @@ public:
 
     int InsertTNode(CTuningNode* node);
     int FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out);
-    // Frees one node (its slot in the parent, or the view's root).
+    // Frees one node (its slot in the parent, or the view's root), dropping its group membership
+    // first.
     int Delete(CTuningNode* node);
     // Deletes a branch: items, service blocks and nodes.
     int DeleteTNode(CTuningNode* node);
     QString FormatTNodeText(const CTuningNode* node) const;
+    // Rewrites the texts of a hand-built branch (after the address display changed).
+    int RefreshTNodeText(CTuningNode* node);
+
+    // The Join Group and Quit Group commands on a device of a hand-built topology.
+    void JoinGroup(CTuningNode* node);
+    void QuitGroup(CTuningNode* node);
+    // Items of the group chains: g and the nodes after it (parent: the node whose item they go
+    // under). 0 for an index byte from 100 to 253, or a missing parent item.
+    int InsertGNodeItems(CGroupNode* g, CGroupNode* parent);
+    void InsertAllGNodes();
+    // Removes the items of one chain (or of the root's alone), keeping the nodes.
+    void DeleteGNodeItem(CGroupNode* g);
+    void DeleteAllGNodeItems();
+    int RefreshGNodeTexts(CGroupNode* g, CGroupNode* parent);
+    void RefreshAllGNodeTexts();
+    // What the item is among the group items (GNodeKind), also stored in m_bSelectedNodeType.
+    int FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out);
     void CreateImageList();
     void InitImageList();
     void CreatePopupMenu();
     void UpdateMenuType();
-    // overlay 1 selected, 2 context menu open.
-    void HighlightNode(int overlay, CTuningNode* node);
+    // overlay 1 selected, 2 context menu open: on the group node's item while a group item is
+    // selected, else on the node's.
+    void HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode = nullptr);
     void CancelCopy();
 
     static QTreeWidgetItem* ItemOf(const CTuningNode* node) {
         return node ? reinterpret_cast<QTreeWidgetItem*>(node->m_hItem) : nullptr;
+    }
+    static QTreeWidgetItem* ItemOf(const CGroupNode* g) {
+        return g ? reinterpret_cast<QTreeWidgetItem*>(g->m_hItem) : nullptr;
     }
     QMenu* PopupMenu() const { return m_pPopupMenu; }
     // Image index of an item (for checks): the index it was given.
@@ -84,6 +111,8 @@ signals:
     void SelectionChanged();
 
 protected:
+    bool GroupsActive() const override;
+    void OnFreeGNode(CGroupNode* g) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,6 +123,12 @@ private:
     void DispatchMenuCommand(int id, CTuningNode* node);
     QIcon ImageFor(int index) const;
     QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);
+    QTreeWidgetItem* NewGroupItem(CGroupNode* g);
+    QString GroupText(const CGroupNode* g) const;
+    // Deletes an item and its children, forgetting the highlights on them.
+    void DropItem(QTreeWidgetItem* item);
+    // The group node the selection of the current type stands for (head or member), or null.
+    CGroupNode* SelectedGNode() const;
 
     CLeftView* m_pView;
     QMenu* m_pPopupMenu = nullptr;

@@ -1,0 +1,349 @@
+// A chain built by hand in the main window: Create New Device File with the device-type dialog,
+// the tree items of the chain, Join Group and Quit Group from the menu and the tree's context
+// menu with their messages and group items, and what freeing nodes does to the groups.
+#include "link/common.h"
+#include "tests/mainwin/mainwinfixture.h"
+#include "topology/core/nodetable.h"
+#include "topology/devicetype.h"
+#include "widgets/controlid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using orvtest::MainWinFixture;
+
+// What the device-type dialog showed when it was answered.
+struct Shown {
+    QString caption;
+    QString label;
+    QStringList rows;
+    int current = -2;
+    bool seen = false;
+};
+
+class HandBuilt : public MainWinFixture {
+protected:
+    void SetUp() override {
+        MainWinFixture::SetUp();
+        tree = Left()->m_tree;
+        tree->SetMenuRunner([this](QMenu* menu, const QPoint&) {
+            menuEnabled.clear();
+            for (QAction* a : menu->actions())
+                if (a->isEnabled())
+                    menuEnabled.push_back(a->data().toInt());
+            ++menusShown;
+            return menuChoice;
+        });
+    }
+
+    // Answers the next modal device-type dialog: row >= 0 picks it and applies, -1 cancels.
+    void AnswerNextDialog(int row) {
+        shown = Shown{};
+        QTimer::singleShot(0, [this, row] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            shown.seen = true;
+            shown.caption = dlg->windowTitle();
+            shown.label = orv::Control<QLabel>(dlg, orv::kDeviceTypeLabelId)->text();
+            auto* combo = orv::Control<QComboBox>(dlg, orv::kDeviceTypeComboId);
+            for (int i = 0; i < combo->count(); ++i)
+                shown.rows << combo->itemText(i);
+            shown.current = combo->currentIndex();
+            if (row < 0) {
+                orv::Control<QPushButton>(dlg, 2)->click();
+                return;
+            }
+            combo->setCurrentIndex(row);
+            orv::Control<QPushButton>(dlg, 1)->click();
+        });
+    }
+
+    void NewChain(int row) {
+        AnswerNextDialog(row);
+        frame->OnCommand(orv::ID_NEW_DEVICE);
+        ASSERT_TRUE(shown.seen);
+    }
+
+    QTreeWidgetItem* Item(const QString& text) {
+        auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    void Click(QTreeWidgetItem* item) {
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    // A right press on the item with the menu's answer chosen.
+    void ContextMenu(QTreeWidgetItem* item, int choice) {
+        menuChoice = choice;
+        tree->scrollToItem(item);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {},
+                          tree->visualItemRect(item).center());
+    }
+
+    orv::CMyTreeCtrl* tree = nullptr;
+    Shown shown;
+    int menuChoice = 0;
+    int menusShown = 0;
+    std::vector<int> menuEnabled;
+};
+
+struct RootCase {
+    int row;
+    uint8_t kind;
+    const char* tree;
+};
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << "row " << c.row;
+}
+
+class NewChainKinds : public HandBuilt, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(NewChainKinds, CreateNewDeviceFileBuildsTheRootWithItsEmptyPorts) {
+    frame->show();
+    NewChain(GetParam().row);
+    EXPECT_EQ(shown.caption, "Device Type");
+    EXPECT_EQ(shown.label, "Select device's type (KXR Only)");
+    EXPECT_EQ(shown.rows, (QStringList{"Tx 1-port", "Tx 4-Port", "Tx 8-Port", "Tx 16-Port"}));
+    EXPECT_EQ(shown.current, 0);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Root()->m_bKXRDeviceType, GetParam().kind);
+    EXPECT_EQ(TreeDump(), GetParam().tree);
+    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(tree->m_bSelectedNodeType, 0);
+    EXPECT_EQ(orv::g_wTreeBuffCount, 1);
+    EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+    // A hand-built device: Join and Quit Group are available; the editing commands come later.
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->Action(orv::ID_JOIN_GROUP)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
+    EXPECT_FALSE(frame->Action(orv::ID_CONNECT_DEVICE)->isEnabled());
+    EXPECT_TRUE(prompts.All().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, NewChainKinds,
+    ::testing::Values(RootCase{0, 2, "Tx  1-Port\n  <1> \n"},
+                      RootCase{1, 0, "Tx  4-Port\n  <1> \n  <2> \n  <3> \n  <4> \n<L> \n"},
+                      RootCase{2, 1,
+                               "Tx  8-Port\n  <1> \n  <2> \n  <3> \n  <4> \n  <5> \n  <6> \n"
+                               "  <7> \n  <8> \n<L> \n"},
+                      RootCase{3, 6,
+                               "Tx 16-Port\n  <1> \n  <2> \n  <3> \n  <4> \n  <5> \n  <6> \n"
+                               "  <7> \n  <8> \n  <9> \n  <10> \n  <11> \n  <12> \n  <13> \n"
+                               "  <14> \n  <15> \n  <16> \n<L> \n"}));
+
+TEST_F(HandBuilt, ANewChainReplacesTheOldOneAndCancelKeepsIt) {
+    frame->show();
+    NewChain(3); // Tx 16-Port
+    EXPECT_EQ(orv::TNodeCount(), 18u);
+    // The root is clicked: a hand-built node shows its pages without device traffic.
+    Click(orv::CMyTreeCtrl::ItemOf(Root()));
+    EXPECT_NE(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(engine.Log().empty());
+
+    // Another root kind: the old chain, its sheet and its selection are gone.
+    NewChain(0);
+    EXPECT_EQ(Root()->m_bKXRDeviceType, 2);
+    EXPECT_EQ(orv::TNodeCount(), 2u);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+
+    orv::CTuningNode* before = Root();
+    Left()->m_bTopologyModified = 0;
+    NewChain(-1);
+    EXPECT_EQ(Root(), before);
+    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(TreeDump(), "Tx  1-Port\n  <1> \n");
+}
+
+TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
+    NewChain(1); // Tx 4-Port
+    orv::CTuningNode* port = Root()->Child(2);
+    Left()->m_pThisPictureNode = port;
+    AnswerNextDialog(2);
+    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
+    EXPECT_EQ(shown.rows, (QStringList{"Repeater", "100M Rx", "200M Rx", "300M Rx"}));
+    EXPECT_EQ(Left()->m_bSelectedKind, 7);
+    Left()->m_pThisPictureNode = Root()->Child(orv::kExpansionSlot);
+    AnswerNextDialog(3);
+    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
+    EXPECT_EQ(shown.rows, (QStringList{"Tx 4-Port", "Tx 8-Port", "Tx 16-Port", "Display"}));
+    EXPECT_EQ(Left()->m_bSelectedKind, 0x1000);
+    // The root itself offers nothing, and OK then gives kind 0.
+    Left()->m_pThisPictureNode = Root();
+    Left()->m_bSelectedKind = 5;
+    AnswerNextDialog(0);
+    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
+    EXPECT_TRUE(shown.rows.isEmpty());
+    EXPECT_EQ(Left()->m_bSelectedKind, 0);
+}
+
+TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
+    frame->show();
+    NewChain(2); // Tx 8-Port
+    // Root and a receiver in group 3; the receiver is made on port 2 as Add New Device will.
+    orv::CTuningNode* rx = Root()->Child(1);
+    orv::MakeNodeDescriptor(0x8000, &rx->m_NodeDescX);
+    rx->m_bKXRDeviceType = 4;
+    tree->RefreshTNodeText(Root());
+    Left()->m_pThisPictureNode = Root();
+    AnswerNextDialog(2);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    EXPECT_EQ(shown.caption, "Group");
+    EXPECT_EQ(shown.label, "Select device's group");
+    ASSERT_EQ(shown.rows.size(), 50);
+    EXPECT_EQ(shown.rows[0], "GP-01 <>");
+    EXPECT_EQ(shown.rows[49], "GP-50 <>");
+    EXPECT_EQ(Root()->m_bGroupNo, 0x82);
+    EXPECT_TRUE(prompts.All().empty());
+
+    // The second member through the tree's context menu on the selected receiver.
+    Click(Item("<2> 300M Rx"));
+    ASSERT_EQ(Left()->m_pThisPictureNode, rx);
+    AnswerNextDialog(2);
+    ContextMenu(Item("<2> 300M Rx"), orv::kMenuJoinGroup);
+    EXPECT_EQ(shown.rows[2], "GP-03 <> ");
+    EXPECT_EQ(rx->m_bGroupNo, 0x82);
+    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")),
+              "Group \n  GP-03 \n    Tx  8-Port\n    300M Rx\n");
+
+    // Already in a group: row 20, and nothing moves.
+    Left()->m_pThisPictureNode = Root();
+    tree->m_bSelectedNodeType = 0;
+    AnswerNextDialog(6);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nThe device has been in group.");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(Root()->m_bGroupNo, 0x82);
+    // An empty port: row 21, and its group byte says none.
+    Left()->m_pThisPictureNode = Root()->Child(4);
+    AnswerNextDialog(0);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nCan't add the device to the group.");
+    EXPECT_EQ(Root()->Child(4)->m_bGroupNo, orv::kGroupNone);
+    // Cancelling the dialog changes nothing.
+    Left()->m_pThisPictureNode = Root()->Child(3);
+    AnswerNextDialog(-1);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    EXPECT_EQ(Root()->Child(3)->m_bGroupNo, 0);
+    EXPECT_EQ(prompts.Count(), 2u);
+
+    // A click on a member selects its device; its menu offers Alias and Quit Group.
+    QTreeWidgetItem* groupRoot = Item("Group ");
+    ASSERT_NE(groupRoot, nullptr);
+    QTreeWidgetItem* memberItem = groupRoot->child(0)->child(1);
+    ASSERT_EQ(memberItem->text(0), "300M Rx");
+    Click(memberItem);
+    EXPECT_EQ(tree->m_bSelectedNodeType, orv::kGNodeMember);
+    EXPECT_EQ(Left()->m_pThisPictureNode, rx);
+    ASSERT_NE(Left()->m_pSelectedGNode, nullptr);
+    EXPECT_EQ(Left()->m_pSelectedGNode->m_pTNode, rx);
+    ContextMenu(memberItem, orv::kMenuQuitGroup);
+    EXPECT_EQ(menuEnabled, (std::vector<int>{orv::kMenuAlias, orv::kMenuQuitGroup}));
+    // Quit: the member node and its item are gone, and so is the selection that named it.
+    EXPECT_EQ(rx->m_bGroupNo, orv::kGroupNone);
+    EXPECT_EQ(Left()->m_pSelectedGNode, nullptr);
+    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n  GP-03 \n    Tx  8-Port\n");
+
+    // A click on the head selects the group; Quit of its last member takes the head along.
+    Click(Item("GP-03 "));
+    EXPECT_EQ(tree->m_bSelectedNodeType, orv::kGNodeHead);
+    EXPECT_EQ(Left()->m_pSelectedGroup, tree->m_pGroupHead[2]);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
+    Left()->m_pThisPictureNode = Root();
+    tree->m_bSelectedNodeType = 0;
+    frame->OnCommand(orv::ID_QUIT_GROUP);
+    EXPECT_EQ(Root()->m_bGroupNo, orv::kGroupNone);
+    EXPECT_EQ(tree->m_pGroupHead[2], nullptr);
+    EXPECT_EQ(Left()->m_pSelectedGroup, nullptr);
+    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n");
+
+    // The group root shows no menu.
+    Click(Item("Group "));
+    EXPECT_EQ(tree->m_bSelectedNodeType, orv::kGNodeRoot);
+    const int menus = menusShown;
+    ContextMenu(Item("Group "), orv::kMenuQuitGroup);
+    EXPECT_EQ(menusShown, menus);
+}
+
+TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {
+    NewChain(1);
+    Left()->m_pThisPictureNode = Root();
+    AnswerNextDialog(0);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    frame->OnDisplayAddress(orv::ID_DISPLAY_ADDRESS_ENABLE);
+    EXPECT_EQ(TreeDump(), "Tx  4-Port (00)\n  <1>  (00.00)\n  <2>  (00.01)\n  <3>  (00.02)\n"
+                          "  <4>  (00.03)\n<L>  (10)\nGroup \n  GP-01 \n    Tx  4-Port (00)\n");
+    frame->OnDisplayAddress(orv::ID_DISPLAY_ADDRESS_DISABLE);
+    EXPECT_EQ(TreeDump(), "Tx  4-Port\n  <1> \n  <2> \n  <3> \n  <4> \n<L> \nGroup \n  GP-01 \n"
+                          "    Tx  4-Port\n");
+}
+
+TEST_F(HandBuilt, FreeingMembersAndTheTopologyLeavesNoGroupNodeBehind) {
+    NewChain(1);
+    orv::CTuningNode* rx = Root()->Child(0);
+    orv::MakeNodeDescriptor(0x8001, &rx->m_NodeDescX);
+    rx->m_bKXRDeviceType = 7;
+    for (orv::CTuningNode* d : {Root(), rx}) {
+        Left()->m_pThisPictureNode = d;
+        AnswerNextDialog(d == rx ? 4 : 0);
+        frame->OnCommand(orv::ID_JOIN_GROUP);
+    }
+    ASSERT_NE(tree->m_pGroupHead[4], nullptr);
+    Click(Item("GP-05 ")->child(0));
+    ASSERT_NE(Left()->m_pSelectedGNode, nullptr);
+    // The receiver's node is freed (as Remove will): its member, its selection and its now
+    // empty head go with it.
+    tree->DeleteTNode(rx);
+    EXPECT_EQ(Root()->Child(0), nullptr);
+    EXPECT_EQ(tree->m_pGroupHead[4], nullptr);
+    EXPECT_EQ(Left()->m_pSelectedGNode, nullptr);
+    EXPECT_EQ(Item("GP-05 "), nullptr);
+    ASSERT_NE(tree->m_pGroupHead[0], nullptr);
+
+    Click(Item("GP-01 "));
+    ASSERT_NE(Left()->m_pSelectedGroup, nullptr);
+    Left()->ClearTopology();
+    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    EXPECT_EQ(tree->m_pGroupHead[0], nullptr);
+    EXPECT_EQ(Left()->m_pSelectedGroup, nullptr);
+    EXPECT_EQ(Left()->m_pSelectedGNode, nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(orv::TNodeCount(), 0u);
+}
+
+TEST_F(HandBuilt, GroupItemsWithBadIndexesAreNotShown) {
+    NewChain(1);
+    Left()->m_pThisPictureNode = Root();
+    AnswerNextDialog(0);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::CGroupNode* head = tree->m_pGroupHead[0];
+    tree->DeleteAllGNodeItems();
+    EXPECT_EQ(Item("Group "), nullptr);
+    EXPECT_EQ(head->m_hItem, 0u);
+    EXPECT_EQ(head->m_pNext->m_hItem, 0u);
+    head->m_bGNodeNo = 100;
+    tree->InsertAllGNodes();
+    EXPECT_NE(Item("Group "), nullptr);
+    EXPECT_EQ(head->m_hItem, 0u);
+    head->m_bGNodeNo = 0;
+    tree->InsertAllGNodes();
+    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n  GP-01 \n    Tx  4-Port\n");
+}
+
+} // namespace

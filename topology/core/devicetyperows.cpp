@@ -1,0 +1,63 @@
+#include "topology/core/devicetyperows.h"
+
+#include "link/common.h"
+#include "link/utf16text.h"
+
+namespace orv {
+
+namespace {
+
+const std::vector<KindRow> kRootRows = {
+    {"Tx 1-port", 2}, {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}};
+const std::vector<KindRow> kTxPortRows = {
+    {"Repeater", 3}, {"100M Rx", 5}, {"200M Rx", 7}, {"300M Rx", 4}};
+const std::vector<KindRow> kCascadeRows = {
+    {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}, {"Display", kKindDisplay}};
+const std::vector<KindRow> kDisplayRow = {{"Display", kKindDisplay}};
+
+} // namespace
+
+std::vector<KindRow> DeviceKindRows(const CTuningNode* node) {
+    if (!node)
+        return kRootRows;
+    const CTuningNode* parent = node->m_pParent;
+    if (!parent)
+        return {};
+    const bool expansion = node->m_bParentPort == kExpansionSlot;
+    const int layer = node->m_bAddressPacket[0];
+    switch (parent->m_NodeDescX.Prod_Type) {
+    case 1: // a transmitter
+        if (!expansion)
+            return kTxPortRows;
+        // Transmitters cascade only at the root layer, and not behind a Tx 1-Port.
+        if (layer == 1 && parent->m_bKXRDeviceType != 2)
+            return kCascadeRows;
+        return kDisplayRow;
+    case 3: // an extender
+        return expansion ? std::vector<KindRow>{} : kTxPortRows;
+    case 14: // a repeater
+        return expansion ? kCascadeRows : kTxPortRows;
+    default:
+        return {};
+    }
+}
+
+int KindOfRow(const CTuningNode* node, int row) {
+    const std::vector<KindRow> rows = DeviceKindRows(node);
+    return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row].kind : 0;
+}
+
+std::vector<std::string> GroupRows(const CGroupChains& groups) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < kGroupCount; ++i) {
+        const CGroupNode* head = groups.m_pGroupHead[i];
+        if (head)
+            rows.push_back(FormatText("GP-%02d <%s> ", i + 1,
+                                      Utf16ToUtf8(head->m_szAlias, kAliasUnits).c_str()));
+        else
+            rows.push_back(FormatText("GP-%02d <>", i + 1));
+    }
+    return rows;
+}
+
+} // namespace orv

@@ -1,0 +1,114 @@
+#pragma once
+// Device groups of a hand-built topology: a chain of group nodes per group (its head, then one
+// member per device in it) under one group root. Qt-free: the tree control derives from
+// CGroupChains and gives the nodes their items.
+#include "topology/core/node.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+inline constexpr int kGroupCount = 50;
+// AppendGNode's index for the root, and the root's index byte.
+inline constexpr uint8_t kGroupRootIndex = 255;
+inline constexpr uint8_t kGNodeRootNo = 0xFE;
+
+struct CGroupNode {
+    uint32_t dwMagic = 0;            // 0 in memory; the topology file stores its magic here
+    CGroupNode* m_pParent = nullptr; // the root for a head, the node before for a member
+    CGroupNode* m_pNext = nullptr;   // next member, null at the end (the root has none)
+    TreeItemHandle m_hItem = 0;
+    CTuningNode* m_pTNode = nullptr; // the device a member stands for
+    uint8_t m_bGNodeNo = 0;          // index x 2, + 1 for a member; 0xFE the root
+    uint8_t m_bIcon = 0;             // a head's icon, 0 the group icon
+    char16_t m_szAlias[kAliasUnits] = {};
+    uint8_t bSpare[2] = {};
+
+    int GroupIndex() const { return m_bGNodeNo >> 1; }
+    bool IsMemberNode() const { return (m_bGNodeNo & 1) != 0; }
+    bool IsRootNode() const { return m_bGNodeNo == kGNodeRootNo; }
+};
+
+// What a tree item is among the group items (m_bSelectedNodeType's values).
+enum GNodeKind : uint8_t { kGNodeNone = 0, kGNodeRoot = 1, kGNodeHead = 2, kGNodeMember = 3 };
+
+// Join results.
+inline constexpr int kJoinDone = 0;
+inline constexpr int kJoinAlreadyMember = 1;
+inline constexpr int kJoinRefused = 2;
+// Message rows of g_GeneralErr for the refusals.
+inline constexpr int kRowAlreadyInGroup = 20;
+inline constexpr int kRowCannotJoin = 21;
+
+inline bool IsGroupMember(const CTuningNode& node) {
+    return (node.m_bGroupNo & kGroupMemberBit) != 0;
+}
+
+class CGroupChains {
+public:
+    CGroupChains() = default;
+    // Frees the nodes left; touches no device and no item (both may be gone by then).
+    virtual ~CGroupChains();
+    CGroupChains(const CGroupChains&) = delete;
+    CGroupChains& operator=(const CGroupChains&) = delete;
+
+    CGroupNode* m_pGroupHead[kGroupCount] = {};
+    CGroupNode* m_pGroupRoot = nullptr;
+
+    // A new zeroed node: index byte index x 2, after prev, standing for device.
+    static CGroupNode* NewGNode(uint8_t index, CGroupNode* prev, CTuningNode* device);
+    // Appends device to group index (0..49; 255 makes the root only), making the root and the
+    // head on demand. 1 with *member the device's member node (an existing one when it is in
+    // the chain already), 0 for no device or a bad index.
+    int AppendGNode(uint8_t index, CTuningNode* device, CGroupNode** member);
+    // Joins device to the group in bits 0..6 of its group byte: kJoinDone (*member the new
+    // member, bit 7 set), kJoinAlreadyMember (*member its member node) or kJoinRefused (an empty
+    // port, expansion port or display, or no valid group; the group byte becomes 127).
+    int TNodeJoinGroup(CTuningNode* device, CGroupNode** member);
+    // Join Group after the user chose row: a member keeps its group byte, any other device takes
+    // the row. Refusals show their message (stop icon). The new member, or null.
+    CGroupNode* JoinGroupRow(CTuningNode* device, int row);
+    // Quit Group: the device's member node goes (and its head with the last member); the group
+    // byte becomes 127. 1 when the device was in a group, else 0 with nothing changed.
+    int QuitGroupOf(CTuningNode* device);
+
+    // Removes a member (1), or a whole group when given a head (1); 0 for null or the root. A
+    // member's device leaves the group (group byte 0); a head left without members goes too.
+    int DeleteOneGNode(CGroupNode* g);
+    // Deletes g and every node after it in its chain.
+    void DeleteGNodeBranch(CGroupNode* g);
+    // Deletes every group and the root.
+    void DeleteAllGNodes();
+
+    // 1 with *member when one of the 50 chains holds a member for device.
+    int FindGNodeOfTNode(const CTuningNode* device, CGroupNode** member) const;
+    // 1 with *member when chain or a node after it stands for device.
+    static int FindGNodeInChain(CGroupNode* chain, const CTuningNode* device, CGroupNode** member);
+    // What item is among the group items, with its node (null for none or the root).
+    GNodeKind GNodeKindOfItem(TreeItemHandle item, CGroupNode** node) const;
+    bool IsHead(const CGroupNode* g) const {
+        return g && m_pGroupRoot && g->m_pParent == m_pGroupRoot && !g->IsMemberNode();
+    }
+    // The head whose chain holds g (g itself for a head), or null.
+    CGroupNode* HeadOf(const CGroupNode* g) const;
+
+protected:
+    // Groups exist only in a hand-built topology; every operation is neutral otherwise.
+    virtual bool GroupsActive() const { return true; }
+    // Called just before g is freed: its item and every reference to it go.
+    virtual void OnFreeGNode(CGroupNode*) {}
+
+private:
+    void FreeGNode(CGroupNode* g);
+};
+
+// Item texts: the root "Group ", a head "GP-%02d " (+ " [alias]"), a member the kind name of its
+// device (+ " [alias]" + the address while shown). The brackets also stand, empty, when the head
+// or the member's device has an icon. UTF-8.
+std::string GNodeText(const CGroupNode& g, bool showAddress);
+// Item image: the group icon for the root and a head without icon, a head's or device's user
+// icon at userIconBase + 2 x icon, else the device's product-type image 2 x Prod_Type.
+int GNodeImage(const CGroupNode& g, int groupImage, int userIconBase);
+
+} // namespace orv

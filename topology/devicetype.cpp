@@ -1,0 +1,116 @@
+#include "topology/devicetype.h"
+
+#include "link/common.h"
+#include "topology/core/devicetyperows.h"
+#include "topology/leftview.h"
+#include "widgets/controlid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+// clang-format off
+const KeyedText g_DeviceTypeText[] = {
+    {"1", "Device Type", "裝置類型", "设备类型"},
+    {"2", "Select device's type (KXR Only)", "選擇裝置類型 (僅限 KXR)", "选择设备类型 (仅限 KXR)"},
+    {"3", "Group", "群組", "群组"},
+    {"4", "Select device's group", "選擇裝置的群組", "选择设备的群组"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
+namespace {
+
+// The same words as the buttons of the Communication Port dialog.
+const KeyedText kButtonText[] = {
+    {"11", "Apply", "套用", "应用"},
+    {"12", "Cancel", "取消", "取消"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+QString Text(const KeyedText* table, int row) {
+    return QString::fromUtf8(LocalText(table, row));
+}
+
+} // namespace
+
+CDeviceType::CDeviceType(CLeftView* view, QWidget* parent) : QDialog(parent), m_pView(view) {
+    setObjectName("DeviceType");
+    BuildControls();
+}
+
+CDeviceType::~CDeviceType() = default;
+
+void CDeviceType::BuildControls() {
+    auto* outer = new QVBoxLayout(this);
+    m_pLabel = new QLabel(this);
+    SetControlId(m_pLabel, kDeviceTypeLabelId);
+    outer->addWidget(m_pLabel);
+    m_pCombo = new QComboBox(this);
+    SetControlId(m_pCombo, kDeviceTypeComboId);
+    m_pCombo->setMinimumContentsLength(18);
+    outer->addWidget(m_pCombo);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(this);
+    SetControlId(ok, kIdOk);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(this);
+    SetControlId(cancel, kIdCancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &CDeviceType::accept);
+    connect(cancel, &QPushButton::clicked, this, &CDeviceType::reject);
+}
+
+void CDeviceType::showEvent(QShowEvent* event) {
+    if (!m_bInitDone)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CDeviceType::OnInitDialog() {
+    m_bInitDone = true;
+    m_iSelectedRow = 0;
+    const bool groups = m_pView && m_pView->m_bGroupMode == 1;
+    setWindowTitle(Text(g_DeviceTypeText, groups ? 3 : 1));
+    m_pLabel->setText(Text(g_DeviceTypeText, groups ? 4 : 2));
+    Control<QPushButton>(this, kIdOk)->setText(Text(kButtonText, 11));
+    Control<QPushButton>(this, kIdCancel)->setText(Text(kButtonText, 12));
+    m_pCombo->clear();
+    if (groups) {
+        for (const std::string& row : GroupRows(*m_pView->m_tree))
+            m_pCombo->addItem(QString::fromStdString(row));
+    } else {
+        for (const KindRow& row : DeviceKindRows(m_pView ? m_pView->m_pThisPictureNode : nullptr))
+            m_pCombo->addItem(QString::fromUtf8(row.text));
+    }
+    m_pCombo->setCurrentIndex(m_pCombo->count() > 0 ? m_iSelectedRow : -1);
+}
+
+void CDeviceType::accept() {
+    OnOK();
+}
+
+void CDeviceType::OnOK() {
+    if (!m_bInitDone)
+        OnInitDialog();
+    m_iSelectedRow = m_pCombo->currentIndex();
+    if (m_pView) {
+        if (m_pView->m_bGroupMode == 1)
+            m_pView->m_bSelectedKind = m_iSelectedRow;
+        else
+            m_pView->m_bSelectedKind = KindOfRow(m_pView->m_pThisPictureNode, m_iSelectedRow);
+    }
+    QDialog::accept();
+}
+
+} // namespace orv
