@@ -86,7 +86,6 @@ bool NotYetAvailable(int id) {
     case ID_OPEN_DEVICE:
     case ID_SAVE_DEVICE:
     case ID_SAVE_DEVICE_AS:
-    case ID_APPLY_ALL_DEVICES:
     case ID_ADD_NEW_DEVICE:
     case ID_REMOVE_DEVICE:
     case ID_COPY_DEVICE:
@@ -501,6 +500,14 @@ void CMainFrame::OnCommand(int id) {
             return;
         tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
         m_pLeftView->m_bTopologyModified = 1;
+        break;
+    case ID_APPLY_ALL_DEVICES:
+        if (busy)
+            return;
+        if (type == 2 && m_pLeftView->m_pSelectedGroup)
+            m_pMainView->ApplyAllDevices(2, 0);
+        else if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            m_pMainView->ApplyAllDevices(0, 1);
         break;
     case ID_DETECT_DEVICE:
         if (busy)

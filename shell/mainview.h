@@ -47,8 +47,10 @@ public:
     void CreateFrameBars();
     bool HasSheet() const override { return m_bSheetCreated != 0; }
     void EnableSheet(bool enable) override;
-    // Apply-to-all arrives with its worker.
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
+    // Starts the apply-to-all run: mode 0 the selected node and the devices on its direct
+    // links, 2 the selected group head's members, any other the members after the selected
+    // member. True when the run started.
+    bool ApplyAllDevices(uint8_t bMode, int iValue) override;
     void RepaintMain() override;
 
     int ScaleByDpi(int v) const override { return v * m_iDpiScale / 1000; }
@@ -95,6 +97,7 @@ private:
     // shows the Basic-mode or communication message on failure. 128 on success.
     int ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes, uint32_t waitAfterFailMs);
     void OnDetected(std::unique_ptr<struct CTuningNode> root, int count);
+    void OnApplied(const JobEnd& end);
     void LayoutCanvas();
 
     QWidget* m_pCanvas;

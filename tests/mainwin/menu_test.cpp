@@ -15,7 +15,8 @@ using orvtest::MainWinFixture;
 
 bool LaterIssue(int id) {
     return id != orv::ID_CONNECT_DEVICE && id != orv::ID_DISCONNECT_DEVICE &&
-           id != orv::ID_REBOOT_DEVICE && id != orv::ID_JOIN_GROUP && id != orv::ID_QUIT_GROUP;
+           id != orv::ID_REBOOT_DEVICE && id != orv::ID_JOIN_GROUP && id != orv::ID_QUIT_GROUP &&
+           id != orv::ID_APPLY_ALL_DEVICES;
 }
 
 struct RowCase {
