@@ -722,9 +722,9 @@ void CBroadNodePage::OnApply() {
     for (int p = 0; p < t; ++p)
         for (int f = 0; f < kFunctionCount; ++f)
             ChainPropagate(n->Child(p), f, 0, m_iTxState[f][p]);
-    if (!started)
-        return;
-    n->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
+    // The mark goes only when the run started; otherwise it shows the change just stored.
+    if (started)
+        n->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
     UpdateApplyColors(n);
 }
 
