@@ -226,15 +226,12 @@ int ComReadCommBlock(uint8_t* buffer, int count) {
     return ComReadAvailable(buffer, count < queued ? count : queued);
 }
 
-int ComCountPrompts(const uint8_t* bytes, int n) {
-    int prompts = 0;
-    for (int i = 0; i + 2 < n; ++i) {
-        bool pair = (bytes[i] == '\r' && bytes[i + 1] == '\n') ||
-                    (bytes[i] == '\n' && bytes[i + 1] == '\r');
-        if (pair && bytes[i + 2] == '>')
-            ++prompts;
-    }
-    return prompts;
+void ComWaitReadable(uint32_t ms) {
+    const int fd = g_hComPort;
+    if (fd >= 0)
+        WaitReady(fd, POLLIN, static_cast<int>(ms), GetLinkTiming().serialPromptPollMs);
+    else
+        SleepMs(ms);
 }
 
 int ComReceiveData(uint8_t* buffer, int n, int* received) {
@@ -262,27 +259,8 @@ int ComReceiveData(uint8_t* buffer, int n, int* received) {
         return 0;
     }
 
-    // Prompt read: a reply ends with its second prompt. Everything received so far is scanned
-    // again after each chunk, so a prompt split across two reads still counts.
-    uint8_t local[kPromptBufferSize] = {};
-    const uint32_t deadline = TickMs() + 2u * g_wComReadTimeOut * timing.serialPromptPollMs;
-    int got = 0;
-    for (;;) {
-        int chunk = ComReadAvailable(local + got, kPromptBufferSize - got);
-        got += chunk;
-        if (chunk > 0 && ComCountPrompts(local, got) == 2) {
-            std::memcpy(buffer, local, static_cast<size_t>(got));
-            *received = got;
-            return 1;
-        }
-        int left = Remaining(deadline);
-        if (got >= kPromptBufferSize || left == 0)
-            break;
-        WaitReady(g_hComPort, POLLIN, left, timing.serialPromptPollMs);
-    }
-    *received = got;
-    ORV_TRACE("Error:\tComReceiveData() SizeToRead=%d, SizeRead=%d \r\n", kPromptBufferSize, got);
-    return 0;
+    // Prompt read: the text protocol's, shared with the other transports.
+    return ReadPromptReply(SerialTransport(), buffer, kPromptBufferSize, received);
 }
 
 int ComWriteCommBlock(const uint8_t* buffer, int n) {
@@ -370,6 +348,16 @@ bool ComTransport::Open(const LinkSettings& s, std::string* hint) {
 }
 bool ComTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
     return ComReceiveData(buffer, n, received) == 1;
+}
+int ComTransport::ReadAvailable(uint8_t* buffer, int count) {
+    return g_hComPort < 0 ? -1 : ComReadAvailable(buffer, count);
+}
+void ComTransport::WaitReadable(uint32_t ms) {
+    ComWaitReadable(ms);
+}
+uint32_t ComTransport::PromptReadMs() {
+    // Two polls of the prompt period per unit of the read time-out.
+    return 2u * g_wComReadTimeOut * GetLinkTiming().serialPromptPollMs;
 }
 bool ComTransport::WriteBlock(const uint8_t* buffer, int n) {
     return ComWriteCommBlock(buffer, n) == 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The serial side of the link over POSIX termios: one port at a time, opened exclusive, raw
 // 8N1 without flow control; reads wait with poll() against a deadline.
+#include "link/promptread.h"
 #include "link/transport.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@ namespace orv {
 extern std::atomic<int> g_hComPort;      // the open port's descriptor, -1 when closed
 extern uint16_t g_wComReadTimeOut;       // read time-out in polls
 inline constexpr int kMaxEnumPorts = 12; // the scan's list holds this many numbers
-inline constexpr int kPromptBufferSize = 100;
 
 // Opens COMn at speed (19200, 38400 or 57600); keeps the open port when n is the open number.
 // Returns the descriptor or -1; on failure *hint may receive a line for the user.
@@ -36,14 +36,17 @@ int ComOpenDevice(const std::string& path, int speed, int* error);
 void ComCloseDevice(int fd);
 // The line for the user after a failed open of path with errno error (empty when none helps).
 std::string ComOpenHint(const std::string& path, int error);
-// Number of prompts (CR LF '>' or LF CR '>') that lie wholly in bytes[0..n).
-int ComCountPrompts(const uint8_t* bytes, int n);
+// Waits until the open port has bytes to read or ms pass.
+void ComWaitReadable(uint32_t ms);
 
 // The serial transport of the link.
 class ComTransport : public Transport {
 public:
     bool Open(const LinkSettings& settings, std::string* hint) override;
     bool ReceiveData(uint8_t* buffer, int n, int* received) override;
+    int ReadAvailable(uint8_t* buffer, int count) override;
+    void WaitReadable(uint32_t ms) override;
+    uint32_t PromptReadMs() override;
     bool WriteBlock(const uint8_t* buffer, int n) override;
     int Close() override;
     int Purge() override;

@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "link/comport.h"
 #include "link/linkhooks.h"
+#include "link/promptread.h"
 #include "link/socketport.h"
 #include "platform/trace.h"
 
@@ -81,8 +82,16 @@ int ConOpen(const LinkSettings& s) {
 
 int ConReceiveData(uint8_t* buffer, int n, int* received) {
     *received = 0;
+    if (n == 0)
+        return ConReadPrompt(buffer, kPromptBufferSize, received);
     Transport* t = Active();
     return t && t->ReceiveData(buffer, n, received) ? 1 : 0;
+}
+
+int ConReadPrompt(uint8_t* buffer, int capacity, int* received) {
+    *received = 0;
+    Transport* t = Active();
+    return t ? ReadPromptReply(*t, buffer, capacity, received) : 0;
 }
 
 int ConWriteBlock(const uint8_t* buffer, int n) {

@@ -17,7 +17,10 @@ void ConSetTransport(uint16_t linkType, Transport* transport);
 Transport* ConGetTransport(uint16_t linkType);
 
 int ConOpen(const LinkSettings& settings);
+// n = 0 is the text protocol's prompt read (ConReadPrompt with kPromptBufferSize).
 int ConReceiveData(uint8_t* buffer, int n, int* received);
+// The prompt read on the active link into buffer of capacity bytes (ReadPromptReply).
+int ConReadPrompt(uint8_t* buffer, int capacity, int* received);
 int ConWriteBlock(const uint8_t* buffer, int n);
 int ConClose();
 int ConPurgePort();

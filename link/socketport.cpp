@@ -383,10 +383,21 @@ int SocRxQueued() {
     return (g_SockRxRing.writeIndex + kSockRingSize - g_SockRxRing.readIndex) % kSockRingSize;
 }
 
+void SocWaitRxFifo(uint32_t ms) {
+    // Woken the moment the reader appends; otherwise the time-out ends the wait.
+    std::unique_lock lock(g_SockRxRing.lock);
+    if (g_SockRxRing.readIndex == g_SockRxRing.writeIndex)
+        g_SockRxRing.arrived.wait_for(lock, std::chrono::milliseconds(ms));
+}
+
 int SocReceiveData(uint8_t* buffer, int n, int* received) {
     *received = 0;
-    if (n <= 0)
-        return n == 0 ? 1 : 0;
+    if (n < 0)
+        return 0;
+    // The device's reply to a text command sits in the ring like any other: it is read with
+    // the same prompt rule as over the serial port.
+    if (n == 0)
+        return ReadPromptReply(SocketTransport(), buffer, kPromptBufferSize, received);
     const uint16_t polls = g_wSocketReadTimeOut;
     const uint32_t deadline = TickMs() + polls * GetLinkTiming().socketPollMs;
     int got = 0;
@@ -399,10 +410,7 @@ int SocReceiveData(uint8_t* buffer, int n, int* received) {
         int left = Remaining(deadline);
         if (left == 0)
             break;
-        // Woken the moment the reader appends; otherwise the time-out ends the wait.
-        std::unique_lock lock(g_SockRxRing.lock);
-        if (g_SockRxRing.readIndex == g_SockRxRing.writeIndex)
-            g_SockRxRing.arrived.wait_for(lock, std::chrono::milliseconds(left));
+        SocWaitRxFifo(static_cast<uint32_t>(left));
     }
     *received = got;
     ORV_TRACE("SocReceiveData(), iBytesToReceive=%d, ReadSize=%d g_wSocketReadTimeOut= %d\r\n", n,
@@ -480,6 +488,16 @@ bool SocTransport::Open(const LinkSettings& s, std::string* hint) {
 }
 bool SocTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
     return SocReceiveData(buffer, n, received) == 1;
+}
+int SocTransport::ReadAvailable(uint8_t* buffer, int count) {
+    return SocReadRxFifo(buffer, count);
+}
+void SocTransport::WaitReadable(uint32_t ms) {
+    SocWaitRxFifo(ms);
+}
+uint32_t SocTransport::PromptReadMs() {
+    // The read time-out of the TCP/IP link, in its own polls.
+    return static_cast<uint32_t>(g_wSocketReadTimeOut) * GetLinkTiming().socketPollMs;
 }
 bool SocTransport::WriteBlock(const uint8_t* buffer, int n) {
     return SocWriteCommBlock(buffer, n) == 1;

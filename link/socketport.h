@@ -2,6 +2,7 @@
 // The TCP/IP side of the link: a client connection to the device's service port, with a reader
 // thread (SockThreadProc) that moves everything received into a 4096-byte ring from which the
 // command layers take bytes.
+#include "link/promptread.h"
 #include "link/transport.h"
 
 #include <atomic>
@@ -33,6 +34,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
                       std::string* hint = nullptr);
 int SocReOpenConnection();
 int SocCloseConnection();
+// n = 0 is the text protocol's prompt read from the ring (the buffer holds kPromptBufferSize).
 int SocReceiveData(uint8_t* buffer, int n, int* received);
 int SocWriteCommBlock(const uint8_t* buffer, int n);
 int SocReadRxFifo(uint8_t* buffer, int count);
@@ -47,12 +49,17 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask,
 void SockThreadProc(SockRxRing* ring);
 // Bytes waiting in the ring.
 int SocRxQueued();
+// Waits until the ring holds bytes or ms pass.
+void SocWaitRxFifo(uint32_t ms);
 
 // The TCP/IP transport of the link.
 class SocTransport : public Transport {
 public:
     bool Open(const LinkSettings& settings, std::string* hint) override;
     bool ReceiveData(uint8_t* buffer, int n, int* received) override;
+    int ReadAvailable(uint8_t* buffer, int count) override;
+    void WaitReadable(uint32_t ms) override;
+    uint32_t PromptReadMs() override;
     bool WriteBlock(const uint8_t* buffer, int n) override;
     int Close() override;
     int Purge() override;

@@ -8,10 +8,10 @@ namespace orv {
 
 // The link parameters of the settings record.
 struct LinkSettings {
-    uint8_t linkType = 0;     // 0 serial, 1 TCP/IP
-    uint8_t comPort = 1;      // n of COMn
-    uint16_t baudRate = 384;  // in units of 100 baud
-    uint32_t deviceIp = 0;    // IPv4, first octet in the most significant byte
+    uint8_t linkType = 0;    // 0 serial, 1 TCP/IP
+    uint8_t comPort = 1;     // n of COMn
+    uint16_t baudRate = 384; // in units of 100 baud
+    uint32_t deviceIp = 0;   // IPv4, first octet in the most significant byte
     uint32_t clientIp = 0;
     uint32_t subnetMask = 0;
     uint32_t servicePort = 5000;
@@ -24,8 +24,15 @@ public:
     // a line for the user that says how to fix it (permissions, port in use).
     virtual bool Open(const LinkSettings& settings, std::string* hint) = 0;
     // True when exactly n bytes arrived within the read time-out; *received counts them.
-    // n = 0 is the text protocol's prompt read.
+    // n = 0 is the text protocol's prompt read (ReadPromptReply, link/promptread.h).
     virtual bool ReceiveData(uint8_t* buffer, int n, int* received) = 0;
+    // The chunk reads under the prompt read. One read of what has arrived, up to count bytes,
+    // without waiting: the count taken, 0 when none, -1 when the link is down.
+    virtual int ReadAvailable(uint8_t* buffer, int count) = 0;
+    // Waits up to ms (on the installed clock) for more bytes; may return earlier.
+    virtual void WaitReadable(uint32_t ms) = 0;
+    // How long a prompt read may take under the read time-out set last.
+    virtual uint32_t PromptReadMs() = 0;
     // True when all n bytes went out.
     virtual bool WriteBlock(const uint8_t* buffer, int n) = 0;
     virtual int Close() = 0;

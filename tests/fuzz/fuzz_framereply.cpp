@@ -19,18 +19,26 @@ namespace {
 class ReplayTransport : public Transport {
 public:
     void Load(const uint8_t* data, size_t size) {
-        m_data.assign(data, data + size);
+        m_data.assign(data, data + (data ? size : 0));
         m_pos = 0;
     }
     bool Open(const LinkSettings&, std::string*) override { return m_open = true; }
     bool ReceiveData(uint8_t* buffer, int n, int* received) override {
         const size_t left = m_data.size() - m_pos;
         const size_t take = std::min(left, static_cast<size_t>(n > 0 ? n : 0));
-        std::memcpy(buffer, m_data.data() + m_pos, take);
+        if (take)
+            std::memcpy(buffer, m_data.data() + m_pos, take);
         m_pos += take;
         *received = static_cast<int>(take);
         return take == static_cast<size_t>(n);
     }
+    int ReadAvailable(uint8_t* buffer, int count) override {
+        int received = 0;
+        ReceiveData(buffer, std::min(count, static_cast<int>(m_data.size() - m_pos)), &received);
+        return received;
+    }
+    void WaitReadable(uint32_t ms) override { SleepMs(ms); }
+    uint32_t PromptReadMs() override { return 200; }
     bool WriteBlock(const uint8_t*, int) override { return true; }
     int Close() override {
         m_open = false;
@@ -105,8 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A data reply names its whole length; only what fits the buffer is copied.
         if (rc == Err_None)
             ORV_FUZZ_CHECK(length <= 250);
-        else
-            ORV_FUZZ_CHECK(rc != 0);
         ORV_FUZZ_CHECK(buffer[capacity] == 0xA5); // the guard byte past the buffer is intact
     }
     g_Replay.Load(data, size);

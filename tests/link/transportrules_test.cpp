@@ -1,5 +1,5 @@
-// The transports' rules that need no device: the COM-number map, prompt counting, time-out
-// units, masks and the hints after a failed open.
+// The transports' rules that need no device: the COM-number map, time-out units, masks and
+// the hints after a failed open.
 #include "link/comport.h"
 #include "link/conlink.h"
 #include "link/netaddr.h"
@@ -52,30 +52,6 @@ TEST(PortMap, ProfileEntryWinsAndTheDefaultMapCanBeTurnedOff) {
     SetProfile(nullptr);
 }
 
-struct PromptCase {
-    const char* name;
-    std::string bytes;
-    int prompts;
-};
-
-class PromptCount : public ::testing::TestWithParam<PromptCase> {};
-
-TEST_P(PromptCount, CountsWholePromptsOnly) {
-    const std::string& b = GetParam().bytes;
-    EXPECT_EQ(
-        ComCountPrompts(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size())),
-        GetParam().prompts);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, PromptCount,
-                         ::testing::Values(PromptCase{"reply", "\r\n>X=1111\r\nCorrect\r\n>", 2},
-                                           PromptCase{"lfCr", "\n\r>ok\n\r>", 2},
-                                           PromptCase{"three", "\r\n>\r\n>\r\n>", 3},
-                                           PromptCase{"cutBeforeTheAngle", "\r\n>X\r\n", 1},
-                                           PromptCase{"angleWithoutPair", ">>\r>", 0},
-                                           PromptCase{"empty", "", 0}),
-                         [](const auto& info) { return info.param.name; });
-
 TEST(SocketTimeOut, ThreePollsPerUnitKeptIn16Bits) {
     SocSetReadTimeOut(30000);
     EXPECT_EQ(g_wSocketReadTimeOut, 24464);
@@ -93,7 +69,8 @@ TEST(SocketClosed, ReadsAndWritesFailWithoutAConnection) {
     EXPECT_EQ(SocIsOpen(), 0);
     EXPECT_EQ(SocReadRxFifo(b, 4), -1);
     EXPECT_EQ(SocWriteCommBlock(b, 4), 0);
-    EXPECT_EQ(SocReceiveData(b, 0, &got), 1); // the prompt read has nothing to wait for
+    uint8_t reply[kPromptBufferSize] = {};
+    EXPECT_EQ(SocReceiveData(reply, 0, &got), 0); // the prompt read fails at once
     EXPECT_EQ(got, 0);
     EXPECT_EQ(SocCloseConnection(), 1);
 }

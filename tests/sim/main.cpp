@@ -3,6 +3,7 @@
 #include "tests/sim/simengine.h"
 #include "tests/sim/simpty.h"
 #include "tests/sim/simtcp.h"
+#include "tests/sim/simtext.h"
 
 #include <csignal>
 #include <cstdio>
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
     // One engine per transport: each is its own device on the link, as two cables would be.
     orvsim::SimEngine ptyEngine(chain);
     orvsim::SimEngine tcpEngine(chain);
+    // Both consoles answer the text commands of a hand-built broadcast chain.
+    orvsim::SimTextProtocol ptyText(ptyEngine);
+    orvsim::SimTextProtocol tcpText(tcpEngine);
 
     struct sigaction action {};
     action.sa_handler = OnSignal;

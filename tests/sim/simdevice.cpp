@@ -39,6 +39,17 @@ SimDevice& SimChain::Add(const SimPath& path) {
     return d;
 }
 
+SimDevice* SimChain::FindTextNode(const SimPath& path) {
+    auto it = m_broadcast.find(path);
+    return it != m_broadcast.end() ? &it->second : Find(path);
+}
+
+SimDevice& SimChain::AddBroadcast(const SimPath& path) {
+    SimDevice& d = m_broadcast[path];
+    d.path = path;
+    return d;
+}
+
 namespace {
 
 bool ParseNumber(const std::string& text, long* value) {
@@ -85,13 +96,13 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 *error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (word != "device")
-            return fail("expected 'device'");
+        if (word != "device" && word != "broadcast")
+            return fail("expected 'device' or 'broadcast'");
         std::string pathText;
         SimPath path;
         if (!(words >> pathText) || !ParsePath(pathText, &path))
             return fail("bad device path");
-        SimDevice& d = Add(path);
+        SimDevice& d = word == "device" ? Add(path) : AddBroadcast(path);
         d.descriptor[0] = 1;
         while (words >> word) {
             auto eq = word.find('=');

@@ -50,7 +50,10 @@ public:
     // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
     // pmend (program end / 64), bootend (boot-loader end / 64), row (row size / 4), deviceid,
     // avlength, presets, schedules, byteNN (any descriptor byte). Keys apply in order: flags
-    // sets the whole flag word, so fw goes after it. Returns false with *error set on bad input.
+    // sets the whole flag word, so fw goes after it. "broadcast PATH key=value ..." lines, with
+    // the same keys, describe nodes that only the text protocol reaches: a node of a hand-built
+    // chain whose address the binary side gives to another device (the demo's matrix at 00).
+    // Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);
 
@@ -58,12 +61,16 @@ public:
     SimDevice* Root() { return Find(SimPath{0x00}); }
     SimDevice& Add(const SimPath& path);
     const SimDeviceMap& Devices() const { return m_devices; }
+    // The node the text protocol reaches at path: a broadcast node, else the device there.
+    SimDevice* FindTextNode(const SimPath& path);
+    SimDevice& AddBroadcast(const SimPath& path);
 
     // A small default chain: a matrix at the root.
     static SimChain Default();
 
 private:
     SimDeviceMap m_devices;
+    SimDeviceMap m_broadcast;
 };
 
 std::string PathText(const SimPath& path);

@@ -151,8 +151,13 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
             }
             continue;
         }
-        std::string result = m_textHandler ? m_textHandler(*this, line) : "Incorrect Command";
-        std::string reply = "\r\n" + result + "\r\n>";
+        if (m_textHandler) {
+            for (SimChunk& chunk : m_textHandler(*this, line))
+                if (!m_faults.silent && !chunk.bytes.empty())
+                    out.push_back(std::move(chunk));
+            continue;
+        }
+        std::string reply = "\r\nIncorrect Command\r\n>";
         Emit(std::vector<uint8_t>(reply.begin(), reply.end()), out);
     }
 }

@@ -54,8 +54,9 @@ struct SimFaults {
 class SimEngine {
 public:
     using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
-    // Answers a text line (without CR) in terminal mode: the result word ("Correct", ...).
-    using TextHandler = std::function<std::string(SimEngine&, const std::string& line)>;
+    // Answers a text line (without CR) in terminal mode: the bytes that follow its echo, as
+    // chunks. Called with the engine's lock held: it may use Chain(), not the locking members.
+    using TextHandler = std::function<std::vector<SimChunk>(SimEngine&, const std::string& line)>;
 
     explicit SimEngine(SimChain chain = SimChain::Default());
 

@@ -24,6 +24,11 @@ public:
     bool ReceiveData(uint8_t* buffer, int n, int* received) override {
         return m_inner.ReceiveData(buffer, n, received);
     }
+    int ReadAvailable(uint8_t* buffer, int count) override {
+        return m_inner.ReadAvailable(buffer, count);
+    }
+    void WaitReadable(uint32_t ms) override { m_inner.WaitReadable(ms); }
+    uint32_t PromptReadMs() override { return m_inner.PromptReadMs(); }
     bool WriteBlock(const uint8_t* buffer, int n) override { return m_inner.WriteBlock(buffer, n); }
     int Close() override { return m_inner.Close(); }
     int Purge() override {

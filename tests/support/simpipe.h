@@ -16,6 +16,9 @@ public:
 
     bool Open(const orv::LinkSettings& settings, std::string* hint) override;
     bool ReceiveData(uint8_t* buffer, int n, int* received) override;
+    int ReadAvailable(uint8_t* buffer, int count) override;
+    void WaitReadable(uint32_t ms) override;
+    uint32_t PromptReadMs() override;
     bool WriteBlock(const uint8_t* buffer, int n) override;
     int Close() override;
     int Purge() override;
@@ -28,6 +31,8 @@ public:
     void SetOpenFails(bool fails) { m_openFails = fails; }
     void SetWriteFails(bool fails) { m_writeFails = fails; }
     int OpenCount() const { return m_opens; }
+    // Bytes from the device that no command asked for, readable delayMs from now.
+    void Inject(const std::vector<uint8_t>& bytes, uint32_t delayMs = 0);
     // Bytes written by the console, in order (sync bytes and probes included).
     std::vector<uint8_t> Written() const;
     void ClearWritten();

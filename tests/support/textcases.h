@@ -1,0 +1,153 @@
+#pragma once
+// Text commands of the broadcast chain end to end against the simulator's console, written
+// once and run over every wire. Include in exactly one file of a test program and instantiate
+// with TEXT_COMMANDS_OVER(name, wires...).
+#include "link/resultcodes.h"
+#include "link/textcontrol.h"
+#include "tests/support/textrig.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace orvtest::text {
+
+struct CommandCase {
+    const char* name;
+    std::vector<uint8_t> packet;
+    int form; // 0 the four-flag form with type, 1 the tuning form with set
+    int typeOrSet;
+    std::string chars;
+    std::string line; // as sent, without the leading ESC
+    int result;
+    std::string stateKey; // the node's state after the command, when not empty
+    std::string state;
+    std::string stateBefore = {}; // put into stateKey before the command, when not empty
+};
+
+inline void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline int RunCommand(const CommandCase& c) {
+    const uint8_t* packet = c.packet.empty() ? nullptr : c.packet.data();
+    const std::string& s = c.chars;
+    if (c.form == 0)
+        return orv::TxtPortControl(packet, c.typeOrSet, s[0], s[1], s[2], s[3]);
+    return orv::TxtPortControl(packet, c.typeOrSet, s[0], s[1], s[2], s[3], s[4]);
+}
+
+inline std::vector<CommandCase> Commands() {
+    using B = std::vector<uint8_t>;
+    return {
+        {"OwnSwitchesOfTheRoot", B{1, 0, 0x00}, 0, 1, "10*0", "(00)X=10*0\r", orv::Err_None,
+         "text.X", "1010"},
+        {"LinkSwitchesOfARepeater", B{2, 0, 0x00, 0x01}, 0, 2, "0*11", "(00.01)BS_X=0*11\r",
+         orv::Err_None, "text.BS_X", "0111"},
+        {"TemporaryOverride", B{2, 0, 0x00, 0x00}, 0, 3, "*01*", "(00.00)TEMP_X=*01*\r",
+         orv::Err_None, "text.TEMP", "*01*"},
+        {"CancelAnOverride", B{2, 0, 0x00, 0x00}, 0, 5, "****", "(00.00)TEMP_A_OFF\r",
+         orv::Err_None, "text.TEMP", "1*1*", "101*"},
+        {"ExpansionHop", B{1, 0, 0x10}, 0, 1, "0000", "(10)X=0000\r", orv::Err_None, "text.X",
+         "0000"},
+        {"TuningStepThreeLayersDown", B{3, 0, 0x00, 0x01, 0x00}, 1, 0, "*-***", "(00.01.00)GAIN-\r",
+         orv::Err_None, "", ""},
+        {"NodeWithoutSkewRefusesTheCommand", B{3, 0, 0x00, 0x01, 0x00}, 1, 0, "****+",
+         "(00.01.00)BSKW+\r", orv::Err_Incorrect_Command, "", ""},
+        {"MatrixTakesNoTextCommand", B{2, 0, 0x00, 0x02}, 0, 1, "1111", "(00.02)X=1111\r",
+         orv::Err_Incorrect_Command, "", ""},
+        {"NodeRefusesASignAsSwitch", B{1, 0, 0x00}, 0, 1, "+111", "(00)X=+111\r",
+         orv::Err_Invalid_Parameter, "text.X", "1111"},
+        {"AbsentNodeAnswersNothing", B{2, 0, 0x00, 0x03}, 0, 1, "1111", "(00.03)X=1111\r",
+         orv::Err_Failed, "", ""},
+    };
+}
+
+inline orvsim::SimPath PathOf(const std::vector<uint8_t>& packet) {
+    return orvsim::SimPath(packet.begin() + 2, packet.begin() + 2 + packet[0]);
+}
+
+class TextCommand : public TextRig, public ::testing::TestWithParam<std::tuple<Wire, CommandCase>> {
+protected:
+    void SetUp() override { StartText(std::get<0>(GetParam())); }
+    void TearDown() override { StopLink(); }
+};
+
+TEST_P(TextCommand, SendsTheLineAndClassifiesTheAnswer) {
+    const CommandCase& c = std::get<1>(GetParam());
+    if (!c.stateBefore.empty())
+        SetState(PathOf(c.packet), c.stateKey, c.stateBefore);
+    EXPECT_EQ(RunCommand(c), c.result);
+    EXPECT_TRUE(WaitForWrittenText("\x1B" + c.line));
+    ASSERT_EQ(text.Log().size(), 1u);
+    const size_t close = c.line.find(')');
+    EXPECT_EQ(text.Log()[0].address, c.line.substr(1, close - 1));
+    EXPECT_EQ(text.Log()[0].command, c.line.substr(close + 1, c.line.size() - close - 2));
+    if (!c.stateKey.empty()) {
+        EXPECT_EQ(State(PathOf(c.packet), c.stateKey), c.state);
+    }
+}
+
+inline std::string CommandName(const ::testing::TestParamInfo<std::tuple<Wire, CommandCase>>& i) {
+    return std::string(WireName(std::get<0>(i.param))) + "_" + std::get<1>(i.param).name;
+}
+
+// The answer's timing and shape, with the simulator's fault switch.
+class TextReply : public TextRig, public ::testing::TestWithParam<Wire> {
+protected:
+    void SetUp() override { StartText(GetParam()); }
+    void TearDown() override { StopLink(); }
+    const uint8_t kRoot[9] = {1, 0, 0x00};
+    int SwitchVideoOff() { return orv::TxtPortControl(kRoot, orv::kTxtX, '0', '*', '*', '*'); }
+};
+
+TEST_P(TextReply, LateAnswerWithinTheReadTimeIsTaken) {
+    const uint32_t window = ReplyWindowMs();
+    // After the read has started, well before it ends.
+    text.SetFaults({false, orv::GetLinkTiming().textLongWaitMs + (window / 4), 0, 0});
+    const uint32_t start = orv::TickMs();
+    EXPECT_EQ(SwitchVideoOff(), orv::Err_None);
+    EXPECT_GE(orv::TickMs() - start, orv::GetLinkTiming().textLongWaitMs);
+    EXPECT_EQ(State({0x00}, "text.X"), "0111");
+}
+
+TEST_P(TextReply, AnswerInSmallChunksIsCollected) {
+    // Two-byte chunks split both line ends and the closing prompt.
+    text.SetFaults({false, 0, 2, 5});
+    EXPECT_EQ(SwitchVideoOff(), orv::Err_None);
+    EXPECT_EQ(orv::TxtPortControl(kRoot, orv::kTxtTempX, '1', '*', '*', '*'), orv::Err_None);
+}
+
+TEST_P(TextReply, SilentNodeFailsAfterTheReadTimeAndNothingIsRepeated) {
+    const uint32_t window = ReplyWindowMs();
+    text.SetFaults({true, 0, 0, 0});
+    const uint32_t start = orv::TickMs();
+    EXPECT_EQ(SwitchVideoOff(), orv::Err_Failed);
+    EXPECT_GE(orv::TickMs() - start + 1, window);
+    EXPECT_EQ(text.Log().size(), 1u); // one attempt only
+}
+
+TEST_P(TextReply, AnswerAfterTheReadTimeFailsAndDoesNotSpoilTheNextCommand) {
+    const uint32_t window = ReplyWindowMs();
+    text.SetFaults({false, window + 300, 0, 0});
+    EXPECT_EQ(SwitchVideoOff(), orv::Err_Failed);
+    LetTheDeviceFinish(window + 300);
+    text.SetFaults({});
+    EXPECT_EQ(orv::TxtPortControl(kRoot, orv::kTxtX, '1', '*', '*', '*'), orv::Err_None);
+    EXPECT_EQ(text.Log().size(), 2u);
+}
+
+} // namespace orvtest::text
+
+#define TEXT_COMMANDS_OVER(name, ...)                                                              \
+    namespace orvtest::text {                                                                      \
+    INSTANTIATE_TEST_SUITE_P(name, TextCommand,                                                    \
+                             ::testing::Combine(::testing::Values(__VA_ARGS__),                    \
+                                                ::testing::ValuesIn(Commands())),                  \
+                             CommandName);                                                         \
+    INSTANTIATE_TEST_SUITE_P(name, TextReply, ::testing::Values(__VA_ARGS__),                      \
+                             [](const auto& info) { return WireName(info.param); });               \
+    }

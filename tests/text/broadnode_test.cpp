@@ -1,0 +1,302 @@
+// The broadcast-chain setting: its 28 bytes field by field, the effective enable of a node under
+// the links above it, the copy of a switch down a branch, and the retrying text sender.
+#include "link/resultcodes.h"
+#include "link/textcontrol.h"
+#include "platform/linktiming.h"
+#include "tests/support/textrig.h"
+#include "topology/core/broadnode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace orv;
+
+constexpr int kVideo = 0, kAudio = 1, kRs232 = 2, kBuzzer = 3;
+
+TEST(BroadNodeSetting, FieldsAtTheirOffsetsLittleEndian) {
+    BROADNODE_SETTING s;
+    s.bTempModes = 0xE4;
+    for (int i = 0; i < kTuneStepBytes; ++i)
+        s.cTuneStep[i] = static_cast<int8_t>(i % 2 ? -1 : 1);
+    s.wPortMask[0] = 0x1234;
+    s.wPortMask[1] = 0x5678;
+    s.wPortMask[2] = 0x9ABC;
+    s.wPortMask[3] = 0xDEF0;
+    s.bLocal[0] = 0x01;
+    s.bLocal[1] = 0x02;
+    s.bLocal[2] = 0x04;
+    s.bLocal[3] = 0x08;
+    s.bFlags = 0x01;
+    s.bReserved[4] = 0x77;
+    uint8_t b[kBroadNodeSettingSize];
+    EncodeBroadNodeSetting(s, b);
+    const uint8_t expected[kBroadNodeSettingSize] = {
+        0xE4, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0x34, 0x12, 0x78, 0x56,
+        0xBC, 0x9A, 0xF0, 0xDE, 0x01, 0x02, 0x04, 0x08, 0x01, 0x00, 0x00, 0x00, 0x00, 0x77};
+    EXPECT_EQ(std::memcmp(b, expected, sizeof b), 0);
+    EXPECT_EQ(DecodeBroadNodeSetting(b), s);
+    // 0xE4: video 0, audio 1, RS-232 2, buzzer 3.
+    EXPECT_EQ(s.TempMode(kVideo), kTempOff);
+    EXPECT_EQ(s.TempMode(kAudio), kTempOn);
+    EXPECT_EQ(s.TempMode(kRs232), kTempCancelled);
+    EXPECT_EQ(s.TempMode(kBuzzer), kTempNone);
+}
+
+TEST(BroadNodeSetting, HandBuiltDefaultReadsAllOn) {
+    const TNODE_SERVICE service = DefaultHandBuiltService();
+    const BROADNODE_SETTING s = DecodeBroadNodeSetting(service.bSetting);
+    for (int f = 0; f < kChainFunctions; ++f) {
+        EXPECT_EQ(s.TempMode(f), kTempOn);
+        EXPECT_EQ(s.wPortMask[f], 0xFFFF);
+        EXPECT_EQ(s.bLocal[f], 0x0F);
+    }
+    EXPECT_EQ(s.bFlags, 0);
+}
+
+TEST(BroadNodeSetting, AccessorsStayInsideTheRecord) {
+    BROADNODE_SETTING s;
+    s.SetLocalBit(3, kBuzzer, true);
+    s.SetMaskBit(kRs232, 15, true);
+    s.SetTempMode(kBuzzer, kTempCancelled);
+    const BROADNODE_SETTING before = s;
+    s.SetLocalBit(4, kVideo, true); // a fifth local port has no byte
+    s.SetLocalBit(-1, kVideo, true);
+    s.SetMaskBit(kVideo, 16, true);
+    s.SetMaskBit(4, 0, true);
+    s.SetTempMode(4, kTempOn);
+    EXPECT_EQ(s, before);
+    EXPECT_FALSE(s.LocalBit(4, kBuzzer));
+    EXPECT_FALSE(s.MaskBit(kRs232, 16));
+    EXPECT_TRUE(s.LocalBit(3, kBuzzer));
+    EXPECT_TRUE(s.MaskBit(kRs232, 15));
+    EXPECT_EQ(s.bLocal[3], 0x08);
+    EXPECT_EQ(s.wPortMask[kRs232], 0x8000);
+}
+
+// A hand-built chain in memory: nodes with the default setting and their packets.
+class Chain : public ::testing::Test {
+protected:
+    Chain() : root(Create()) {
+        root->m_bAddressPacket[0] = 1;
+        Dress(root.get(), 1, 4);
+    }
+
+    static void Dress(CTuningNode* n, uint8_t type, uint8_t ports, bool service = true) {
+        n->m_NodeDescX.Prod_Type = type;
+        n->m_NodeDescX.bTotal_Sink_Ports = ports;
+        if (service)
+            n->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
+    }
+
+    // A node on parent's slot (0..15 a Tx port, 16 the expansion port).
+    CTuningNode* Add(CTuningNode* parent, int slot, uint8_t type, uint8_t ports,
+                     bool service = true) {
+        CTuningNode* n = parent->SetChild(slot, Create());
+        n->m_bParentPort = static_cast<uint8_t>(slot);
+        EXPECT_EQ(SetChildAddress(parent, static_cast<uint8_t>(slot)), 1);
+        Dress(n, type, ports, service);
+        return n;
+    }
+
+    static BROADNODE_SETTING Setting(const CTuningNode* n) {
+        BROADNODE_SETTING s;
+        EXPECT_TRUE(ReadNodeSetting(n, &s));
+        return s;
+    }
+    static void Change(CTuningNode* n, const std::function<void(BROADNODE_SETTING&)>& edit) {
+        BROADNODE_SETTING s = Setting(n);
+        edit(s);
+        ASSERT_TRUE(WriteNodeSetting(n, s, false));
+    }
+    static BROADNODE_SETTING Effective(const CTuningNode* n) {
+        BROADNODE_SETTING s;
+        EXPECT_TRUE(GetChainEnableBits(&s, n));
+        return s;
+    }
+
+    std::unique_ptr<CTuningNode> root;
+};
+
+TEST_F(Chain, ParentThatBlocksAFunctionOnThePortClearsItBelowThePortCount) {
+    CTuningNode* repeater = Add(root.get(), 2, 14, 4);
+    Change(root.get(), [](BROADNODE_SETTING& s) { s.SetMaskBit(kVideo, 2, false); });
+    const BROADNODE_SETTING own = Setting(repeater);
+    const BROADNODE_SETTING real = Effective(repeater);
+    EXPECT_EQ(real.wPortMask[kVideo], 0xFFF0); // bits 0..3 below the 4 ports
+    for (int l = 0; l < kLocalPortBytes; ++l)
+        EXPECT_EQ(real.bLocal[l], 0x0E);
+    for (int f : {kAudio, kRs232, kBuzzer})
+        EXPECT_EQ(real.wPortMask[f], 0xFFFF);
+    EXPECT_EQ(real.bTempModes, own.bTempModes);
+    EXPECT_EQ(Setting(repeater), own); // its own setting is left as it was
+    // Another port's block does not reach it.
+    Change(root.get(), [](BROADNODE_SETTING& s) {
+        s.SetMaskBit(kVideo, 2, true);
+        s.SetMaskBit(kVideo, 3, false);
+    });
+    EXPECT_EQ(Effective(repeater), own);
+}
+
+TEST_F(Chain, ExpansionLinkTakesTheParentsLocalByteZero) {
+    CTuningNode* tx = Add(root.get(), 0, 1, 8);
+    CTuningNode* cascaded = Add(tx, kExpansionSlot, 1, 4);
+    ASSERT_EQ(cascaded->m_bAddressPacket[0], 2);
+    ASSERT_EQ(cascaded->m_bAddressPacket[3], 0x10);
+    // The transmitter passes no audio to its expansion port; the root no RS-232 to port 0.
+    Change(tx, [](BROADNODE_SETTING& s) {
+        s.SetLocalBit(0, kAudio, false);
+        s.SetMaskBit(kVideo, 0, false); // a Tx port's bit says nothing of the expansion link
+    });
+    Change(root.get(), [](BROADNODE_SETTING& s) { s.SetMaskBit(kRs232, 0, false); });
+    const BROADNODE_SETTING real = Effective(cascaded);
+    EXPECT_EQ(real.wPortMask[kVideo], 0xFFFF);
+    EXPECT_EQ(real.wPortMask[kAudio], 0xFFF0);
+    EXPECT_EQ(real.wPortMask[kRs232], 0xFFF0);
+    EXPECT_EQ(real.wPortMask[kBuzzer], 0xFFFF);
+    for (int l = 0; l < kLocalPortBytes; ++l)
+        EXPECT_EQ(real.bLocal[l], 0x09);
+}
+
+TEST_F(Chain, DeviceOnTheLinkAndItsCascadeHaveNothingAbove) {
+    CTuningNode* first = Add(root.get(), kExpansionSlot, 1, 8);
+    CTuningNode* second = Add(first, kExpansionSlot, 1, 16);
+    Change(root.get(), [](BROADNODE_SETTING& s) {
+        s.bLocal[0] = 0;
+        s.wPortMask[kVideo] = 0;
+    });
+    Change(first, [](BROADNODE_SETTING& s) { s.bLocal[0] = 0; });
+    EXPECT_EQ(Effective(root.get()), Setting(root.get()));
+    EXPECT_EQ(Effective(first), Setting(first));
+    EXPECT_EQ(Effective(second), Setting(second));
+}
+
+TEST_F(Chain, OnlyTheSixNearestLinksLimitANode) {
+    // Expansion hops count as links: root, port 0, three hops, port 0, two hops. The last node
+    // has seven links above it, the seventh being the root's port 0.
+    CTuningNode* a = Add(root.get(), 0, 1, 4);
+    CTuningNode* b = Add(a, kExpansionSlot, 1, 4);
+    CTuningNode* c = Add(b, kExpansionSlot, 1, 4);
+    CTuningNode* d = Add(c, kExpansionSlot, 1, 4);
+    CTuningNode* e = Add(d, 0, 1, 4);
+    CTuningNode* f = Add(e, kExpansionSlot, 1, 4);
+    CTuningNode* g = Add(f, kExpansionSlot, 1, 4);
+    ASSERT_EQ(g->m_bAddressPacket[0], 3);
+    ASSERT_EQ(g->m_bAddressPacket[4], 0x20);
+
+    Change(root.get(), [](BROADNODE_SETTING& s) { s.SetMaskBit(kBuzzer, 0, false); });
+    EXPECT_FALSE(Effective(f).LocalBit(0, kBuzzer)); // its sixth link
+    EXPECT_TRUE(Effective(g).LocalBit(0, kBuzzer));  // its seventh
+    EXPECT_EQ(Effective(g), Setting(g));
+
+    Change(a, [](BROADNODE_SETTING& s) { s.SetLocalBit(0, kAudio, false); });
+    EXPECT_FALSE(Effective(g).LocalBit(3, kAudio)); // its sixth
+    EXPECT_EQ(Effective(g).wPortMask[kAudio], 0xFFF0);
+}
+
+TEST_F(Chain, WalkStopsAtAParentWithoutServiceBlock) {
+    CTuningNode* bare = Add(root.get(), 1, 14, 4, false);
+    CTuningNode* rx = Add(bare, 0, 8, 1);
+    Change(root.get(), [](BROADNODE_SETTING& s) { s.wPortMask[kVideo] = 0; });
+    EXPECT_EQ(Effective(rx), Setting(rx));
+    BROADNODE_SETTING untouched;
+    untouched.bFlags = 0x5A;
+    EXPECT_FALSE(GetChainEnableBits(&untouched, bare));
+    EXPECT_FALSE(GetChainEnableBits(&untouched, nullptr));
+    EXPECT_EQ(untouched.bFlags, 0x5A);
+}
+
+TEST_F(Chain, SwitchIsCopiedOntoEveryLinkThatHasANodeBelow) {
+    CTuningNode* rx = Add(root.get(), 0, 8, 1);
+    CTuningNode* display = Add(rx, 0, 17, 0);
+    CTuningNode* repeater = Add(root.get(), 1, 14, 4);
+    CTuningNode* leaf = Add(repeater, 2, 8, 1);
+    CTuningNode* cascaded = Add(root.get(), kExpansionSlot, 1, 4);
+    const BROADNODE_SETTING leafBefore = Setting(leaf);
+
+    PropagatePortState(root.get(), kAudio, 0, 0);
+    EXPECT_EQ(Setting(root.get()).wPortMask[kAudio], 0xFFFC); // ports 0 and 1, not 2 and 3
+    EXPECT_FALSE(Setting(root.get()).LocalBit(0, kAudio));    // the expansion link
+    EXPECT_EQ(Setting(root.get()).bLocal[1], 0x0F);
+    EXPECT_EQ(Setting(rx).bLocal[0], 0x0D); // a receiver keeps its output in its local byte
+    EXPECT_EQ(Setting(rx).wPortMask[kAudio], 0xFFFF);
+    EXPECT_EQ(Setting(repeater).wPortMask[kAudio], 0xFFFB);
+    EXPECT_EQ(Setting(leaf), leafBefore); // no node below it
+    EXPECT_EQ(Setting(cascaded), DecodeBroadNodeSetting(DefaultHandBuiltService().bSetting));
+    for (CTuningNode* n : {root.get(), rx, display, repeater, leaf, cascaded})
+        EXPECT_EQ(n->m_pService->bFlags & kServiceChanged, 0);
+
+    PropagatePortState(root.get(), kRs232, 1, kTempCancelled);
+    EXPECT_EQ(Setting(root.get()).TempMode(kRs232), kTempCancelled);
+    EXPECT_EQ(Setting(rx).TempMode(kRs232), kTempCancelled);
+    EXPECT_EQ(Setting(repeater).TempMode(kRs232), kTempCancelled);
+    EXPECT_EQ(Setting(leaf).TempMode(kRs232), kTempOn);
+    EXPECT_EQ(Setting(root.get()).TempMode(kVideo), kTempOn);
+}
+
+TEST_F(Chain, ReceiverPortsAboveThreeAreNotWritten) {
+    CTuningNode* rx = Add(root.get(), 0, 8, 8);
+    Add(rx, 2, 17, 0);
+    CTuningNode* far = Add(rx, 5, 14, 1);
+    Add(far, 0, 8, 1);
+    const TNODE_SERVICE before = *rx->m_pService;
+
+    PropagatePortState(rx, kVideo, 0, 0);
+    TNODE_SERVICE expected = before;
+    expected.bSetting[kSettingLocalOffset + 2] = 0x0E; // port 2's byte; port 5 has none
+    EXPECT_EQ(*rx->m_pService, expected);
+    EXPECT_EQ(Setting(far).wPortMask[kVideo], 0xFFFE); // the walk still goes on below it
+}
+
+TEST_F(Chain, LinkWithoutServiceBlockBelowIsNotWritten) {
+    Add(root.get(), 3, 14, 4, false);
+    PropagatePortState(root.get(), kVideo, 0, 0);
+    EXPECT_EQ(Setting(root.get()).wPortMask[kVideo], 0xFFFF);
+    PropagatePortState(nullptr, kVideo, 0, 0);
+    PropagatePortState(root.get(), 4, 0, 0);
+    EXPECT_EQ(Setting(root.get()), DecodeBroadNodeSetting(DefaultHandBuiltService().bSetting));
+}
+
+class Retry : public orvtest::text::TextRig, public ::testing::Test {
+protected:
+    void SetUp() override { StartText(orvtest::Wire::Pipe); }
+    void TearDown() override { StopLink(); }
+    const uint8_t kRoot[9] = {1, 0, 0x00};
+};
+
+TEST_F(Retry, SilentDeviceGetsEveryTryAndAWaitAfterEach) {
+    const char flags[4] = {'1', '1', '0', '0'};
+    const LinkTiming& t = GetLinkTiming();
+    const uint32_t attempt = t.textEscapeWaitMs + ReplyWindowMs();
+    text.SetFaults({true, 0, 0, 0});
+    const uint32_t start = TickMs();
+    EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtX, flags, 2), Err_Failed);
+    EXPECT_EQ(TickMs() - start, 2 * (attempt + t.textRetryWaitMs));
+    EXPECT_EQ(text.Log().size(), 2u);
+    EXPECT_EQ(WrittenText(), "\x1B(00)X=1100\r\x1B(00)X=1100\r");
+}
+
+TEST_F(Retry, StopsAtTheFirstCorrectWithoutWaiting) {
+    const char flags[4] = {'1', '1', '0', '0'};
+    const uint32_t start = TickMs();
+    EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtBsX, flags, 2), Err_None);
+    EXPECT_EQ(TickMs() - start, GetLinkTiming().textEscapeWaitMs + GetLinkTiming().textLongWaitMs);
+    EXPECT_EQ(text.Log().size(), 1u);
+}
+
+TEST_F(Retry, RefusalIsTriedAgainAndNoTriesSendNothing) {
+    const char sign[4] = {'+', '1', '1', '1'}; // the device refuses a sign as a switch
+    EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtX, sign, 2), Err_Invalid_Parameter);
+    EXPECT_EQ(text.Log().size(), 2u);
+    ClearWritten();
+    const uint32_t start = TickMs();
+    EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtX, sign, 0), 0);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(TickMs(), start);
+}
+
+} // namespace

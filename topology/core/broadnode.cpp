@@ -1,0 +1,198 @@
+#include "topology/core/broadnode.h"
+
+#include "link/resultcodes.h"
+#include "link/textcontrol.h"
+#include "platform/clock.h"
+#include "platform/linktiming.h"
+#include "platform/trace.h"
+
+namespace orv {
+
+namespace {
+
+constexpr uint8_t kReceiverType = 8;
+
+bool ValidFunction(int f) {
+    return f >= 0 && f < kChainFunctions;
+}
+
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void PutLe16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+} // namespace
+
+uint8_t BROADNODE_SETTING::TempMode(int f) const {
+    return ValidFunction(f) ? static_cast<uint8_t>((bTempModes >> (2 * f)) & 0x03) : 0;
+}
+
+void BROADNODE_SETTING::SetTempMode(int f, uint8_t mode) {
+    if (!ValidFunction(f))
+        return;
+    const int shift = 2 * f;
+    bTempModes = static_cast<uint8_t>((bTempModes & ~(0x03 << shift)) | ((mode & 0x03) << shift));
+}
+
+bool BROADNODE_SETTING::MaskBit(int f, int port) const {
+    return ValidFunction(f) && port >= 0 && port < kMaxSinkPorts && (wPortMask[f] >> port & 1) != 0;
+}
+
+void BROADNODE_SETTING::SetMaskBit(int f, int port, bool on) {
+    if (!ValidFunction(f) || port < 0 || port >= kMaxSinkPorts)
+        return;
+    const uint16_t bit = static_cast<uint16_t>(1u << port);
+    wPortMask[f] = static_cast<uint16_t>(on ? wPortMask[f] | bit : wPortMask[f] & ~bit);
+}
+
+bool BROADNODE_SETTING::LocalBit(int localPort, int f) const {
+    return ValidFunction(f) && localPort >= 0 && localPort < kLocalPortBytes &&
+           (bLocal[localPort] >> f & 1) != 0;
+}
+
+void BROADNODE_SETTING::SetLocalBit(int localPort, int f, bool on) {
+    if (!ValidFunction(f) || localPort < 0 || localPort >= kLocalPortBytes)
+        return;
+    const uint8_t bit = static_cast<uint8_t>(1u << f);
+    bLocal[localPort] =
+        static_cast<uint8_t>(on ? bLocal[localPort] | bit : bLocal[localPort] & ~bit);
+}
+
+BROADNODE_SETTING DecodeBroadNodeSetting(const uint8_t b[kBroadNodeSettingSize]) {
+    BROADNODE_SETTING s;
+    s.bTempModes = b[0];
+    for (int i = 0; i < kTuneStepBytes; ++i)
+        s.cTuneStep[i] = static_cast<int8_t>(b[1 + i]);
+    for (int f = 0; f < kChainFunctions; ++f)
+        s.wPortMask[f] = Le16(b + 10 + 2 * f);
+    for (int i = 0; i < kLocalPortBytes; ++i)
+        s.bLocal[i] = b[kSettingLocalOffset + i];
+    s.bFlags = b[22];
+    for (int i = 0; i < 5; ++i)
+        s.bReserved[i] = b[23 + i];
+    return s;
+}
+
+void EncodeBroadNodeSetting(const BROADNODE_SETTING& s, uint8_t b[kBroadNodeSettingSize]) {
+    b[0] = s.bTempModes;
+    for (int i = 0; i < kTuneStepBytes; ++i)
+        b[1 + i] = static_cast<uint8_t>(s.cTuneStep[i]);
+    for (int f = 0; f < kChainFunctions; ++f)
+        PutLe16(b + 10 + 2 * f, s.wPortMask[f]);
+    for (int i = 0; i < kLocalPortBytes; ++i)
+        b[kSettingLocalOffset + i] = s.bLocal[i];
+    b[22] = s.bFlags;
+    for (int i = 0; i < 5; ++i)
+        b[23 + i] = s.bReserved[i];
+}
+
+bool ReadNodeSetting(const CTuningNode* node, BROADNODE_SETTING* out) {
+    if (!node || !node->m_pService || !out)
+        return false;
+    *out = DecodeBroadNodeSetting(node->m_pService->bSetting);
+    return true;
+}
+
+bool WriteNodeSetting(CTuningNode* node, const BROADNODE_SETTING& setting, bool markChanged) {
+    if (!node || !node->m_pService)
+        return false;
+    EncodeBroadNodeSetting(setting, node->m_pService->bSetting);
+    if (markChanged)
+        node->m_pService->bFlags |= kServiceChanged;
+    return true;
+}
+
+bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N) {
+    BROADNODE_SETTING own;
+    if (!RealPS || !ReadNodeSetting(N, &own))
+        return false;
+    *RealPS = own;
+    const int ports = SinkPortSlots(*N);
+    const CTuningNode* Q = N;
+    for (int link = 0; link < kMaxChainLinks; ++link) {
+        // The device on the link and its expansion chain have nothing above them.
+        if (Q->m_bAddressPacket[0] == 1)
+            break;
+        const CTuningNode* P = Q->m_pParent;
+        BROADNODE_SETTING parent;
+        if (!P || P->m_bAddressPacket[0] == 0 || !ReadNodeSetting(P, &parent))
+            break;
+        bool pass[kChainFunctions];
+        if (Q->m_bParentPort < kMaxSinkPorts) {
+            for (int f = 0; f < kChainFunctions; ++f)
+                pass[f] = parent.MaskBit(f, Q->m_bParentPort);
+        } else if (Q->m_bParentPort == kExpansionSlot) {
+            for (int f = 0; f < kChainFunctions; ++f)
+                pass[f] = parent.LocalBit(0, f);
+        } else {
+            break; // no link of that number
+        }
+        for (int f = 0; f < kChainFunctions; ++f) {
+            if (pass[f])
+                continue;
+            for (int l = 0; l < kLocalPortBytes; ++l)
+                RealPS->SetLocalBit(l, f, false);
+            for (int p = 0; p < ports; ++p)
+                RealPS->SetMaskBit(f, p, false);
+        }
+        Q = P;
+    }
+    return true;
+}
+
+void PropagatePortState(CTuningNode* N, int f, int mode, int value) {
+    if (!N || !ValidFunction(f))
+        return;
+    TraceAddressPacket(N->m_bAddressPacket);
+    ORV_TRACE("pThisNode.bProduct_Type=%d ", N->m_NodeDescX.Prod_Type);
+    auto store = [&](int link) {
+        BROADNODE_SETTING s;
+        if (!ReadNodeSetting(N, &s))
+            return;
+        if (mode == 1) {
+            s.SetTempMode(f, static_cast<uint8_t>(value));
+        } else if (link == kExpansionSlot) {
+            s.SetLocalBit(0, f, value != 0);
+        } else if (N->m_NodeDescX.Prod_Type == kReceiverType) {
+            // A receiver keeps its outputs in the four local bytes; SetLocalBit bounds them.
+            s.SetLocalBit(link, f, value != 0);
+        } else {
+            s.SetMaskBit(f, link, value != 0);
+        }
+        WriteNodeSetting(N, s, false);
+    };
+    const int ports = SinkPortSlots(*N);
+    for (int p = 0; p < ports; ++p) {
+        CTuningNode* K = N->Child(p);
+        if (!K)
+            continue;
+        if (K->m_pService)
+            store(p);
+        PropagatePortState(K, f, mode, value);
+    }
+    if (CTuningNode* E = N->Child(kExpansionSlot)) {
+        if (E->m_pService)
+            store(kExpansionSlot);
+        PropagatePortState(E, f, mode, value);
+    }
+}
+
+int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[kChainFunctions],
+                        int tries) {
+    if (!flags)
+        return Err_Invalid_Parameter;
+    int result = 0;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        result = TxtPortControl(packet, type, flags[0], flags[1], flags[2], flags[3]);
+        if (result == Err_None)
+            break;
+        SleepMs(GetLinkTiming().textRetryWaitMs);
+    }
+    return result;
+}
+
+} // namespace orv

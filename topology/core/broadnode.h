@@ -1,0 +1,72 @@
+#pragma once
+// The broadcast-chain setting of a node: a typed view of the 28 setting bytes of its service
+// block, the rule by which the links above a node limit its switches, the copy of a switch
+// down a branch, and the text sender that tries a command a given number of times.
+#include "topology/core/node.h"
+#include "topology/core/tnodeservice.h"
+
+#include <cstdint>
+
+namespace orv {
+
+// Functions, in the order of the text protocol's four flag characters.
+inline constexpr int kChainFunctions = 4; // 0 video, 1 audio, 2 RS-232, 3 buzzer
+inline constexpr int kLocalPortBytes = 4;
+inline constexpr int kTuneStepBytes = 9;
+inline constexpr int kMaxChainLinks = 6; // links above a node that limit it
+
+// Values of one function's temporary mode.
+inline constexpr uint8_t kTempOff = 0;
+inline constexpr uint8_t kTempOn = 1;
+inline constexpr uint8_t kTempCancelled = 2;
+inline constexpr uint8_t kTempNone = 3; // no temporary button selected
+
+// Offsets in the 28 bytes.
+inline constexpr int kSettingLocalOffset = 18;
+
+struct BROADNODE_SETTING {
+    uint8_t bTempModes = 0;                   // 0: function f in bits 2f..2f+1
+    int8_t cTuneStep[kTuneStepBytes] = {};    // 1..9: colour n: gain 1+3n, EQ 2+3n, skew 3+3n
+    uint16_t wPortMask[kChainFunctions] = {}; // 10..17: bit p = the function on Tx port p
+    uint8_t bLocal[kLocalPortBytes] = {};     // 18..21: local port's byte, bit f = function f
+    uint8_t bFlags = 0;                       // 22: bit 0 cleared by Apply
+    uint8_t bReserved[5] = {};                // 23..27
+
+    bool operator==(const BROADNODE_SETTING&) const = default;
+
+    // Out-of-range functions, ports and local ports read 0 and are never written.
+    uint8_t TempMode(int f) const;
+    void SetTempMode(int f, uint8_t mode);
+    bool MaskBit(int f, int port) const;
+    void SetMaskBit(int f, int port, bool on);
+    bool LocalBit(int localPort, int f) const;
+    void SetLocalBit(int localPort, int f, bool on);
+};
+
+BROADNODE_SETTING DecodeBroadNodeSetting(const uint8_t bytes[kBroadNodeSettingSize]);
+void EncodeBroadNodeSetting(const BROADNODE_SETTING& setting, uint8_t bytes[kBroadNodeSettingSize]);
+
+// The setting in a node's service block; false (out untouched) without a node or block.
+bool ReadNodeSetting(const CTuningNode* node, BROADNODE_SETTING* out);
+// Stores the setting into a node's service block and, with markChanged, sets its changed bit;
+// false without a node or block.
+bool WriteNodeSetting(CTuningNode* node, const BROADNODE_SETTING& setting, bool markChanged);
+
+// The effective setting of N: its own with the link bit of each function of up to six links
+// above it ANDed into the local bytes and into the mask bits below N's Tx port count. False
+// (RealPS untouched) for a null node or one without a service block.
+bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N);
+
+// Copies a switch down the branch below N, into every node that has a child on a link: mode 0
+// sets function f of that link (a receiver's local byte of the port, else bit port of the
+// mask of f; the expansion link in local byte 0) to value; mode 1 sets the temporary mode of f
+// to value. Changed bits are left alone; a receiver's ports above 3 are not written.
+void PropagatePortState(CTuningNode* N, int f, int mode, int value);
+
+// TxtPortControl (packet, type, the four flags) until it gives 128 or tries attempts were
+// made, waiting after each attempt that failed (the last one too); the last result. Tries 0
+// sends nothing and gives 0.
+int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[kChainFunctions],
+                        int tries);
+
+} // namespace orv
