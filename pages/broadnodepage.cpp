@@ -210,8 +210,8 @@ void CBroadNodePage::OnInitDialog() {
     if (groupHead || !node || !node->m_pService)
         return;
     // What the main view gives a page that already exists when a node is chosen.
-    std::memcpy(m_TmpSetting, node->m_pService->bSetting, kBroadNodeSettingSize);
-    std::memcpy(m_PrevSetting, node->m_pService->bSetting, kBroadNodeSettingSize);
+    ReadNodeSetting(node, &m_TmpSetting);
+    m_PrevSetting = m_TmpSetting;
     RefreshUI(node, 1);
 }
 
@@ -219,8 +219,8 @@ void CBroadNodePage::OnDeviceChanged(const CTuningNode* changed) {
     CTuningNode* node = Selected();
     if (!node || node != changed || !node->m_pService)
         return;
-    std::memcpy(m_TmpSetting, node->m_pService->bSetting, kBroadNodeSettingSize);
-    std::memcpy(m_PrevSetting, node->m_pService->bSetting, kBroadNodeSettingSize);
+    ReadNodeSetting(node, &m_TmpSetting);
+    m_PrevSetting = m_TmpSetting;
     RefreshUI(node, 1);
 }
 
@@ -228,28 +228,26 @@ void CBroadNodePage::EnableAll(bool enable) {
     setEnabled(enable);
 }
 
-void CBroadNodePage::ComposePS(int direction, uint8_t* buffer, uint8_t* setting) {
+void CBroadNodePage::ComposePS(int direction, uint8_t* buffer, BROADNODE_SETTING* setting) {
     ORV_TRACE("ComposePS()\r\n");
     if (!buffer || !setting)
         return;
     if (direction == 1) {
-        std::memcpy(m_PrevSetting, buffer, kBroadNodeSettingSize);
-        std::memcpy(setting, m_PrevSetting, kBroadNodeSettingSize);
+        m_PrevSetting = DecodeBroadNodeSetting(buffer);
+        *setting = m_PrevSetting;
     } else {
-        std::memcpy(m_PrevSetting, setting, kBroadNodeSettingSize);
-        std::memcpy(buffer, m_PrevSetting, kBroadNodeSettingSize);
+        m_PrevSetting = *setting;
+        EncodeBroadNodeSetting(m_PrevSetting, buffer);
     }
 }
 
-void CBroadNodePage::SyncServicePS(int direction, CTuningNode* node, uint8_t* setting) {
-    if (!node || !node->m_pService || !setting)
+void CBroadNodePage::SyncServicePS(int direction, CTuningNode* node, BROADNODE_SETTING* setting) {
+    if (!setting)
         return;
-    if (direction == 0) {
-        std::memcpy(setting, node->m_pService->bSetting, kBroadNodeSettingSize);
-    } else {
-        std::memcpy(node->m_pService->bSetting, setting, kBroadNodeSettingSize);
-        node->m_pService->bFlags |= kServiceChanged;
-    }
+    if (direction == 0)
+        ReadNodeSetting(node, setting);
+    else
+        WriteNodeSetting(node, *setting, true);
 }
 
 void CBroadNodePage::UpdateApplyColors(const CTuningNode* node) {
@@ -444,10 +442,11 @@ void CBroadNodePage::InvalidateTemporaryGroup(int f) {
 void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
     if (!node || !node->m_pService)
         return;
-    uint8_t real[kBroadNodeSettingSize];
-    ChainEffectiveSetting(node, real);
-    ComputePortIconStates(node->m_pService->bSetting, real, node->m_NodeDescX.Prod_Type,
-                          SinkPortSlots(*node), m_iTxIconState, m_iLocalIconState);
+    BROADNODE_SETTING own, real;
+    ReadNodeSetting(node, &own);
+    GetChainEnableBits(&real, node);
+    ComputePortIconStates(own, real, node->m_NodeDescX.Prod_Type, SinkPortSlots(*node),
+                          m_iTxIconState, m_iLocalIconState);
 }
 
 void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
@@ -514,7 +513,7 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
 
     CreateTemporaryButtons();
     std::memset(m_iTempRadio, 0, sizeof m_iTempRadio);
-    SyncServicePS(0, n, m_TmpSetting);
+    SyncServicePS(0, n, &m_TmpSetting);
     for (int f = 0; f < kFunctionCount; ++f) {
         const int k = TempButtonOf(m_TmpSetting, f);
         if (k >= 0)
@@ -541,7 +540,7 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     groupBox->setEnabled(anyPort);
     Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->setChecked(m_bAutoApply != 0);
     EnableAll(true);
-    std::memcpy(m_TmpSetting, m_PrevSetting, kBroadNodeSettingSize);
+    m_TmpSetting = m_PrevSetting;
 }
 
 void CBroadNodePage::SelectTxPort(int p) {
@@ -606,10 +605,10 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
     if (n->m_NodeDescX.Prod_Type == kProdReceiver && p > 3)
         return;
     m_iTxState[f][p] = s;
-    SyncServicePS(0, n, m_TmpSetting);
-    WriteTxSwitch(m_TmpSetting, n->m_NodeDescX.Prod_Type, f, p, s);
-    SyncServicePS(1, n, m_TmpSetting);
-    ChainPropagate(n->Child(p), f, 0, s);
+    SyncServicePS(0, n, &m_TmpSetting);
+    WriteTxSwitch(&m_TmpSetting, n->m_NodeDescX.Prod_Type, f, p, s);
+    SyncServicePS(1, n, &m_TmpSetting);
+    PropagatePortState(n->Child(p), f, 0, s);
     UpdatePortIconStates(n);
     SetStateIcon(TxStateIconId(f, p), f, m_iTxIconState[f][p]);
     SendSwitchCommand(n, f, true, p);
@@ -636,9 +635,9 @@ void CBroadNodePage::SetLocalSwitch(int f, int p, int s) {
     if (!n || !n->m_pService || p < 0 || p >= kLocalPortMax)
         return;
     m_iLocalState[f][p] = s;
-    SyncServicePS(0, n, m_TmpSetting);
-    WriteLocalSwitch(m_TmpSetting, f, p, s);
-    SyncServicePS(1, n, m_TmpSetting);
+    SyncServicePS(0, n, &m_TmpSetting);
+    WriteLocalSwitch(&m_TmpSetting, f, p, s);
+    SyncServicePS(1, n, &m_TmpSetting);
     UpdatePortIconStates(n);
     SetStateIcon(LocalStateIconId(f, p), f, m_iLocalIconState[f][p]);
     SendSwitchCommand(n, f, false, p);
@@ -654,8 +653,8 @@ void CBroadNodePage::SendSwitchCommand(CTuningNode* n, int f, bool tx, int p) {
     }
     std::optional<SwitchCommand> command;
     if (tx) {
-        uint8_t real[kBroadNodeSettingSize];
-        ChainEffectiveSetting(n, real);
+        BROADNODE_SETTING real;
+        GetChainEnableBits(&real, n);
         command = TxSwitchCommand(*n, real, f, p, m_iTxState[f][p]);
     } else {
         command = LocalSwitchCommand(*n, f);
@@ -664,7 +663,7 @@ void CBroadNodePage::SendSwitchCommand(CTuningNode* n, int f, bool tx, int p) {
         const int rc =
             ChainSend(command->target->m_bAddressPacket, command->type, command->flags, 1);
         if (rc == Err_None) {
-            std::memcpy(m_PrevSetting, m_TmpSetting, kBroadNodeSettingSize);
+            m_PrevSetting = m_TmpSetting;
         } else {
             ORV_TRACE("Error! Failed to call TxtPortControlRetry()\r\n");
             ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
@@ -680,10 +679,10 @@ void CBroadNodePage::OnTemporaryButton(int f, int k) {
     for (int j = 0; j < 3; ++j)
         m_iTempRadio[f][j] = j == k ? 1 : 0;
     const int mode = TempModeOf(k);
-    SyncServicePS(0, n, m_TmpSetting);
-    BnSetTempMode(m_TmpSetting, f, mode);
-    SyncServicePS(1, n, m_TmpSetting);
-    ChainPropagate(n, f, 1, mode);
+    SyncServicePS(0, n, &m_TmpSetting);
+    m_TmpSetting.SetTempMode(f, static_cast<uint8_t>(mode));
+    SyncServicePS(1, n, &m_TmpSetting);
+    PropagatePortState(n, f, 1, mode);
     InvalidateTemporaryGroup(f);
     NextTempArg(m_cTempArg, f, k);
     UpdateApplyColors(n);
@@ -710,18 +709,18 @@ void CBroadNodePage::OnApply() {
         return;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     const int t = SinkPortSlots(*n);
-    SyncServicePS(0, n, m_TmpSetting);
-    WritePageStates(m_TmpSetting, type, t, std::min(LocalPortCount(n->m_NodeDescX), kLocalPortMax),
+    SyncServicePS(0, n, &m_TmpSetting);
+    WritePageStates(&m_TmpSetting, type, t, std::min(LocalPortCount(n->m_NodeDescX), kLocalPortMax),
                     m_iTxState, m_iLocalState);
-    SyncServicePS(1, n, m_TmpSetting);
-    m_TmpSetting[kBnFlags] &= static_cast<uint8_t>(~1u);
+    SyncServicePS(1, n, &m_TmpSetting);
+    m_TmpSetting.bFlags &= static_cast<uint8_t>(~1u);
     uint8_t buffer[200] = {};
-    ComposePS(0, buffer, m_TmpSetting);
+    ComposePS(0, buffer, &m_TmpSetting);
     const bool started = m_pContext->ApplyAllDevices(0, 0);
     // The run works on its own copies: the branch below may change now.
     for (int p = 0; p < t; ++p)
         for (int f = 0; f < kFunctionCount; ++f)
-            ChainPropagate(n->Child(p), f, 0, m_iTxState[f][p]);
+            PropagatePortState(n->Child(p), f, 0, m_iTxState[f][p]);
     // The mark goes only when the run started; otherwise it shows the change just stored.
     if (started)
         n->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);

@@ -76,9 +76,9 @@ public:
     // Rebuilds the page for node (flag unused).
     void RefreshUI(CTuningNode* node, int flag);
     // direction 1: buffer -> m_PrevSetting -> setting; 0: setting -> m_PrevSetting -> buffer.
-    void ComposePS(int direction, uint8_t* buffer, uint8_t* setting);
+    void ComposePS(int direction, uint8_t* buffer, BROADNODE_SETTING* setting);
     // direction 0: node's setting -> setting; 1: setting -> node (changed bit set).
-    void SyncServicePS(int direction, CTuningNode* node, uint8_t* setting);
+    void SyncServicePS(int direction, CTuningNode* node, BROADNODE_SETTING* setting);
 
     void SelectTxPort(int port);
     void SelectLocalPort(int port);
@@ -110,8 +110,8 @@ public:
     // The icon id a state-icon label or function button shows (0: none).
     static int ShownIconId(const QWidget* control);
 
-    uint8_t m_TmpSetting[kBroadNodeSettingSize] = {};
-    uint8_t m_PrevSetting[kBroadNodeSettingSize] = {};
+    BROADNODE_SETTING m_TmpSetting;
+    BROADNODE_SETTING m_PrevSetting;
     int m_bAutoApply = 0;
     int m_bInitialized = 0;
     int m_iDpiScale = 1000;

@@ -112,8 +112,8 @@ void CBroadNodeVidPage::OnDeviceChanged(const CTuningNode* changed) {
     if (!node || node != changed)
         return;
     if (node->m_pService) {
-        std::memcpy(m_TmpSetting, node->m_pService->bSetting, sizeof m_TmpSetting);
-        std::memcpy(m_PrevSetting, node->m_pService->bSetting, sizeof m_PrevSetting);
+        ReadNodeSetting(node, &m_TmpSetting);
+        m_PrevSetting = m_TmpSetting;
     }
     RefreshUI(node);
 }
@@ -189,7 +189,7 @@ int CBroadNodeVidPage::SendTuneStep(int nFunc, int bColor, int bUpDown) {
     ORV_TRACE(" nFunc=%d, bColor=%d, bUpDown=%d\r\n", nFunc, bColor, bUpDown);
     SyncServicePS(0, n);
     // The working copy carries the step; the node's setting is never changed here.
-    if (!TuneStepSetting(m_TmpSetting, nFunc, bColor, bUpDown))
+    if (!TuneStepSetting(&m_TmpSetting, nFunc, bColor, bUpDown))
         return 0;
     if (m_bSending)
         return 0;
@@ -221,23 +221,21 @@ void CBroadNodeVidPage::OnTimer() {
 }
 
 void CBroadNodeVidPage::SyncServicePS(int direction, CTuningNode* node) {
-    if (!node || !node->m_pService)
-        return;
     if (direction == 0)
-        std::memcpy(m_TmpSetting, node->m_pService->bSetting, sizeof m_TmpSetting);
+        ReadNodeSetting(node, &m_TmpSetting);
     else
-        std::memcpy(node->m_pService->bSetting, m_TmpSetting, sizeof m_TmpSetting);
+        WriteNodeSetting(node, m_TmpSetting, false);
 }
 
 void CBroadNodeVidPage::ComposePS(int direction, uint8_t* buffer) {
     if (!buffer)
         return;
     if (direction == 1) {
-        std::memcpy(m_PrevSetting, buffer, sizeof m_PrevSetting);
-        std::memcpy(m_TmpSetting, m_PrevSetting, sizeof m_TmpSetting);
+        m_PrevSetting = DecodeBroadNodeSetting(buffer);
+        m_TmpSetting = m_PrevSetting;
     } else {
-        std::memcpy(m_PrevSetting, m_TmpSetting, sizeof m_PrevSetting);
-        std::memcpy(buffer, m_PrevSetting, sizeof m_PrevSetting);
+        m_PrevSetting = m_TmpSetting;
+        EncodeBroadNodeSetting(m_PrevSetting, buffer);
     }
 }
 

@@ -3,6 +3,7 @@
 // up or down one step per click, repeated every 100 ms while a button is held (after about a
 // second). The device keeps the values: the page stores none and reads nothing.
 #include "pages/core/broadvidrules.h"
+#include "topology/core/broadnode.h"
 #include "widgets/sheetpage.h"
 
 #include <QWidget>
@@ -54,8 +55,8 @@ public:
     // The marker id of a cell (EQ and gain in the green column only).
     static int MarkerId(int nFunc, int bColor);
 
-    uint8_t m_TmpSetting[28] = {};
-    uint8_t m_PrevSetting[28] = {};
+    BROADNODE_SETTING m_TmpSetting;
+    BROADNODE_SETTING m_PrevSetting;
     int m_bInitialized = 0;
     int m_bSending = 0;
     int m_bRepeatStopped = 1;

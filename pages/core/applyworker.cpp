@@ -112,17 +112,18 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
     if (!n || !n->m_pService || n->m_bKXRDeviceType > 7)
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
-    const uint8_t* own = n->m_pService->bSetting;
+    BROADNODE_SETTING own;
+    ReadNodeSetting(n, &own);
     char cState[kFunctionCount] = {'*', '*', '*', '*'};
     if (type == kProdReceiver) {
         StepProgress();
-        Flags(cState, own[kBnLocal]);
+        Flags(cState, own.bLocal[0]);
         return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
     }
     if (type != 1 && type != 3 && type != 14)
         return 1;
 
-    uint8_t real[kBroadNodeSettingSize];
+    BROADNODE_SETTING real;
     const int ports = SinkPortSlots(*n);
     for (int p = 0; p < ports; ++p) {
         const CTuningNode* k = n->Child(p);
@@ -132,9 +133,9 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
         if (kt != 1 && kt != 14 && kt != kProdReceiver)
             continue; // empty ports and displays get nothing
         StepProgress();
-        ChainEffectiveSetting(n, real);
+        GetChainEnableBits(&real, n);
         for (int f = 0; f < kFunctionCount; ++f)
-            cState[f] = BnMaskBit(real, f, p) ? '1' : '0';
+            cState[f] = real.MaskBit(f, p) ? '1' : '0';
         if (Send(*k, 2, cState) != Err_None)
             return Fail(report);
     }
@@ -146,13 +147,13 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
         const uint8_t et = e->m_NodeDescX.Prod_Type;
         if (et == 1) {
             StepProgress();
-            ChainEffectiveSetting(n, real);
-            Flags(cState, real[kBnLocal]);
+            GetChainEnableBits(&real, n);
+            Flags(cState, real.bLocal[0]);
             if (Send(*e, 2, cState) != Err_None)
                 return Fail(report);
         } else if (et == 0 || et == 16 || et == 17) {
             StepProgress();
-            Flags(cState, own[kBnLocal]);
+            Flags(cState, own.bLocal[0]);
             if (Send(*n, 1, cState) != Err_None)
                 return Fail(report);
         }

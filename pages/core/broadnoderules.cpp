@@ -12,11 +12,6 @@ bool ValidFunction(int f) {
     return f >= 0 && f < kFunctionCount;
 }
 
-uint16_t Mask(const uint8_t* s, int f) {
-    const int at = kBnMasks + 2 * f;
-    return static_cast<uint16_t>(s[at] | (s[at + 1] << 8));
-}
-
 bool FeatureAllows(uint16_t portFeatures, int f) {
     if (f == 1)
         return (portFeatures & 0x0004) != 0;
@@ -31,114 +26,72 @@ int ScaleV(int v, int scale) {
 
 } // namespace
 
-bool BnMaskBit(const uint8_t* s, int f, int port) {
-    if (!ValidFunction(f) || port < 0 || port >= kTxPortMax)
-        return false;
-    return (Mask(s, f) >> port) & 1;
-}
-
-void BnSetMaskBit(uint8_t* s, int f, int port, bool on) {
-    if (!ValidFunction(f) || port < 0 || port >= kTxPortMax)
-        return;
-    uint16_t m = Mask(s, f);
-    m = static_cast<uint16_t>(on ? m | (1u << port) : m & ~(1u << port));
-    s[kBnMasks + 2 * f] = static_cast<uint8_t>(m & 0xFF);
-    s[kBnMasks + 2 * f + 1] = static_cast<uint8_t>(m >> 8);
-}
-
-bool BnLocalBit(const uint8_t* s, int localPort, int f) {
-    if (!ValidFunction(f) || localPort < 0 || localPort >= kLocalPortMax)
-        return false;
-    return (s[kBnLocal + localPort] >> f) & 1;
-}
-
-void BnSetLocalBit(uint8_t* s, int localPort, int f, bool on) {
-    if (!ValidFunction(f) || localPort < 0 || localPort >= kLocalPortMax)
-        return;
-    uint8_t& b = s[kBnLocal + localPort];
-    b = static_cast<uint8_t>(on ? b | (1u << f) : b & ~(1u << f));
-}
-
-int BnTempMode(const uint8_t* s, int f) {
-    if (!ValidFunction(f))
-        return 3;
-    return (s[kBnTempModes] >> (2 * f)) & 3;
-}
-
-void BnSetTempMode(uint8_t* s, int f, int mode) {
-    if (!ValidFunction(f))
-        return;
-    const int shift = 2 * f;
-    s[kBnTempModes] = static_cast<uint8_t>((s[kBnTempModes] & ~(3u << shift)) |
-                                           ((static_cast<unsigned>(mode) & 3u) << shift));
-}
-
 int PortIconState(bool own, bool effective) {
     return !own ? 0 : effective ? 1 : 2;
 }
 
-void ComputePortIconStates(const uint8_t* own, const uint8_t* real, uint8_t prodType, int txPorts,
-                           int txIcon[kFunctionCount][kTxPortMax],
+void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& real,
+                           uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]) {
     for (int f = 0; f < kFunctionCount; ++f) {
         if (prodType == kProdReceiver) {
             const int n = std::clamp(txPorts, 0, kLocalPortMax);
             for (int p = 0; p < n; ++p)
-                txIcon[f][p] = PortIconState(BnLocalBit(own, p, f), BnLocalBit(real, p, f));
+                txIcon[f][p] = PortIconState(own.LocalBit(p, f), real.LocalBit(p, f));
             continue;
         }
         for (int p = 0; p < kTxPortMax; ++p)
-            txIcon[f][p] = PortIconState(BnMaskBit(own, f, p), BnMaskBit(real, f, p));
+            txIcon[f][p] = PortIconState(own.MaskBit(f, p), real.MaskBit(f, p));
         for (int i = 0; i < kLocalPortMax; ++i)
-            localIcon[f][i] = PortIconState(BnLocalBit(own, i, f), BnLocalBit(real, i, f));
+            localIcon[f][i] = PortIconState(own.LocalBit(i, f), real.LocalBit(i, f));
     }
 }
 
-int TxPortState(const uint8_t* s, uint8_t prodType, uint16_t portFeatures, int f, int p) {
+int TxPortState(const BROADNODE_SETTING& s, uint8_t prodType, uint16_t portFeatures, int f, int p) {
     if (!FeatureAllows(portFeatures, f))
         return 0;
     if (prodType == kProdReceiver)
-        return BnLocalBit(s, p, f) ? 1 : 0;
-    return BnMaskBit(s, f, p) ? 1 : 0;
+        return s.LocalBit(p, f) ? 1 : 0;
+    return s.MaskBit(f, p) ? 1 : 0;
 }
 
-int LocalPortState(const uint8_t* s, uint16_t portFeatures, int f, int i) {
+int LocalPortState(const BROADNODE_SETTING& s, uint16_t portFeatures, int f, int i) {
     if (!FeatureAllows(portFeatures, f))
         return 0;
-    return BnLocalBit(s, i, f) ? 1 : 0;
+    return s.LocalBit(i, f) ? 1 : 0;
 }
 
-void TxFunctionBits(const uint8_t* s, uint8_t prodType, int p, int out[kFunctionCount]) {
+void TxFunctionBits(const BROADNODE_SETTING& s, uint8_t prodType, int p, int out[kFunctionCount]) {
     for (int f = 0; f < kFunctionCount; ++f)
-        out[f] = (prodType == kProdReceiver ? BnLocalBit(s, p, f) : BnMaskBit(s, f, p)) ? 1 : 0;
+        out[f] = (prodType == kProdReceiver ? s.LocalBit(p, f) : s.MaskBit(f, p)) ? 1 : 0;
 }
 
-void LocalFunctionBits(const uint8_t* s, int i, int out[kFunctionCount]) {
+void LocalFunctionBits(const BROADNODE_SETTING& s, int i, int out[kFunctionCount]) {
     for (int f = 0; f < kFunctionCount; ++f)
-        out[f] = BnLocalBit(s, i, f) ? 1 : 0;
+        out[f] = s.LocalBit(i, f) ? 1 : 0;
 }
 
-bool WriteTxSwitch(uint8_t* s, uint8_t prodType, int f, int p, int state) {
+bool WriteTxSwitch(BROADNODE_SETTING* s, uint8_t prodType, int f, int p, int state) {
     if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
         return false;
     if (prodType == kProdReceiver) {
         if (p >= kLocalPortMax)
             return false;
-        BnSetLocalBit(s, p, f, state != 0);
+        s->SetLocalBit(p, f, state != 0);
         return true;
     }
-    BnSetMaskBit(s, f, p, state != 0);
+    s->SetMaskBit(f, p, state != 0);
     return true;
 }
 
-bool WriteLocalSwitch(uint8_t* s, int f, int i, int state) {
+bool WriteLocalSwitch(BROADNODE_SETTING* s, int f, int i, int state) {
     if (!ValidFunction(f) || i < 0 || i >= kLocalPortMax)
         return false;
-    BnSetLocalBit(s, i, f, state != 0);
+    s->SetLocalBit(i, f, state != 0);
     return true;
 }
 
-void WritePageStates(uint8_t* s, uint8_t prodType, int txPorts, int localPorts,
+void WritePageStates(BROADNODE_SETTING* s, uint8_t prodType, int txPorts, int localPorts,
                      const int txState[kFunctionCount][kTxPortMax],
                      const int localState[kFunctionCount][kLocalPortMax]) {
     const int tx = std::clamp(txPorts, 0, kTxPortMax);
@@ -263,8 +216,8 @@ int TempButtonIconId(int k) {
     return k >= 0 && k < 3 ? kIds[k] : 0;
 }
 
-int TempButtonOf(const uint8_t* s, int f) {
-    switch (BnTempMode(s, f)) {
+int TempButtonOf(const BROADNODE_SETTING& s, int f) {
+    switch (f >= 0 && f < kFunctionCount ? s.TempMode(f) : 3) {
     case 1:
         return 0;
     case 0:
@@ -296,8 +249,8 @@ void NextTempArg(char arg[kFunctionCount], int f, int k) {
     arg[f] = k == 0 ? '1' : '0';
 }
 
-std::optional<SwitchCommand> TxSwitchCommand(const CTuningNode& n, const uint8_t* effective, int f,
-                                             int p, int s) {
+std::optional<SwitchCommand>
+TxSwitchCommand(const CTuningNode& n, const BROADNODE_SETTING& effective, int f, int p, int s) {
     if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
         return std::nullopt;
     SwitchCommand c;
@@ -314,17 +267,18 @@ std::optional<SwitchCommand> TxSwitchCommand(const CTuningNode& n, const uint8_t
         return std::nullopt;
     c.type = 2;
     c.target = child;
-    c.flags[f] = BnMaskBit(effective, f, p) ? '1' : '0';
+    c.flags[f] = effective.MaskBit(f, p) ? '1' : '0';
     return c;
 }
 
 std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& n, int f) {
-    if (!n.m_pService || !ValidFunction(f))
+    BROADNODE_SETTING own;
+    if (!ValidFunction(f) || !ReadNodeSetting(&n, &own))
         return std::nullopt;
     SwitchCommand c;
     c.type = 1;
     c.target = &n;
-    c.flags[f] = BnLocalBit(n.m_pService->bSetting, 0, f) ? '1' : '0';
+    c.flags[f] = own.LocalBit(0, f) ? '1' : '0';
     return c;
 }
 

@@ -4,6 +4,7 @@
 // setting, the icon of each state, the names and icons of the nodes on the ports, the temporary
 // buttons, the flags of the text commands a switch sends, and where the run-time controls go.
 #include "link/texttable.h"
+#include "topology/core/broadnode.h"
 #include "topology/core/node.h"
 
 #include <cstdint>
@@ -16,25 +17,11 @@ namespace orv {
 extern const KeyedText g_BroadNodeText[];
 
 // Functions f: 0 video, 1 audio, 2 RS-232, 3 buzzer.
-inline constexpr int kFunctionCount = 4;
+inline constexpr int kFunctionCount = kChainFunctions;
 inline constexpr int kTxPortMax = 16;
 inline constexpr int kLocalPortMax = 4;
 // A receiver keeps the switches of its outputs in the four local bytes.
 inline constexpr uint8_t kProdReceiver = 8;
-
-// The 28-byte setting, by field. Masks are little-endian 16-bit words.
-inline constexpr int kBnTempModes = 0;
-inline constexpr int kBnMasks = 10;
-inline constexpr int kBnLocal = 18;
-inline constexpr int kBnFlags = 22;
-
-bool BnMaskBit(const uint8_t* setting, int f, int port);
-void BnSetMaskBit(uint8_t* setting, int f, int port, bool on);
-bool BnLocalBit(const uint8_t* setting, int localPort, int f);
-void BnSetLocalBit(uint8_t* setting, int localPort, int f, bool on);
-// The 2-bit temporary mode of f: 1 on, 0 off, 2 cancelled, 3 none.
-int BnTempMode(const uint8_t* setting, int f);
-void BnSetTempMode(uint8_t* setting, int f, int mode);
 
 // Icon states: 0 off, 1 on, 2 on but blocked by a link above.
 int PortIconState(bool own, bool effective);
@@ -42,26 +29,28 @@ int PortIconState(bool own, bool effective);
 // the entries of its Tx ports from its local bytes (txPorts at most 4 of them); any other node
 // fills all 16 Tx entries from its masks and the 4 local entries from its local bytes. Entries
 // not named are left as they are.
-void ComputePortIconStates(const uint8_t* own, const uint8_t* effective, uint8_t prodType,
-                           int txPorts, int txIcon[kFunctionCount][kTxPortMax],
+void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& effective,
+                           uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]);
 
 // The state shown for f on Tx port p: a receiver's from its local byte p (0 beyond its fourth
 // output), others from the mask; audio is off without port feature bit 2, RS-232 without bit 1.
-int TxPortState(const uint8_t* setting, uint8_t prodType, uint16_t portFeatures, int f, int p);
+int TxPortState(const BROADNODE_SETTING& setting, uint8_t prodType, uint16_t portFeatures, int f,
+                int p);
 // The same for local port i, from local byte i.
-int LocalPortState(const uint8_t* setting, uint16_t portFeatures, int f, int i);
+int LocalPortState(const BROADNODE_SETTING& setting, uint16_t portFeatures, int f, int i);
 // The four function bits of Tx port p as the function buttons toggle them (no feature rule).
-void TxFunctionBits(const uint8_t* setting, uint8_t prodType, int p, int out[kFunctionCount]);
-void LocalFunctionBits(const uint8_t* setting, int i, int out[kFunctionCount]);
+void TxFunctionBits(const BROADNODE_SETTING& setting, uint8_t prodType, int p,
+                    int out[kFunctionCount]);
+void LocalFunctionBits(const BROADNODE_SETTING& setting, int i, int out[kFunctionCount]);
 
 // Writes state s of f on Tx port p into the setting. False (nothing written) for a port out of
 // range, or beyond a receiver's fourth output.
-bool WriteTxSwitch(uint8_t* setting, uint8_t prodType, int f, int p, int s);
-bool WriteLocalSwitch(uint8_t* setting, int f, int i, int s);
+bool WriteTxSwitch(BROADNODE_SETTING* setting, uint8_t prodType, int f, int p, int s);
+bool WriteLocalSwitch(BROADNODE_SETTING* setting, int f, int i, int s);
 // Apply: the page's states of the Tx ports (below txPorts, a receiver's below 4) and of the
 // local ports (below localPorts, at most 4) into the setting.
-void WritePageStates(uint8_t* setting, uint8_t prodType, int txPorts, int localPorts,
+void WritePageStates(BROADNODE_SETTING* setting, uint8_t prodType, int txPorts, int localPorts,
                      const int txState[kFunctionCount][kTxPortMax],
                      const int localState[kFunctionCount][kLocalPortMax]);
 
@@ -101,7 +90,7 @@ int TempRowIconId(int f);
 int TempButtonIconId(int k);
 
 // Temporary buttons k: 0 on, 1 off, 2 cancel. The button a stored mode sets (-1: none).
-int TempButtonOf(const uint8_t* setting, int f);
+int TempButtonOf(const BROADNODE_SETTING& setting, int f);
 // The mode a button writes: 1 on, 0 off, 2 cancel.
 int TempModeOf(int k);
 // The text command a button sends: 3 (TEMP_X=) for on and off, 4 + f for cancel.
@@ -122,8 +111,8 @@ struct SwitchCommand {
 };
 // A Tx switch of f on port p with new state s: a receiver tells itself (X=, its state); any
 // other node tells the child on p (BS_X=, bit p of the effective mask of f); none without child.
-std::optional<SwitchCommand> TxSwitchCommand(const CTuningNode& node, const uint8_t* effective,
-                                             int f, int p, int s);
+std::optional<SwitchCommand>
+TxSwitchCommand(const CTuningNode& node, const BROADNODE_SETTING& effective, int f, int p, int s);
 // A local switch of f: X= to the node with bit f of its own local byte 0 (whichever local port
 // is selected). None without a service block.
 std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& node, int f);

@@ -64,18 +64,20 @@ bool TuneStepChars(int nFunc, int bColor, int bUpDown, char out[5]) {
     return true;
 }
 
-bool TuneStepSetting(uint8_t* s, int nFunc, int bColor, int bUpDown) {
+bool TuneStepSetting(BROADNODE_SETTING* s, int nFunc, int bColor, int bUpDown) {
     if (nFunc < 0 || nFunc > 2 || (nFunc == 2 && (bColor < 0 || bColor >= kTuneColors)))
         return false;
-    for (int i = 1; i <= 9; ++i)
-        s[i] = 0;
-    const uint8_t v = static_cast<uint8_t>(static_cast<int8_t>(bUpDown));
+    // Byte 1 + i of the record is cTuneStep[i]: colour n has gain, EQ and skew at 3n, 3n + 1
+    // and 3n + 2.
+    for (int8_t& b : s->cTuneStep)
+        b = 0;
+    const int8_t v = static_cast<int8_t>(bUpDown);
     if (nFunc == 0) {
-        s[2] = s[5] = s[8] = v;
+        s->cTuneStep[1] = s->cTuneStep[4] = s->cTuneStep[7] = v;
     } else if (nFunc == 1) {
-        s[1] = s[4] = s[7] = v;
+        s->cTuneStep[0] = s->cTuneStep[3] = s->cTuneStep[6] = v;
     } else {
-        s[3 + 3 * bColor] = v;
+        s->cTuneStep[2 + 3 * bColor] = v;
     }
     return true;
 }

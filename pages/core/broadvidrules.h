@@ -3,6 +3,7 @@
 // the node's descriptor makes usable, the buttons and the step each sends, and the auto-repeat
 // of a held button (a tick every 100 ms, the first repeat on the tenth tick).
 #include "link/nodedescriptor.h"
+#include "topology/core/broadnode.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,9 +50,9 @@ int TuneArrowIcon(bool up, bool enabled);
 // gain the second, skew the third to fifth by colour), which is '+' or '-'. False (and all '*')
 // for an unknown function or colour.
 bool TuneStepChars(int nFunc, int bColor, int bUpDown, char out[5]);
-// The step bytes 1..9 of a 28-byte setting for a step: all 0, then EQ bytes 2, 5, 8, gain
-// bytes 1, 4, 7, or skew byte 3 + 3 x colour := the step. False for an unknown function.
-bool TuneStepSetting(uint8_t* setting, int nFunc, int bColor, int bUpDown);
+// The step bytes 1..9 of a setting for a step: all 0, then EQ bytes 2, 5, 8, gain bytes 1, 4,
+// 7, or skew byte 3 + 3 x colour := the step. False for an unknown function.
+bool TuneStepSetting(BROADNODE_SETTING* setting, int nFunc, int bColor, int bUpDown);
 
 // The hold counters and steps of the buttons, and the repeat rule of the 100 ms tick.
 class CTuneRepeat {

@@ -137,7 +137,7 @@ TEST_F(PortPage, ANodeWithoutTxPortsActsOnItsLocalPort) {
     EXPECT_EQ(page->m_iLocalPorts, 1);
     EXPECT_TRUE(FindControl(page.get(), IDC_BN_FUNCTION)->isEnabled());
     Control<CColorButton>(page.get(), IDC_BN_FUNCTION + 2)->click(); // RS-232 off
-    EXPECT_EQ(ext->m_pService->bSetting[kBnLocal], 0x0B);
+    EXPECT_EQ(ext->m_pService->bSetting[18], 0x0B);
     EXPECT_EQ(ext->m_pService->bSetting[10], 0xFF) << "the masks are not touched";
 }
 
@@ -210,7 +210,7 @@ TEST_F(PortPage, ApplyStoresThePageAndClearsTheMarkOnlyWhenTheRunStarted) {
     auto page = Show();
     uint8_t* s = eight->m_pService->bSetting;
     eight->m_pService->bFlags |= kServiceChanged;
-    s[kBnFlags] = 0x01;
+    s[22] = 0x01;
     // What the page shows: everything off on ports 0..7 but audio on port 7.
     std::memset(page->m_iTxState, 0, sizeof page->m_iTxState);
     page->m_iTxState[1][7] = 1;
@@ -229,9 +229,9 @@ TEST_F(PortPage, ApplyStoresThePageAndClearsTheMarkOnlyWhenTheRunStarted) {
     EXPECT_EQ(s[11], 0xFF) << "bits 8..15 are left unchanged";
     EXPECT_EQ(s[12], 0x80);
     EXPECT_EQ(s[13], 0xFF);
-    EXPECT_EQ(s[kBnFlags], 0x01) << "the node keeps its flags byte";
-    EXPECT_EQ(page->m_TmpSetting[kBnFlags], 0x00);
-    EXPECT_EQ(std::memcmp(page->m_PrevSetting, page->m_TmpSetting, 28), 0);
+    EXPECT_EQ(s[22], 0x01) << "the node keeps its flags byte";
+    EXPECT_EQ(page->m_TmpSetting.bFlags, 0x00);
+    EXPECT_EQ(page->m_PrevSetting, page->m_TmpSetting);
     EXPECT_TRUE(eight->m_pService->bFlags & kServiceChanged) << "the run did not start";
     EXPECT_EQ(page->m_crApplyText, 200u);
 

@@ -11,13 +11,20 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orv {
 namespace {
 
 // A hand-built node's default setting: temporary modes on, every mask and local bit set.
-void DefaultSetting(uint8_t* s) {
-    std::memcpy(s, DefaultHandBuiltService().bSetting, kBroadNodeSettingSize);
+BROADNODE_SETTING DefaultSetting() {
+    return DecodeBroadNodeSetting(DefaultHandBuiltService().bSetting);
+}
+// The record's bytes, as the topology file keeps them.
+std::vector<uint8_t> Bytes(const BROADNODE_SETTING& s) {
+    uint8_t b[kBroadNodeSettingSize];
+    EncodeBroadNodeSetting(s, b);
+    return std::vector<uint8_t>(b, b + sizeof b);
 }
 
 std::unique_ptr<CTuningNode> MakeNode(uint8_t prodType, uint8_t kind, int sinks,
@@ -30,30 +37,6 @@ std::unique_ptr<CTuningNode> MakeNode(uint8_t prodType, uint8_t kind, int sinks,
     n->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
     n->m_bAddressPacket[0] = 2;
     return n;
-}
-
-TEST(BroadNodeSetting, FieldsAreReadAndWrittenWhereTheRecordKeepsThem) {
-    uint8_t s[kBroadNodeSettingSize] = {};
-    BnSetMaskBit(s, 1, 9, true); // audio mask: offset 12, bit 9 is in the high byte
-    EXPECT_EQ(s[12], 0x00);
-    EXPECT_EQ(s[13], 0x02);
-    BnSetLocalBit(s, 2, 3, true); // buzzer of local byte 2
-    EXPECT_EQ(s[20], 0x08);
-    BnSetTempMode(s, 2, 2); // RS-232 cancelled: bits 4-5
-    EXPECT_EQ(s[0], 0x20);
-    EXPECT_EQ(BnTempMode(s, 2), 2);
-    EXPECT_EQ(BnTempMode(s, 0), 0);
-    // Out-of-range ports and functions neither read nor write.
-    BnSetMaskBit(s, 0, 16, true);
-    BnSetLocalBit(s, 4, 0, true);
-    BnSetMaskBit(s, 4, 0, true);
-    uint8_t expect[kBroadNodeSettingSize] = {};
-    expect[0] = 0x20;
-    expect[13] = 0x02;
-    expect[20] = 0x08;
-    EXPECT_EQ(std::memcmp(s, expect, sizeof s), 0);
-    EXPECT_FALSE(BnMaskBit(s, 1, 16));
-    EXPECT_FALSE(BnLocalBit(s, 4, 0));
 }
 
 TEST(BroadNodeIcons, StateFollowsOwnAndEffectiveBits) {
@@ -77,14 +60,13 @@ TEST(BroadNodeIcons, StateFollowsOwnAndEffectiveBits) {
 }
 
 TEST(BroadNodeIcons, ASplitterBlockedAboveShowsItsOnPortsAsBlocked) {
-    uint8_t own[kBroadNodeSettingSize], real[kBroadNodeSettingSize];
-    DefaultSetting(own);
-    BnSetMaskBit(own, 0, 1, false); // video off on port 1 by the node itself
-    std::memcpy(real, own, sizeof real);
+    BROADNODE_SETTING own = DefaultSetting();
+    own.SetMaskBit(0, 1, false); // video off on port 1 by the node itself
+    BROADNODE_SETTING real = own;
     for (int p = 0; p < 4; ++p)
-        BnSetMaskBit(real, 0, p, false); // the link above has video off
+        real.SetMaskBit(0, p, false); // the link above has video off
     for (int i = 0; i < 4; ++i)
-        BnSetLocalBit(real, i, 0, false);
+        real.SetLocalBit(i, 0, false);
     int tx[4][16], local[4][4];
     std::memset(tx, 0x7F, sizeof tx);
     std::memset(local, 0x7F, sizeof local);
@@ -99,9 +81,9 @@ TEST(BroadNodeIcons, ASplitterBlockedAboveShowsItsOnPortsAsBlocked) {
 }
 
 TEST(BroadNodeIcons, AReceiverShowsItsOutputsFromItsLocalBytesOnly) {
-    uint8_t own[kBroadNodeSettingSize] = {}, real[kBroadNodeSettingSize] = {};
-    own[kBnLocal] = 0x05;  // output 0: video and RS-232
-    real[kBnLocal] = 0x01; // RS-232 blocked above
+    BROADNODE_SETTING own, real;
+    own.bLocal[0] = 0x05;  // output 0: video and RS-232
+    real.bLocal[0] = 0x01; // RS-232 blocked above
     int tx[4][16], local[4][4];
     std::memset(tx, 0x7F, sizeof tx);
     std::memset(local, 0x7F, sizeof local);
@@ -114,8 +96,7 @@ TEST(BroadNodeIcons, AReceiverShowsItsOutputsFromItsLocalBytesOnly) {
 }
 
 TEST(BroadNodeStates, PortFeaturesHideAudioAndRs232) {
-    uint8_t s[kBroadNodeSettingSize];
-    DefaultSetting(s);
+    BROADNODE_SETTING s = DefaultSetting();
     struct Row {
         uint16_t features;
         int f, expect;
@@ -130,43 +111,41 @@ TEST(BroadNodeStates, PortFeaturesHideAudioAndRs232) {
 }
 
 TEST(BroadNodeStates, ASwitchWritesTheMaskOrAReceiversLocalByte) {
-    uint8_t s[kBroadNodeSettingSize];
-    DefaultSetting(s);
-    ASSERT_TRUE(WriteTxSwitch(s, 1, 1, 3, 0));
-    EXPECT_EQ(s[12], 0xF7);
-    EXPECT_EQ(s[18], 0x0F);
+    BROADNODE_SETTING s = DefaultSetting();
+    ASSERT_TRUE(WriteTxSwitch(&s, 1, 1, 3, 0));
+    EXPECT_EQ(Bytes(s)[12], 0xF7);
+    EXPECT_EQ(Bytes(s)[18], 0x0F);
 
-    DefaultSetting(s);
-    ASSERT_TRUE(WriteTxSwitch(s, kProdReceiver, 0, 0, 0));
-    EXPECT_EQ(s[18], 0x0E);
-    EXPECT_EQ(s[10], 0xFF) << "a receiver's masks stay as they were";
-    EXPECT_FALSE(WriteTxSwitch(s, kProdReceiver, 0, 4, 0));
-    EXPECT_FALSE(WriteTxSwitch(s, 1, 0, 16, 0));
-    EXPECT_FALSE(WriteLocalSwitch(s, 0, 4, 0));
-    ASSERT_TRUE(WriteLocalSwitch(s, 3, 1, 0));
-    EXPECT_EQ(s[19], 0x07);
+    s = DefaultSetting();
+    ASSERT_TRUE(WriteTxSwitch(&s, kProdReceiver, 0, 0, 0));
+    EXPECT_EQ(Bytes(s)[18], 0x0E);
+    EXPECT_EQ(Bytes(s)[10], 0xFF) << "a receiver's masks stay as they were";
+    EXPECT_FALSE(WriteTxSwitch(&s, kProdReceiver, 0, 4, 0));
+    EXPECT_FALSE(WriteTxSwitch(&s, 1, 0, 16, 0));
+    EXPECT_FALSE(WriteLocalSwitch(&s, 0, 4, 0));
+    ASSERT_TRUE(WriteLocalSwitch(&s, 3, 1, 0));
+    EXPECT_EQ(Bytes(s)[19], 0x07);
 }
 
 TEST(BroadNodeStates, ApplyWritesOnlyThePortsThePageShows) {
-    uint8_t s[kBroadNodeSettingSize];
-    DefaultSetting(s);
+    BROADNODE_SETTING s = DefaultSetting();
     int tx[4][16] = {}, local[4][4] = {};
     tx[2][7] = 1;
-    WritePageStates(s, 1, 8, 1, tx, local);
-    EXPECT_EQ(s[10], 0x00);
-    EXPECT_EQ(s[11], 0xFF) << "bits 8..15 are left unchanged";
-    EXPECT_EQ(s[14], 0x80);
-    EXPECT_EQ(s[18], 0x00);
-    EXPECT_EQ(s[19], 0x0F);
+    WritePageStates(&s, 1, 8, 1, tx, local);
+    EXPECT_EQ(Bytes(s)[10], 0x00);
+    EXPECT_EQ(Bytes(s)[11], 0xFF) << "bits 8..15 are left unchanged";
+    EXPECT_EQ(Bytes(s)[14], 0x80);
+    EXPECT_EQ(Bytes(s)[18], 0x00);
+    EXPECT_EQ(Bytes(s)[19], 0x0F);
 
     // A receiver that claims 16 outputs writes its four local bytes and nothing past them.
-    DefaultSetting(s);
-    s[kBnFlags] = 0xA5;
-    WritePageStates(s, kProdReceiver, 16, 0, tx, local);
-    EXPECT_EQ(s[18], 0x00);
-    EXPECT_EQ(s[21], 0x00);
-    EXPECT_EQ(s[kBnFlags], 0xA5);
-    EXPECT_EQ(s[10], 0xFF);
+    s = DefaultSetting();
+    s.bFlags = 0xA5;
+    WritePageStates(&s, kProdReceiver, 16, 0, tx, local);
+    EXPECT_EQ(Bytes(s)[18], 0x00);
+    EXPECT_EQ(Bytes(s)[21], 0x00);
+    EXPECT_EQ(Bytes(s)[22], 0xA5);
+    EXPECT_EQ(Bytes(s)[10], 0xFF);
 }
 
 TEST(BroadNodePorts, LocalPortsByTypeLayerAndExpansionChild) {
@@ -260,14 +239,14 @@ TEST(BroadNodePorts, PortIconsByTypeOrChosenIcon) {
 }
 
 TEST(BroadNodeTemporary, StoredModesSetTheirButtons) {
-    uint8_t s[kBroadNodeSettingSize] = {};
-    s[0] = 0x55;
+    BROADNODE_SETTING s;
+    s.bTempModes = 0x55;
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(TempButtonOf(s, f), 0);
-    s[0] = 0xFF;
+    s.bTempModes = 0xFF;
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(TempButtonOf(s, f), -1) << "mode 3 sets none";
-    s[0] = 0x24; // video off, audio on, RS-232 cancelled, buzzer off
+    s.bTempModes = 0x24; // video off, audio on, RS-232 cancelled, buzzer off
     EXPECT_EQ(TempButtonOf(s, 0), 1);
     EXPECT_EQ(TempButtonOf(s, 1), 0);
     EXPECT_EQ(TempButtonOf(s, 2), 2);
@@ -297,7 +276,7 @@ TEST(BroadNodeTemporary, FlagsAndCommandOfEachButton) {
 
 TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
     auto rx = MakeNode(kProdReceiver, 4, 1);
-    uint8_t real[kBroadNodeSettingSize] = {};
+    BROADNODE_SETTING real;
     auto c = TxSwitchCommand(*rx, real, 0, 0, 1);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, 1);
@@ -309,7 +288,7 @@ TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
     EXPECT_FALSE(TxSwitchCommand(*rx, real, 0, 4, 1));
 
     auto tx = MakeNode(1, 0, 4, 1);
-    DefaultSetting(real);
+    real = DefaultSetting();
     EXPECT_FALSE(TxSwitchCommand(*tx, real, 1, 3, 0)) << "an empty port gets nothing";
     CTuningNode* child = tx->SetChild(3, Create());
     c = TxSwitchCommand(*tx, real, 1, 3, 0);
@@ -317,7 +296,7 @@ TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
     EXPECT_EQ(c->type, 2);
     EXPECT_EQ(c->target, child);
     EXPECT_EQ(std::string(c->flags, 4), "*1**") << "the flag is the effective bit";
-    BnSetMaskBit(real, 1, 3, false);
+    real.SetMaskBit(1, 3, false);
     c = TxSwitchCommand(*tx, real, 1, 3, 1);
     ASSERT_TRUE(c);
     EXPECT_EQ(std::string(c->flags, 4), "*0**") << "blocked above: off whatever the switch says";
@@ -325,8 +304,8 @@ TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
 
 TEST(BroadNodeCommands, ALocalSwitchSendsTheNodesOwnLocalByteZero) {
     auto n = MakeNode(14, 3, 1, 1);
-    n->m_pService->bSetting[kBnLocal] = 0x0B; // video, audio and buzzer on
-    n->m_pService->bSetting[kBnLocal + 1] = 0x00;
+    n->m_pService->bSetting[18] = 0x0B; // video, audio and buzzer on
+    n->m_pService->bSetting[19] = 0x00;
     auto c = LocalSwitchCommand(*n, 2);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, 1);

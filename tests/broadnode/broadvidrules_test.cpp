@@ -68,20 +68,24 @@ TEST(BroadVidSteps, EachButtonSendsItsCommandCharacters) {
 }
 
 TEST(BroadVidSteps, TheWorkingSettingCarriesTheStepOfTheLastCommand) {
-    uint8_t s[28];
-    for (uint8_t& b : s)
-        b = 0x33;
-    ASSERT_TRUE(TuneStepSetting(s, 0, 1, -1));
-    const std::vector<uint8_t> eq(s, s + 10);
-    EXPECT_EQ(eq, (std::vector<uint8_t>{0x33, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0}));
-    ASSERT_TRUE(TuneStepSetting(s, 1, 0, 1));
-    EXPECT_EQ(std::vector<uint8_t>(s + 1, s + 10),
-              (std::vector<uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0}));
-    ASSERT_TRUE(TuneStepSetting(s, 2, 2, -1));
-    EXPECT_EQ(std::vector<uint8_t>(s + 1, s + 10),
-              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
-    EXPECT_EQ(s[10], 0x33) << "nothing past byte 9";
-    EXPECT_FALSE(TuneStepSetting(s, 3, 0, 1));
+    uint8_t b[kBroadNodeSettingSize];
+    for (uint8_t& x : b)
+        x = 0x33;
+    BROADNODE_SETTING s = DecodeBroadNodeSetting(b);
+    auto bytes = [&s] {
+        uint8_t out[kBroadNodeSettingSize];
+        EncodeBroadNodeSetting(s, out);
+        return std::vector<uint8_t>(out, out + 11);
+    };
+    ASSERT_TRUE(TuneStepSetting(&s, 0, 1, -1));
+    EXPECT_EQ(bytes(), (std::vector<uint8_t>{0x33, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0x33}));
+    ASSERT_TRUE(TuneStepSetting(&s, 1, 0, 1));
+    EXPECT_EQ(bytes(), (std::vector<uint8_t>{0x33, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0x33}));
+    ASSERT_TRUE(TuneStepSetting(&s, 2, 2, -1));
+    EXPECT_EQ(bytes(), (std::vector<uint8_t>{0x33, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x33}));
+    ASSERT_TRUE(TuneStepSetting(&s, 2, 0, 1));
+    EXPECT_EQ(bytes()[3], 1) << "red skew is byte 3";
+    EXPECT_FALSE(TuneStepSetting(&s, 3, 0, 1));
 }
 
 TEST(BroadVidMarkers, BitmapsAndArrowsByUsability) {
