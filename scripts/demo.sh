@@ -15,6 +15,10 @@ if [ ! -x "$SIM" ]; then
     cd "$DEMO" && exec "$BUILD/shell/orvanta"
 fi
 rm -f "$DEMO/devsim-pty" "$DEMO/devsim-port"
+# Sample files for the upgrade page: a firmware file and an EEPROM image for the demo matrix.
+if [ -x "$BUILD/tests/tools/orvanta-mkimages" ] && [ ! -e "$DEMO/MyFirmware.abn" ]; then
+    "$BUILD/tests/tools/orvanta-mkimages" "$DEMO"
+fi
 "$SIM" --chain "$ROOT/tests/sim/chains/demo.chain" --pty-link "$DEMO/devsim-pty" \
     --tcp 0 --port-file "$DEMO/devsim-port" >"$DEMO/devsim.log" 2>&1 &
 SIM_PID=$!

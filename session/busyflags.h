@@ -10,6 +10,11 @@ inline std::atomic<int> g_bUpgradeBusy{0};
 inline std::atomic<int> g_bWorkerBusy{0};
 inline std::atomic<int> g_bLanSetupBusy{0};
 
+// Names of the jobs that the window's close pauses and asks about.
+inline constexpr const char* kProgramJobName = "program"; // firmware or EEPROM programming
+inline constexpr const char* kVerifyJobName = "verify";   // verification or backup
+inline constexpr const char* kLanSetupJobName = "lansetup";
+
 inline bool AnyWorkerBusy() {
     return g_bUpgradeBusy.load() || g_bWorkerBusy.load() || g_bLanSetupBusy.load();
 }

@@ -29,6 +29,9 @@ public:
     void Progress(int pos) override {
         Post([pos](IJobReceiver* r) { r->OnJobProgress(pos); });
     }
+    void ProgressPermille(int permille) override {
+        Post([permille](IJobReceiver* r) { r->OnJobProgressPermille(permille); });
+    }
     void Status(const std::string& text) override {
         Post([text](IJobReceiver* r) { r->OnJobStatus(text); });
     }

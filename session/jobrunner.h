@@ -22,6 +22,8 @@ class IJobReport {
 public:
     virtual ~IJobReport() = default;
     virtual void Progress(int pos) = 0; // 0..100
+    // Finer steps for long jobs: 0..1000.
+    virtual void ProgressPermille(int permille) { Progress(permille / 10); }
     virtual void Status(const std::string& text) = 0;
     // A box shown on the UI thread later; the worker does not wait for it.
     virtual void Message(const std::string& text, MsgIcon icon,
@@ -33,6 +35,7 @@ class IJobReceiver {
 public:
     virtual ~IJobReceiver() = default;
     virtual void OnJobProgress(int pos) = 0;
+    virtual void OnJobProgressPermille(int permille) { OnJobProgress(permille / 10); }
     virtual void OnJobStatus(const std::string& text) = 0;
     virtual void OnJobMessage(const std::string& text, MsgIcon icon, const std::string& caption);
 };

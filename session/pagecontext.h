@@ -44,6 +44,8 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
     // Runs apply-to-all from the selected node (bMode as the menu gives it); true when it started.
     virtual bool ApplyAllDevices(uint8_t bMode, int iValue) = 0;
+    // Restarts the selected device and reads it again (the main view's Reboot); 1 when done.
+    virtual int RebootDevice() { return 0; }
 };
 
 } // namespace orv

@@ -129,8 +129,16 @@ public:
     StatusBarJobReceiver(QStatusBar* bar, CStatusProgress* progress)
         : m_bar(bar), m_progress(progress) {}
     void OnJobProgress(int pos) override {
-        if (m_progress)
+        if (m_progress) {
+            m_progress->SetRange(0, 100);
             m_progress->SetPos(pos);
+        }
+    }
+    void OnJobProgressPermille(int permille) override {
+        if (m_progress) {
+            m_progress->SetRange(0, 1000);
+            m_progress->SetPos(permille);
+        }
     }
     void OnJobStatus(const std::string& text) override {
         if (text.empty())
@@ -565,7 +573,34 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommandStates();
 }
 
+// A running programming job or LAN setup is paused and the user asked; OK stops it and waits
+// for its thread, Cancel lets it go on and keeps the window. False: the window stays.
+bool CMainFrame::StopJobForClose() {
+    if (!m_pJobs || !m_pJobs->Running() || !(g_bUpgradeBusy || g_bLanSetupBusy))
+        return true;
+    const bool lan = m_pJobs->Name() == kLanSetupJobName;
+    m_pJobs->Pause();
+    if (!lan)
+        DelayMs(1200); // the programming job reaches its pause point between two records
+    const int row = lan ? 3 : m_pJobs->Name() == kProgramJobName ? 1 : 2;
+    if (GetPrompts().Message(LocalText(g_MainFrameText, row), MsgIcon::None,
+                             MsgButtons::OkCancel) != MsgResult::Ok) {
+        m_pJobs->Resume();
+        return false;
+    }
+    m_pJobs->RequestStop();
+    // A job in the middle of a command ends it first; a link that no longer answers costs at
+    // most the command's time-out.
+    if (!m_pJobs->Join(kJobStopWaitMs))
+        ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!StopJobForClose()) {
+        event->ignore();
+        return;
+    }
     // A detection walks the topology that the shut-down would free: closing waits for it.
     if (g_bWorkerBusy) {
         event->ignore();

@@ -75,6 +75,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr uint32_t kJobStopWaitMs = 10000;
+    bool StopJobForClose();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

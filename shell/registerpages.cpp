@@ -1,5 +1,6 @@
 #include "shell/registerpages.h"
 
+#include "maintenance/upgradepage.h"
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
 #include "pages/infopage.h"
@@ -17,6 +18,9 @@ void RegisterPages() {
                                       [](QWidget* sheet, IPageContext* context) {
                                           return new CBroadNodeVidPage(sheet, context);
                                       });
+    CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
+        return new CUpgradePage(sheet, context);
+    });
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "tests/sim/simengine.h"
 
 #include "tests/sim/simcommands.h"
+#include "tests/sim/simprogram.h"
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
     RegisterDeviceCommands(*this);
+    RegisterProgramCommands(*this);
 }
 
 bool SimEngine::InTuningMode() const {
@@ -249,13 +251,19 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     }
     if (addressOk && pos <= n - 2)
         f.params.assign(frame.begin() + static_cast<long>(pos), frame.end() - 2);
+    // The link drops after a set number of frames (a cable pulled in the middle of a job).
+    const bool dropped = m_faults.dropAfterFrames == 0;
+    if (dropped)
+        m_faults.silent = true;
+    else if (m_faults.dropAfterFrames > 0)
+        --m_faults.dropAfterFrames;
     SimDevice* device = nullptr;
     if (sumOk && addressOk)
         device = f.addressed ? Route(f.packet) : m_chain.Root();
     f.routed = device != nullptr;
     m_log.push_back(SimRedactedForLog(f));
-    if (!device)
-        return; // a damaged frame or an absent device: nobody answers
+    if (!device || dropped)
+        return; // a damaged frame, an absent device or a dropped link: nobody answers
 
     SimReply reply;
     if (device->basicMode) {

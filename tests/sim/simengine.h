@@ -49,6 +49,7 @@ struct SimFaults {
     int lengthOverride = -1;    // write this value into the reply's length field
     bool statusForData = false; // answer status 0x80 where data is expected
     int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
+    int dropAfterFrames = -1;   // after this many more frames the device goes silent
 };
 
 class SimEngine {

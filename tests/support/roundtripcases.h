@@ -158,6 +158,8 @@ TEST_P(RoundTrip, RegistersPerChip) {
 TEST_P(RoundTrip, ProgramMemoryRowsAndVerify) {
     const Bytes row0 = Seq(192, 0x00);
     const Bytes row1 = Seq(192, 0x80);
+    // Program memory takes writes only while the boot loader runs.
+    ASSERT_EQ(TcChangeMode(P(), kModeBootLoader), Err_None);
     // Two consecutive rows of 128 address units.
     ASSERT_EQ(TcWritePM(P(), 0, 0x0400, row0.data(), 192), Err_None);
     ASSERT_EQ(TcWritePM(P(), 0, 0x0480, row1.data(), 192), Err_None);
@@ -175,11 +177,12 @@ TEST_P(RoundTrip, ProgramMemoryRowsAndVerify) {
 
 TEST_P(RoundTrip, EepromIsApartFromProgramMemory) {
     const Bytes edid = Seq(128, 0x30);
-    ASSERT_EQ(TcWriteEeprom(P(), 0x08, 0x010080, edid.data(), 128), Err_None);
+    // Inside the smaller device's 512 bytes of EEPROM.
+    ASSERT_EQ(TcWriteEeprom(P(), 0x08, 0x000180, edid.data(), 128), Err_None);
     Bytes back(128);
-    ASSERT_EQ(TcReadEeprom(P(), 0x08, 0x010080, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadEeprom(P(), 0x08, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, edid);
-    ASSERT_EQ(TcReadPM(P(), 0x08, 0x010080 & 0xFFFF, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadPM(P(), 0x08, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, Bytes(128, 0xFF));
 }
 

@@ -1,0 +1,383 @@
+#include "maintenance/core/programworker.h"
+
+#include "link/common.h"
+#include "link/linkhooks.h"
+#include "link/tcframe.h"
+#include "link/tuningcontrol.h"
+#include "maintenance/core/eepromimage.h"
+#include "maintenance/core/firmwarefile.h"
+#include "maintenance/core/imagefile.h"
+#include "maintenance/core/upgradetexts.h"
+#include "platform/trace.h"
+#include "session/workermsg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+// A packet without layers is the device on the link.
+const uint8_t* Packet(const uint8_t* packet) {
+    return packet[0] ? packet : nullptr;
+}
+
+// The job's progress in whatever units it counts, reported only when the bar's position moves.
+class ProgressCounter {
+public:
+    explicit ProgressCounter(IJobReport& report) : m_report(report) {}
+    void Start(uint64_t total) {
+        m_total = total;
+        m_done = 0;
+    }
+    void Add(uint64_t n) {
+        m_done += n;
+        Show();
+    }
+    void Show() {
+        const int permille =
+            m_total ? static_cast<int>(std::min<uint64_t>(m_done, m_total) * 1000 / m_total) : 0;
+        if (permille != m_iShown) {
+            m_iShown = permille;
+            m_report.ProgressPermille(permille);
+        }
+    }
+
+private:
+    IJobReport& m_report;
+    uint64_t m_total = 0;
+    uint64_t m_done = 0;
+    int m_iShown = -1;
+};
+
+// One run of the job.
+class ProgramJob {
+public:
+    ProgramJob(const UpgradeParam& job, JobControl& control, IJobReport& report)
+        : m_job(job), m_control(control), m_report(report), m_progress(report) {}
+
+    UpgradeOutcome Run();
+
+private:
+    // The message of an ending job; false so that the passes can return it.
+    bool Fail(int row) {
+        m_text = LocalText(g_WorkerMsg, row);
+        m_icon = MsgIcon::Stop;
+        return false;
+    }
+    bool FailText(std::string text) {
+        m_text = std::move(text);
+        m_icon = MsgIcon::Stop;
+        return false;
+    }
+    bool Pause() {
+        if (m_control.CheckPoint())
+            return true;
+        m_bStopped = true;
+        return false;
+    }
+    bool Firmware();
+    bool FirmwareProgram(const std::vector<AbnRecord>& records);
+    bool FirmwareVerify(const std::vector<AbnRecord>& records);
+    uint64_t CountProgramRows(const std::vector<AbnRecord>& records);
+    bool Eeprom();
+
+    const UpgradeParam& m_job;
+    JobControl& m_control;
+    IJobReport& m_report;
+    ProgressCounter m_progress;
+    std::string m_text;
+    MsgIcon m_icon = MsgIcon::Information;
+    int m_iLast = Err_None;
+    bool m_bStopped = false;
+    FileInfo m_info;
+};
+
+// The rows a program pass will move, counted by running the engine without the link.
+uint64_t ProgramJob::CountProgramRows(const std::vector<AbnRecord>& records) {
+    CPmEngine dry(m_job.geometry, m_job.nodeDesc.Product_Code);
+    dry.SetDryRun(true);
+    uint64_t rows = 0;
+    dry.onRow = [&rows] { ++rows; };
+    const uint32_t boot = m_job.geometry.dwBootLoaderSize;
+    uint32_t address = 0;
+    for (const AbnRecord& r : records) {
+        const uint8_t n = static_cast<uint8_t>(r.data.size());
+        if (r.bType == kAbnInfo)
+            dry.TcWriteOneRecord(nullptr, kPmRecordInfo, 0, 0, r.data.data(), n, 0, boot);
+        else if (r.bType == kAbnEnd)
+            dry.TcWriteOneRecord(nullptr, kPmRecordEnd, 0, 0, nullptr, 0, 0, boot);
+        else if (r.bType == kAbnUpperAddress)
+            address =
+                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+        else if (r.bType == kAbnData) {
+            address = (address & 0xFFFF0000u) | r.wAddress;
+            if (address >= boot)
+                dry.TcWriteOneRecord(nullptr, kPmRecordData, 0, address, r.data.data(), n,
+                                     m_job.bNoConfigWords, boot);
+        }
+    }
+    return rows;
+}
+
+bool ProgramJob::FirmwareProgram(const std::vector<AbnRecord>& records) {
+    ORV_TRACE("\r\nProgramming ...\r\n\r\n");
+    CPmEngine engine(m_job.geometry, m_job.nodeDesc.Product_Code);
+    engine.onRow = [this] { m_progress.Add(1); };
+    const uint32_t boot = m_job.geometry.dwBootLoaderSize;
+    const uint8_t cpu = m_info.bCpuIndex;
+    uint32_t address = 0;
+    for (const AbnRecord& r : records) {
+        if (!Pause())
+            return false;
+        const uint8_t n = static_cast<uint8_t>(r.data.size());
+        int rc = Err_None;
+        switch (r.bType) {
+        case kAbnInfo:
+            rc = engine.TcWriteOneRecord(nullptr, kPmRecordInfo, cpu, 0, r.data.data(), n,
+                                         m_job.bNoConfigWords, boot);
+            break;
+        case kAbnEnd:
+            rc = engine.TcWriteOneRecord(nullptr, kPmRecordEnd, cpu, 0, nullptr, 0,
+                                         m_job.bNoConfigWords, boot);
+            break;
+        case kAbnData:
+            address = (address & 0xFFFF0000u) | r.wAddress;
+            if (address >= boot)
+                rc = engine.TcWriteOneRecord(nullptr, kPmRecordData, cpu, address, r.data.data(), n,
+                                             m_job.bNoConfigWords, boot);
+            break;
+        case kAbnUpperAddress:
+            address =
+                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            break;
+        default:
+            break;
+        }
+        m_iLast = rc;
+        if (rc != Err_None)
+            return FailText(FormatText(LocalText(g_WorkerMsg, 11), rc));
+    }
+    return true;
+}
+
+bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
+    ORV_TRACE("\r\nVerifying code ...\r\n\r\n");
+    const PmGeometry& g = m_job.geometry;
+    const uint32_t boot = g.dwBootLoaderSize;
+    const uint32_t end = g.dwProgramEnd;
+    const uint32_t skipped = end - (g.dwConfigWordsSpan + 2);
+    uint32_t address = 0;
+    for (const AbnRecord& r : records) {
+        if (!Pause())
+            return false;
+        if (r.bType == kAbnUpperAddress) {
+            address =
+                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            continue;
+        }
+        if (r.bType != kAbnData)
+            continue;
+        address = (address & 0xFFFF0000u) | r.wAddress;
+        // Below the boot-loader end nothing was written; at the program end nothing could be.
+        if (address < boot || address >= end || r.data.empty())
+            continue;
+        uint8_t device[256] = {};
+        const uint8_t n = static_cast<uint8_t>(r.data.size());
+        const int rc = TcReadPM(nullptr, m_info.bCpuIndex, address, device, n);
+        m_progress.Add(1);
+        m_iLast = rc;
+        if (rc != Err_None)
+            return FailText(FormatText(LocalText(g_WorkerMsg, 12), rc));
+        for (uint32_t i = 0; i < n / 3u; ++i) {
+            const uint32_t a = address + 2 * i;
+            const uint8_t* f = r.data.data() + 3 * i;
+            const uint8_t* d = device + 3 * i;
+            if (m_job.bNoConfigWords && end >= 4 && a >= end - 4)
+                continue; // the job left the device's configuration words alone
+            std::string text;
+            if (a < skipped) {
+                if (std::memcmp(f, d, 3) != 0)
+                    text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],
+                                      d[0]);
+            } else if (a > skipped) {
+                if (f[0] != d[0] || f[1] != d[1])
+                    text = FormatText(LocalText(g_WorkerMsg, 13), a, f[1], f[0], d[1], d[0]);
+            }
+            if (!text.empty()) {
+                ORV_TRACE("%s", text.c_str());
+                m_iLast = Err_Verify_Mismatch;
+                return FailText(text);
+            }
+        }
+    }
+    return true;
+}
+
+bool ProgramJob::Firmware() {
+    const PmGeometry& g = m_job.geometry;
+    if (!FlashGeometryUsable(g))
+        return FailText(LocalText(g_UpgradeRefusal, 4));
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = ReadWholeFile(m_job.szFileName, &bytes);
+    if (read == FileReadResult::CannotOpen)
+        return FailText(FormatText(LocalText(g_WorkerMsg, 15), m_job.szFileName.c_str()));
+    if (read == FileReadResult::ReadFailed)
+        return Fail(14);
+    if (read == FileReadResult::TooLarge)
+        return Fail(8);
+
+    ORV_TRACE("\r\nVerifying ABN file ...\r\n\r\n");
+    std::vector<AbnRecord> records;
+    const int parsed = ParseAbnFile(bytes, g.dwWriteRowBytes, &records);
+    if (parsed != 0)
+        return Fail(parsed);
+    const AbnCheck check = CheckAbnRecords(records, g, m_job.nodeDesc.Product_Code);
+    if (check.iErrorRow == 9)
+        return FailText(FormatText(LocalText(g_WorkerMsg, 9), check.fileCode.c_str(),
+                                   ProductCodeText(m_job.nodeDesc.Product_Code).c_str()));
+    if (check.iErrorRow != 0)
+        return Fail(check.iErrorRow);
+    m_info = check.info;
+
+    uint64_t verifyReads = 0;
+    {
+        uint32_t address = 0;
+        for (const AbnRecord& r : records) {
+            if (r.bType == kAbnUpperAddress)
+                address =
+                    (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            if (r.bType != kAbnData)
+                continue;
+            address = (address & 0xFFFF0000u) | r.wAddress;
+            if (address >= g.dwBootLoaderSize && address < g.dwProgramEnd && !r.data.empty())
+                ++verifyReads;
+        }
+    }
+    const bool program = m_job.bOperation == kUpgradeProgram;
+    m_progress.Start((program ? CountProgramRows(records) : 0) + verifyReads);
+    if (program && !FirmwareProgram(records))
+        return false;
+    return FirmwareVerify(records);
+}
+
+bool ProgramJob::Eeprom() {
+    const uint32_t size = m_job.dwEepromBytes;
+    if (size == 0)
+        return FailText(LocalText(g_UpgradeRefusal, 5));
+    const char* path = m_job.szFileName.c_str();
+    const bool backup = m_job.bOperation == kUpgradeBackup;
+    const bool program = m_job.bOperation == kUpgradeProgram;
+    std::vector<uint8_t> file;
+    if (!backup) {
+        const FileReadResult read = ReadWholeFile(m_job.szFileName, &file);
+        if (read == FileReadResult::CannotOpen)
+            return FailText(FormatText(LocalText(g_WorkerMsg, 15), path));
+        if (read != FileReadResult::Ok)
+            return FailText(FormatText(LocalText(g_WorkerMsg, 17), path));
+        // The file may have changed since the page looked at it.
+        if (!EepromImageFits(file, size))
+            return FailText(FormatText(GetPlainText(g_UpgradeMsg, 11, g_bLanguage), path));
+    } else {
+        file.assign(kEepromMagic, kEepromMagic + kEepromHeaderBytes);
+    }
+    const uint32_t blocks = (size + kEepromBlockBytes - 1) / kEepromBlockBytes;
+    m_progress.Start(uint64_t{blocks} * (program ? 2 : 1));
+    auto blockBytes = [size](uint32_t address) {
+        return static_cast<uint8_t>(std::min<uint32_t>(kEepromBlockBytes, size - address));
+    };
+
+    if (program) {
+        ORV_TRACE("\r\nnProgramming ...\r\n");
+        for (uint32_t address = 0; address < size; address += kEepromBlockBytes) {
+            if (!Pause())
+                return false;
+            const uint8_t n = blockBytes(address);
+            const int rc = TcWriteEeprom(Packet(m_job.bAddressPacket), 0, address,
+                                         file.data() + kEepromHeaderBytes + address, n);
+            m_iLast = rc;
+            if (rc != Err_None)
+                return Fail(18);
+            m_progress.Add(1);
+        }
+    }
+    ORV_TRACE(backup ? "\r\nSaving code ...\r\n" : "\r\nVerifying code ...\r\n");
+    for (uint32_t address = 0; address < size; address += kEepromBlockBytes) {
+        if (!Pause())
+            return false;
+        const uint8_t n = blockBytes(address);
+        uint8_t device[kEepromBlockBytes] = {};
+        const int rc = TcReadEeprom(Packet(m_job.bAddressPacket), 0, address, device, n);
+        m_iLast = rc;
+        if (rc != Err_None)
+            return Fail(19);
+        if (backup) {
+            file.insert(file.end(), device, device + n);
+        } else {
+            const uint8_t* f = file.data() + kEepromHeaderBytes + address;
+            for (uint32_t k = 0; k < n; ++k) {
+                if (f[k] != device[k]) {
+                    m_text = FormatText(LocalText(g_WorkerMsg, 20), address + k, f[k], device[k]);
+                    ORV_TRACE("%s", m_text.c_str());
+                    m_icon = MsgIcon::Stop;
+                    m_iLast = Err_Verify_Mismatch;
+                    return false;
+                }
+            }
+        }
+        m_progress.Add(1);
+    }
+    if (backup && !WriteFileReplacing(m_job.szFileName, file))
+        return FailText(FormatText(LocalText(g_WorkerMsg, 16), path));
+    return true;
+}
+
+UpgradeOutcome ProgramJob::Run() {
+    UpgradeOutcome out;
+    m_report.ProgressPermille(0);
+    NodeDescriptor start;
+    const int rc = TcGetNodeDescriptor(nullptr, &start);
+    m_iLast = rc;
+    bool done = false;
+    if (rc != Err_None) {
+        Fail(6);
+    } else {
+        out.iStartBootLoader = IsBootLoaderRunning(start) ? 1 : 0;
+        if (m_job.bTarget == kTargetFirmware && m_job.bOperation == kUpgradeBackup)
+            Fail(7);
+        else
+            done = m_job.bTarget == kTargetFirmware ? Firmware() : Eeprom();
+    }
+    if (m_bStopped) {
+        ORV_TRACE("\r\n------lTerminateWorkerThread==TRUE\r\n");
+        out.end.bStopped = true;
+        out.end.iResult = m_iLast;
+        return out;
+    }
+    if (done) {
+        m_icon = MsgIcon::Information;
+        m_text = LocalText(g_WorkerMsg, m_job.bOperation == kUpgradeVerify ? 1 : 5);
+        LinkShowIcon(false);
+    }
+    TcSuppressModeCheck(0);
+    if (out.iStartBootLoader == 1)
+        m_iLast = TcChangeMode(Packet(m_job.bAddressPacket), kModeMainProgram);
+    out.bMainProgram = m_iLast == Err_None;
+    out.end.iResult = m_iLast;
+    out.end.text = m_text;
+    out.icon = m_icon;
+    m_report.Progress(0); // back to the bar's percent range for the other jobs
+    LinkShowIcon(false);
+    return out;
+}
+
+} // namespace
+
+UpgradeOutcome ProgramThreadProc(const UpgradeParam& job, JobControl& control, IJobReport& report) {
+    ProgramJob run(job, control, report);
+    return run.Run();
+}
+
+} // namespace orv

@@ -1,0 +1,405 @@
+#include "maintenance/upgradepage.h"
+
+#include "link/common.h"
+#include "maintenance/core/lansetupworker.h"
+#include "maintenance/core/upgraderules.h"
+#include "maintenance/core/upgradetexts.h"
+#include "platform/trace.h"
+#include "session/devicesession.h"
+#include "session/pagecontext.h"
+#include "shell/core/settingsrecord.h"
+#include "topology/core/node.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+#include "widgets/ipaddressedit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <string.h>
+
+namespace orv {
+
+namespace {
+
+enum class Kind { Group, Radio, Label, Edit, Check, Button, IpEdit, PortEdit, PasswordEdit };
+
+struct ControlRow {
+    int id;
+    Kind kind;
+    int textRow; // row of g_UpgradeText, 0 none
+    int group;   // the group box it sits in
+    int row, column, span;
+};
+
+// clang-format off
+constexpr ControlRow kControls[] = {
+    {IDC_UPG_FIRMWARE, Kind::Radio, 2, IDC_UPG_GROUP, 0, 0, 1},
+    {IDC_UPG_EEPROM, Kind::Radio, 3, IDC_UPG_GROUP, 0, 1, 2},
+    {IDC_UPG_MODE_LABEL, Kind::Label, 4, IDC_UPG_GROUP, 1, 0, 1},
+    {IDC_UPG_MODE, Kind::Label, 0, IDC_UPG_GROUP, 1, 1, 2},
+    {IDC_UPG_PATH_LABEL, Kind::Label, 5, IDC_UPG_GROUP, 2, 0, 1},
+    {IDC_UPG_PATH, Kind::Edit, 0, IDC_UPG_GROUP, 2, 1, 3},
+    {IDC_UPG_CONFIG_WORDS, Kind::Check, 6, IDC_UPG_GROUP, 3, 0, 2},
+    {IDC_UPG_PROGRAM, Kind::Button, 14, IDC_UPG_GROUP, 4, 0, 1},
+    {IDC_UPG_VERIFY, Kind::Button, 15, IDC_UPG_GROUP, 4, 1, 1},
+    {IDC_UPG_BACKUP, Kind::Button, 16, IDC_UPG_GROUP, 4, 2, 1},
+    {IDC_UPG_REBOOT, Kind::Button, 17, IDC_UPG_GROUP, 4, 3, 1},
+    {IDC_LAN_IP_LABEL, Kind::Label, 8, IDC_LAN_GROUP, 0, 0, 1},
+    {IDC_LAN_IP, Kind::IpEdit, 0, IDC_LAN_GROUP, 0, 1, 1},
+    {IDC_LAN_MASK_LABEL, Kind::Label, 9, IDC_LAN_GROUP, 1, 0, 1},
+    {IDC_LAN_MASK, Kind::IpEdit, 0, IDC_LAN_GROUP, 1, 1, 1},
+    {IDC_LAN_GATEWAY_LABEL, Kind::Label, 10, IDC_LAN_GROUP, 2, 0, 1},
+    {IDC_LAN_GATEWAY, Kind::IpEdit, 0, IDC_LAN_GROUP, 2, 1, 1},
+    {IDC_LAN_PORT_LABEL, Kind::Label, 11, IDC_LAN_GROUP, 3, 0, 1},
+    {IDC_LAN_PORT, Kind::PortEdit, 0, IDC_LAN_GROUP, 3, 1, 1},
+    {IDC_LAN_DHCP, Kind::Check, 12, IDC_LAN_GROUP, 4, 1, 1},
+    {IDC_LAN_PASSWORD_LABEL, Kind::Label, 13, IDC_LAN_GROUP, 5, 0, 1},
+    {IDC_LAN_PASSWORD, Kind::PasswordEdit, 0, IDC_LAN_GROUP, 5, 1, 1},
+    {IDC_LAN_PROGRAM, Kind::Button, 14, IDC_LAN_GROUP, 6, 1, 1},
+};
+// clang-format on
+
+// Everything a refresh disables first.
+constexpr int kDeviceControls[] = {
+    IDC_UPG_MODE_LABEL,   IDC_UPG_PATH_LABEL,     IDC_UPG_PATH,
+    IDC_UPG_CONFIG_WORDS, IDC_UPG_PROGRAM,        IDC_UPG_VERIFY,
+    IDC_UPG_BACKUP,       IDC_UPG_REBOOT,         IDC_UPG_FIRMWARE,
+    IDC_UPG_EEPROM,       IDC_LAN_GROUP,          IDC_LAN_IP_LABEL,
+    IDC_LAN_MASK_LABEL,   IDC_LAN_GATEWAY_LABEL,  IDC_LAN_PORT_LABEL,
+    IDC_LAN_DHCP,         IDC_LAN_PASSWORD_LABEL, IDC_LAN_IP,
+    IDC_LAN_MASK,         IDC_LAN_GATEWAY,        IDC_LAN_PASSWORD,
+    IDC_LAN_PORT,         IDC_LAN_PROGRAM,
+};
+
+constexpr int kLanControls[] = {
+    IDC_LAN_GROUP,      IDC_LAN_IP_LABEL, IDC_LAN_MASK_LABEL,     IDC_LAN_GATEWAY_LABEL,
+    IDC_LAN_PORT_LABEL, IDC_LAN_DHCP,     IDC_LAN_PASSWORD_LABEL, IDC_LAN_IP,
+    IDC_LAN_MASK,       IDC_LAN_GATEWAY,  IDC_LAN_PASSWORD,       IDC_LAN_PORT,
+    IDC_LAN_PROGRAM,
+};
+
+QString Text(int row) {
+    return QString::fromUtf8(LocalText(g_UpgradeText, row));
+}
+
+} // namespace
+
+CUpgradePage::CUpgradePage(QWidget* parent, IPageContext* context)
+    : QWidget(parent), m_pContext(context) {
+    BuildControls();
+}
+
+CUpgradePage::~CUpgradePage() = default;
+
+void CUpgradePage::BuildControls() {
+    auto* top = new QVBoxLayout(this);
+    QGridLayout* grids[2] = {};
+    const int groupIds[2] = {IDC_UPG_GROUP, IDC_LAN_GROUP};
+    for (int g = 0; g < 2; ++g) {
+        auto* box = new QGroupBox(this);
+        SetControlId(box, groupIds[g]);
+        grids[g] = new QGridLayout(box);
+        top->addWidget(box);
+    }
+    top->addStretch(1);
+    for (const ControlRow& c : kControls) {
+        QGridLayout* grid = grids[c.group == IDC_UPG_GROUP ? 0 : 1];
+        QWidget* parent = grid->parentWidget();
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case Kind::Radio:
+            w = new QRadioButton(parent);
+            break;
+        case Kind::Label:
+            w = new QLabel(parent);
+            break;
+        case Kind::Edit: {
+            auto* e = new QLineEdit(parent);
+            e->setReadOnly(true);
+            e->setMinimumWidth(m_pContext ? m_pContext->ScaleByDpi(300) : 300);
+            w = e;
+            break;
+        }
+        case Kind::Check:
+            w = new QCheckBox(parent);
+            break;
+        case Kind::Button:
+            w = new QPushButton(parent);
+            break;
+        case Kind::IpEdit:
+            w = new CIpAddressEdit(parent);
+            break;
+        case Kind::PortEdit: {
+            auto* e = new QLineEdit(parent);
+            e->setMaxLength(5);
+            e->setValidator(new QIntValidator(0, 99999, e));
+            w = e;
+            break;
+        }
+        case Kind::PasswordEdit: {
+            auto* e = new QLineEdit(parent);
+            e->setMaxLength(kLanPasswordMax);
+            e->setEchoMode(QLineEdit::Password);
+            w = e;
+            break;
+        }
+        case Kind::Group:
+            break;
+        }
+        if (!w)
+            continue;
+        SetControlId(w, c.id);
+        grid->addWidget(w, c.row, c.column, 1, c.span);
+    }
+    // Reboot keeps its caption; the four others become colour buttons.
+    Control<QPushButton>(this, IDC_UPG_REBOOT)->setText("Reboot Device");
+    const QFont font = Control<QPushButton>(this, IDC_UPG_PROGRAM)->font();
+    const int ids[4] = {IDC_UPG_PROGRAM, IDC_UPG_VERIFY, IDC_UPG_BACKUP, IDC_LAN_PROGRAM};
+    const int rows[4] = {14, 15, 16, 14};
+    for (int i = 0; i < 4; ++i)
+        m_pColorButton[i] = ReplaceButton(this, ids[i], Text(rows[i]), font, 0x00B1FFFF);
+
+    connect(m_pColorButton[0], &QPushButton::clicked, this, [this] { OnBnClickedProgram(); });
+    connect(m_pColorButton[1], &QPushButton::clicked, this, [this] { OnBnClickedVerify(); });
+    connect(m_pColorButton[2], &QPushButton::clicked, this, [this] { OnBnClickedBackup(); });
+    connect(m_pColorButton[3], &QPushButton::clicked, this, [this] { OnBnClickedLanProgram(); });
+    connect(Control<QPushButton>(this, IDC_UPG_REBOOT), &QPushButton::clicked, this,
+            [this] { OnBnClickedRebootDevice(); });
+    connect(Control<QRadioButton>(this, IDC_UPG_FIRMWARE), &QRadioButton::clicked, this,
+            [this] { OnBnClickedFirmware(); });
+    connect(Control<QRadioButton>(this, IDC_UPG_EEPROM), &QRadioButton::clicked, this,
+            [this] { OnBnClickedEeprom(); });
+    connect(Control<QCheckBox>(this, IDC_UPG_CONFIG_WORDS), &QCheckBox::clicked, this,
+            [this] { OnBnClickedUpdateConfigWords(); });
+    connect(Control<QCheckBox>(this, IDC_LAN_DHCP), &QCheckBox::clicked, this,
+            [this] { OnBnClickedDhcp(); });
+}
+
+void CUpgradePage::OnInitDialog() {
+    Control<QGroupBox>(this, IDC_UPG_GROUP)->setTitle(Text(1));
+    Control<QGroupBox>(this, IDC_LAN_GROUP)->setTitle(Text(7));
+    for (const ControlRow& c : kControls) {
+        if (!c.textRow || c.kind == Kind::Button)
+            continue;
+        QWidget* w = FindControl(this, c.id);
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(Text(c.textRow));
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(Text(c.textRow));
+    }
+    m_iTarget = g_Setting.UpgradeTarget ? 1 : 0;
+    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    RefreshUI(node);
+    SetFlashGeometry(node);
+    m_bPageReady = true;
+}
+
+void CUpgradePage::OnDeviceChanged(const CTuningNode* node) {
+    RefreshUI(node);
+    SetFlashGeometry(node);
+}
+
+int CUpgradePage::SetFlashGeometry(const CTuningNode* node) {
+    const int ok = orv::SetFlashGeometry(node ? &node->m_NodeDescX : nullptr, m_UpgradeNodeDesc,
+                                         &m_PmGeometry);
+    // A device of another family must not run with the last device's geometry.
+    m_bGeometryCurrent = ok == 1;
+    return ok;
+}
+
+void CUpgradePage::SetModeText(bool bootLoader) {
+    Control<QLabel>(this, IDC_UPG_MODE)->setText(bootLoader ? "Boot Loader" : "Main Program");
+}
+
+void CUpgradePage::RefreshUI(const CTuningNode* node) {
+    ORV_TRACE("CUpgradePage::RefreshUI()\r\n");
+    Control<QLabel>(this, IDC_UPG_MODE)->clear();
+    for (int id : kDeviceControls)
+        FindControl(this, id)->setEnabled(false);
+    m_dwLanIp = m_dwLanMask = m_dwLanGateway = 0;
+    m_iLanPort = 0;
+    m_bDhcp = 0;
+    Control<QLineEdit>(this, IDC_LAN_PASSWORD)->clear();
+    if (!node) {
+        DoDataExchange(false);
+        return;
+    }
+    const NodeDescriptor& d = node->m_NodeDescX;
+    Control<QLabel>(this, IDC_UPG_MODE)
+        ->setText(IsBootLoaderRunning(d) ? "Boot Loader" : "Main program");
+    SetTargetControls();
+    FindControl(this, IDC_UPG_REBOOT)->setEnabled(true);
+    Control<QCheckBox>(this, IDC_UPG_CONFIG_WORDS)->setChecked(!g_Setting.NoConfigWords);
+    m_UpgradeNodeDesc = d;
+    FindControl(this, IDC_UPG_MODE_LABEL)->setEnabled(true);
+    FindControl(this, IDC_UPG_PATH_LABEL)->setEnabled(true);
+    FindControl(this, IDC_UPG_PATH)->setEnabled(true);
+
+    if (LanOffered(d, g_Setting.LinkType)) {
+        for (int id : kLanControls)
+            FindControl(this, id)->setEnabled(true);
+        const uint8_t* status = m_pContext ? m_pContext->Session().m_DeviceStatus : nullptr;
+        if (status) {
+            const LanFields f = DecodeLanFields(status);
+            m_dwLanIp = f.dwIp;
+            m_dwLanGateway = f.dwGateway;
+            m_dwLanMask = f.dwMask;
+            m_iLanPort = f.wPort;
+            m_bDhcp = f.bDhcp;
+            char password[kLanPasswordMax + 1];
+            LanPasswordOf(status, password);
+            Control<QLineEdit>(this, IDC_LAN_PASSWORD)->setText(QString::fromLatin1(password));
+            explicit_bzero(password, sizeof password);
+        }
+    }
+    DoDataExchange(false);
+    UpdateToolTips();
+    FindControl(this, IDC_LAN_PROGRAM)->setToolTip(LocalText(g_UpgradeTips, 1));
+}
+
+// Steps 3 and 4 of the refresh: the target radios, the path and the buttons as the device's
+// features allow.
+void CUpgradePage::SetTargetControls() {
+    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    const NodeDescriptor d = node ? node->m_NodeDescX : NodeDescriptor{};
+    auto* firmware = Control<QRadioButton>(this, IDC_UPG_FIRMWARE);
+    auto* eeprom = Control<QRadioButton>(this, IDC_UPG_EEPROM);
+    auto* path = Control<QLineEdit>(this, IDC_UPG_PATH);
+    if (EepromOffered(d)) {
+        eeprom->setEnabled(true);
+        if (m_iTarget == 1) {
+            FindControl(this, IDC_UPG_BACKUP)->setEnabled(true);
+            eeprom->setChecked(true);
+            FindControl(this, IDC_UPG_CONFIG_WORDS)->setEnabled(false);
+            path->setText(QString::fromStdString(GetSettingPath(g_Setting.EepromFileName)));
+            FindControl(this, IDC_UPG_PROGRAM)->setEnabled(true);
+            FindControl(this, IDC_UPG_VERIFY)->setEnabled(true);
+        }
+    }
+    if (FirmwareOffered(d)) {
+        firmware->setEnabled(true);
+        if (m_iTarget == 0) {
+            FindControl(this, IDC_UPG_BACKUP)->setEnabled(false);
+            firmware->setChecked(true);
+            FindControl(this, IDC_UPG_CONFIG_WORDS)->setEnabled(true);
+            path->setText(QString::fromStdString(GetSettingPath(g_Setting.AbnFileName)));
+            FindControl(this, IDC_UPG_PROGRAM)->setEnabled(true);
+            FindControl(this, IDC_UPG_VERIFY)->setEnabled(true);
+        }
+    }
+}
+
+void CUpgradePage::DoDataExchange(bool toMembers) {
+    auto* ip = Control<CIpAddressEdit>(this, IDC_LAN_IP);
+    auto* mask = Control<CIpAddressEdit>(this, IDC_LAN_MASK);
+    auto* gateway = Control<CIpAddressEdit>(this, IDC_LAN_GATEWAY);
+    auto* port = Control<QLineEdit>(this, IDC_LAN_PORT);
+    auto* dhcp = Control<QCheckBox>(this, IDC_LAN_DHCP);
+    if (toMembers) {
+        m_dwLanIp = ip->Address();
+        m_dwLanMask = mask->Address();
+        m_dwLanGateway = gateway->Address();
+        bool ok = false;
+        m_iLanPort = port->text().toLong(&ok);
+        if (!ok)
+            m_iLanPort = 0;
+        m_bDhcp = dhcp->isChecked() ? 1 : 0;
+    } else {
+        ip->SetAddress(m_dwLanIp);
+        mask->SetAddress(m_dwLanMask);
+        gateway->SetAddress(m_dwLanGateway);
+        port->setText(QString::number(m_iLanPort));
+        dhcp->setChecked(m_bDhcp != 0);
+    }
+}
+
+void CUpgradePage::UpdateToolTips() {
+    if (Control<QRadioButton>(this, IDC_UPG_FIRMWARE)->isChecked()) {
+        FindControl(this, IDC_UPG_PROGRAM)->setToolTip(LocalText(g_UpgradeTips, 2));
+        FindControl(this, IDC_UPG_VERIFY)->setToolTip(LocalText(g_UpgradeTips, 3));
+        FindControl(this, IDC_UPG_BACKUP)->setToolTip(QString());
+    } else {
+        FindControl(this, IDC_UPG_PROGRAM)->setToolTip(LocalText(g_UpgradeTips, 4));
+        FindControl(this, IDC_UPG_VERIFY)->setToolTip(LocalText(g_UpgradeTips, 5));
+        FindControl(this, IDC_UPG_BACKUP)->setToolTip(LocalText(g_UpgradeTips, 6));
+    }
+}
+
+void CUpgradePage::OnBnClickedFirmware() {
+    const bool checked = Control<QRadioButton>(this, IDC_UPG_FIRMWARE)->isChecked();
+    m_iTarget = checked ? 0 : 1;
+    g_Setting.UpgradeTarget = static_cast<uint8_t>(m_iTarget);
+    FindControl(this, IDC_UPG_CONFIG_WORDS)->setEnabled(m_iTarget == 0);
+    Control<QLineEdit>(this, IDC_UPG_PATH)
+        ->setText(QString::fromStdString(
+            GetSettingPath(m_iTarget == 0 ? g_Setting.AbnFileName : g_Setting.EepromFileName)));
+    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    const bool offered = node && FirmwareOffered(node->m_NodeDescX);
+    FindControl(this, IDC_UPG_PROGRAM)->setEnabled(offered);
+    FindControl(this, IDC_UPG_VERIFY)->setEnabled(offered);
+    FindControl(this, IDC_UPG_BACKUP)->setEnabled(false);
+    UpdateToolTips();
+}
+
+void CUpgradePage::OnBnClickedEeprom() {
+    const bool checked = Control<QRadioButton>(this, IDC_UPG_EEPROM)->isChecked();
+    m_iTarget = checked ? 1 : 0;
+    g_Setting.UpgradeTarget = static_cast<uint8_t>(m_iTarget);
+    FindControl(this, IDC_UPG_CONFIG_WORDS)->setEnabled(!checked);
+    Control<QLineEdit>(this, IDC_UPG_PATH)
+        ->setText(QString::fromStdString(
+            GetSettingPath(m_iTarget == 0 ? g_Setting.AbnFileName : g_Setting.EepromFileName)));
+    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    const bool offered = node && EepromOffered(node->m_NodeDescX);
+    FindControl(this, IDC_UPG_PROGRAM)->setEnabled(offered);
+    FindControl(this, IDC_UPG_VERIFY)->setEnabled(offered);
+    FindControl(this, IDC_UPG_BACKUP)->setEnabled(offered && checked);
+    UpdateToolTips();
+}
+
+void CUpgradePage::OnBnClickedUpdateConfigWords() {
+    g_Setting.NoConfigWords = Control<QCheckBox>(this, IDC_UPG_CONFIG_WORDS)->isChecked() ? 0 : 1;
+}
+
+void CUpgradePage::OnBnClickedDhcp() {
+    DoDataExchange(true);
+    g_Setting.OptionFlags =
+        static_cast<uint8_t>((g_Setting.OptionFlags & ~kOptionDhcp) | (m_bDhcp ? kOptionDhcp : 0));
+}
+
+void CUpgradePage::OnBnClickedRebootDevice() {
+    if (m_pContext)
+        m_pContext->RebootDevice();
+}
+
+int CUpgradePage::BrowseFile(int bOpen, int kind, std::string* path) {
+    const char* filter =
+        kind == 0 ? ".abn file (*.abn);;All Files (*)" : ".bin file (*.bin);;All Files (*)";
+    std::string initial = kind == 0   ? UsableSettingPath(g_Setting.AbnFileName)
+                          : kind == 1 ? UsableSettingPath(g_Setting.EepromFileName)
+                                      : std::string("./MyEDID.bin");
+    std::string chosen;
+    const bool ok = bOpen ? GetPrompts().ChooseOpenFile("", filter, initial, &chosen)
+                          : GetPrompts().ChooseSaveFile("", filter, initial, &chosen);
+    if (!ok || chosen.empty())
+        return 0;
+    *path = chosen;
+    return 1;
+}
+
+void CUpgradePage::RememberPath(const std::string& path) {
+    SetSettingPath(m_iTarget == 0 ? &g_Setting.AbnFileName : &g_Setting.EepromFileName, path);
+    Control<QLineEdit>(this, IDC_UPG_PATH)->setText(QString::fromStdString(path));
+}
+
+} // namespace orv

@@ -1,0 +1,315 @@
+// The upgrade page's actions: the checks on the UI thread and the start of the two jobs.
+#include "link/common.h"
+#include "link/linkhooks.h"
+#include "link/tuningcontrol.h"
+#include "maintenance/core/eepromimage.h"
+#include "maintenance/core/imagefile.h"
+#include "maintenance/core/lansetupworker.h"
+#include "maintenance/core/programworker.h"
+#include "maintenance/core/upgraderules.h"
+#include "maintenance/core/upgradetexts.h"
+#include "maintenance/upgradepage.h"
+#include "session/busyflags.h"
+#include "session/devicecall.h"
+#include "session/devicesession.h"
+#include "session/pagecontext.h"
+#include "session/workermsg.h"
+#include "shell/core/settingsrecord.h"
+#include "topology/core/node.h"
+#include "widgets/controlid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <cstring>
+#include <memory>
+#include <string.h>
+
+namespace orv {
+
+namespace {
+
+void Stop(const std::string& text) {
+    GetPrompts().Message(text, MsgIcon::Stop, MsgButtons::Ok);
+}
+
+std::string UpgradeMsg(int row) {
+    return GetPlainText(g_UpgradeMsg, row, g_bLanguage);
+}
+
+bool Ask(const std::string& text) {
+    return GetPrompts().Message(text, MsgIcon::None, MsgButtons::OkCancel) == MsgResult::Ok;
+}
+
+} // namespace
+
+int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
+    DeviceCallRule rule;
+    NodeDescriptor d;
+    const int rc =
+        DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); }, rule);
+    if (rc == Err_Basic_Mode)
+        return rc; // the rule has shown the Basic-mode text
+    if (rc != Err_None) {
+        Stop(LocalText(g_LinkErr, 5));
+        return rc;
+    }
+    if (!SameProductCode(d.Product_Code, node->m_NodeDescX.Product_Code)) {
+        Stop(LocalText(g_GeneralErr, 6));
+        return Err_Product_Code_Mismatch;
+    }
+    node->m_NodeDescX.wDeviceFlags =
+        static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
+                              (d.wDeviceFlags & kDeviceBootLoader));
+    *fresh = d;
+    return Err_None;
+}
+
+// What a job needs of the target that the original would find out only half-way.
+bool CUpgradePage::TargetUsable(const CTuningNode* node, const NodeDescriptor& fresh) {
+    if (m_iTarget == 1) {
+        if (EepromBytes(fresh) == 0) {
+            Stop(LocalText(g_UpgradeRefusal, 5));
+            return false;
+        }
+        return true;
+    }
+    if (!IsLinkDevice(node->m_bAddressPacket)) {
+        Stop(LocalText(g_UpgradeRefusal, 3));
+        return false;
+    }
+    if (!FlashFamilyKnown(fresh) || !FlashGeometryUsable(MakeFlashGeometry(fresh))) {
+        Stop(LocalText(g_UpgradeRefusal, 4));
+        return false;
+    }
+    return true;
+}
+
+void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fresh,
+                                   uint8_t operation, const std::string& path) {
+    auto job = std::make_shared<UpgradeParam>();
+    job->szFileName = path;
+    job->bTarget = static_cast<uint8_t>(m_iTarget);
+    job->bNoConfigWords = operation == kUpgradeBackup ? 0 : g_Setting.NoConfigWords;
+    job->bOperation = operation;
+    job->dwEepromBytes = EepromBytes(fresh);
+    job->fileInfo.wVersion = static_cast<uint16_t>(FirmwareVersion(fresh));
+    std::memcpy(job->bAddressPacket, node->m_bAddressPacket, sizeof job->bAddressPacket);
+    job->bProgramming = operation == kUpgradeProgram ? 1 : 0;
+    // The geometry of the device the job is for, never one left from an earlier device.
+    job->nodeDesc = fresh;
+    job->geometry = MakeFlashGeometry(fresh);
+    g_Setting.UpgradeTarget = static_cast<uint8_t>(m_iTarget);
+
+    auto outcome = std::make_shared<UpgradeOutcome>();
+    QPointer<CUpgradePage> self(this);
+    IPageContext* context = m_pContext;
+    const char* name = operation == kUpgradeProgram ? kProgramJobName : kVerifyJobName;
+    m_pContext->StartJob(
+        name, &g_bUpgradeBusy,
+        [job, outcome](JobControl& control, IJobReport& report) {
+            *outcome = ProgramThreadProc(*job, control, report);
+            return outcome->end;
+        },
+        [self, context, job, outcome](const JobEnd& end) {
+            if (end.bStopped)
+                return;
+            if (outcome->bMainProgram) {
+                CTuningNode* n = context ? context->SelectedNode() : nullptr;
+                if (n && std::memcmp(n->m_bAddressPacket, job->bAddressPacket, 9) == 0)
+                    n->m_NodeDescX.wDeviceFlags &= static_cast<uint16_t>(~kDeviceBootLoader);
+                if (self)
+                    self->SetModeText(false);
+            }
+            GetPrompts().Message(end.text, outcome->icon, MsgButtons::Ok,
+                                 LocalText(g_WorkerMsg, 21));
+        });
+}
+
+void CUpgradePage::OnBnClickedVerify() {
+    if (!m_pContext || m_pContext->Busy())
+        return;
+    DoDataExchange(true);
+    std::string path;
+    if (!BrowseFile(1, m_iTarget, &path))
+        return;
+    RememberPath(path);
+    CTuningNode* node = m_pContext->SelectedNode();
+    NodeDescriptor fresh;
+    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
+        return;
+    if (!TargetUsable(node, fresh))
+        return;
+    StartProgramJob(node, fresh, kUpgradeVerify, path);
+}
+
+void CUpgradePage::OnBnClickedBackup() {
+    if (!m_pContext || m_pContext->Busy())
+        return;
+    std::string path;
+    if (!BrowseFile(0, 1, &path))
+        return;
+    SetSettingPath(&g_Setting.EepromFileName, path);
+    Control<QLineEdit>(this, IDC_UPG_PATH)->setText(QString::fromStdString(path));
+    DoDataExchange(true);
+    CTuningNode* node = m_pContext->SelectedNode();
+    NodeDescriptor fresh;
+    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
+        return;
+    if (!TargetUsable(node, fresh))
+        return;
+    StartProgramJob(node, fresh, kUpgradeBackup, path);
+}
+
+void CUpgradePage::OnBnClickedProgram() {
+    if (!m_pContext || m_pContext->Busy())
+        return;
+    std::string path;
+    if (!BrowseFile(1, m_iTarget, &path))
+        return;
+    RememberPath(path);
+    DoDataExchange(true);
+    CTuningNode* node = m_pContext->SelectedNode();
+    NodeDescriptor fresh;
+    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
+        return;
+    if (!TargetUsable(node, fresh))
+        return;
+    const int deviceVersion = FirmwareVersion(fresh);
+    const bool firmware = m_iTarget == 0;
+    if (!Ask(UpgradeMsg(firmware ? 1 : 3)))
+        return;
+    // Firmware is written by the boot loader, the EEPROM by the main program.
+    const bool wantBootLoader = firmware;
+    bool changed = false;
+    if (IsBootLoaderRunning(fresh) != wantBootLoader) {
+        if (TcChangeMode(nullptr, wantBootLoader ? kModeBootLoader : kModeMainProgram) !=
+            Err_None) {
+            Stop(UpgradeMsg(2));
+            return;
+        }
+        changed = true;
+    }
+    bool ready = false;
+    for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+        if (changed)
+            DelayMs(g_Setting.LinkType == 0 ? 800 : 2000);
+        uint8_t bytes[kNodeDescriptorSize] = {};
+        uint16_t received = 0;
+        if (TcGetNodeDescriptor(nullptr, bytes, 22, &received) != Err_None || received < 22)
+            continue;
+        const uint16_t flags = static_cast<uint16_t>(bytes[12] | (bytes[13] << 8));
+        if (((flags & kDeviceBootLoader) != 0) != wantBootLoader)
+            continue;
+        if (!SameProductCode(bytes + 1, node->m_NodeDescX.Product_Code)) {
+            Stop(LocalText(g_GeneralErr, 6));
+            return;
+        }
+        ready = true;
+    }
+    if (!ready) {
+        Stop(UpgradeMsg(4));
+        return;
+    }
+    node->m_NodeDescX.wDeviceFlags =
+        static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
+                              (wantBootLoader ? kDeviceBootLoader : 0));
+    SetModeText(wantBootLoader);
+
+    // Read-only: the page only looks at the file; the job reads it again.
+    std::vector<uint8_t> file;
+    const FileReadResult read = ReadWholeFile(path, &file);
+    if (read == FileReadResult::CannotOpen) {
+        Stop(FormatText(UpgradeMsg(5).c_str(), path.c_str()));
+        return;
+    }
+    if (read != FileReadResult::Ok) {
+        Stop(FormatText(UpgradeMsg(6).c_str(), path.c_str()));
+        return;
+    }
+    if (firmware) {
+        FileInfo info;
+        const int row = CheckAbnFirstRecord(file, &info);
+        if (row != 0) {
+            Stop(row == 6 ? FormatText(UpgradeMsg(6).c_str(), path.c_str()) : UpgradeMsg(row));
+            return;
+        }
+        if (info.wVersion < deviceVersion && !Ask(UpgradeMsg(10)))
+            return;
+    } else if (!EepromImageFits(file, EepromBytes(fresh))) {
+        Stop(FormatText(UpgradeMsg(11).c_str(), path.c_str()));
+        return;
+    }
+    StartProgramJob(node, fresh, kUpgradeProgram, path);
+}
+
+void CUpgradePage::OnBnClickedLanProgram() {
+    if (!m_pContext || m_pContext->Busy())
+        return;
+    if (g_Setting.LinkType == 1) {
+        Stop(LocalText(g_UpgradeRefusal, 1));
+        return;
+    }
+    DoDataExchange(true);
+    if (!ServicePortValid(m_iLanPort)) {
+        Stop(LocalText(g_UpgradeRefusal, 6));
+        return;
+    }
+    QByteArray typed = Control<QLineEdit>(this, IDC_LAN_PASSWORD)->text().toLatin1();
+    const bool passwordOk =
+        LanPasswordValid(typed.constData(), static_cast<size_t>(typed.size())) &&
+        Control<QLineEdit>(this, IDC_LAN_PASSWORD)->text().size() == typed.size();
+    if (!passwordOk) {
+        explicit_bzero(typed.data(), static_cast<size_t>(typed.size()));
+        Stop(LocalText(g_UpgradeRefusal, 7));
+        return;
+    }
+    g_Setting.DeviceIp = m_dwLanIp;
+    g_Setting.SubnetMask = m_dwLanMask;
+    g_Setting.GatewayIp = m_dwLanGateway;
+    g_Setting.ServicePort = static_cast<uint32_t>(m_iLanPort);
+    g_Setting.OptionFlags =
+        static_cast<uint8_t>((g_Setting.OptionFlags & ~kOptionDhcp) | (m_bDhcp ? kOptionDhcp : 0));
+    SetLanPassword(&g_Setting, std::string_view(typed.constData(), typed.size()));
+    explicit_bzero(typed.data(), static_cast<size_t>(typed.size()));
+
+    CTuningNode* node = m_pContext->SelectedNode();
+    NodeDescriptor fresh;
+    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
+        return;
+    if (IsBootLoaderRunning(fresh)) {
+        Stop(UpgradeMsg(0));
+        return;
+    }
+    auto job = std::make_shared<LanSetupParam>();
+    job->dwLanIp = g_Setting.DeviceIp;
+    job->dwLanMask = g_Setting.SubnetMask;
+    job->dwLanGateway = g_Setting.GatewayIp;
+    job->dwLanPort = g_Setting.ServicePort;
+    job->bDhcp = static_cast<uint8_t>(m_bDhcp ? 1 : 0);
+    std::memcpy(job->szLanPassword, g_Setting.LanPassword.data(), kLanPasswordMax);
+    std::memcpy(job->bAddressPacket, node->m_bAddressPacket, sizeof job->bAddressPacket);
+    job->bProductType = fresh.Prod_Type;
+    std::memcpy(job->bProductCode, fresh.Product_Code, 8);
+
+    auto outcome = std::make_shared<LanSetupOutcome>();
+    IPageContext* context = m_pContext;
+    m_pContext->StartJob(
+        kLanSetupJobName, &g_bLanSetupBusy,
+        [job, outcome](JobControl& control, IJobReport& report) {
+            LanSetupThreadProc(*job, control, report, outcome.get());
+            return outcome->end;
+        },
+        [context, outcome](const JobEnd& end) {
+            // The cached block holds the new values from step 37 on, also when the last send
+            // failed.
+            if (outcome->bStatusMade && context)
+                std::memcpy(context->Session().m_DeviceStatus, outcome->status, kLanStatusBytes);
+            outcome->Wipe();
+            if (!end.bStopped)
+                GetPrompts().Message(end.text, outcome->icon, MsgButtons::Ok);
+        });
+}
+
+} // namespace orv
