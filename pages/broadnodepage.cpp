@@ -2,10 +2,13 @@
 
 #include "link/common.h"
 #include "link/resultcodes.h"
+#include "link/tuningcontrol.h"
 #include "link/utf16text.h"
 #include "pages/broadnodeicons.h"
 #include "pages/core/chainlink.h"
 #include "platform/trace.h"
+#include "session/devicecall.h"
+#include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "shell/core/aliasfile.h"
@@ -19,6 +22,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -72,10 +76,34 @@ void SetIconId(QWidget* w, int id) {
 } // namespace
 
 namespace {
+
+// Until the program registers its alias and icon dialog: the alias alone, in a plain input box.
+bool EditAliasOnly(QWidget* parent, PortAliasEdit* edit) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QString::fromUtf8(PageText(5)),
+                                               QString::fromUtf8(PageText(5)), QLineEdit::Normal,
+                                               QString::fromStdU16String(edit->alias), &ok);
+    if (!ok)
+        return false;
+    edit->alias = text.left(kAliasUnits).toStdU16String();
+    return true;
+}
+
 PortAliasEditor& AliasEditor() {
-    static PortAliasEditor editor;
+    static PortAliasEditor editor = EditAliasOnly;
     return editor;
 }
+
+// The status copies the pages share, from the trailer after a node's AV setting (the power-on
+// and schedule bytes and the counts stay the routing pages').
+void TakeTrailerCopies(CDeviceSession& session, const uint8_t* t) {
+    std::memcpy(session.m_DeviceStatus, t, sizeof session.m_DeviceStatus);
+    std::memcpy(session.m_DeviceCounts, t + 32, sizeof session.m_DeviceCounts);
+    session.m_dwInputSignalMask = t[34] | (t[35] << 8);
+    session.m_dwOutputSignalMask = t[36] | (t[40] << 8);
+    session.m_bPowerOnPreset = 0;
+}
+
 } // namespace
 
 int TxStateIconId(int f, int i) {
@@ -209,10 +237,31 @@ void CBroadNodePage::OnInitDialog() {
         g_pLeftView && g_pLeftView->m_tree && g_pLeftView->m_tree->m_bSelectedNodeType == 2;
     if (groupHead || !node || !node->m_pService)
         return;
-    // What the main view gives a page that already exists when a node is chosen.
+    // What the main view gives a page that already exists when a node is chosen: the node's
+    // setting in a hand-built topology, the device's AV setting in a detected one.
     ReadNodeSetting(node, &m_TmpSetting);
     m_PrevSetting = m_TmpSetting;
+    if (m_pContext && !m_pContext->ManualTopology() && !IsBootLoaderRunning(node->m_NodeDescX) &&
+        !ReadDeviceSetting(node))
+        return;
     RefreshUI(node, 1);
+}
+
+bool CBroadNodePage::ReadDeviceSetting(CTuningNode* node) {
+    if (m_pContext->OpenLink() != 1)
+        return false;
+    uint8_t b[kBroadNodeSettingSize + kAvTrailerSize] = {};
+    uint16_t received = 0;
+    const int rc =
+        DeviceCall([&] { return TcGetAVSetting(node->m_bAddressPacket, b, sizeof b, &received); });
+    if (rc != Err_None) {
+        if (rc != Err_Basic_Mode)
+            ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);
+        return false;
+    }
+    ComposePS(1, b, &m_TmpSetting);
+    TakeTrailerCopies(m_pContext->Session(), b + kBroadNodeSettingSize);
+    return true;
 }
 
 void CBroadNodePage::OnDeviceChanged(const CTuningNode* changed) {
@@ -771,6 +820,11 @@ void CBroadNodePage::BnDbClickedButtonOut(uint8_t bPortNdx) {
         b->SetIcon(GetPortIcon(!local, p));
     if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
         l->setText(QString::fromStdString(GetPortTypeName(!local, p)));
+    // The node's item and its group member's item show the new alias.
+    if (g_pLeftView && g_pLeftView->m_tree) {
+        g_pLeftView->m_tree->RefreshTNodeText(m);
+        g_pLeftView->m_tree->RefreshAllGNodeTexts();
+    }
 }
 
 } // namespace orv

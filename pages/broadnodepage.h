@@ -140,6 +140,8 @@ private:
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
     QRect Scaled(int x, int y, int w, int h) const;
     void CreateTemplateControls();
+    // A detected node's setting, from the device (with the status copies of its trailer).
+    bool ReadDeviceSetting(CTuningNode* node);
     void SetTxSwitch(int f, int port, int state);
     void SetLocalSwitch(int f, int port, int state);
     // Sends a switch's command when Auto Apply is on and nothing else is sending.

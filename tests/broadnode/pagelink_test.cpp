@@ -2,6 +2,7 @@
 // what a refused command, a busy worker and a stopped repeat do.
 #include "tests/broadnode/pagecases.h"
 
+#include "link/tuningcontrol.h"
 #include "session/busyflags.h"
 
 namespace orvtest {
@@ -74,6 +75,38 @@ PIPE_TEST(AStepRefusedDuringARepeatStopsItUntilTheNextRefresh) {
         page->OnTimer();
     QTest::mouseRelease(gainUp, Qt::LeftButton);
     EXPECT_EQ(Lines(), Lines_(2, "(00.02)GAIN+")) << "the tenth tick and the release";
+}
+
+PIPE_TEST(ADetectedNodeTakesItsSettingFromTheDevice) {
+    // A detected receiver: its 34-byte service block is all zero.
+    orv::CTuningNode* rx = PlaceDevice(root.get(), 2, kRx300);
+    *rx->m_pService = orv::TNODE_SERVICE{};
+    Start();
+    StartInTuningMode();
+    {
+        std::lock_guard lock(engine.Mutex());
+        std::vector<uint8_t>& av = engine.Chain().Find({0x00, 0x02})->blobs["av"];
+        av.assign(28, 0);
+        av[0] = 0x55;
+        av[18] = 0x0A;
+    }
+    context.manual = false;
+    orv::CBroadNodePage* page = ShowPort(rx);
+    ASSERT_TRUE(page->PageReady());
+    bool read = false;
+    for (const orvsim::SimFrame& f : engine.Log())
+        read |= f.command == orv::TC_GET_SERVICE_SETTING && f.packet.size() == 4 && f.packet[3] == 2;
+    EXPECT_TRUE(read) << "the device's AV setting, at the node's address";
+    EXPECT_EQ(page->m_PrevSetting.bLocal[0], 0x0A);
+    EXPECT_EQ(page->m_PrevSetting.bTempModes, 0x55);
+    EXPECT_EQ(orv::FindControl(page, orv::TempButtonId(0, 0)), nullptr) << "no temporary buttons";
+    EXPECT_EQ(prompts.Count(), 0u);
+
+    // A device that does not answer: the message, and the page stays as it was.
+    engine.SetFaults({true});
+    orv::CBroadNodePage* silent = ShowPort(rx);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to get AV setting.");
+    EXPECT_EQ(orv::FindControl(silent, orv::IDC_BN_TX_BUTTON), nullptr);
 }
 
 } // namespace
