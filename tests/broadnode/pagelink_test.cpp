@@ -95,7 +95,8 @@ PIPE_TEST(ADetectedNodeTakesItsSettingFromTheDevice) {
     ASSERT_TRUE(page->PageReady());
     bool read = false;
     for (const orvsim::SimFrame& f : engine.Log())
-        read |= f.command == orv::TC_GET_SERVICE_SETTING && f.packet.size() == 4 && f.packet[3] == 2;
+        read |=
+            f.command == orv::TC_GET_SERVICE_SETTING && f.packet.size() == 4 && f.packet[3] == 2;
     EXPECT_TRUE(read) << "the device's AV setting, at the node's address";
     EXPECT_EQ(page->m_PrevSetting.bLocal[0], 0x0A);
     EXPECT_EQ(page->m_PrevSetting.bTempModes, 0x55);
