@@ -55,8 +55,9 @@ TEST(BroadVidSteps, EachButtonSendsItsCommandCharacters) {
         ASSERT_TRUE(TuneStepChars(b->nFunc, b->bColor, b->bUpDown, c));
         EXPECT_EQ(std::string(c, 5), r.chars) << r.id;
         for (int i = 0; i < 5; ++i) {
-            if (c[i] != '*')
+            if (c[i] != '*') {
                 EXPECT_EQ(std::string(kNames[i]) + c[i], r.command);
+            }
         }
     }
     EXPECT_EQ(FindTuneButton(0, 0, 1), nullptr) << "EQ exists in the green column only";
