@@ -55,7 +55,9 @@ std::string Layers(const CTuningNode& n) {
     for (int i = 0; i < n.m_bAddressPacket[0]; ++i) {
         char b[4];
         std::snprintf(b, sizeof b, "%02X", n.m_bAddressPacket[2 + i]);
-        text += (i ? "." : "") + std::string(b);
+        if (i)
+            text += '.';
+        text += b;
     }
     return text;
 }

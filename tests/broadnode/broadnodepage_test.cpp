@@ -64,7 +64,8 @@ TEST_F(PortPage, ATxSplitterShowsItsPortsWithTheNodesOnThem) {
         EXPECT_TRUE(b->isEnabled()) << i;
         EXPECT_EQ(b->m_bUseButtonColors, i == 0 ? 1 : 0) << "port 0 is selected";
         EXPECT_EQ(Text(page.get(), IDC_BN_TX_NAME + i), names[i]);
-        EXPECT_EQ(Text(page.get(), IDC_BN_TX_CAPTION + i), "<" + std::to_string(i + 1) + ">");
+        EXPECT_EQ(Text(page.get(), IDC_BN_TX_CAPTION + i),
+                  std::string(1, '<') + char('1' + i) + '>');
         for (int f = 0; f < 4; ++f)
             EXPECT_EQ(IconId(page.get(), TxStateIconId(f, i)), StateIconId(f, 1)) << i << f;
     }

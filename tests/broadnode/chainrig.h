@@ -22,7 +22,9 @@ inline std::string LayerText(const orv::CTuningNode& n) {
     for (int i = 0; i < layers && i < orv::kMaxPacketLayers; ++i) {
         char b[4];
         std::snprintf(b, sizeof b, "%02X", n.m_bAddressPacket[2 + i]);
-        text += (i ? "." : "") + std::string(b);
+        if (i)
+            text += '.';
+        text += b;
     }
     return text;
 }
