@@ -6,6 +6,22 @@
 
 namespace orv {
 
+uint64_t Clock::TickMs64() {
+    std::lock_guard lock(m_wideMutex);
+    const uint32_t now = TickMs();
+    if (m_bWideStarted && now < m_lastTick)
+        ++m_wraps;
+    m_bWideStarted = true;
+    m_lastTick = now;
+    return (m_wraps << 32) | now;
+}
+
+uint64_t SystemClock::TickMs64() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 uint32_t SystemClock::TickMs() {
     using namespace std::chrono;
     return static_cast<uint32_t>(

@@ -1,9 +1,7 @@
 #include "platform/systemtime.h"
 
 #include <atomic>
-#include <cerrno>
 #include <ctime>
-#include <sys/time.h>
 
 namespace orv {
 
@@ -27,21 +25,6 @@ public:
         t.milliseconds = static_cast<uint16_t>(ts.tv_nsec / 1000000);
         return t;
     }
-    bool Set(const SystemTime& t) override {
-        tm local{};
-        local.tm_year = t.year - 1900;
-        local.tm_mon = t.month - 1;
-        local.tm_mday = t.day;
-        local.tm_hour = t.hour;
-        local.tm_min = t.minute;
-        local.tm_sec = t.second;
-        local.tm_isdst = -1;
-        time_t secs = mktime(&local);
-        if (secs == static_cast<time_t>(-1))
-            return false;
-        timeval tv{secs, static_cast<suseconds_t>(t.milliseconds) * 1000};
-        return settimeofday(&tv, nullptr) == 0;
-    }
 };
 
 SystemLocalTime g_systemTime;
@@ -49,7 +32,9 @@ std::atomic<LocalTimeSource*> g_source{&g_systemTime};
 
 } // namespace
 
-LocalTimeSource& GetLocalTimeSource() { return *g_source.load(std::memory_order_acquire); }
+LocalTimeSource& GetLocalTimeSource() {
+    return *g_source.load(std::memory_order_acquire);
+}
 
 void SetLocalTimeSource(LocalTimeSource* source) {
     g_source.store(source ? source : &g_systemTime, std::memory_order_release);

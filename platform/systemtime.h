@@ -16,13 +16,12 @@ struct SystemTime {
     bool operator==(const SystemTime&) const = default;
 };
 
-// The PC's local time, through a replaceable source so tests never read or set the real clock.
+// The PC's local time, through a replaceable source so tests never read the real clock. The
+// console only reads it: setting the PC clock needs privileges and fights time synchronisation.
 class LocalTimeSource {
 public:
     virtual ~LocalTimeSource() = default;
     virtual SystemTime Now() = 0;
-    // Sets the PC clock; returns false when the system refuses (no privilege).
-    virtual bool Set(const SystemTime& time) = 0;
 };
 
 LocalTimeSource& GetLocalTimeSource();

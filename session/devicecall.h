@@ -2,6 +2,7 @@
 // The rule every user action follows when it calls the device: a few tries (two unless the
 // action says otherwise), 128 ends with success, 140 shows the Basic-mode text and stops, 255
 // (no or short answer) stops unless the action retries even then.
+#include <cstdint>
 #include <functional>
 
 namespace orv {
@@ -18,5 +19,14 @@ int DeviceCall(const std::function<int()>& call, const DeviceCallRule& rule = {}
 
 // The Basic-mode message box.
 void ShowBasicModeMessage();
+
+// The address part of a call to the device with this packet: none (nullptr) for the device on
+// the link (a packet of no layer, or the root's one layer), the packet itself otherwise.
+inline const uint8_t* AddressForCall(const uint8_t* packet) {
+    if (!packet)
+        return nullptr;
+    const bool onLink = packet[0] == 0 || (packet[0] == 1 && packet[2] == 0);
+    return onLink ? nullptr : packet;
+}
 
 } // namespace orv

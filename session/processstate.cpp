@@ -8,6 +8,7 @@
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/systemtime.h"
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
@@ -23,6 +24,7 @@ void ResetProcessState() {
     GetLinkTiming() = LinkTiming{};
     g_bModeCheckEnable = 1;
     SetClock(nullptr);
+    SetLocalTimeSource(nullptr);
     SetPrompts(nullptr);
     SetUiDispatcher(nullptr);
     SetProfile(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide state of the layers up to the session, back to what a fresh process has:
-// no link, default timing and clock, silent prompts, no dispatcher, no profile, English, no
-// busy flag, no progress, an empty command table. Test fixtures start from it (through the
+// no link, default timing, clock and PC time, silent prompts, no dispatcher, no profile,
+// English, no busy flag, no progress, an empty command table. Test fixtures start from it (through the
 // shell's reset, which adds the settings and aliases).
 namespace orv {
 

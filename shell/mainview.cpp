@@ -9,6 +9,7 @@
 #include "pages/core/applyworker.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
+#include "session/devicecall.h"
 #include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "shell/propsht.h"
@@ -404,8 +405,8 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (!(desc.wDeviceFlags & kDeviceBootLoader) && HasAvSetting(desc.Prod_Type) && avLength > 0) {
         std::vector<uint8_t> b(avLength + size_t{kAvTrailerSize}, 0);
         uint16_t received = 0;
-        if (TcGetAVSetting(nullptr, b.data(), static_cast<uint16_t>(b.size()), &received) !=
-            Err_None) {
+        if (TcGetAVSetting(AddressForCall(n->m_bAddressPacket), b.data(),
+                           static_cast<uint16_t>(b.size()), &received) != Err_None) {
             ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);
             return;
         }

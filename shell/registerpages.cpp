@@ -4,6 +4,10 @@
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
 #include "pages/infopage.h"
+#include "pages/matrixpage.h"
+#include "pages/schedulepage.h"
+#include "pages/swsplitterpage.h"
+#include "pages/toolspage.h"
 #include "shell/propsht.h"
 
 namespace orv {
@@ -11,6 +15,17 @@ namespace orv {
 void RegisterPages() {
     CAllControlsSheet::SetPageFactory(
         PageKind::Info, [](QWidget* sheet, IPageContext*) { return new CInfoPage(sheet); });
+    CAllControlsSheet::SetPageFactory(PageKind::Matrix, [](QWidget* sheet, IPageContext* context) {
+        return new CMatrixPage(sheet, context);
+    });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::SwSplitter,
+        [](QWidget* sheet, IPageContext* context) { return new CSwSplitterPage(sheet, context); });
+    CAllControlsSheet::SetPageFactory(PageKind::Schedule, [](QWidget* sheet, IPageContext* c) {
+        return new CSchedulePage(sheet, c);
+    });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::Tools, [](QWidget* sheet, IPageContext* c) { return new CToolsPage(sheet, c); });
     CAllControlsSheet::SetPageFactory(
         PageKind::BroadNode,
         [](QWidget* sheet, IPageContext* context) { return new CBroadNodePage(sheet, context); });

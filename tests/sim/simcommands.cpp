@@ -1,5 +1,7 @@
 #include "tests/sim/simcommands.h"
 
+#include "tests/sim/simrouting.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +70,9 @@ SimReply SetServiceSetting(SimDevice& d, const SimFrame& f) {
     if (p.size() != 6)
         return Bad();
     SimBlob(d, Key("service", p[0]) + Key("", p[1]), 4).assign(p.begin() + 2, p.end());
+    SimApplyServiceSetting(d, p[0], p[1],
+                           static_cast<uint32_t>(p[2] | (p[3] << 8) | (p[4] << 16)) |
+                               (static_cast<uint32_t>(p[5]) << 24));
     return Ok();
 }
 
@@ -257,6 +262,9 @@ std::vector<uint8_t>& SimTrailer(SimDevice& d) {
     bool fresh = d.blobs.find("trailer") == d.blobs.end();
     std::vector<uint8_t>& trailer = SimBlob(d, "trailer", 44);
     if (fresh) {
+        auto init = d.blobs.find("trailer.init"); // trailerNN keys of the chain file
+        if (init != d.blobs.end() && init->second.size() == trailer.size())
+            trailer = init->second;
         trailer[32] = static_cast<uint8_t>(d.scheduleCount);
         trailer[33] = static_cast<uint8_t>(d.presetCount);
     }

@@ -1,5 +1,7 @@
 #include "tests/sim/simdevice.h"
 
+#include "tests/sim/simclock.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -109,6 +111,12 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
             if (eq == std::string::npos)
                 return fail("expected key=value: " + word);
             std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            std::string why;
+            if (int taken = SimClockChainKey(d, key, value, &why); taken != 0) {
+                if (taken < 0)
+                    return fail(why);
+                continue;
+            }
             long n = 0;
             if (key == "code") {
                 d.SetProductCode(value);
@@ -164,6 +172,12 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 (key == "avlength"  ? d.avLength
                  : key == "presets" ? d.presetCount
                                     : d.scheduleCount) = static_cast<int>(n);
+            } else if (key.rfind("trailer", 0) == 0) {
+                long index = 0;
+                if (!ParseNumber(key.substr(7), &index) || index < 0 || index >= 44)
+                    return fail("bad trailer byte: " + key);
+                d.blobs["trailer.init"].resize(44);
+                d.blobs["trailer.init"][static_cast<size_t>(index)] = static_cast<uint8_t>(n);
             } else if (key.rfind("byte", 0) == 0) {
                 long index = 0;
                 if (!ParseNumber(key.substr(4), &index) || index < 0 || index >= 54)

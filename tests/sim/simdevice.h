@@ -49,10 +49,12 @@ public:
     // expansion port, "00.03" the device on Tx port 3 of the root). Keys: type, code, altcode,
     // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
     // pmend (program end / 64), bootend (boot-loader end / 64), row (row size / 4), deviceid,
-    // avlength, presets, schedules, byteNN (any descriptor byte). Keys apply in order: flags
-    // sets the whole flag word, so fw goes after it. "broadcast PATH key=value ..." lines, with
-    // the same keys, describe nodes that only the text protocol reaches: a node of a hand-built
-    // chain whose address the binary side gives to another device (the demo's matrix at 00).
+    // avlength, presets, schedules, byteNN (any descriptor byte), trailerNN (a byte of the
+    // AV-setting trailer at start; the preset and schedule counts keep theirs). Keys apply in
+    // order: flags sets the whole flag word, so fw goes after it. "broadcast PATH key=value ..."
+    // lines, with the same keys, describe nodes that only the text protocol reaches: a node of a
+    // hand-built chain whose address the binary side gives to another device (the demo's matrix
+    // at 00). The clock and schedule keys: simclock.h.
     // Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);

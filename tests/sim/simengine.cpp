@@ -1,5 +1,6 @@
 #include "tests/sim/simengine.h"
 
+#include "tests/sim/simclock.h"
 #include "tests/sim/simcommands.h"
 #include "tests/sim/simprogram.h"
 
@@ -40,6 +41,7 @@ SimEngine::SimEngine(SimChain chain) : m_chain(std::move(chain)) {
         return SimReply::MakeData(std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
     });
     RegisterDeviceCommands(*this);
+    RegisterClockCommands(*this);
     RegisterProgramCommands(*this);
 }
 

@@ -1,0 +1,26 @@
+#include "pages/portalias.h"
+
+#include "shell/core/aliasfile.h"
+#include "topology/leftview.h"
+#include "topology/treeicons.h"
+
+namespace orv {
+
+QString PortName(int record) {
+    return QString::fromStdString(PortAliasName(record));
+}
+
+QIcon PortIcon(int record) {
+    if (record < 0 || record >= kPortAliasCount)
+        return {};
+    const int k = g_PortAlias[record].bIcon & 0x1F;
+    if (g_pLeftView && !g_pLeftView->m_hDeviceIcon[k].isNull())
+        return g_pLeftView->m_hDeviceIcon[k];
+    return DeviceIcon(k);
+}
+
+bool RunPortAliasDialog(QWidget*, uint8_t) {
+    return false;
+}
+
+} // namespace orv

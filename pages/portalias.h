@@ -1,0 +1,30 @@
+#pragma once
+// Port names and icons of the routing pages: the port-alias records give them; the alias and
+// icon dialog edits them.
+#include <QIcon>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace orv {
+
+// Port-alias records: 0..15 the inputs (sources), 16..31 the outputs (displays).
+inline int InputAliasRecord(int n) {
+    return n - 1;
+}
+inline int OutputAliasRecord(int n) {
+    return 16 + n - 1;
+}
+
+QString PortName(int record);
+// The device icon the record names, as the tree shows it.
+QIcon PortIcon(int record);
+
+// Runs the alias and icon dialog for a port (aliasPort: bit 7 the output side, the low bits
+// the 0-based port) and returns true when the user changed the record. Until that dialog is
+// part of the program there is nothing to run, and the names stay as the alias file has them.
+bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort);
+
+} // namespace orv

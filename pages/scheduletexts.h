@@ -1,0 +1,20 @@
+#pragma once
+// Texts of the schedule page and the tools page, in the three UI languages.
+#include "link/texttable.h"
+
+namespace orv {
+
+// Schedule page: captions and labels (keys 1..39), tooltips (keys 1..17) and messages (rows
+// 0..12 of a plain table).
+extern const KeyedText g_ScheduleText[];
+extern const KeyedText g_ScheduleTips[];
+extern const PlainText g_ScheduleMsg[];
+
+// Tools page: captions and labels (keys 1..23), the compensation rows (digital keys 1..7,
+// analog keys 1..3) and messages (keys 1..13).
+extern const KeyedText g_ToolsText[];
+extern const KeyedText g_DigitalCompText[];
+extern const KeyedText g_AnalogCompText[];
+extern const KeyedText g_ToolsMsg[];
+
+} // namespace orv
