@@ -252,8 +252,9 @@ bool CBroadNodePage::ReadDeviceSetting(CTuningNode* node) {
         return false;
     uint8_t b[kBroadNodeSettingSize + kAvTrailerSize] = {};
     uint16_t received = 0;
-    const int rc =
-        DeviceCall([&] { return TcGetAVSetting(node->m_bAddressPacket, b, sizeof b, &received); });
+    const int rc = DeviceCall([&] {
+        return TcGetAVSetting(AddressForCall(node->m_bAddressPacket), b, sizeof b, &received);
+    });
     if (rc != Err_None) {
         if (rc != Err_Basic_Mode)
             ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);

@@ -10,6 +10,7 @@ void CDoubleClickTime::Set(int ms) {
     m_iOldDoubleClickTime = QApplication::doubleClickInterval();
     if (m_iOldDoubleClickTime != ms) {
         QApplication::setDoubleClickInterval(ms);
+        m_iSetTo = ms;
         m_bChanged = true;
     }
 }
@@ -17,8 +18,10 @@ void CDoubleClickTime::Set(int ms) {
 void CDoubleClickTime::Restore() {
     if (!m_bChanged)
         return;
-    QApplication::setDoubleClickInterval(m_iOldDoubleClickTime);
     m_bChanged = false;
+    // Someone who set another value since keeps it.
+    if (QApplication::doubleClickInterval() == m_iSetTo)
+        QApplication::setDoubleClickInterval(m_iOldDoubleClickTime);
 }
 
 } // namespace orv

@@ -265,9 +265,16 @@ TEST_F(PortPage, TheDoubleClickTimeIsThePagesWhileItExists) {
         QApplication::setDoubleClickInterval(333); // changed by someone else meanwhile
     }
     EXPECT_EQ(QApplication::doubleClickInterval(), 333);
+    // Nor does a page that changed it, when someone set another value since.
+    QApplication::setDoubleClickInterval(500);
+    {
+        auto page = Show();
+        QApplication::setDoubleClickInterval(444);
+    }
+    EXPECT_EQ(QApplication::doubleClickInterval(), 444);
     // A page never shown changes nothing.
     { CBroadNodePage page(nullptr, &context); }
-    EXPECT_EQ(QApplication::doubleClickInterval(), 333);
+    EXPECT_EQ(QApplication::doubleClickInterval(), 444);
 }
 
 TEST_F(PortPage, AGroupMemberShowsItsGroup) {
