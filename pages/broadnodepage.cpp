@@ -11,6 +11,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
@@ -222,7 +223,9 @@ bool CBroadNodePage::ReadDeviceSetting(CTuningNode* node) {
 
 void CBroadNodePage::OnDeviceChanged(const CTuningNode* changed) {
     CTuningNode* node = Selected();
-    if (!node || node != changed || !node->m_pService)
+    // An empty port or a display selected in the tree leaves the page as it is.
+    if (!node || node != changed || !node->m_pService ||
+        IsNoDeviceType(node->m_NodeDescX.Prod_Type))
         return;
     ReadNodeSetting(node, &m_TmpSetting);
     m_PrevSetting = m_TmpSetting;

@@ -6,6 +6,7 @@
 #include "pages/core/chainlink.h"
 #include "platform/trace.h"
 #include "session/pagecontext.h"
+#include "session/productkind.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -109,7 +110,8 @@ void CBroadNodeVidPage::OnInitDialog() {
 
 void CBroadNodeVidPage::OnDeviceChanged(const CTuningNode* changed) {
     CTuningNode* node = Selected();
-    if (!node || node != changed)
+    // An empty port or a display selected in the tree leaves the page as it is.
+    if (!node || node != changed || IsNoDeviceType(node->m_NodeDescX.Prod_Type))
         return;
     if (node->m_pService) {
         ReadNodeSetting(node, &m_TmpSetting);

@@ -114,6 +114,12 @@ TEST_F(PortPage, LocalPortsByKindAndPlace) {
     EXPECT_EQ(page->m_iLocalPorts, 1);
     EXPECT_EQ(FindControl(page.get(), IDC_BN_TX_BUTTON + 1), nullptr) << "old controls are gone";
 
+    // An empty port chosen in the tree leaves the page as it is.
+    context.node = root->Child(0);
+    page->OnDeviceChanged(root->Child(0));
+    EXPECT_EQ(page->m_iTxPorts, 1);
+    EXPECT_EQ(page->m_iLocalPorts, 1);
+
     // A Tx 1-Port has no local-port nibble.
     auto one = BuildNewTopology(2);
     context.node = one.get();
