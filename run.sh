@@ -2,7 +2,7 @@
 # Installs what is missing, builds Release and starts the console.
 #   ./run.sh          the console in the current folder (its settings files live there)
 #   ./run.sh --demo   also starts the device simulator with a sample chain, and the console in
-#                     ./demo whose settings point at it
+#                     ./demo whose settings point at it (./run.sh --demo /DBG: with the debug page)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 cd "$ROOT"
@@ -12,6 +12,6 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --parallel
 
 if [ "${1:-}" = "--demo" ]; then
-    exec ./scripts/demo.sh "$ROOT/build-release"
+    exec ./scripts/demo.sh "$ROOT/build-release" "${@:2}"
 fi
 exec "$ROOT/build-release/shell/orvanta" "$@"

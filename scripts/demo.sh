@@ -12,7 +12,7 @@ mkdir -p "$DEMO/config/Orvanta"
 export XDG_CONFIG_HOME="$DEMO/config"
 if [ ! -x "$SIM" ]; then
     echo "The device simulator is not built; starting the console alone." >&2
-    cd "$DEMO" && exec "$BUILD/shell/orvanta"
+    cd "$DEMO" && exec "$BUILD/shell/orvanta" "${@:2}"
 fi
 rm -f "$DEMO/devsim-pty" "$DEMO/devsim-port"
 # Sample files for the upgrade page: a firmware file and an EEPROM image for the demo matrix.
@@ -30,4 +30,5 @@ if ! grep -q '^\[SerialPorts\]' "$INI" 2>/dev/null; then
 fi
 echo "Simulator: serial on COM1 ($DEMO/devsim-pty), TCP on 127.0.0.1:$(cat "$DEMO/devsim-port" 2>/dev/null)"
 cd "$DEMO"
-"$BUILD/shell/orvanta"
+# Arguments after the build folder go to the console ("/DBG" adds the debug page).
+"$BUILD/shell/orvanta" "${@:2}"

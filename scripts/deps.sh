@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
     qtkeychain-qt6-dev fonts-dejavu-core
     libgtest-dev googletest
-    iproute2
+    iproute2 edid-decode
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "tests/sim/simcommands.h"
 
+#include "tests/sim/simedid.h"
+#include "tests/sim/simregisters.h"
 #include "tests/sim/simrouting.h"
 
 #include <cstdio>
@@ -182,24 +184,6 @@ SimReply AcquirePreset(SimDevice& d, const SimFrame& f) {
     return SimReply::MakeData(SimBlob(d, Key("preset", f.params[0]), static_cast<size_t>(length)));
 }
 
-SimReply ReadRegister(SimDevice& d, const SimFrame& f) {
-    const auto& p = f.params;
-    if (p.size() != 4 || p[1] + p[2] > 256)
-        return Bad();
-    const std::vector<uint8_t>& regs = SimBlob(d, Key("reg", p[0]), 256);
-    return SimReply::MakeData(
-        std::vector<uint8_t>(regs.begin() + p[1], regs.begin() + p[1] + p[2]));
-}
-
-SimReply WriteRegister(SimDevice& d, const SimFrame& f) {
-    const auto& p = f.params;
-    if (p.size() < 4 || p.size() != 4u + p[2] || p[1] + p[2] > 256)
-        return Bad();
-    std::vector<uint8_t>& regs = SimBlob(d, Key("reg", p[0]), 256);
-    std::copy(p.begin() + 4, p.end(), regs.begin() + p[1]);
-    return Ok();
-}
-
 SimReply SaveSchedule(SimDevice& d, const SimFrame& f) {
     const auto& p = f.params;
     if (p.size() != 86 || p[0] >= d.scheduleCount)
@@ -363,17 +347,11 @@ void RegisterDeviceCommands(SimEngine& e) {
     e.SetHandler(0x14, [](SimEngine&, SimDevice& d, F f) {
         return f.params.empty() ? SimReply::MakeData(SimBlob(d, "errorstatus", 8)) : Bad();
     });
-    e.SetHandler(0x15, [](SimEngine&, SimDevice& d, F f) {
-        if (f.params.size() != 5 || (f.params[2] | f.params[3]) == 0)
-            return Bad();
-        d.blobs["edidcopy"] = f.params;
-        SimBlob(d, "errorstatus", 8).assign(8, 0);
-        return Ok();
-    });
+    e.SetHandler(0x15, [](SimEngine&, SimDevice& d, F f) { return SimCopyAllEdid(d, f); });
     e.SetHandler(0x16, [](SimEngine&, SimDevice& d, F f) { return RecallPreset(d, f); });
     e.SetHandler(0x17, [](SimEngine&, SimDevice& d, F f) { return SavePreset(d, f); });
-    e.SetHandler(0x18, [](SimEngine&, SimDevice& d, F f) { return ReadRegister(d, f); });
-    e.SetHandler(0x19, [](SimEngine&, SimDevice& d, F f) { return WriteRegister(d, f); });
+    e.SetHandler(0x18, [](SimEngine&, SimDevice& d, F f) { return SimReadRegister(d, f); });
+    e.SetHandler(0x19, [](SimEngine&, SimDevice& d, F f) { return SimWriteRegister(d, f); });
     e.SetHandler(0x1A, [](SimEngine&, SimDevice& d, F f) {
         if (f.params.size() != 1 || f.params[0] >= d.scheduleCount)
             return Bad();

@@ -1,10 +1,11 @@
 #pragma once
 // The device side of every tuning-control command, with state kept per device in its blobs:
 //   "av" the AV setting, "trailer" its 44 status bytes, "preset.NN", "schedule.NN" (enabled
-//   byte and 84-byte table), "rtc" (7 bytes), "rtccomp" (2), "option.NN" (4), "reg.CC" (256
-//   per chip), "mem.CC.XXXXXX" (256-byte chunks of program memory or, with bit 2 of the cpu
-//   byte, configuration EEPROM), "service.PP.SS" (4), "errorstatus" (8), "edidcopy", "lanmenu"
-//   (open flag), "lan.typed" (keys typed into the LAN menu), "restarts", "initmode".
+//   byte and 84-byte table), "rtc" (7 bytes), "rtccomp" (2), "option.NN" (4), "reg.CC.AA" (the
+//   bytes of register AA of chip CC, simregisters.h), "mem.CC.XXXXXX" (256-byte chunks of
+//   program memory or, with bit 2 of the cpu byte, configuration EEPROM), the EDID memory
+//   (simedid.h), "service.PP.SS" (4), "errorstatus" (8), "edidcopy", "lanmenu" (open flag),
+//   "lan.typed" (keys typed into the LAN menu), "restarts", "initmode".
 // Malformed parameters are answered with status 0x88.
 #include "tests/sim/simengine.h"
 

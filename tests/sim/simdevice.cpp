@@ -1,6 +1,8 @@
 #include "tests/sim/simdevice.h"
 
 #include "tests/sim/simclock.h"
+#include "tests/sim/simedid.h"
+#include "tests/sim/simregisters.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -98,8 +100,22 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 *error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
+        if (word == "edid" || word == "reg") {
+            // State of a device defined above: its displays or its chips' registers.
+            std::string pathText, why;
+            SimPath path;
+            SimDevice* target =
+                (words >> pathText) && ParsePath(pathText, &path) ? Find(path) : nullptr;
+            if (!target)
+                return fail("'" + word + "' needs the path of a device defined above");
+            const bool ok = word == "edid" ? SimParseEdidLine(*target, words, &why)
+                                           : SimParseRegisterLine(*target, words, &why);
+            if (!ok)
+                return fail(why);
+            continue;
+        }
         if (word != "device" && word != "broadcast")
-            return fail("expected 'device' or 'broadcast'");
+            return fail("expected 'device', 'broadcast', 'edid' or 'reg'");
         std::string pathText;
         SimPath path;
         if (!(words >> pathText) || !ParsePath(pathText, &path))

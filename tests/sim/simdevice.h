@@ -55,6 +55,8 @@ public:
     // lines, with the same keys, describe nodes that only the text protocol reaches: a node of a
     // hand-built chain whose address the binary side gives to another device (the demo's matrix
     // at 00). The clock and schedule keys: simclock.h.
+    // Lines "edid PATH ..." and "reg PATH ..." give a device defined above its displays and chip
+    // registers (simedid.h, simregisters.h).
     // Returns false with *error set on bad input.
     bool Parse(const std::string& text, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);

@@ -1,6 +1,7 @@
 #include "tests/sim/simprogram.h"
 
 #include "tests/sim/simcommands.h"
+#include "tests/sim/simedid.h"
 
 namespace orvsim {
 
@@ -96,6 +97,8 @@ void RegisterProgramCommands(SimEngine& e) {
     using F = const SimFrame&;
     e.SetHandler(0x09, [](SimEngine&, SimDevice& d, F f) {
         const auto& p = f.params;
+        if (p.size() == 5 && SimIsEdidSpace(p[0]))
+            return SimEdidRead(d, f); // the EDID memory is a space of its own
         if (p.size() != 5 || p[4] > 250)
             return Bad();
         FactoryImage(d);
@@ -106,6 +109,8 @@ void RegisterProgramCommands(SimEngine& e) {
     });
     e.SetHandler(0x0A, [](SimEngine&, SimDevice& d, F f) {
         const auto& p = f.params;
+        if (!p.empty() && SimIsEdidSpace(p[0]))
+            return SimEdidWrite(d, f);
         if (p.size() < 5 || p.size() != 5u + p[4])
             return Bad();
         FactoryImage(d);

@@ -177,12 +177,13 @@ TEST_P(RoundTrip, ProgramMemoryRowsAndVerify) {
 
 TEST_P(RoundTrip, EepromIsApartFromProgramMemory) {
     const Bytes edid = Seq(128, 0x30);
-    // Inside the smaller device's 512 bytes of EEPROM.
-    ASSERT_EQ(TcWriteEeprom(P(), 0x08, 0x000180, edid.data(), 128), Err_None);
+    // Inside the smaller device's 512 bytes of configuration EEPROM (cpu 0; the codes 8 and 16
+    // address the EDID memory).
+    ASSERT_EQ(TcWriteEeprom(P(), 0x00, 0x000180, edid.data(), 128), Err_None);
     Bytes back(128);
-    ASSERT_EQ(TcReadEeprom(P(), 0x08, 0x000180, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadEeprom(P(), 0x00, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, edid);
-    ASSERT_EQ(TcReadPM(P(), 0x08, 0x000180, back.data(), 128), Err_None);
+    ASSERT_EQ(TcReadPM(P(), 0x00, 0x000180, back.data(), 128), Err_None);
     EXPECT_EQ(back, Bytes(128, 0xFF));
 }
 

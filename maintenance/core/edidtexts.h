@@ -1,0 +1,23 @@
+#pragma once
+// The EDID page's texts (trilingual) and the items of its option lists.
+#include "link/texttable.h"
+
+namespace orv {
+
+// Rows 1..36: captions, button texts, tooltips and "Monitor %d".
+extern const KeyedText g_EdidPageText[];
+// Rows 1..22: the methods of the method list (index = row - 1).
+extern const KeyedText g_EdidMethodText[];
+// The page's messages (rows 3, 5..11, 14..20).
+extern const KeyedText g_EdidMsg[];
+
+inline constexpr int kEdidMethodCount = 22;
+inline constexpr int kEdidFormatCount = 15;
+inline constexpr int kEdidChannelChoices = 4;
+
+// Items of the built-in maximum resolution, audio format and channel lists.
+extern const char* const g_EdidResolutionText[17];
+extern const char* const g_EdidAudioFormatText[kEdidFormatCount];
+extern const char* const g_EdidChannelText[kEdidChannelChoices];
+
+} // namespace orv

@@ -1,0 +1,319 @@
+// The register debug page against the simulator: the register list, Read All at opening and on a
+// chip index, a row's register, Read and Write (read-modify-write, write-only registers, shared
+// addresses), the flags byte from the controls, the debug messages and the InfoFrames decoded
+// into the trace.
+#include "maintenance/debugpage.h"
+
+#include "link/common.h"
+#include "link/tcframe.h"
+#include "maintenance/debugpagelayout.h"
+#include "tests/edid/pagerig.h"
+#include "tests/sim/simregisters.h"
+#include "widgets/controlid.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace orvtest {
+namespace {
+
+using namespace orv;
+using Bytes = std::vector<uint8_t>;
+
+orvsim::SimChain ReceiverChain() {
+    orvsim::SimChain chain;
+    std::string error;
+    EXPECT_TRUE(chain.Parse("device 00 type=7 code=MX0404 sources=4 sinks=4 features=0x00C4\n"
+                            "reg 00 1 29 01 02 03\n"
+                            "reg 00 1 2B 01 53 11 0D 00 00 00\n"
+                            "reg 00 1 2D 82 02 0D 34 56 A8 00 10 00 2C 01 00 00 00 00 00 00 "
+                            "BB CC DD EE FF 11 22 33 44 55 66 77 88 99\n"
+                            "reg 00 2 29 0A 0B 0C\n",
+                            &error))
+        << error;
+    return chain;
+}
+
+class DebugPageTest : public PageRig {
+protected:
+    DebugPageTest() : PageRig(ReceiverChain()) {}
+    void TearDown() override {
+        m_Page.reset();
+        PageRig::TearDown();
+    }
+    CDebugPage& Page() {
+        if (!m_Page) {
+            m_Page = std::make_unique<CDebugPage>(nullptr, &context);
+            m_Page->OnInitDialog();
+        }
+        return *m_Page;
+    }
+    QComboBox* Combo(int id) { return static_cast<QComboBox*>(FindControl(&Page(), id)); }
+    QAbstractButton* Button(int id) {
+        return static_cast<QAbstractButton*>(FindControl(&Page(), id));
+    }
+    QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(FindControl(&Page(), id)); }
+    QTableWidget* List() { return Page().m_pRegList; }
+    std::string Cell(int row, int column) {
+        QTableWidgetItem* item = List()->item(row, column);
+        return item ? item->text().toStdString() : std::string("<none>");
+    }
+    void Pick(int id, int index) {
+        Combo(id)->setCurrentIndex(index);
+        emit Combo(id)->activated(index);
+    }
+    bool Traced(const std::string& text) {
+        const std::vector<std::string> lines = TraceTexts();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    std::unique_ptr<CDebugPage> m_Page;
+};
+
+TEST_F(DebugPageTest, OpensOnTheHdmiReceiverAndReadsItsRegisters) {
+    CDebugPage& page = Page();
+    EXPECT_EQ(Combo(IDC_DBG_CHIP_TYPE)->count(), 10);
+    EXPECT_EQ(Combo(IDC_DBG_CHIP_TYPE)->currentText().toStdString(), "EP9432 HDMI");
+    EXPECT_EQ(Combo(IDC_DBG_DIRECTION)->currentText().toStdString(), "Output");
+    EXPECT_EQ(Combo(IDC_DBG_RECEIVER)->itemText(1).toStdString(), "Sec RX");
+    EXPECT_FALSE(Combo(IDC_DBG_UNUSED_COMBO)->isEnabled());
+    EXPECT_TRUE(Button(IDC_DBG_CHIP_INDEX_1)->isChecked());
+    EXPECT_EQ(List()->horizontalHeaderItem(0)->text().toStdString(), "Register Name");
+    ASSERT_EQ(List()->rowCount(), 92);
+    // HDMI_INT takes rows 0-2, ADO_InfoFrame 3-9, Select_Packet_1 10-40.
+    EXPECT_EQ(Cell(10, kColName), "Select_Packet_1");
+    EXPECT_EQ(Cell(10, kColAddress), "2D");
+    EXPECT_EQ(Cell(10, kColDefault), "XX");
+    EXPECT_EQ(Cell(10, kColAccess), "R/W");
+    EXPECT_EQ(Cell(10, kColBytes), "1F");
+    EXPECT_EQ(Cell(11, kColName), " ");
+    // Read All ran: every byte of every register, unwritten ones as 00.
+    EXPECT_EQ(Cell(0, kColValue), "01");
+    EXPECT_EQ(Cell(2, kColValue), "03");
+    EXPECT_EQ(Cell(10, kColValue), "82");
+    EXPECT_EQ(Cell(40, kColValue), "99");
+    EXPECT_EQ(Cell(91, kColValue), "00");
+    EXPECT_TRUE(Traced(" > Address:2D, Byte:1E = 99\r\n)"));
+    EXPECT_EQ(Edit(IDC_DBG_ADDRESS)->text().toStdString(), "00");
+    EXPECT_EQ(Frames(0x18).size(), 20u);
+    EXPECT_EQ(Frames(0x18)[2].params, (Bytes{0, 0x2D, 31, 0x00}));
+    EXPECT_EQ(g_bModeCheckEnable.load(), 1);
+    EXPECT_TRUE(page.isEnabled());
+}
+
+TEST_F(DebugPageTest, AChipIndexReadsThatChip) {
+    Page();
+    engine.ClearLog();
+    Button(IDC_DBG_CHIP_INDEX_1 + 1)->click();
+    EXPECT_EQ(Page().m_iChipIndex, 2);
+    EXPECT_FALSE(Button(IDC_DBG_CHIP_INDEX_1)->isChecked());
+    EXPECT_EQ(Cell(0, kColValue), "0A");
+    EXPECT_EQ(Cell(10, kColValue), "00");
+    EXPECT_EQ(Frames(0x18).front().params[0], 1);
+    // Twice in a row works.
+    engine.ClearLog();
+    Button(IDC_DBG_READ_ALL)->click();
+    EXPECT_EQ(Frames(0x18).size(), 20u);
+}
+
+TEST_F(DebugPageTest, SelectingARowReadsItsRegister) {
+    Page();
+    orvsim::SimRegister(Root(), 0, 0x2D)[4] = 0x5E;
+    engine.ClearLog();
+    List()->selectRow(14); // the 5th row of Select_Packet_1
+    ASSERT_EQ(Frames(0x18).size(), 1u);
+    EXPECT_EQ(Frames(0x18)[0].params, (Bytes{0, 0x2D, 31, 0x00}));
+    EXPECT_EQ(Edit(IDC_DBG_ADDRESS)->text().toStdString(), "2D");
+    EXPECT_EQ(Edit(IDC_DBG_BYTE)->text().toStdString(), "04");
+    EXPECT_EQ(Edit(IDC_DBG_VALUE)->text().toStdString(), "5E");
+    EXPECT_EQ(Cell(14, kColValue), "5E");
+}
+
+TEST_F(DebugPageTest, ReadShowsTheChosenByte) {
+    Page();
+    Edit(IDC_DBG_ADDRESS)->setText("2b");
+    Edit(IDC_DBG_BYTE)->setText("3");
+    engine.ClearLog();
+    Button(IDC_DBG_READ)->click();
+    EXPECT_EQ(Commands(), (Bytes{0x00, 0x18}));
+    EXPECT_EQ(Edit(IDC_DBG_VALUE)->text().toStdString(), "0D");
+    // An address no register of the table has: only the readiness test.
+    Edit(IDC_DBG_ADDRESS)->setText("30");
+    engine.ClearLog();
+    Button(IDC_DBG_READ)->click();
+    EXPECT_EQ(Commands(), Bytes{0x00});
+}
+
+TEST_F(DebugPageTest, WriteChangesOneByteOfTheRegister) {
+    Page();
+    Edit(IDC_DBG_ADDRESS)->setText("29");
+    Edit(IDC_DBG_BYTE)->setText("01");
+    Edit(IDC_DBG_VALUE)->setText("fe");
+    engine.ClearLog();
+    Button(IDC_DBG_WRITE)->click();
+    EXPECT_EQ(Commands(), (Bytes{0x00, 0x18, 0x19}));
+    EXPECT_EQ(orvsim::SimRegister(Root(), 0, 0x29), (Bytes{0x01, 0xFE, 0x03}));
+    EXPECT_EQ(Cell(1, kColValue), "FE");
+    EXPECT_EQ(Edit(IDC_DBG_VALUE)->text().toStdString(), "FE");
+
+    // A byte number past the register leaves the register's bytes as they are.
+    Edit(IDC_DBG_BYTE)->setText("05");
+    Edit(IDC_DBG_VALUE)->setText("77");
+    engine.ClearLog();
+    Button(IDC_DBG_WRITE)->click();
+    EXPECT_EQ(Frames(0x19).front().params, (Bytes{0, 0x29, 3, 0x00, 0x01, 0xFE, 0x03}));
+}
+
+TEST_F(DebugPageTest, WriteOnlyRegistersAreNotReadFirst) {
+    Page();
+    Pick(IDC_DBG_CHIP_TYPE, 8); // EP9142
+    ASSERT_EQ(List()->rowCount(), 70);
+    EXPECT_EQ(Cell(3, kColDefault), "80");
+    Edit(IDC_DBG_ADDRESS)->setText("50"); // RX_BCAP, write-only
+    Edit(IDC_DBG_BYTE)->setText("00");
+    Edit(IDC_DBG_VALUE)->setText("93");
+    engine.ClearLog();
+    Button(IDC_DBG_WRITE)->click();
+    EXPECT_EQ(Commands(), (Bytes{0x00, 0x19}));
+    EXPECT_EQ(orvsim::SimRegister(Root(), 0, 0x50), Bytes{0x93});
+
+    // Two rows share 0x2A on the repeaters: the first (TX_MO_5, one byte) is written.
+    Pick(IDC_DBG_CHIP_TYPE, 3);
+    Edit(IDC_DBG_ADDRESS)->setText("2A");
+    engine.ClearLog();
+    Button(IDC_DBG_WRITE)->click();
+    ASSERT_EQ(Frames(0x19).size(), 1u);
+    EXPECT_EQ(Frames(0x19).front().params, (Bytes{0, 0x2A, 1, 0x02, 0x93}));
+}
+
+TEST_F(DebugPageTest, FlagsByteFollowsTheControls) {
+    Page();
+    Pick(IDC_DBG_CHIP_TYPE, 7); // EP9442 REPEATER: four receivers
+    EXPECT_EQ(Combo(IDC_DBG_RECEIVER)->count(), 4);
+    EXPECT_EQ(Combo(IDC_DBG_RECEIVER)->itemText(3).toStdString(), "RX 3");
+    Combo(IDC_DBG_DIRECTION)->setCurrentIndex(1);
+    Combo(IDC_DBG_RECEIVER)->setCurrentIndex(3);
+    Combo(IDC_DBG_TRANSMITTER)->setCurrentIndex(2);
+    engine.ClearLog();
+    Button(IDC_DBG_READ_ALL)->click();
+    ASSERT_FALSE(Frames(0x18).empty());
+    EXPECT_EQ(Frames(0x18).front().params[3], 0x01 | 0x02 | 0x04 | 0x10 | 0x20);
+    Pick(IDC_DBG_CHIP_TYPE, 2);
+    EXPECT_EQ(Combo(IDC_DBG_RECEIVER)->count(), 2);
+    EXPECT_EQ(Page().m_iReceiver, 0);
+}
+
+TEST_F(DebugPageTest, ReadinessFailuresStopWithTheirMessages) {
+    Page();
+    Root().basicMode = true;
+    engine.ClearLog();
+    Button(IDC_DBG_READ_ALL)->click();
+    EXPECT_EQ(prompts.Last().text, LocalText(g_LinkErr, 3));
+    EXPECT_EQ(Commands(), Bytes{0x00});
+    // Read All is usable again.
+    Root().basicMode = false;
+    engine.ClearLog();
+    Button(IDC_DBG_READ_ALL)->click();
+    EXPECT_EQ(Frames(0x18).size(), 20u);
+
+    orvsim::SimFaults silent;
+    silent.silent = true;
+    engine.SetFaults(silent);
+    Button(IDC_DBG_WRITE)->click();
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
+    EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
+}
+
+TEST_F(DebugPageTest, DebugMessagesAreAnOption) {
+    Page();
+    engine.ClearLog();
+    Button(IDC_DBG_DEBUG_MESSAGE)->click();
+    EXPECT_EQ(Frames(0x0F).front().params, (Bytes{0, 1, 0, 0, 0}));
+    Button(IDC_DBG_DEBUG_MESSAGE)->click();
+    EXPECT_EQ(Frames(0x0F).back().params, (Bytes{0, 0, 0, 0, 0}));
+}
+
+TEST_F(DebugPageTest, InfoFramesOfAnInputAreDecodedIntoTheTrace) {
+    Page();
+    Combo(IDC_DBG_DIRECTION)->setCurrentIndex(1);
+    engine.ClearLog();
+    ClearTrace();
+    Button(IDC_DBG_AVI_INFOFRAME)->click();
+    EXPECT_EQ(Commands(), (Bytes{0x19, 0x18}));
+    EXPECT_EQ(Frames(0x19).front().params, (Bytes{0, 0x2D, 1, 0x01, 0x82}));
+    EXPECT_EQ(Frames(0x18).front().params, (Bytes{0, 0x2D, 31, 0x01}));
+    EXPECT_TRUE(Traced(" * AVI InfoFrame Version = 2, Size = 13\r\n"));
+    EXPECT_TRUE(Traced(" * YCbCr 444\r\n"));
+    EXPECT_TRUE(Traced(" * VIC: 16\r\n"));
+    EXPECT_TRUE(Traced(" * End of Top Bar,      Line no. = 300\r\n")) << "PB6 2C, PB7 01";
+    EXPECT_EQ(g_bModeCheckEnable.load(), 1);
+
+    ClearTrace();
+    Button(IDC_DBG_ADO_INFOFRAME)->click();
+    EXPECT_TRUE(Traced(" * Audio InfoFrame Version = 1\r\n"));
+    EXPECT_TRUE(Traced(" * Audio sample rate = 48 kHz\r\n"));
+
+    // Output, or a chip that is no HDMI receiver: the trace says so and nothing is sent.
+    Combo(IDC_DBG_DIRECTION)->setCurrentIndex(0);
+    engine.ClearLog();
+    ClearTrace();
+    Button(IDC_DBG_AVI_INFOFRAME)->click();
+    EXPECT_TRUE(Traced("Error: Chip is not EP9432 HDMI or is not Input\r\n"));
+    Pick(IDC_DBG_CHIP_TYPE, 6);
+    Button(IDC_DBG_ADO_INFOFRAME)->click();
+    EXPECT_TRUE(Traced("\r\n=======================================\r\nError: Chip is not EP9442 "
+                       "HDMI or is not Input\r\n"));
+    EXPECT_TRUE(engine.Log().empty());
+}
+
+TEST_F(DebugPageTest, ADamagedAviFrameIsReported) {
+    orvsim::SimRegister(Root(), 0, 0x2D)[8] ^= 0x01; // PB5
+    Page();
+    Combo(IDC_DBG_DIRECTION)->setCurrentIndex(1);
+    ClearTrace();
+    Button(IDC_DBG_AVI_INFOFRAME)->click();
+    EXPECT_TRUE(Traced("Error: invalid checksum or header\r\n"));
+    EXPECT_FALSE(Traced(" * VIC: 16\r\n"));
+}
+
+TEST_F(DebugPageTest, NothingIsSentWhileAWorkerRuns) {
+    g_bWorkerBusy = 1;
+    Page();
+    EXPECT_TRUE(engine.Log().empty()) << "no Read All at opening";
+    Edit(IDC_DBG_ADDRESS)->setText("29");
+    Combo(IDC_DBG_DIRECTION)->setCurrentIndex(1);
+    for (int id : std::initializer_list<int>{IDC_DBG_READ_ALL, IDC_DBG_READ, IDC_DBG_WRITE,
+                                             IDC_DBG_DEBUG_MESSAGE, IDC_DBG_AVI_INFOFRAME,
+                                             IDC_DBG_ADO_INFOFRAME, IDC_DBG_CHIP_INDEX_1 + 3})
+        Button(id)->click();
+    List()->selectRow(3);
+    EXPECT_TRUE(engine.Log().empty());
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+TEST_F(DebugPageTest, AnotherDeviceOnTheLinkIsRefusedAtOpening) {
+    Root().SetProductCode("OTHER");
+    Page();
+    EXPECT_EQ(prompts.Last().text, LocalText(g_GeneralErr, 6));
+    EXPECT_TRUE(Frames(0x18).empty());
+}
+
+TEST_F(DebugPageTest, ADeviceInItsBootLoaderGetsADisabledPage) {
+    m_Node->m_NodeDescX.wDeviceFlags |= kDeviceBootLoader;
+    EXPECT_FALSE(Page().isEnabled());
+    EXPECT_TRUE(engine.Log().empty());
+    m_Node->m_NodeDescX.wDeviceFlags &= ~kDeviceBootLoader;
+    Page().OnDeviceChanged(m_Node.get());
+    EXPECT_TRUE(Page().isEnabled());
+}
+
+} // namespace
+} // namespace orvtest

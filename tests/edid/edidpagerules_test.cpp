@@ -1,0 +1,98 @@
+// The EDID page's rules: audio entries as the settings keep them, the speakers a channel count
+// selects, the two speaker orders, the colour byte and the builder's options made from them.
+#include "maintenance/core/edidpagerules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace orv {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(EdidPageRules, AudioEntriesRoundTrip) {
+    const uint8_t entry[3] = {0x62, 0xA5, 0x02}; // AC3, 6 channels, 24/16-bit, 48/96, 192
+    const EdidAudioEntry e = UnpackAudioEntry(entry);
+    EXPECT_EQ(e.iFormat, 2);
+    EXPECT_EQ(e.iChannels, 2);
+    EXPECT_EQ(std::vector<int>(e.iSampleSize, e.iSampleSize + 3), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(std::vector<int>(e.iSampleRate, e.iSampleRate + 7),
+              (std::vector<int>{0, 0, 1, 0, 1, 0, 1}));
+    uint8_t back[3] = {};
+    PackAudioEntry(e, back);
+    EXPECT_EQ(Bytes(back, back + 3), Bytes(entry, entry + 3));
+
+    // Counts the settings may hold that are not 2, 4, 6 or 8 show as 2; format 15 as disabled.
+    for (uint8_t b0 : {0x01, 0x31, 0xA1, 0xF1}) {
+        const uint8_t damaged[3] = {b0, 0, 0};
+        EXPECT_EQ(UnpackAudioEntry(damaged).iChannels, 0) << int(b0);
+    }
+    const uint8_t fifteen[3] = {0x8F, 0, 0};
+    EXPECT_EQ(UnpackAudioEntry(fifteen).iFormat, 0);
+}
+
+TEST(EdidPageRules, SpeakersFollowTheWidestEnabledEntry) {
+    uint8_t audio[21] = {};
+    audio[0] = 0x21;
+    audio[3] = 0x80; // 8 channels but disabled
+    audio[6] = 0x6F; // format 15 counts as disabled
+    EXPECT_EQ(MaxEnabledChannels(audio), 2);
+    audio[9] = 0x67;
+    EXPECT_EQ(MaxEnabledChannels(audio), 6);
+
+    struct Case {
+        int channels;
+        std::vector<int> speakers; // Enable, RLC/RRC, RC, RL/RR, FLC/FRC, FC, FL/FR, LFE
+    };
+    for (const Case& c : {Case{2, {1, 0, 0, 0, 0, 0, 1, 0}}, Case{4, {1, 0, 0, 1, 0, 0, 1, 0}},
+                          Case{6, {1, 0, 0, 1, 0, 1, 1, 1}}, Case{8, {1, 1, 0, 1, 0, 1, 1, 1}}}) {
+        int s[kSpeakerCount];
+        SpeakersForChannels(c.channels, s);
+        EXPECT_EQ(std::vector<int>(s, s + kSpeakerCount), c.speakers) << c.channels;
+    }
+}
+
+TEST(EdidPageRules, SettingsAndBuilderOrderSpeakersAndColoursDifferently) {
+    const int speakers[kSpeakerCount] = {1, 1, 1, 0, 0, 0, 0, 1}; // Enable, RLC/RRC, RC, LFE
+    EXPECT_EQ(SpeakerSettingByte(speakers), 0x01 | 0x20 | 0x40 | 0x80);
+    const int colors[kColorCount] = {1, 1, 0, 1};
+    EXPECT_EQ(ColorSettingByte(colors), 0x91);
+    int back[kColorCount];
+    ColorsFromSettingByte(0x52, back); // a deep-colour nibble of 2 still means on
+    EXPECT_EQ(std::vector<int>(back, back + kColorCount), (std::vector<int>{1, 1, 1, 0}));
+
+    uint8_t audio[21] = {};
+    audio[0] = 0x21;
+    const EdidOpts o = MakeEdidOpts(audio, speakers, colors, 1, 1);
+    EXPECT_EQ(o.bytes[0], 0x21);
+    EXPECT_EQ(o.bytes[kEdidOptColorimetry], 0x02);
+    EXPECT_EQ(o.bytes[kEdidOptSpeakers], 0x87);
+    EXPECT_EQ(o.bytes[kEdidOptFlags], 0x0F);
+    EXPECT_EQ(MakeEdidOpts(audio, speakers, colors, 2, 0).bytes[kEdidOptFlags], 0x03);
+}
+
+TEST(EdidPageRules, MethodCodesAndLocalBuilds) {
+    EXPECT_EQ(g_bEdidMethodCode[2], 0x22);
+    EXPECT_EQ(g_bEdidMethodCode[3], 2);
+    EXPECT_EQ(g_bEdidMethodCode[kEdidMethodFileIndex], kEdidCodeFile);
+    EXPECT_EQ(g_bEdidMethodCode[21], 20);
+    for (uint8_t t = 0; t < 20; ++t)
+        EXPECT_EQ(IsLocalEdidBuildType(t), t == 5 || t == 7 || t == 11 || t == 12 || t == 13);
+}
+
+TEST(EdidPageRules, CopyReportListsPortsOfTheDevice) {
+    bool error = true;
+    EXPECT_EQ(EdidCopyReport(0x0105, 0, 4, &error),
+              "Done !\r\n\r\nThe overall result of EDID copy \r\n\r\nInput Port List :\r\n"
+              " Passed :  1  3  \r\n Failed :  ");
+    EXPECT_FALSE(error);
+    EXPECT_EQ(EdidCopyReport(0x0005, 0xFFFFFFF4u, 4, &error),
+              "Error !\r\n\r\nThe overall result of EDID copy \r\n\r\nInput Port List :\r\n"
+              " Passed :  1  \r\n Failed :  3  ");
+    EXPECT_TRUE(error);
+    EXPECT_EQ(AudioBlockItemText(6, Bytes{0x20, 0, 0}.data()), "Audio #7 (Disabled)");
+}
+
+} // namespace
+} // namespace orv
