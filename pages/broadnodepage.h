@@ -70,6 +70,8 @@ public:
 
     void OnInitDialog() override;
     bool PageReady() const override { return m_bInitialized != 0; }
+    // The controls sit at fixed places: the sheet makes room for all of them.
+    QSize sizeHint() const override { return minimumSize(); }
     // The selected node changed in a hand-built topology: take its setting and show it.
     void OnDeviceChanged(const CTuningNode* node) override;
 

@@ -36,6 +36,8 @@ public:
 
     void OnInitDialog() override;
     bool PageReady() const override { return m_bInitialized != 0; }
+    // The controls sit at fixed places: the sheet makes room for all of them.
+    QSize sizeHint() const override { return minimumSize(); }
     void OnDeviceChanged(const CTuningNode* node) override;
 
     void RefreshUI(CTuningNode* node);

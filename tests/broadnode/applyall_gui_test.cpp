@@ -94,6 +94,9 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     orv::CBroadNodePage* page = ShowPortPage(Root());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->PageReady());
+    // The sheet has room for the whole page, its temporary row included.
+    EXPECT_GE(page->width(), page->minimumWidth());
+    EXPECT_GE(page->height(), orv::FindControl(page, orv::TempButtonId(3, 2))->geometry().bottom());
     page->m_iTxState[0][2] = 0; // the page shows video off on port 2
     Left()->m_bTopologyModified = 0;
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
