@@ -33,6 +33,7 @@ enum FrameCommand : int {
     ID_DISPLAY_ADDRESS = 32899,
     ID_DISPLAY_ADDRESS_DISABLE = 32905,
     ID_DISPLAY_ADDRESS_ENABLE = 32906,
+    ID_FILE_NEW = 57600, // the platform's New (Ctrl+N): the views start over
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_VIEW_TOOLBAR = 59392,

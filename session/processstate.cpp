@@ -5,6 +5,7 @@
 #include "link/linkhooks.h"
 #include "link/tcframe.h"
 #include "platform/clock.h"
+#include "platform/fileio.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
@@ -36,6 +37,7 @@ void ResetProcessState() {
     g_pProgressCtrl = nullptr;
     g_bProgressRunning = 0;
     Commands().Clear();
+    SetBeforeRenameHook(nullptr);
 }
 
 } // namespace orv

@@ -80,23 +80,6 @@ const CommandText kPrompts[] = {
     {ID_APP_ABOUT, "Display program information and version\n About "},
 };
 
-// Commands whose features are not in this program yet: shown, never enabled.
-bool NotYetAvailable(int id) {
-    switch (id) {
-    case ID_OPEN_DEVICE:
-    case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
-    case ID_ADD_NEW_DEVICE:
-    case ID_REMOVE_DEVICE:
-    case ID_COPY_DEVICE:
-    case ID_PARSE_DEVICE:
-    case ID_EDIT_ALIAS:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const int kToolbarLayout[] = {ID_OPEN_DEVICE,
                               ID_SAVE_DEVICE,
                               ID_SAVE_DEVICE_AS,
@@ -174,6 +157,15 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     setCentralWidget(m_Splitter);
 
     CreateMenus();
+    // The platform's New has its key only, no menu item.
+    auto* fileNew = new QAction(this);
+    fileNew->setObjectName(QString("cmd%1").arg(ID_FILE_NEW));
+    fileNew->setData(static_cast<int>(ID_FILE_NEW));
+    fileNew->setShortcut(QKeySequence::New);
+    fileNew->setShortcutContext(Qt::WindowShortcut);
+    addAction(fileNew);
+    connect(fileNew, &QAction::triggered, this, [this] { OnCommand(ID_FILE_NEW); });
+    m_actions[ID_FILE_NEW] = fileNew;
     CreateToolBar();
     CreateStatusBar();
     RegisterCommands();
@@ -372,8 +364,6 @@ bool CMainFrame::TreeCommandAvailable(int column) {
 }
 
 bool CMainFrame::CommandEnabled(int id) {
-    if (NotYetAvailable(id))
-        return false;
     for (int k = 0; k < 11; ++k)
         if (kTreeCommandIds[k] == id)
             return TreeCommandAvailable(k);
@@ -464,6 +454,19 @@ void CMainFrame::OnDisplayAddress(int id) {
                                                 (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
 
+bool CMainFrame::SaveModifiedTopology() {
+    if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
+        return true;
+    const MsgResult answer =
+        GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None, MsgButtons::OkCancel);
+    update();
+    if (answer != MsgResult::Ok)
+        return true;
+    if (m_pLeftView->SaveTopologyFile() == 0)
+        return true; // nothing to save
+    return m_pLeftView->m_bTopologyModified == 0;
+}
+
 void CMainFrame::RefreshDisplayAddressItem() {
     m_actions[ID_DISPLAY_ADDRESS]->setEnabled(m_pLeftView->m_bManualTopology != 0);
 }
@@ -484,18 +487,73 @@ void CMainFrame::OnCommand(int id) {
     const uint8_t type = tree->m_bSelectedNodeType;
     switch (id) {
     case ID_OPEN_DEVICE:
+        // Nothing may replace or read the topology under a worker.
+        if (g_bWorkerBusy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OpenTopologyFile(1);
+        RefreshDisplayAddressItem();
+        break;
     case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
-        // Nothing may replace the topology under a worker; the files arrive later.
         if (g_bWorkerBusy)
             return;
+        m_pLeftView->SaveTopologyFile();
+        break;
+    case ID_SAVE_DEVICE_AS:
+        if (g_bWorkerBusy)
+            return;
+        m_pLeftView->SaveTopologyFileAs();
         break;
     case ID_NEW_DEVICE:
-        // Nothing may replace the topology under a worker.
-        if (g_bWorkerBusy)
+        if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
         m_pLeftView->CreateNewTopology();
         RefreshDisplayAddressItem();
+        break;
+    case ID_FILE_NEW:
+        // Both views start over: the tree reopens the topology file of the settings.
+        if (busy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OnInitialUpdate();
+        m_pMainView->OnInitialUpdate();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_ADD_NEW_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->AddNewDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_REMOVE_DEVICE:
+        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->RemoveDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_COPY_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->CopyDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
+                tree->m_pCopiedNode ? 1 : 0;
+        break;
+    case ID_PARSE_DEVICE:
+        if (busy)
+            return;
+        if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            tree->ParseDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
+        break;
+    case ID_EDIT_ALIAS:
+        if (busy || type == 1)
+            return;
+        if (type == 2) {
+            if (m_pLeftView->m_pSelectedGroup)
+                tree->EditGNodeAlias(m_pLeftView->m_pSelectedGroup);
+        } else if (m_pLeftView->m_pThisPictureNode) {
+            tree->EditTNodeAlias(m_pLeftView->m_pThisPictureNode);
+        }
         break;
     case ID_JOIN_GROUP:
         if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
@@ -518,7 +576,7 @@ void CMainFrame::OnCommand(int id) {
             m_pMainView->ApplyAllDevices(0, 1);
         break;
     case ID_DETECT_DEVICE:
-        if (busy)
+        if (busy || !SaveModifiedTopology())
             return;
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
@@ -609,6 +667,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_pLeftView)
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |
                                                         ((m_pLeftView->width() + 1) & 0x1FFF));
+    // A topology the user wanted saved is not thrown away when saving it failed.
+    if (!SaveModifiedTopology()) {
+        event->ignore();
+        return;
+    }
     if (m_onClose)
         m_onClose(); // geometry, settings file, alias file
     if (ConIsOpen()) {

@@ -9,6 +9,7 @@
 #include "shell/core/settingsfile.h"
 #include "shell/keychainpasswordstore.h"
 #include "shell/mainfrm.h"
+#include "topology/leftview.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -86,6 +87,9 @@ bool CVexil::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->setWindowTitle("Orvanta 2.0");
     m_pMainWnd->setWindowIcon(AppIcon());
+    // The tree view's start-up work: it reopens the topology file of the settings (a first start
+    // tells that there is none yet).
+    m_pMainWnd->LeftView()->OnInitialUpdate();
     return true;
 }
 

@@ -13,12 +13,6 @@ namespace {
 
 using orvtest::MainWinFixture;
 
-bool LaterIssue(int id) {
-    return id != orv::ID_CONNECT_DEVICE && id != orv::ID_DISCONNECT_DEVICE &&
-           id != orv::ID_REBOOT_DEVICE && id != orv::ID_JOIN_GROUP && id != orv::ID_QUIT_GROUP &&
-           id != orv::ID_APPLY_ALL_DEVICES;
-}
-
 struct RowCase {
     uint8_t manual;
     uint8_t selectedType;
@@ -38,7 +32,7 @@ TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
         const bool table = orv::kInitialMenuItemEnabled[row][k] != 0;
         EXPECT_EQ(Left()->m_tree->m_bMenuItemEnabled[row][k], orv::kInitialMenuItemEnabled[row][k]);
         // Commands whose features arrive later stay greyed whatever the table says.
-        EXPECT_EQ(frame->Action(id)->isEnabled(), table && !LaterIssue(id)) << "command " << id;
+        EXPECT_EQ(frame->Action(id)->isEnabled(), table) << "command " << id;
     }
     // The tree's own menu shows the same row.
     Left()->m_tree->m_bMenuRebuild = 1;
@@ -80,7 +74,7 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
                                      32843, 32845, 0,     32874, 32853, 0,     32781}));
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->statusTip(), "Detect device");
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->toolTip(), "Detect device");
-    EXPECT_FALSE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
     EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
 }
 
