@@ -17,7 +17,6 @@
 #include "widgets/controlid.h"
 
 #include <QCheckBox>
-#include <QInputDialog>
 #include <QLabel>
 
 #include <algorithm>
@@ -26,31 +25,6 @@
 namespace orv {
 
 using namespace broadnode;
-
-namespace {
-
-// Until the program registers its alias and icon dialog: the alias alone, in a plain input box.
-bool EditAliasOnly(QWidget* parent, PortAliasEdit* edit) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QString::fromUtf8(PageText(5)),
-                                               QString::fromUtf8(PageText(5)), QLineEdit::Normal,
-                                               QString::fromStdU16String(edit->alias), &ok);
-    if (!ok)
-        return false;
-    edit->alias = text.left(kAliasUnits).toStdU16String();
-    return true;
-}
-
-PortAliasEditor& AliasEditor() {
-    static PortAliasEditor editor = EditAliasOnly;
-    return editor;
-}
-
-} // namespace
-
-void CBroadNodePage::SetPortAliasEditor(PortAliasEditor editor) {
-    AliasEditor() = std::move(editor);
-}
 
 void CBroadNodePage::SelectTxPort(int p) {
     CTuningNode* n = Selected();
@@ -260,31 +234,18 @@ void CBroadNodePage::BnDbClickedButtonOut(uint8_t bPortNdx) {
         ORV_TRACE("Error ! g_pLeftView->m_pThisPictureNode m_pServiceis is Null\r\n");
         return;
     }
-    if (!AliasEditor())
+    // The tree's alias command: the alias and icon dialog on the node, the node's item and its
+    // group member's item, the tree's images when a user icon changed.
+    if (!g_pLeftView || !g_pLeftView->m_tree)
         return;
-    PortAliasEdit edit;
-    edit.bAliasPort = static_cast<uint8_t>(p | 0x80);
-    edit.bIcon = m->m_pService->bIcon;
-    edit.alias = GetUtf16Field(reinterpret_cast<const uint8_t*>(m->m_pService->szAlias),
-                               sizeof m->m_pService->szAlias);
-    if (!AliasEditor()(this, &edit))
-        return;
-    m_pContext->SetTopologyModified();
-    m->m_pService->bIcon = edit.bIcon < 32 ? edit.bIcon : 0;
-    std::memset(m->m_pService->szAlias, 0, sizeof m->m_pService->szAlias);
-    const size_t units = std::min<size_t>(edit.alias.size(), kAliasUnits);
-    std::memcpy(m->m_pService->szAlias, edit.alias.data(), units * sizeof(char16_t));
+    g_pLeftView->m_pAliasNode = m;
+    g_pLeftView->m_tree->EditTNodeAlias(m);
     const int button = local ? IDC_BN_LOCAL_BUTTON + p : IDC_BN_TX_BUTTON + p;
     const int name = local ? IDC_BN_LOCAL_NAME + p : IDC_BN_TX_NAME + p;
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))
         b->SetIcon(GetPortIcon(!local, p));
     if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
         l->setText(QString::fromStdString(GetPortTypeName(!local, p)));
-    // The node's item and its group member's item show the new alias.
-    if (g_pLeftView && g_pLeftView->m_tree) {
-        g_pLeftView->m_tree->RefreshTNodeText(m);
-        g_pLeftView->m_tree->RefreshAllGNodeTexts();
-    }
 }
 
 } // namespace orv

@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace orv {
@@ -52,15 +51,6 @@ enum BroadNodeControl : int {
 // The state-icon id of function f on Tx port i or local port i.
 int TxStateIconId(int f, int i);
 int LocalStateIconId(int f, int i);
-
-// What the alias dialog of a port's node edits: its icon byte and its alias (UTF-16, at most
-// 20 units). The editor returns true on OK.
-struct PortAliasEdit {
-    uint8_t bIcon = 0;
-    std::u16string alias;
-    uint8_t bAliasPort = 0; // p | 0x80
-};
-using PortAliasEditor = std::function<bool(QWidget* parent, PortAliasEdit* edit)>;
 
 class CBroadNodePage : public QWidget, public CSheetPage {
     Q_OBJECT
@@ -105,9 +95,6 @@ public:
     void BnDbClickedButtonOut(uint8_t bPortNdx);
     QIcon GetPortIcon(bool tx, int port) const;
     std::string GetPortTypeName(bool tx, int port) const;
-
-    // The program's alias dialog for a port's node (none: the double-click does nothing).
-    static void SetPortAliasEditor(PortAliasEditor editor);
 
     // The icon id a state-icon label or function button shows (0: none).
     static int ShownIconId(const QWidget* control);

@@ -6,6 +6,7 @@
 #include "tests/broadnode/chainrig.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "topology/core/broadnode.h"
+#include "topology/devicepic.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 
@@ -144,6 +145,38 @@ TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     EXPECT_EQ(statePrompts.Count(), 1u);
+}
+
+TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
+    orv::CBroadNodePage* page = ShowPortPage(Root());
+    ASSERT_NE(page, nullptr);
+    int asked = 0;
+    bool answer = true;
+    tree->SetAliasDialogRunner([&] {
+        ++asked;
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord();
+        const std::u16string alias = u"Stage left";
+        record.szAlias.fill(0);
+        std::copy(alias.begin(), alias.end(), record.szAlias.begin());
+        record.bIcon = 5;
+        return answer;
+    });
+    Left()->m_bTopologyModified = 0;
+    QTest::mouseDClick(orv::Control<orv::CColorButton>(page, orv::IDC_BN_TX_BUTTON + 1),
+                       Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(orv::GetNodeAlias(rep), "Stage left");
+    EXPECT_EQ(rep->m_pService->bIcon, 5);
+    EXPECT_EQ(orv::Control<QLabel>(page, orv::IDC_BN_TX_NAME + 1)->text().toStdString(),
+              "Stage left");
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(rep)->text(0).contains("[Stage left]"));
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+
+    // A cancelled dialog changes nothing; an empty port's node takes an alias too.
+    answer = false;
+    page->BnDbClickedButtonOut(0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(orv::GetNodeAlias(Root()->Child(0)), "");
 }
 
 TEST_F(ApplyAll, NothingStartsWhileBusyOrWithoutASelection) {

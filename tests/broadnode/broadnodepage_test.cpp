@@ -289,42 +289,6 @@ TEST_F(PortPage, AGroupMemberShowsItsGroup) {
     EXPECT_EQ(Text(page.get(), IDC_BN_GROUP), "Group: GP-07");
 }
 
-TEST_F(PortPage, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
-    CTuningNode* rx = orvtest::PlaceDevice(root.get(), 1, orvtest::kRx300);
-    orvtest::PlaceDisplay(root.get(), kExpansionSlot);
-    std::vector<PortAliasEdit> asked;
-    bool answer = true;
-    CBroadNodePage::SetPortAliasEditor([&](QWidget*, PortAliasEdit* edit) {
-        asked.push_back(*edit);
-        edit->alias = u"Stage left";
-        edit->bIcon = 5;
-        return answer;
-    });
-    auto page = Show();
-    QTest::mouseDClick(Control<CColorButton>(page.get(), IDC_BN_TX_BUTTON + 1), Qt::LeftButton);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].bAliasPort, 0x81);
-    EXPECT_EQ(asked[0].alias, u"");
-    EXPECT_EQ(GetNodeAlias(rx), "Stage left");
-    EXPECT_EQ(rx->m_pService->bIcon, 5);
-    EXPECT_EQ(Text(page.get(), IDC_BN_TX_NAME + 1), "Stage left");
-    EXPECT_EQ(context.modified, 1);
-
-    // The local port's node is the expansion child; a cancelled dialog changes nothing.
-    answer = false;
-    QTest::mouseDClick(Control<CColorButton>(page.get(), IDC_BN_LOCAL_BUTTON), Qt::LeftButton);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].bAliasPort, 0x80);
-    EXPECT_EQ(GetNodeAlias(root->Child(kExpansionSlot)), "");
-    EXPECT_EQ(context.modified, 1);
-
-    // In a detected topology a double-click does nothing.
-    context.manual = false;
-    page->BnDbClickedButtonOut(1);
-    EXPECT_EQ(asked.size(), 2u);
-    CBroadNodePage::SetPortAliasEditor(nullptr);
-}
-
 class VidPage : public PortPage {};
 
 TEST_F(VidPage, RowsFollowTheNodesCapabilities) {
