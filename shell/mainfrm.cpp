@@ -92,16 +92,6 @@ const CommandText kPrompts[] = {
     {ID_APP_ABOUT, "Display program information and version\n About "},
 };
 
-// Commands whose features are not in this program yet: shown, never enabled.
-bool NotYetAvailable(int id) {
-    switch (id) {
-    case ID_APPLY_ALL_DEVICES:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const int kToolbarLayout[] = {ID_OPEN_DEVICE,
                               ID_SAVE_DEVICE,
                               ID_SAVE_DEVICE_AS,
@@ -413,8 +403,6 @@ bool CMainFrame::TreeCommandAvailable(int column) {
 }
 
 bool CMainFrame::CommandEnabled(int id) {
-    if (NotYetAvailable(id))
-        return false;
     // New starts both views again: never under a running worker.
     if (id == ID_FILE_NEW)
         return !AnyWorkerBusy();
@@ -620,6 +608,14 @@ void CMainFrame::OnCommand(int id) {
             return;
         tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
         m_pLeftView->m_bTopologyModified = 1;
+        break;
+    case ID_APPLY_ALL_DEVICES:
+        if (busy)
+            return;
+        if (type == 2 && m_pLeftView->m_pSelectedGroup)
+            m_pMainView->ApplyAllDevices(2, 0);
+        else if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            m_pMainView->ApplyAllDevices(0, 1);
         break;
     case ID_DETECT_DEVICE:
         if (busy || !SaveModifiedTopology())

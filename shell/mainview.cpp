@@ -6,6 +6,7 @@
 #include "link/resultcodes.h"
 #include "link/tcframe.h"
 #include "link/tuningcontrol.h"
+#include "pages/core/applyworker.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
@@ -348,6 +349,55 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     else
         GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
                              MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
+}
+
+bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
+    if (AnyWorkerBusy() || !g_pLeftView)
+        return false;
+    if (ConOpen(ToLinkSettings(g_Setting)) != 1)
+        return false;
+    CTuningNode* node = SelectedTreeNode();
+    if (!node)
+        return false;
+    // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
+    g_pLeftView->m_bManualTopology = 1;
+    g_pLeftView->RebuildPopupMenu();
+    const CGroupNode* chain = nullptr;
+    if (bMode == 2) {
+        if (!g_pLeftView->m_pSelectedGroup)
+            return false;
+        chain = g_pLeftView->m_pSelectedGroup->m_pNext;
+    } else if (bMode != 0) {
+        if (!g_pLeftView->m_pSelectedGNode)
+            return false;
+        chain = g_pLeftView->m_pSelectedGNode->m_pNext;
+    }
+    // The run reads copies: the topology may change under it without harm, and no file of the
+    // view is held open for it.
+    std::shared_ptr<ApplyWorkerParam> param = MakeApplyWorkerParam(
+        bMode, bMode == 0 ? node : nullptr, chain, iValue, m_pProgressSink.get());
+    EnableSheet(false);
+    g_pLeftView->m_bTopologyModified = 1;
+    QPointer<CMainView> self(this);
+    const bool started = StartJob(
+        "apply-to-all", &g_bWorkerBusy,
+        [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
+        [self](const JobEnd& end) {
+            if (self)
+                self->OnApplied(end);
+        });
+    if (!started)
+        EnableSheet(true);
+    return started;
+}
+
+void CMainView::OnApplied(const JobEnd& end) {
+    if (end.iMessageRow)
+        GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
+    EnableSheet(true);
+    if (m_pProgress)
+        m_pProgress->SetPos(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 

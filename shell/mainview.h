@@ -58,8 +58,10 @@ public:
     void CreateFrameBars();
     bool HasSheet() const override { return m_bSheetCreated != 0; }
     void EnableSheet(bool enable) override;
-    // Apply-to-all arrives with its worker.
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
+    // Starts the apply-to-all run: mode 0 the selected node and the devices on its direct
+    // links, 2 the selected group head's members, any other the members after the selected
+    // member. True when the run started.
+    bool ApplyAllDevices(uint8_t bMode, int iValue) override;
     void RepaintMain() override;
 
     int ScaleByDpi(int v) const override { return v * m_iDpiScale / 1000; }
@@ -109,6 +111,7 @@ private:
     int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
     void OnDetected(std::unique_ptr<struct CTuningNode> root, int count, int linkError,
                     bool stopped);
+    void OnApplied(const JobEnd& end);
     // The restart's wait on the worker: 8 s, then the link anew and up to two descriptor reads
     // 2 s apart. Shows nothing; *failure gets the link's text when it cannot be opened.
     static JobEnd RebootWait(const uint8_t* packet, const LinkSettings& settings,

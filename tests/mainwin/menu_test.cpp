@@ -13,10 +13,6 @@ namespace {
 
 using orvtest::MainWinFixture;
 
-bool LaterIssue(int id) {
-    return id == orv::ID_APPLY_ALL_DEVICES;
-}
-
 struct RowCase {
     uint8_t manual;
     uint8_t selectedType;
@@ -36,7 +32,7 @@ TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
         const bool table = orv::kInitialMenuItemEnabled[row][k] != 0;
         EXPECT_EQ(Left()->m_tree->m_bMenuItemEnabled[row][k], orv::kInitialMenuItemEnabled[row][k]);
         // Commands whose features arrive later stay greyed whatever the table says.
-        EXPECT_EQ(frame->Action(id)->isEnabled(), table && !LaterIssue(id)) << "command " << id;
+        EXPECT_EQ(frame->Action(id)->isEnabled(), table) << "command " << id;
     }
     // The tree's own menu shows the same row.
     Left()->m_tree->m_bMenuRebuild = 1;
