@@ -174,7 +174,9 @@ std::string InterfaceName(unsigned ifIndex) {
     char name[IF_NAMESIZE] = {};
     if (ifIndex && if_indextoname(ifIndex, name))
         return name;
-    return "#" + std::to_string(ifIndex);
+    std::string number = "#"; // appended, not "#" + ...: GCC 12's -Wrestrict misreads that
+    number += std::to_string(ifIndex);
+    return number;
 }
 
 NetAddrOps& GetNetAddrOps() {
