@@ -9,7 +9,13 @@ cd "$ROOT"
 
 ./scripts/deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release --parallel
+# Only what this script starts: the console, and for the demo the simulator and its sample
+# files (the tests are built by ./test.sh).
+if [ "${1:-}" = "--demo" ]; then
+    cmake --build build-release --parallel --target orvanta orvanta-devsim orvanta-mkimages
+else
+    cmake --build build-release --parallel --target orvanta
+fi
 
 if [ "${1:-}" = "--demo" ]; then
     exec ./scripts/demo.sh "$ROOT/build-release" "${@:2}"

@@ -139,9 +139,13 @@ int BufDiffers(const void* a, const void* b, int n) {
     return n > 0 && std::memcmp(a, b, static_cast<size_t>(n)) != 0 ? 1 : 0;
 }
 
-int NameDiffers(const void* a, const void* b, int n) { return BufDiffers(a, b, n); }
+int NameDiffers(const void* a, const void* b, int n) {
+    return BufDiffers(a, b, n);
+}
 
-int BytesEqual(const void* a, const void* b, int n) { return BufDiffers(a, b, n) ? 0 : 1; }
+int BytesEqual(const void* a, const void* b, int n) {
+    return BufDiffers(a, b, n) ? 0 : 1;
+}
 
 uint16_t Sum16(const uint8_t* bytes, uint16_t n) {
     uint16_t sum = 0;
@@ -157,16 +161,22 @@ uint8_t Sum8(const uint8_t* bytes, uint16_t n) {
     return sum;
 }
 
-uint8_t Sum8Check(const uint8_t* bytes, uint16_t n) { return Sum8(bytes, n); }
+uint8_t Sum8Check(const uint8_t* bytes, uint16_t n) {
+    return Sum8(bytes, n);
+}
 
 uint8_t Checksum8(const uint8_t* bytes, uint16_t n, bool negate) {
     uint8_t sum = Sum8(bytes, n);
     return negate ? static_cast<uint8_t>(0u - sum) : sum;
 }
 
-int Sum8NonZero(const uint8_t* bytes, uint16_t n) { return Sum8(bytes, n) != 0 ? 1 : 0; }
+int Sum8NonZero(const uint8_t* bytes, uint16_t n) {
+    return Sum8(bytes, n) != 0 ? 1 : 0;
+}
 
-void DelayMs(uint32_t ms) { LinkSleepMs(ms); }
+void DelayMs(uint32_t ms) {
+    LinkSleepMs(ms);
+}
 
 int IntToTextZeroPadW(int value, std::string* text, int radix, int width) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -238,7 +248,9 @@ uint32_t SecondsSince2000(uint8_t years, int month, int day, int hour, int minut
     return days * 86400u + static_cast<uint32_t>(hour * 3600 + minute * 60 + second);
 }
 
-int GetOsVersionCode() { return 255; }
+int GetOsVersionCode() {
+    return 255;
+}
 
 void TraceSystemError(int errorCode) {
     char buffer[256];

@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "link/linkhooks.h"
+#include "link/portholders.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/serialports.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -26,6 +28,8 @@ uint16_t g_wComReadTimeOut = 50;
 namespace {
 std::atomic<uint8_t> g_bComPortOpen{255}; // number of the open COMn, 255 when none
 std::atomic<uint8_t> g_bComBusy{0};
+// The open port reported a hang-up or an I/O error: the device or its adapter is gone.
+std::atomic<bool> g_bComHungUp{false};
 
 struct BusyScope {
     BusyScope() { g_bComBusy = 1; }
@@ -64,14 +68,18 @@ void WaitReady(int fd, short events, int ms, uint32_t fallbackMs) {
         return;
     pollfd p{fd, events, 0};
     int r = poll(&p, 1, ms);
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        g_bComHungUp = true;
         SleepMs(fallbackMs < static_cast<uint32_t>(ms) ? fallbackMs : static_cast<uint32_t>(ms));
+    }
 }
 
 int ReadSome(int fd, uint8_t* buffer, int count) {
     if (fd < 0 || count <= 0)
         return 0;
     ssize_t r = read(fd, buffer, static_cast<size_t>(count));
+    if (r < 0 && (errno == EIO || errno == ENXIO))
+        g_bComHungUp = true;
     return r > 0 ? static_cast<int>(r) : 0;
 }
 
@@ -110,13 +118,25 @@ std::string ComOpenHint(const std::string& path, int error) {
     }
 }
 
-int ComOpenDevice(const std::string& path, int speed, int* error) {
+int ComOpenDevice(const std::string& path, int speed, int* error, std::string* holder) {
     *error = 0;
     speed_t code = 0;
     if (speed != 0 && (code = SpeedCode(speed)) == 0) {
         *error = EINVAL;
         return -1;
     }
+    // A port another program has locked is not even opened (an open and close of an idle
+    // terminal can drop its modem lines); one that another process has open is closed again at
+    // once, untouched: nothing here may change its settings or empty its queues.
+    std::string who;
+    auto held = [&] {
+        *error = EBUSY;
+        if (holder)
+            *holder = who;
+        return -1;
+    };
+    if (FindLockHolder(path, &who))
+        return held();
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
@@ -129,15 +149,17 @@ int ComOpenDevice(const std::string& path, int speed, int* error) {
     };
     if (!isatty(fd))
         return fail(ENOTTY);
-    // Both locks: TIOCEXCL keeps out other openers of the terminal (but not root), flock keeps
-    // out every program that honours it, root included.
+    if (FindOpenHolder(path, &who)) {
+        close(fd);
+        return held();
+    }
+    // Both locks: flock keeps out every program that honours it, root included (and is asked
+    // first, so a holder's terminal flags are never touched); TIOCEXCL keeps out other openers of
+    // the terminal (but not root).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? EBUSY : errno);
     if (ioctl(fd, TIOCEXCL) != 0)
         return fail(errno);
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int e = errno == EWOULDBLOCK ? EBUSY : errno;
-        ioctl(fd, TIOCNXCL);
-        return fail(e);
-    }
     if (speed != 0) {
         termios tio{};
         if (tcgetattr(fd, &tio) != 0) {
@@ -159,20 +181,30 @@ int ComOpenDevice(const std::string& path, int speed, int* error) {
         // DTR and RTS held off; a pseudo-terminal refuses modem-line calls, which is fine.
         int lines = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd, TIOCMBIC, &lines);
+        // Only a port opened for use starts empty; a scan leaves the queues as they are.
+        tcflush(fd, TCIOFLUSH);
     }
-    tcflush(fd, TCIOFLUSH);
     return fd;
 }
 
-void ComCloseDevice(int fd) {
+void ComCloseDevice(int fd, bool flush) {
     if (fd < 0)
         return;
-    tcflush(fd, TCIOFLUSH);
+    if (flush)
+        tcflush(fd, TCIOFLUSH);
     // The exclusive mode stays on the terminal while anyone else holds it open; clear it so the
     // next open (ours or another program's) is not refused.
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
     close(fd);
+}
+
+bool ComPortUsable(int fd) {
+    // A serial driver that found no UART at the address says so; such a port cannot carry bytes.
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN)
+        return false;
+    return true;
 }
 
 int ComOpenPort(int port, int speed, std::string* hint) {
@@ -189,20 +221,25 @@ int ComOpenPort(int port, int speed, std::string* hint) {
         return -1;
     }
     int error = 0;
-    int fd = ComOpenDevice(path, speed, &error);
+    std::string holder;
+    int fd = ComOpenDevice(path, speed, &error, &holder);
     if (fd < 0) {
         ORV_TRACE("ComOpenPort(): cannot open %s\r\n", path.c_str());
         TraceSystemError(error);
-        if (hint)
+        if (hint) {
             *hint = error == EINVAL && SpeedCode(speed) == 0
                         ? "The speed of " + std::to_string(speed) +
                               " baud is not supported (19200, 38400 or 57600)."
                         : ComOpenHint(path, error);
+            if (!holder.empty() && !hint->empty())
+                *hint = hint->substr(0, hint->size() - 1) + " (" + holder + ").";
+        }
         g_hComPort = -1;
         return -1;
     }
     g_hComPort = fd;
     g_bComPortOpen = static_cast<uint8_t>(port);
+    g_bComHungUp = false;
     return fd;
 }
 
@@ -283,6 +320,8 @@ int ComWriteCommBlock(const uint8_t* buffer, int n) {
             continue;
         }
         if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO || errno == EPIPE)
+                g_bComHungUp = true;
             ORV_TRACE("   Error, write()=FALSE\r\n");
             TraceSystemError(errno);
             break;
@@ -328,7 +367,8 @@ int ComEnumPorts(uint8_t* list) {
     if (g_hComPort >= 0)
         ComClosePort();
     int found = 0;
-    // Only the line settings are left alone: the scan must not disturb a device it finds.
+    // The scan only opens and closes: no line settings, no flush, and a port that another
+    // program holds is not opened at all. Ports without hardware behind them are left out.
     for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n) {
         std::string path = ComPortPath(n);
         if (path.empty())
@@ -340,8 +380,13 @@ int ComEnumPorts(uint8_t* list) {
             TraceSystemError(error);
             continue;
         }
+        const bool usable = ComPortUsable(fd);
+        ComCloseDevice(fd, false);
+        if (!usable) {
+            ORV_TRACE("no UART\r\n");
+            continue;
+        }
         list[found++] = static_cast<uint8_t>(n);
-        ComCloseDevice(fd);
         ORV_TRACE("Found\r\n");
     }
     return found;
@@ -377,6 +422,9 @@ void ComTransport::SetReadTimeOut(uint16_t t) {
 }
 bool ComTransport::IsOpen() {
     return ComIsOpen() == 1;
+}
+bool ComTransport::Lost() {
+    return ComIsOpen() != 1 || g_bComHungUp.load();
 }
 void ComTransport::ClearRxBuff() {
     ComClearRxBuff();

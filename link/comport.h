@@ -30,10 +30,15 @@ void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
 // Scans COM1 to COM80 through the port map; fills list (12 numbers at most), returns the count.
 int ComEnumPorts(uint8_t* list);
 
-// Opens a serial device as ComOpenPort does (exclusive, raw, speed; speed 0 leaves the line
-// settings alone). Returns the descriptor, or -1 with *error set to the errno.
-int ComOpenDevice(const std::string& path, int speed, int* error);
-void ComCloseDevice(int fd);
+// Opens a serial device as ComOpenPort does (exclusive, raw, speed, emptied; speed 0, the scan,
+// leaves the line settings and the queues alone). A device that another program holds (a UUCP
+// lock file, another process of the user with it open) is not opened: -1 with EBUSY and
+// *holder (may be null) naming the holder. Returns the descriptor, or -1 with *error set.
+int ComOpenDevice(const std::string& path, int speed, int* error, std::string* holder = nullptr);
+// flush: empty both queues first (a port the console used).
+void ComCloseDevice(int fd, bool flush = true);
+// False for a serial port whose driver reports no UART behind it.
+bool ComPortUsable(int fd);
 // The line for the user after a failed open of path with errno error (empty when none helps).
 std::string ComOpenHint(const std::string& path, int error);
 // Waits until the open port has bytes to read or ms pass.
@@ -53,6 +58,7 @@ public:
     void SetReadTimeOut(uint16_t t) override;
     bool IsOpen() override;
     void ClearRxBuff() override;
+    bool Lost() override;
 };
 
 ComTransport& SerialTransport();

@@ -44,23 +44,20 @@ Transport* ConGetTransport(uint16_t linkType) {
     return Slot(linkType);
 }
 
-int ConOpen(const LinkSettings& s) {
+int ConOpenQuiet(const LinkSettings& s, std::string* message) {
     if (LinkCallRefused())
         return 0; // the link is in use by the exchange that waits
     LinkGuard guard(LinkMutex());
     LinkShowIcon(true);
     int result = 0;
-    std::string hint;
+    std::string hint, text;
     if (s.linkType == 0) {
         Transport* t = Slot(0);
         if (t && t->Open(s, &hint)) {
             g_wLinkType = 0;
             result = 1;
         } else {
-            std::string text = FormatText(LocalText(g_LinkErr, 1), s.comPort);
-            if (!hint.empty())
-                text += "\r\n" + hint;
-            ShowMessage(text, MsgIcon::Stop);
+            text = FormatText(LocalText(g_LinkErr, 1), s.comPort);
         }
     } else if (s.linkType == 1) {
         Transport* t = Slot(1);
@@ -68,17 +65,25 @@ int ConOpen(const LinkSettings& s) {
             g_wLinkType = 1;
             result = 1;
         } else {
-            std::string text =
-                FormatText(LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
-                           static_cast<int>((s.deviceIp >> 16) & 0xFF),
-                           static_cast<int>((s.deviceIp >> 8) & 0xFF),
-                           static_cast<int>(s.deviceIp & 0xFF), static_cast<int>(s.servicePort));
-            if (!hint.empty())
-                text += "\r\n" + hint;
-            ShowMessage(text, MsgIcon::Stop);
+            text = FormatText(LocalText(g_LinkErr, 2), static_cast<int>((s.deviceIp >> 24) & 0xFF),
+                              static_cast<int>((s.deviceIp >> 16) & 0xFF),
+                              static_cast<int>((s.deviceIp >> 8) & 0xFF),
+                              static_cast<int>(s.deviceIp & 0xFF), static_cast<int>(s.servicePort));
         }
     }
+    if (!text.empty() && !hint.empty())
+        text += "\r\n" + hint;
+    if (message)
+        *message = text;
     LinkShowIcon(false);
+    return result;
+}
+
+int ConOpen(const LinkSettings& s) {
+    std::string message;
+    const int result = ConOpenQuiet(s, &message);
+    if (!result && !message.empty())
+        ShowMessage(message, MsgIcon::Stop);
     return result;
 }
 
@@ -127,6 +132,19 @@ int ConIsOpen() {
 void ConClearRxBuff() {
     if (Transport* t = Active())
         t->ClearRxBuff();
+}
+
+bool ConLinkLost() {
+    Transport* t = Active();
+    return !t || t->Lost();
+}
+
+void ConGetComStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
+    ComGetStatus(port, busy, open);
+}
+
+void ConGetSocStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected) {
+    SocGetStatus(address, port, status, connected);
 }
 
 } // namespace orv

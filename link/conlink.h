@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace orv {
 
@@ -16,7 +17,11 @@ extern uint16_t g_wLinkType;
 void ConSetTransport(uint16_t linkType, Transport* transport);
 Transport* ConGetTransport(uint16_t linkType);
 
+// Opens the link chosen by settings.linkType; on failure shows the link's message once.
 int ConOpen(const LinkSettings& settings);
+// As ConOpen, but shows nothing: on failure *message (may be null) receives the text ConOpen
+// would show, for a caller that reports the whole action's failure once.
+int ConOpenQuiet(const LinkSettings& settings, std::string* message);
 // n = 0 is the text protocol's prompt read (ConReadPrompt with kPromptBufferSize).
 int ConReceiveData(uint8_t* buffer, int n, int* received);
 // The prompt read on the active link into buffer of capacity bytes (ReadPromptReply).
@@ -27,6 +32,11 @@ int ConPurgePort();
 void ConSetReadTimeOut(uint16_t t);
 int ConIsOpen();
 void ConClearRxBuff();
+// The active link can no longer carry bytes (a hung-up port, a dropped connection, none open).
+bool ConLinkLost();
+// The serial and TCP/IP transports' status, whatever the active link is.
+void ConGetComStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
+void ConGetSocStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected);
 
 // Held for a whole command exchange (port-mode check, frame and reply, or a text command), so
 // two threads never interleave bytes on the link. Recursive: the layers nest.

@@ -91,7 +91,11 @@ unsigned ChooseInterfaceForAddress() {
     return chosen ? chosen : loopback;
 }
 
-bool AddIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::string* reason) {
+namespace {
+
+// One RTM_NEWADDR or RTM_DELADDR request and its acknowledgement.
+bool ChangeIpv4Address(uint16_t type, unsigned ifIndex, uint32_t address, uint32_t mask,
+                       std::string* reason) {
     auto fail = [&](const std::string& why) {
         if (reason)
             *reason = why;
@@ -112,19 +116,21 @@ bool AddIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::stri
         char attributes[64];
     } request{};
     request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifaddrmsg));
-    request.header.nlmsg_type = RTM_NEWADDR;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK | NLM_F_CREATE | NLM_F_EXCL;
+    request.header.nlmsg_type = type;
+    request.header.nlmsg_flags = type == RTM_NEWADDR
+                                     ? NLM_F_REQUEST | NLM_F_ACK | NLM_F_CREATE | NLM_F_EXCL
+                                     : NLM_F_REQUEST | NLM_F_ACK;
     request.header.nlmsg_seq = 1;
     request.message.ifa_family = AF_INET;
     request.message.ifa_prefixlen = static_cast<unsigned char>(prefix);
     request.message.ifa_scope = RT_SCOPE_UNIVERSE;
     request.message.ifa_index = ifIndex;
     const uint32_t net = htonl(address);
-    for (unsigned short type :
+    for (unsigned short attributeType :
          {static_cast<unsigned short>(IFA_LOCAL), static_cast<unsigned short>(IFA_ADDRESS)}) {
         auto* attribute = reinterpret_cast<rtattr*>(reinterpret_cast<char*>(&request) +
                                                     NLMSG_ALIGN(request.header.nlmsg_len));
-        attribute->rta_type = type;
+        attribute->rta_type = attributeType;
         attribute->rta_len = RTA_LENGTH(sizeof net);
         std::memcpy(RTA_DATA(attribute), &net, sizeof net);
         request.header.nlmsg_len =
@@ -152,6 +158,30 @@ bool AddIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::stri
     if (error != 0)
         return fail(std::string("netlink: ") + strerror(error));
     return true;
+}
+
+} // namespace
+
+bool AddIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::string* reason) {
+    return ChangeIpv4Address(RTM_NEWADDR, ifIndex, address, mask, reason);
+}
+
+bool RemoveIpv4Address(unsigned ifIndex, uint32_t address, uint32_t mask, std::string* reason) {
+    return ChangeIpv4Address(RTM_DELADDR, ifIndex, address, mask, reason);
+}
+
+std::string InterfaceName(unsigned ifIndex) {
+    char name[IF_NAMESIZE] = {};
+    if (ifIndex && if_indextoname(ifIndex, name))
+        return name;
+    std::string number = "#"; // appended, not "#" + ...: GCC 12's -Wrestrict misreads that
+    number += std::to_string(ifIndex);
+    return number;
+}
+
+NetAddrOps& GetNetAddrOps() {
+    static NetAddrOps ops;
+    return ops;
 }
 
 } // namespace orv

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace orv {
 
@@ -169,6 +171,14 @@ void DropConnection(bool clearRing) {
     g_SockRxRing.arrived.notify_all();
 }
 
+// Ends the connection; an address the console added stays for the connection made next.
+void CloseConnection() {
+    g_SockRxRing.purge = 1;
+    StopReader();
+    DropConnection(true);
+    g_SockRxRing.purge = 0;
+}
+
 } // namespace
 
 void SocAppendRxFifo(const uint8_t* bytes, int n) {
@@ -185,12 +195,42 @@ void SocAppendRxFifo(const uint8_t* bytes, int n) {
     r.arrived.notify_all();
 }
 
-int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason) {
-    (void)deleteMode; // never used: an added address stays
-    if (HasIpv4Address(client, mask))
+namespace {
+
+// The client address the console put on an interface, to be taken off again; and the
+// additions the user agreed to in this run, which a reconnection makes again without asking.
+struct AddedAddress {
+    unsigned ifIndex = 0;
+    uint32_t address = 0;
+    uint32_t mask = 0;
+    bool operator==(const AddedAddress&) const = default;
+};
+std::mutex g_addressMutex;
+std::optional<AddedAddress> g_added;
+std::vector<AddedAddress> g_agreed;
+
+} // namespace
+
+// clang-format off
+const KeyedText g_ClientAddressText[] = {
+    {"1", "The client address %s/%d is not on any network interface of this PC.\r\nAdd it to the interface %s ?\r\nOrvanta removes it again when the link closes.",
+     "用戶端位址 %s/%d 不在本電腦的任何網路介面上。\r\n要將它加入介面 %s 嗎 ?\r\n連線關閉時 Orvanta 會再將它移除。",
+     "客户端地址 %s/%d 不在本计算机的任何网络接口上。\r\n要将它添加到接口 %s 吗 ?\r\n连接关闭时 Orvanta 会再将它移除。"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
+int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason,
+                         bool mayAsk) {
+    if (deleteMode) {
+        SocRemoveAddedAddress();
+        return 1;
+    }
+    NetAddrOps& ops = GetNetAddrOps();
+    if (ops.hasAddress(client, mask))
         return 1;
     const std::string what = Ipv4Text(client) + " (mask " + Ipv4Text(mask) + ")";
-    if (!HasNetAdminCapability()) {
+    if (!ops.canAdd()) {
         ORV_TRACE("Error adding IP address: no CAP_NET_ADMIN.\n");
         if (reason)
             *reason = "The client address " + what +
@@ -198,15 +238,58 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::st
                       "settings.";
         return 0;
     }
+    const AddedAddress wanted{ops.chooseInterface(), client, mask};
+    bool agreed = false;
+    {
+        std::lock_guard lock(g_addressMutex);
+        for (const AddedAddress& a : g_agreed)
+            agreed = agreed || a == wanted;
+    }
+    // The machine's interfaces are changed only with the user's word for it.
+    if (!agreed) {
+        const std::string name = ops.interfaceName(wanted.ifIndex);
+        if (!mayAsk || ShowMessageF(MsgIcon::Question, MsgButtons::YesNo,
+                                    LocalText(g_ClientAddressText, 1), Ipv4Text(client).c_str(),
+                                    MaskPrefixLength(mask), name.c_str()) != MsgResult::Yes) {
+            ORV_TRACE("IP address not added.\n");
+            if (reason)
+                *reason = "The client address " + what + " was not added to " + name + ".";
+            return 0;
+        }
+        std::lock_guard lock(g_addressMutex);
+        g_agreed.push_back(wanted);
+    }
     std::string why;
-    if (!AddIpv4Address(ChooseInterfaceForAddress(), client, mask, &why)) {
+    if (!ops.add(wanted.ifIndex, client, mask, &why)) {
         ORV_TRACE("Error adding IP address.\n%s\n", why.c_str());
         if (reason)
             *reason = "The client address " + what + " could not be added: " + why + ".";
         return 0;
     }
     ORV_TRACE("IP address added.\n");
+    std::lock_guard lock(g_addressMutex);
+    g_added = wanted;
     return 1;
+}
+
+void SocForgetClientAddresses() {
+    std::lock_guard lock(g_addressMutex);
+    g_agreed.clear();
+}
+
+void SocRemoveAddedAddress() {
+    std::optional<AddedAddress> added;
+    {
+        std::lock_guard lock(g_addressMutex);
+        added.swap(g_added);
+    }
+    if (!added)
+        return;
+    std::string why;
+    if (GetNetAddrOps().remove(added->ifIndex, added->address, added->mask, &why))
+        ORV_TRACE("IP address removed.\n");
+    else
+        ORV_TRACE("Error removing IP address: %s\n", why.c_str());
 }
 
 int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t mask, int flags,
@@ -219,7 +302,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     const bool open = SocIsOpen() == 1;
     if (last.device == device && last.client == client && last.port == port) {
         if (open && (flags & 1)) {
-            SocCloseConnection();
+            CloseConnection();
         } else if (open) {
             ORV_TRACE("The same Socket already opened\n\r");
             SocPurgePort();
@@ -230,7 +313,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
             ORV_TRACE("Error: another socket already opened, not to created the new one\n\r");
             return -1;
         }
-        SocCloseConnection();
+        CloseConnection();
     }
     // A reader that ended on its own (failed reconnection) is collected here.
     StopReader();
@@ -254,6 +337,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
         if (hint)
             *hint = std::string("The connection failed: ") + strerror(error) + ".";
         g_bConnected = 0;
+        SocRemoveAddedAddress(); // no link: the address goes again
         return -1;
     }
     ORV_TRACE("Succeeded to connect server: %s (port: %d)\r\n", deviceText.c_str(),
@@ -292,7 +376,9 @@ int SocReOpenConnection() {
     // the connection is still the answer the caller waits for.
     if (!ReaderPause(timing.socketReconnectPauseMs))
         return -1;
-    if (peer.device < 0 || !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask))
+    // The reader never asks: a question cannot be answered from this thread.
+    if (peer.device < 0 ||
+        !SocAddLocalIpAddress(0, static_cast<uint32_t>(peer.client), peer.mask, nullptr, false))
         return -1;
     if (!ReaderPause(timing.socketReconnectPauseMs))
         return -1;
@@ -362,10 +448,8 @@ void SocStartThread() {
 
 int SocCloseConnection() {
     ORV_TRACE("SocCloseConnection()\n\r");
-    g_SockRxRing.purge = 1;
-    StopReader();
-    DropConnection(true);
-    g_SockRxRing.purge = 0;
+    CloseConnection();
+    SocRemoveAddedAddress();
     return 1;
 }
 

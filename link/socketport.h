@@ -3,6 +3,7 @@
 // thread (SockThreadProc) that moves everything received into a 4096-byte ring from which the
 // command layers take bytes.
 #include "link/promptread.h"
+#include "link/texttable.h"
 #include "link/transport.h"
 
 #include <atomic>
@@ -46,8 +47,19 @@ void SocSetReadTimeOut(uint16_t t);
 int SocIsOpen();
 void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected);
 void SocStartThread();
+// 1 when the client address with that mask is on an interface: already, or added now. Adding
+// needs CAP_NET_ADMIN and the user's yes to a question naming the address and the interface
+// (asked once per run and address; mayAsk false: never asked, not added). Delete mode removes
+// what was added.
 int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask,
-                         std::string* reason = nullptr);
+                         std::string* reason = nullptr, bool mayAsk = true);
+// Takes an address the console added off its interface again; called when the link closes and
+// at exit.
+void SocRemoveAddedAddress();
+// Forgets the additions the user agreed to in this run (they are asked about again).
+void SocForgetClientAddresses();
+// The question before an address is added (row 1: address, prefix length, interface).
+extern const KeyedText g_ClientAddressText[];
 void SockThreadProc(SockRxRing* ring);
 // Bytes waiting in the ring.
 int SocRxQueued();

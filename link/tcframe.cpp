@@ -24,8 +24,43 @@ uint8_t g_bSuppressModeCheck = 0;
 uint8_t g_bCheckPending = 1;
 uint32_t g_dwLastCommandTick = 0;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// A chattering line cannot hold the caller longer than this many read time-outs.
+constexpr int kMaxQuietRounds = 8;
+
+// Results after which the reply may still be on its way (none came, or a broken one): its late
+// bytes must not become the answer of the next command.
+bool ReplyMayBeLate(int result) {
+    switch (result) {
+    case Err_No_Sync_Byte:
+    case Err_Failed:
+    case Err_Incorrect_Checksum:
+    case Err_Invalid_Response:
+    case Err_Invalid_Parameter:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
+
+void TcSettleLine() {
+    LinkGuard guard(LinkMutex());
+    // Reads with the current read time-out, the failed command's reply wait, until one whole wait
+    // passes without a byte; then both directions are emptied.
+    uint8_t sink[64];
+    for (int round = 0; round < kMaxQuietRounds; ++round) {
+        int received = 0;
+        ConReceiveData(sink, sizeof sink, &received);
+        if (received <= 0)
+            break;
+        ORV_TRACE("TcSettleLine(), %d late bytes dropped\r\n", received);
+    }
+    ConPurgePort();
+}
 
 void TcInitState() {
     LinkGuard guard(LinkMutex());
@@ -39,7 +74,9 @@ void TcSuppressModeCheck(uint8_t flag) {
     g_bSuppressModeCheck = flag;
 }
 
-uint16_t TcChecksum16(const uint8_t* bytes, uint16_t n) { return Sum16(bytes, n); }
+uint16_t TcChecksum16(const uint8_t* bytes, uint16_t n) {
+    return Sum16(bytes, n);
+}
 
 int TcVerifyChecksum16(const uint8_t* bytes, uint16_t n) {
     if (n < 2)
@@ -269,7 +306,10 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
     uint8_t buffer[1 + kMaxFrameBytes];
     buffer[0] = SYNC_BYTE;
     std::memcpy(buffer + 1, frame, frameLength);
-    if (!ConWriteBlock(buffer, frameLength + 1)) {
+    const int written = ConWriteBlock(buffer, frameLength + 1);
+    // A frame may carry the LAN module's password: the send buffer keeps no copy.
+    explicit_bzero(buffer, sizeof buffer);
+    if (!written) {
         ORV_TRACE("TcWriteCommand() failed\r\n");
         return Err_Write_Failed;
     }
@@ -293,6 +333,8 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
     }
     if (result != Err_None && result != Err_Not_Completed)
         ORV_TRACE("TcWriteCommand(), errcode= 0x%X\r\n", result);
+    if (ReplyMayBeLate(result))
+        TcSettleLine();
     return result;
 }
 

@@ -44,6 +44,10 @@ int TcReadResponse();
 uint16_t TcChecksum16(const uint8_t* bytes, uint16_t n);
 int TcVerifyChecksum16(const uint8_t* bytes, uint16_t n);
 int TcProbePortMode();
+// Lets the line fall quiet for the current read time-out (the last command's reply wait) and
+// purges it. TcWriteCommand does this after a missing or broken reply; a reader that refuses a
+// complete reply of the wrong size calls it too, since the real answer may still follow.
+void TcSettleLine();
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy);
 
 } // namespace orv

@@ -4,13 +4,13 @@
 namespace orv {
 
 #define BASIC_MODE_EN                                                                              \
-    "Error !\r\nThe target device is set as Basic mode.\n\rUser only can manage it by "           \
+    "Error !\r\nThe target device is set as Basic mode.\n\rUser only can manage it by "            \
     "Front-Panel or Remote-Control.\n\rOr, switch back to Advanced mode."
-#define BASIC_MODE_CHT                                                                             \
-    "錯誤 !\r\n目標設備已設定為 Basic 模式。\n\r使用者只能透過前面板或遙控器管理它。\n\r"        \
+#define BASIC_MODE_CHT                                                                                                   \
+    "錯誤 !\r\n目標設備已設定為 Basic 模式。\n\r使用者只能透過前面板或遙控器管理它。\n\r" \
     "或者，請切換回 Advanced 模式。"
-#define BASIC_MODE_CHS                                                                             \
-    "错误 !\r\n目标设备已设置为 Basic 模式。\n\r用户只能通过前面板或遥控器管理它。\n\r"          \
+#define BASIC_MODE_CHS                                                                                                \
+    "错误 !\r\n目标设备已设置为 Basic 模式。\n\r用户只能通过前面板或遥控器管理它。\n\r" \
     "或者，请切换回 Advanced 模式。"
 
 const KeyedText g_LinkErr[] = {
@@ -33,7 +33,8 @@ const KeyedText g_GeneralErr[] = {
     {"2", BASIC_MODE_EN, BASIC_MODE_CHT, BASIC_MODE_CHS},
     {"3", "Error !\r\nFailed to communicate with device.", "錯誤 !\r\n無法與設備通訊。",
      "错误 !\r\n无法与设备通信。"},
-    {"4", "Error !\r\nNo device selected.", "錯誤 !\r\n未選擇任何設備。", "错误 !\r\n未选择任何设备。"},
+    {"4", "Error !\r\nNo device selected.", "錯誤 !\r\n未選擇任何設備。",
+     "错误 !\r\n未选择任何设备。"},
     {"5",
      "Error !\r\nThe 'Product Type' of target device is different from the selected "
      "device.\r\nPlease perform 'Detect Device' again.",
@@ -57,17 +58,19 @@ const KeyedText g_GeneralErr[] = {
     {"11", "Error !\r\nThe destination Node is not empty.", "錯誤 !\r\n目的節點不是空的。",
      "错误 !\r\n目标节点不是空的。"},
     {"12", "Error !\r\nCan't add device %s to %s's expanded port.",
-     "錯誤 !\r\n無法將設備 %s 加到 %s 的擴充埠。", "错误 !\r\n无法将设备 %s 添加到 %s 的扩展端口。"},
+     "錯誤 !\r\n無法將設備 %s 加到 %s 的擴充埠。",
+     "错误 !\r\n无法将设备 %s 添加到 %s 的扩展端口。"},
     {"13", "Error !\r\nCan't add device %s to %s's Tx port.",
-     "錯誤 !\r\n無法將設備 %s 加到 %s 的 Tx 埠。", "错误 !\r\n无法将设备 %s 添加到 %s 的 Tx 端口。"},
+     "錯誤 !\r\n無法將設備 %s 加到 %s 的 Tx 埠。",
+     "错误 !\r\n无法将设备 %s 添加到 %s 的 Tx 端口。"},
     {"14", "Error !\r\nExtend over 4 Repeaters.", "錯誤 !\r\n延伸超過 4 台中繼器。",
      "错误 !\r\n延伸超过 4 台中继器。"},
     {"15", "Error !\r\nExpand over 4 Splitters on the root layer.",
      "錯誤 !\r\n根層擴充超過 4 台分配器。", "错误 !\r\n根层扩展超过 4 台分配器。"},
     {"16", "Error !\r\nExpand over 1 Splitters on the Repeater.",
      "錯誤 !\r\n中繼器上擴充超過 1 台分配器。", "错误 !\r\n中继器上扩展超过 1 台分配器。"},
-    {"17", "Error !\r\nCan't copy device to its sub-branch.", "錯誤 !\r\n無法將設備複製到其子分支。",
-     "错误 !\r\n无法将设备复制到其子分支。"},
+    {"17", "Error !\r\nCan't copy device to its sub-branch.",
+     "錯誤 !\r\n無法將設備複製到其子分支。", "错误 !\r\n无法将设备复制到其子分支。"},
     {"18", "Error !\r\nThe selected device is not a Splitter.", "錯誤 !\r\n所選設備不是分配器。",
      "错误 !\r\n所选设备不是分配器。"},
     {"19", "Error !\r\nThis is not an empty port.", "錯誤 !\r\n這不是空的埠。",

@@ -42,6 +42,9 @@ public:
     virtual void SetReadTimeOut(uint16_t t) = 0;
     virtual bool IsOpen() = 0;
     virtual void ClearRxBuff() = 0;
+    // The link can no longer carry bytes (a hung-up line, a dropped connection): a walk over
+    // many devices stops instead of reading every one into a time-out.
+    virtual bool Lost() { return !IsOpen(); }
 };
 
 } // namespace orv

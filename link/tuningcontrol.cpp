@@ -43,7 +43,10 @@ int Send(const char* name, uint8_t command, const uint8_t* packet, const uint8_t
             *dataLength = 0;
         return Err_Invalid_Parameter;
     }
-    return TcWriteCommand(frame, replyKind, timeOut, data, bufferLength, dataLength);
+    const int r = TcWriteCommand(frame, replyKind, timeOut, data, bufferLength, dataLength);
+    // The frame may have carried the LAN module's password: no copy stays behind.
+    explicit_bzero(frame, sizeof frame);
+    return r;
 }
 
 int StatusCommand(const char* name, uint8_t command, const uint8_t* packet, const uint8_t* params,
@@ -80,11 +83,23 @@ int CheckFilled(const char* name, int result, uint16_t received, uint16_t needed
     return result;
 }
 
+// Data of a fixed size: a reply of any other length is some other command's answer (one that
+// came late), so it is refused and the line is let fall quiet before anything else is sent.
+int CheckExact(const char* name, int result, uint16_t received, uint16_t size) {
+    if (result == Err_None && received != size) {
+        ORV_TRACE("Error: %s() reply of %d bytes, %d expected\r\n", name, received, size);
+        TcSettleLine();
+        return Err_Invalid_Response;
+    }
+    return result;
+}
+
+// Reads exactly length bytes of data (the command's fixed size).
 int FixedRead(const char* name, uint8_t command, const uint8_t* packet, const uint8_t* params,
               int paramLength, uint16_t timeOut, uint8_t* buffer, uint16_t length) {
     uint16_t got = 0;
     int r = DataCommand(name, command, packet, params, paramLength, timeOut, buffer, length, &got);
-    return CheckFilled(name, r, got, length);
+    return CheckExact(name, r, got, length);
 }
 
 } // namespace
@@ -115,7 +130,7 @@ int TcGetNodeDescriptor(const uint8_t* packet, NodeDescriptor* desc) {
     uint8_t bytes[kNodeDescriptorSize] = {};
     uint16_t got = 0;
     int r = TcGetNodeDescriptor(packet, bytes, kNodeDescriptorSize, &got);
-    r = CheckFilled("TcGetNodeDescriptor", r, got, kNodeDescriptorSize);
+    r = CheckExact("TcGetNodeDescriptor", r, got, kNodeDescriptorSize);
     if (r == Err_None)
         DecodeNodeDescriptor(bytes, sizeof bytes, desc);
     return r;
@@ -169,7 +184,7 @@ int TcReadPM(const uint8_t* packet, uint8_t cpu, uint32_t address, uint8_t* buff
     PutLe24(p + 1, address);
     uint16_t got = 0;
     int r = Send("TcReadPM", TC_READ_PM, packet, p, 5, kReplyData, 200, buffer, count, &got);
-    return CheckFilled("TcReadPM", r, got, count);
+    return CheckExact("TcReadPM", r, got, count);
 }
 
 int TcWritePM(const uint8_t* packet, uint8_t cpu, uint32_t address, const uint8_t* data,
@@ -327,9 +342,9 @@ int TcAcquireSchedule(const uint8_t* packet, uint8_t schedule, uint8_t* enabled,
     uint16_t got = 0;
     int r = DataCommand("TcAcquireSchedule", TC_ACQUIRE_SCHEDULE, packet, &schedule, 1, 200, b,
                         sizeof b, &got);
-    // The table is 84 bytes whatever the caller asks for.
+    // The reply is the enabled byte and the 84-byte table, whatever the caller asks for.
     const uint16_t n = std::min<uint16_t>(length, kScheduleTableSize);
-    r = CheckFilled("TcAcquireSchedule", r, got, static_cast<uint16_t>(1 + n));
+    r = CheckExact("TcAcquireSchedule", r, got, 1 + kScheduleTableSize);
     if (r == Err_None) {
         *enabled = b[0];
         if (n)
@@ -339,7 +354,11 @@ int TcAcquireSchedule(const uint8_t* packet, uint8_t schedule, uint8_t* enabled,
 }
 
 int TcAcquirePreset(const uint8_t* packet, uint8_t preset, uint8_t* buffer, uint16_t length) {
-    return FixedRead("TcAcquirePreset", TC_ACQUIRE_PRESET, packet, &preset, 1, 100, buffer, length);
+    // A preset's size is the device's AV-setting length: at least what the caller asks for.
+    uint16_t got = 0;
+    int r = DataCommand("TcAcquirePreset", TC_ACQUIRE_PRESET, packet, &preset, 1, 100, buffer,
+                        length, &got);
+    return CheckFilled("TcAcquirePreset", r, got, length);
 }
 
 int TcNodeAddressing(const uint8_t* packet) {

@@ -4,9 +4,10 @@
 // command's reply kind and base time-out, and returns the result code (Err_None on success).
 // Commands never repeat themselves; callers decide about tries and messages.
 //
-// Readers of a fixed amount of data (descriptor record, RTC, compensation, error status,
-// schedule, preset, registers, program memory) return Err_Invalid_Response when the device
-// sends fewer bytes than asked for, so success always means the caller's buffer is filled.
+// Readers of data of a fixed size (the decoded descriptor, RTC, compensation, error status,
+// schedule, registers, program memory) return Err_Invalid_Response for a reply of any other
+// length, and a preset read for one shorter than asked for, so success always means the
+// caller's buffer holds this command's answer.
 #include "link/nodedescriptor.h"
 #include "link/resultcodes.h"
 #include "platform/systemtime.h"

@@ -53,6 +53,16 @@ int SaveUserIconPath(int index, const std::string& folder, const std::string& pa
     StdioFile file;
     if (index != kUserIconCreateFile)
         file = OpenStdioFile(name, "r+b");
+    if (file) {
+        // A damaged file is rebuilt before the record goes in: the next load would rebuild it
+        // anyway and lose the path that was just reported as saved.
+        uint8_t signature[4] = {};
+        if (std::fread(signature, 1, 4, file.get()) != 4 ||
+            std::memcmp(signature, kUserIconSignature, 4) != 0) {
+            ORV_TRACE("SaveUserIconPath(): damaged signature, file rebuilt\r\n");
+            file.reset();
+        }
+    }
     if (!file) {
         if (!CreateEmpty(name, &file))
             return 0;

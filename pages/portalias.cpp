@@ -1,6 +1,7 @@
 #include "pages/portalias.h"
 
 #include "shell/core/aliasfile.h"
+#include "topology/devicepic.h"
 #include "topology/leftview.h"
 #include "topology/treeicons.h"
 
@@ -19,8 +20,8 @@ QIcon PortIcon(int record) {
     return DeviceIcon(k);
 }
 
-bool RunPortAliasDialog(QWidget*, uint8_t) {
-    return false;
+bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort) {
+    return CDevicePic::EditAlias(page, aliasPort);
 }
 
 } // namespace orv

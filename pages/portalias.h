@@ -23,8 +23,7 @@ QString PortName(int record);
 QIcon PortIcon(int record);
 
 // Runs the alias and icon dialog for a port (aliasPort: bit 7 the output side, the low bits
-// the 0-based port) and returns true when the user changed the record. Until that dialog is
-// part of the program there is nothing to run, and the names stay as the alias file has them.
+// the 0-based port) and returns true when the user applied a name and icon to the record.
 bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort);
 
 } // namespace orv

@@ -10,6 +10,8 @@ namespace orv {
 
 namespace {
 
+BeforeRenameHook g_beforeRename = nullptr;
+
 void SetError(int* error, int value) {
     if (error)
         *error = value;
@@ -30,6 +32,10 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t n) {
 }
 
 } // namespace
+
+void SetBeforeRenameHook(BeforeRenameHook hook) {
+    g_beforeRename = hook;
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -109,6 +115,11 @@ bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t n,
         close(fd);
         unlink(temp.c_str());
         SetError(error, e);
+        return false;
+    }
+    if (g_beforeRename && !g_beforeRename(temp)) {
+        close(fd);
+        SetError(error, EINTR);
         return false;
     }
     if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {

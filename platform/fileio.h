@@ -23,6 +23,12 @@ inline bool WriteFileReplacing(const std::string& path, const std::vector<uint8_
     return WriteFileReplacing(path, bytes.data(), bytes.size(), error);
 }
 
+// Tests only: called once the temporary file is written and flushed, before the rename. A false
+// return stops the write there, as a crash at that point would (the temporary file stays, the
+// old file is untouched, the write fails with EINTR). nullptr removes the hook.
+using BeforeRenameHook = bool (*)(const std::string& temporaryPath);
+void SetBeforeRenameHook(BeforeRenameHook hook);
+
 // The folder part of a path ("." for a bare file name).
 std::string FolderOf(const std::string& path);
 

@@ -6,6 +6,8 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
     qtkeychain-qt6-dev fonts-dejavu-core
+    # Chinese glyphs, Traditional and Simplified: without them the Chinese interface shows boxes.
+    fonts-wqy-microhei
     libgtest-dev googletest
     iproute2 edid-decode
 )

@@ -33,8 +33,11 @@ enum FrameCommand : int {
     ID_DISPLAY_ADDRESS = 32899,
     ID_DISPLAY_ADDRESS_DISABLE = 32905,
     ID_DISPLAY_ADDRESS_ENABLE = 32906,
+    ID_FILE_NEW = 57600, // the platform's New (Ctrl+N): the views start over
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680, // F6
+    ID_PREV_PANE = 57681, // Shift+F6
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };

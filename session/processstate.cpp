@@ -3,8 +3,12 @@
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
+#include "link/netaddr.h"
+#include "link/portholders.h"
+#include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/clock.h"
+#include "platform/fileio.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
@@ -18,6 +22,10 @@ namespace orv {
 
 void ResetProcessState() {
     ConClose();
+    SocRemoveAddedAddress();
+    SocForgetClientAddresses();
+    GetNetAddrOps() = NetAddrOps{};
+    GetPortHolderRoots() = PortHolderRoots{};
     ConSetTransport(0, nullptr);
     ConSetTransport(1, nullptr);
     SetLinkHooks({});
@@ -38,6 +46,7 @@ void ResetProcessState() {
     g_pProgressCtrl = nullptr;
     g_bProgressRunning = 0;
     Commands().Clear();
+    SetBeforeRenameHook(nullptr);
 }
 
 } // namespace orv

@@ -107,6 +107,12 @@ void CEnvironment::BuildControls() {
     SetControlId(m_pDeviceIp, kIdDeviceIp);
     m_pServicePort = new QLineEdit(group);
     m_pServicePort->setReadOnly(true);
+    // Read-only and looking it: the window's colour behind the text, as a static field has.
+    QPalette readOnly = m_pServicePort->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        readOnly.setColor(g, QPalette::Base, readOnly.color(g, QPalette::Window));
+    m_pServicePort->setPalette(readOnly);
+    m_pServicePort->setFocusPolicy(Qt::ClickFocus);
     SetControlId(m_pServicePort, kIdServicePort);
 
     int row = 0;
@@ -191,6 +197,7 @@ void CEnvironment::OnInitDialog() {
     m_dwSubnetMask = g_Setting.SubnetMask;
     m_iOptionBit0 = g_Setting.OptionFlags & 1;
 
+    m_bLinkTypeAtOpen = g_Setting.LinkType;
     if (g_Setting.LinkType == 0)
         OnSelectComPort();
     else
@@ -241,6 +248,13 @@ void CEnvironment::OnSelectTcpIp() {
         Control<QWidget>(this, id)->setEnabled(true);
     for (int id : kSerialIds)
         Control<QWidget>(this, id)->setEnabled(false);
+}
+
+void CEnvironment::reject() {
+    // Cancel leaves the link as it was when the dialog opened; the radios change it at once.
+    if (m_bInitDone)
+        g_Setting.LinkType = m_bLinkTypeAtOpen;
+    QDialog::reject();
 }
 
 void CEnvironment::accept() {

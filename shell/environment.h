@@ -35,6 +35,8 @@ public:
     void OnOK();
     // Apply (OnOK); the dialog runs OnInitDialog itself before it is first shown.
     void accept() override;
+    // Cancel: the link type goes back to what it was when the dialog opened.
+    void reject() override;
 
     int m_iComIndex = 0;
     int m_dwServicePort = 0;
@@ -55,6 +57,7 @@ private:
     uint8_t* m_pComPorts;
     int* m_pComPortCount;
     bool m_bInitDone = false;
+    uint8_t m_bLinkTypeAtOpen = 0;
     QRadioButton* m_pComRadio = nullptr;
     QRadioButton* m_pTcpRadio = nullptr;
     QComboBox* m_pComCombo = nullptr;

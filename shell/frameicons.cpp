@@ -104,10 +104,25 @@ QPixmap Draw(int id, int size, bool disabled) {
 
 } // namespace
 
+bool HasDisabledIcon(int id) {
+    // The toolbar table gives no disabled icon (a dash) to these: they show their normal one.
+    switch (id) {
+    case ID_OPEN_DEVICE:
+    case ID_SAVE_DEVICE:
+    case ID_SAVE_DEVICE_AS:
+    case ID_DETECT_DEVICE:
+    case ID_COMMUNICATION_PORT:
+        return false;
+    default:
+        return true;
+    }
+}
+
 QIcon CommandIcon(int id, int size) {
     QIcon icon;
-    icon.addPixmap(Draw(id, size, false), QIcon::Normal);
-    icon.addPixmap(Draw(id, size, true), QIcon::Disabled);
+    const QPixmap normal = Draw(id, size, false);
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(HasDisabledIcon(id) ? Draw(id, size, true) : normal, QIcon::Disabled);
     return icon;
 }
 

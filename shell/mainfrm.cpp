@@ -9,6 +9,7 @@
 #include "link/tcframe.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
+#include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
 #include "shell/core/shelltexts.h"
 #include "shell/environment.h"
@@ -21,6 +22,7 @@
 #include "topology/mtreectl.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -41,6 +43,16 @@ CMainFrame* g_pMainFrame = nullptr;
 const KeyedText g_DisplayAddressText[] = {
     {"1", "Disable", "停用", "禁用"},
     {"2", "Enable", "啟用", "启用"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
+const KeyedText g_CloseJobText[] = {
+    {"1", "A detection is running.\r\nStop it and close Orvanta ?",
+     "裝置偵測正在進行。\r\n要停止偵測並關閉 Orvanta 嗎 ?",
+     "设备检测正在进行。\r\n要停止检测并关闭 Orvanta 吗 ?"},
+    {"2", "Orvanta is waiting for a restarting device.\r\nStop waiting and close Orvanta ?",
+     "Orvanta 正在等待裝置重新啟動。\r\n要停止等待並關閉 Orvanta 嗎 ?",
+     "Orvanta 正在等待设备重新启动。\r\n要停止等待并关闭 Orvanta 吗 ?"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on
@@ -79,24 +91,6 @@ const CommandText kPrompts[] = {
     {ID_APP_EXIT, "Quit the application\n Exit "},
     {ID_APP_ABOUT, "Display program information and version\n About "},
 };
-
-// Commands whose features are not in this program yet: shown, never enabled.
-bool NotYetAvailable(int id) {
-    switch (id) {
-    case ID_OPEN_DEVICE:
-    case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
-    case ID_APPLY_ALL_DEVICES:
-    case ID_ADD_NEW_DEVICE:
-    case ID_REMOVE_DEVICE:
-    case ID_COPY_DEVICE:
-    case ID_PARSE_DEVICE:
-    case ID_EDIT_ALIAS:
-        return true;
-    default:
-        return false;
-    }
-}
 
 const int kToolbarLayout[] = {ID_OPEN_DEVICE,
                               ID_SAVE_DEVICE,
@@ -172,15 +166,28 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
     m_iTreePaneWidth = treeWidth ? treeWidth : 360;
     m_Splitter->setSizes({m_iTreePaneWidth, 660});
+    // A wider window widens the main view; the tree keeps its width.
+    m_Splitter->setStretchFactor(0, 0);
+    m_Splitter->setStretchFactor(1, 1);
     setCentralWidget(m_Splitter);
 
     CreateMenus();
+    CreateAccelerators();
+    // The platform's New has its key only, no menu item.
+    auto* fileNew = new QAction(this);
+    fileNew->setObjectName(QString("cmd%1").arg(ID_FILE_NEW));
+    fileNew->setData(static_cast<int>(ID_FILE_NEW));
+    fileNew->setShortcut(QKeySequence::New);
+    fileNew->setShortcutContext(Qt::WindowShortcut);
+    addAction(fileNew);
+    connect(fileNew, &QAction::triggered, this, [] { Commands().Run(ID_FILE_NEW); });
+    m_actions[ID_FILE_NEW] = fileNew;
     CreateToolBar();
     CreateStatusBar();
     RegisterCommands();
-    m_iComPortCount = ComEnumPorts(m_bComPorts);
-    if (m_iComPortCount < 0 || m_iComPortCount > 12)
-        m_iComPortCount = 0;
+    // No port is scanned at start: opening ports the user did not choose would drop the modem
+    // lines of idle adapters and empty the queues of ports other programs use. The
+    // Communication Port dialog fills the list when it opens.
 
     m_pJobReceiver = std::make_unique<StatusBarJobReceiver>(statusBar(), m_Progress);
     m_pJobs = std::make_unique<JobRunner>(m_pJobReceiver.get());
@@ -224,9 +231,32 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text) {
             a->setStatusTip(T(s.section('\n', 0, 0).toUtf8().constData()));
             a->setToolTip(T(s.section('\n', 1).trimmed().toUtf8().constData()));
         }
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    // The shortcut written after the tab is bound too: a shortcut shown and dead misleads.
+    const QString shortcut = QString::fromUtf8(text).section('\t', 1);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut.toUpper()));
+    // Menu, toolbar and shortcut run the command table, with the command's enabling rule.
+    connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
     m_actions[id] = a;
     return a;
+}
+
+void CMainFrame::CreateAccelerators() {
+    // The accelerator table's pane keys, with no menu item: the next and the previous pane.
+    const std::pair<int, QKeySequence> keys[] = {
+        {ID_NEXT_PANE, QKeySequence(Qt::Key_F6)},
+        {ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6)}};
+    for (const auto& [id, key] : keys) {
+        auto* a = new QAction(this);
+        a->setData(id);
+        a->setObjectName(QString("cmd%1").arg(id));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        const int command = id;
+        connect(a, &QAction::triggered, this, [command] { Commands().Run(command); });
+        addAction(a);
+        m_actions[id] = a;
+    }
 }
 
 void CMainFrame::CreateMenus() {
@@ -373,8 +403,9 @@ bool CMainFrame::TreeCommandAvailable(int column) {
 }
 
 bool CMainFrame::CommandEnabled(int id) {
-    if (NotYetAvailable(id))
-        return false;
+    // New starts both views again: never under a running worker.
+    if (id == ID_FILE_NEW)
+        return !AnyWorkerBusy();
     for (int k = 0; k < 11; ++k)
         if (kTreeCommandIds[k] == id)
             return TreeCommandAvailable(k);
@@ -465,6 +496,19 @@ void CMainFrame::OnDisplayAddress(int id) {
                                                 (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
 
+bool CMainFrame::SaveModifiedTopology() {
+    if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
+        return true;
+    const MsgResult answer =
+        GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None, MsgButtons::OkCancel);
+    update();
+    if (answer != MsgResult::Ok)
+        return true;
+    if (m_pLeftView->SaveTopologyFile() == 0)
+        return true; // nothing to save
+    return m_pLeftView->m_bTopologyModified == 0;
+}
+
 void CMainFrame::RefreshDisplayAddressItem() {
     m_actions[ID_DISPLAY_ADDRESS]->setEnabled(m_pLeftView->m_bManualTopology != 0);
 }
@@ -485,18 +529,73 @@ void CMainFrame::OnCommand(int id) {
     const uint8_t type = tree->m_bSelectedNodeType;
     switch (id) {
     case ID_OPEN_DEVICE:
+        // Nothing may replace or read the topology under a worker.
+        if (g_bWorkerBusy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OpenTopologyFile(1);
+        RefreshDisplayAddressItem();
+        break;
     case ID_SAVE_DEVICE:
-    case ID_SAVE_DEVICE_AS:
-        // Nothing may replace the topology under a worker; the files arrive later.
         if (g_bWorkerBusy)
             return;
+        m_pLeftView->SaveTopologyFile();
+        break;
+    case ID_SAVE_DEVICE_AS:
+        if (g_bWorkerBusy)
+            return;
+        m_pLeftView->SaveTopologyFileAs();
         break;
     case ID_NEW_DEVICE:
-        // Nothing may replace the topology under a worker.
-        if (g_bWorkerBusy)
+        if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
         m_pLeftView->CreateNewTopology();
         RefreshDisplayAddressItem();
+        break;
+    case ID_FILE_NEW:
+        // Both views start over: the tree reopens the topology file of the settings.
+        if (busy || !SaveModifiedTopology())
+            return;
+        m_pLeftView->OnInitialUpdate();
+        m_pMainView->OnInitialUpdate();
+        RefreshDisplayAddressItem();
+        break;
+    case ID_ADD_NEW_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->AddNewDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_REMOVE_DEVICE:
+        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->RemoveDevice(m_pLeftView->m_pThisPictureNode);
+        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
+        break;
+    case ID_COPY_DEVICE:
+        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+            return;
+        tree->CopyDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
+                tree->m_pCopiedNode ? 1 : 0;
+        break;
+    case ID_PARSE_DEVICE:
+        if (busy)
+            return;
+        if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            tree->ParseDevice(m_pLeftView->m_pThisPictureNode);
+        if (tree->m_bCurrentMenuType < kMenuTypeCount)
+            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
+        break;
+    case ID_EDIT_ALIAS:
+        if (busy || type == 1)
+            return;
+        if (type == 2) {
+            if (m_pLeftView->m_pSelectedGroup)
+                tree->EditGNodeAlias(m_pLeftView->m_pSelectedGroup);
+        } else if (m_pLeftView->m_pThisPictureNode) {
+            tree->EditTNodeAlias(m_pLeftView->m_pThisPictureNode);
+        }
         break;
     case ID_JOIN_GROUP:
         if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
@@ -510,8 +609,16 @@ void CMainFrame::OnCommand(int id) {
         tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
         m_pLeftView->m_bTopologyModified = 1;
         break;
-    case ID_DETECT_DEVICE:
+    case ID_APPLY_ALL_DEVICES:
         if (busy)
+            return;
+        if (type == 2 && m_pLeftView->m_pSelectedGroup)
+            m_pMainView->ApplyAllDevices(2, 0);
+        else if (type == 0 && m_pLeftView->m_pThisPictureNode)
+            m_pMainView->ApplyAllDevices(0, 1);
+        break;
+    case ID_DETECT_DEVICE:
+        if (busy || !SaveModifiedTopology())
             return;
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
@@ -556,6 +663,10 @@ void CMainFrame::OnCommand(int id) {
     case ID_APP_EXIT:
         close();
         break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        NextPane();
+        break;
     case ID_APP_ABOUT:
         if (m_onAbout)
             m_onAbout();
@@ -589,26 +700,65 @@ bool CMainFrame::StopJobForClose() {
     return true;
 }
 
+void CMainFrame::NextPane() {
+    // Two panes: the next and the previous one are the other one.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTree = focus && (focus == m_pLeftView || m_pLeftView->isAncestorOf(focus));
+    if (inTree) {
+        m_pMainView->setFocus(Qt::OtherFocusReason);
+        if (QWidget* next = m_pMainView->nextInFocusChain();
+            next && m_pMainView->isAncestorOf(next))
+            next->setFocus(Qt::TabFocusReason);
+    } else {
+        m_pLeftView->m_tree->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A device call may be waiting for its answer below this event: closing waits for it.
+    if (g_bDeviceWaitBusy) {
+        event->ignore();
+        return;
+    }
     if (!StopJobForClose()) {
         event->ignore();
         return;
     }
-    // A detection walks the topology that the shut-down would free, and a device call may be
-    // waiting for its answer below this event: closing waits for both.
-    if (g_bWorkerBusy || g_bDeviceWaitBusy) {
-        event->ignore();
-        return;
+    if (g_bWorkerBusy) {
+        // A detection's walk or a restart's wait may be stopped (at its next read or step);
+        // anything else of that worker (its closing box) keeps the window open.
+        if (!m_pMainView->JobStoppable()) {
+            event->ignore();
+            return;
+        }
+        const int row = m_pJobs->Name() == "reboot" ? 2 : 1;
+        if (GetPrompts().Message(LocalText(g_CloseJobText, row), MsgIcon::Question,
+                                 MsgButtons::YesNo) != MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        m_pJobs->RequestStop();
+        // A read in progress runs to its time-out; the stopped job shows nothing more. The
+        // shut-down's own link calls wait for that read under the link's lock in any case.
+        if (!m_pJobs->Join(kJobStopWaitMs))
+            ORV_TRACE("CMainFrame: the job did not stop in time\r\n");
     }
     if (m_pLeftView)
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |
                                                         ((m_pLeftView->width() + 1) & 0x1FFF));
+    // A topology the user wanted saved is not thrown away when saving it failed.
+    if (!SaveModifiedTopology()) {
+        event->ignore();
+        return;
+    }
     if (m_onClose)
         m_onClose(); // geometry, settings file, alias file
     if (ConIsOpen()) {
         TcSetPortMode(0, 0);
         ConClose();
     }
+    // A client address the console put on an interface goes again, whatever the link did.
+    SocRemoveAddedAddress();
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();

@@ -2,6 +2,7 @@
 // The main window: menu, toolbar, status bar with its panes, and the splitter with the device
 // tree and the main view. Binds every command to the tree, the main view or a dialog, keeps the
 // commands' state in step with the selection and runs the shut-down sequence.
+#include "link/texttable.h"
 #include "session/commands.h"
 
 #include <QMainWindow>
@@ -59,6 +60,10 @@ public:
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
     void RefreshDisplayAddressItem();
+    // Asks whether a modified topology is to be saved before it is replaced or the program ends,
+    // and saves it on OK. False when the save was wanted and failed: nothing may replace the
+    // topology then.
+    bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
 
     uint8_t m_bComPorts[12] = {};
@@ -79,6 +84,9 @@ private:
     bool StopJobForClose();
     void CreateMenus();
     void CreateToolBar();
+    void CreateAccelerators();
+    // F6 and Shift+F6: the keyboard focus goes to the other pane of the splitter.
+    void NextPane();
     void CreateStatusBar();
     QAction* AddCommand(QMenu* menu, int id, const char* text);
     void BuildDisplayAddressMenu();
@@ -112,5 +120,7 @@ private:
 };
 
 extern CMainFrame* g_pMainFrame;
+// The close's questions while a job runs: row 1 a detection, row 2 a restart's wait.
+extern const KeyedText g_CloseJobText[];
 
 } // namespace orv

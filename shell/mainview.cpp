@@ -6,6 +6,8 @@
 #include "link/resultcodes.h"
 #include "link/tcframe.h"
 #include "link/tuningcontrol.h"
+#include "pages/core/applyworker.h"
+#include "platform/clock.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
 #include "session/devicecall.h"
@@ -22,13 +24,24 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace orv {
 
 CMainView* g_pMainView = nullptr;
+
+// clang-format off
+const KeyedText g_RebootStatusText[] = {
+    {"1", "Waiting for the device to restart: %d s", "等待裝置重新啟動：%d 秒", "等待设备重新启动：%d 秒"},
+    {"2", "Reading the restarted device", "正在讀取重新啟動的裝置", "正在读取重新启动的设备"},
+    {"**", "", "", ""},
+};
+// clang-format on
 
 namespace {
 
@@ -214,29 +227,50 @@ void CMainView::SetStatusText(const std::string& text) {
         m_pfnStatusText(text);
 }
 
-int CMainView::OpenLinkCom(uint8_t, uint16_t) {
+namespace {
+
+// One try of the link for a detection: open it and put the device's port into tuning-control
+// mode. On failure *message is the one text for the user: the link's own, or the
+// communication failure when the link opened but no device took the mode.
+bool TryOpenLink(std::string* message) {
+    if (!ConOpenQuiet(ToLinkSettings(g_Setting), message))
+        return false;
+    if (TcSetPortMode(1, 1) == Err_None)
+        return true;
+    *message = LocalText(g_LinkErr, 5);
+    return false;
+}
+
+} // namespace
+
+int CMainView::OpenLinkCom(uint8_t, uint16_t, std::string* message) {
+    std::string text;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (ConOpen(ToLinkSettings(g_Setting)) == 1 && TcSetPortMode(1, 1) == Err_None)
+        if (TryOpenLink(&text))
             return 1;
         DelayMs(50);
     }
+    if (message)
+        *message = text;
     return 0;
 }
 
-int CMainView::OpenLinkTcp(uint32_t, uint32_t, uint32_t) {
+int CMainView::OpenLinkTcp(uint32_t, uint32_t, uint32_t, std::string* message) {
+    std::string text;
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (ConOpen(ToLinkSettings(g_Setting)) == 1 && TcSetPortMode(1, 1) == Err_None)
+        if (TryOpenLink(&text))
             return 1;
+    if (message)
+        *message = text;
     return 0;
 }
 
-int CMainView::ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes,
+int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
                                    uint32_t waitAfterFailMs) {
     int rc = Err_Failed;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::memset(bytes, 0, kNodeDescriptorSize);
-        uint16_t received = 0;
-        rc = TcGetNodeDescriptor(packet, bytes, kNodeDescriptorSize, &received);
+        *desc = NodeDescriptor{};
+        rc = TcGetNodeDescriptor(packet, desc);
         if (rc == Err_None)
             return rc;
         if (rc == Err_Basic_Mode) {
@@ -255,20 +289,22 @@ int CMainView::ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes,
 void CMainView::DetectDevice() {
     if (AnyWorkerBusy() || !g_pLeftView)
         return;
-    if (g_Setting.LinkType == 0) {
-        if (!OpenLinkCom(g_Setting.ComPort, g_Setting.BaudRate)) {
-            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_LinkErr, 1), g_Setting.ComPort);
-            return;
-        }
-    } else if (!OpenLinkTcp(0, 0, 0)) {
-        return; // the link has shown its message
+    // One box for the whole action, whatever the tries met.
+    std::string failure;
+    const int opened = g_Setting.LinkType == 0
+                           ? OpenLinkCom(g_Setting.ComPort, g_Setting.BaudRate, &failure)
+                           : OpenLinkTcp(0, 0, 0, &failure);
+    if (!opened) {
+        if (!failure.empty())
+            ShowMessage(failure, MsgIcon::Stop);
+        return;
     }
     g_pLeftView->ClearTopology();
     g_pLeftView->m_bManualTopology = 0;
-    uint8_t d[kNodeDescriptorSize];
-    if (ReadDescriptorTwice(nullptr, d, 0) != Err_None)
+    NodeDescriptor root;
+    if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
-    if (d[9] == 1) {
+    if (root.Prod_Type == 1) {
         ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
         return;
     }
@@ -285,26 +321,91 @@ void CMainView::DetectDevice() {
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
+    m_bJobStoppable = true;
     StartJob(
         "detect", &g_bWorkerBusy,
-        [param](JobControl& control, IJobReport&) {
+        [self = this, param](JobControl& control, IJobReport& report) {
+            param->pReport = &report;
             DetectTopologyThreadProc(param.get(), &control);
+            param->pReport = nullptr;
+            self->m_bJobStoppable = false;
             JobEnd end;
             end.iResult = param->iCount;
+            end.bStopped = param->bStopped;
             return end;
         },
         [self, param](const JobEnd& end) {
             if (self)
-                self->OnDetected(std::move(param->pDetectRoot), end.iResult);
+                self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
+                                 end.bStopped);
         });
 }
 
-void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count) {
+void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
+                           bool stopped) {
+    SetStatusText({});
+    if (m_pProgress)
+        m_pProgress->SetPos(0);
+    // A stopped walk (the window is closing) shows nothing more and installs nothing.
+    if (stopped)
+        return;
+    // What was read stays in the tree; a lost link is reported as the failure it is.
     if (g_pLeftView)
         g_pLeftView->InstallTopology(std::move(root));
     EnableSheet(true);
-    GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
-                         MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    if (linkError)
+        GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
+                             LocalText(g_WorkerMsg, 21));
+    else
+        GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
+                             MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
+}
+
+bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
+    if (AnyWorkerBusy() || !g_pLeftView)
+        return false;
+    if (ConOpen(ToLinkSettings(g_Setting)) != 1)
+        return false;
+    CTuningNode* node = SelectedTreeNode();
+    if (!node)
+        return false;
+    // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
+    g_pLeftView->m_bManualTopology = 1;
+    g_pLeftView->RebuildPopupMenu();
+    const CGroupNode* chain = nullptr;
+    if (bMode == 2) {
+        if (!g_pLeftView->m_pSelectedGroup)
+            return false;
+        chain = g_pLeftView->m_pSelectedGroup->m_pNext;
+    } else if (bMode != 0) {
+        if (!g_pLeftView->m_pSelectedGNode)
+            return false;
+        chain = g_pLeftView->m_pSelectedGNode->m_pNext;
+    }
+    // The run reads copies: the topology may change under it without harm, and no file of the
+    // view is held open for it.
+    std::shared_ptr<ApplyWorkerParam> param = MakeApplyWorkerParam(
+        bMode, bMode == 0 ? node : nullptr, chain, iValue, m_pProgressSink.get());
+    EnableSheet(false);
+    g_pLeftView->m_bTopologyModified = 1;
+    QPointer<CMainView> self(this);
+    const bool started = StartJob(
+        "apply-to-all", &g_bWorkerBusy,
+        [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
+        [self](const JobEnd& end) {
+            if (self)
+                self->OnApplied(end);
+        });
+    if (!started)
+        EnableSheet(true);
+    return started;
+}
+
+void CMainView::OnApplied(const JobEnd& end) {
+    if (end.iMessageRow)
+        GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
+    EnableSheet(true);
     if (m_pProgress)
         m_pProgress->SetPos(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
@@ -340,11 +441,9 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     ConClose();
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return;
-    uint8_t d[kNodeDescriptorSize];
-    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 0) != Err_None)
-        return;
     NodeDescriptor desc;
-    DecodeNodeDescriptor(d, sizeof d, &desc);
+    if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
+        return;
     const NodeDescriptor& mine = n->m_NodeDescX;
     if (std::memcmp(desc.Product_Code, mine.Product_Code, 8) != 0 ||
         ((desc.wDeviceFlags & kDeviceAltCode) &&
@@ -386,26 +485,105 @@ int CMainView::RebootDevice() {
     CTuningNode* n = SelectedTreeNode();
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
-    uint8_t d[kNodeDescriptorSize];
-    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 0) != Err_None)
-        return 0;
     NodeDescriptor desc;
-    DecodeNodeDescriptor(d, sizeof d, &desc);
+    if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
+        return 0;
     n->m_NodeDescX.wDeviceFlags =
         static_cast<uint16_t>((n->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
                               (desc.wDeviceFlags & kDeviceBootLoader));
-    TcInitializeNode(n->m_bAddressPacket, 0xA0);
+    // A restart the link did not deliver is no restart: nothing to wait for.
+    const int sent = TcInitializeNode(n->m_bAddressPacket, kInitRestart);
+    if (sent != Err_None) {
+        ShowMessage(LocalText(g_LinkErr, sent == Err_Basic_Mode ? 3 : 5), MsgIcon::Stop);
+        return 0;
+    }
     RepaintMain();
-    DelayMs(8000);
+
+    // The device's 8 s and its answer are waited for on the job runner: the window stays alive
+    // and says what it waits for, while the busy flag keeps every device command away.
+    std::array<uint8_t, kAddressPacketSize> packet{};
+    std::memcpy(packet.data(), n->m_bAddressPacket, packet.size());
+    auto result = std::make_shared<NodeDescriptor>();
+    auto failure = std::make_shared<std::string>();
+    QPointer<CMainView> self(this);
+    m_bJobStoppable = true;
+    const LinkSettings settings = ToLinkSettings(g_Setting);
+    StartJob(
+        "reboot", &g_bWorkerBusy,
+        [self = this, packet, result, failure, settings](JobControl& control, IJobReport& report) {
+            JobEnd end =
+                RebootWait(packet.data(), settings, control, report, result.get(), failure.get());
+            self->m_bJobStoppable = false;
+            return end;
+        },
+        [self, n, result, failure](const JobEnd& end) {
+            if (self)
+                self->OnRebooted(n, end, *result, *failure);
+        });
+    return 1;
+}
+
+JobEnd CMainView::RebootWait(const uint8_t* packet, const LinkSettings& settings,
+                             JobControl& control, IJobReport& report, NodeDescriptor* desc,
+                             std::string* failure) {
+    JobEnd end;
+    // Waits ms in short steps, saying how long is left; false when a stop was asked for.
+    auto wait = [&](uint32_t ms) {
+        for (uint32_t waited = 0; waited < ms; waited += kRebootWaitStepMs) {
+            if (control.StopRequested())
+                return false;
+            if (ms == kRebootWaitMs && waited % 1000 == 0)
+                report.Status(FormatText(LocalText(g_RebootStatusText, 1),
+                                         static_cast<int>((ms - waited) / 1000)));
+            SleepMs(std::min(kRebootWaitStepMs, ms - waited));
+        }
+        return true;
+    };
+    if (!wait(kRebootWaitMs)) {
+        end.bStopped = true;
+        return end;
+    }
+    report.Status(LocalText(g_RebootStatusText, 2));
     ConClose();
-    if (ConOpen(ToLinkSettings(g_Setting)) != 1)
-        return 0;
-    if (ReadDescriptorTwice(n->m_bAddressPacket, d, 2000) != Err_None)
-        return 0;
-    DecodeNodeDescriptor(d, sizeof d, &desc);
+    if (!ConOpenQuiet(settings, failure)) {
+        end.iResult = Err_Failed;
+        return end;
+    }
+    int rc = Err_Failed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (control.StopRequested()) {
+            end.bStopped = true;
+            return end;
+        }
+        *desc = NodeDescriptor{};
+        rc = TcGetNodeDescriptor(packet, desc);
+        if (rc == Err_None || rc == Err_Basic_Mode)
+            break;
+        if (!wait(2000)) {
+            end.bStopped = true;
+            return end;
+        }
+    }
+    end.iResult = rc;
+    return end;
+}
+
+void CMainView::OnRebooted(CTuningNode* n, const JobEnd& end, const NodeDescriptor& desc,
+                           const std::string& failure) {
+    SetStatusText({});
+    if (end.bStopped)
+        return;
+    if (!failure.empty()) {
+        ShowMessage(failure, MsgIcon::Stop);
+        return;
+    }
+    if (end.iResult != Err_None) {
+        ShowMessage(LocalText(g_LinkErr, end.iResult == Err_Basic_Mode ? 3 : 5), MsgIcon::Stop);
+        return;
+    }
+    // The topology cannot change while the busy flag is set: the node is still the one read.
     n->m_NodeDescX = desc;
     ShowMessage(LocalText(g_GeneralErr, 10), MsgIcon::Information);
-    return 1;
 }
 
 void CMainView::CreatePropPage(uint8_t productType) {
@@ -464,6 +642,36 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
         }
     }
     LayoutCanvas();
+    if (!bShrink)
+        GrowFrameToSheet();
+}
+
+void CMainView::GrowFrameToSheet() {
+    // A sheet wider or taller than the pane would be cut at its edge: the window grows by what
+    // is missing, as far as the screen allows (a maximised window stays as it is).
+    QWidget* frame = window();
+    if (!m_pSheet || !frame || frame == this || !frame->isVisible() || frame->isMaximized() ||
+        frame->isFullScreen())
+        return;
+    const int missingWidth = m_iPropSheetCx + 2 * frameWidth() - width();
+    const int missingHeight = m_iPropSheetCy + kTitleStripHeight + 2 * frameWidth() - height();
+    if (missingWidth <= 0 && missingHeight <= 0)
+        return;
+    QRect grown = frame->geometry();
+    grown.setWidth(grown.width() + std::max(0, missingWidth));
+    grown.setHeight(grown.height() + std::max(0, missingHeight));
+    if (QScreen* screen = frame->screen()) {
+        const QRect available = screen->availableGeometry();
+        // Never smaller than it was, never (by this) larger than the screen.
+        grown.setWidth(std::max(frame->width(), std::min(grown.width(), available.width())));
+        grown.setHeight(std::max(frame->height(), std::min(grown.height(), available.height())));
+        // Kept on the screen: moved left or up where the grown window would pass its edge.
+        grown.moveLeft(std::max(available.left(),
+                                std::min(grown.left(), available.right() + 1 - grown.width())));
+        grown.moveTop(std::max(available.top(),
+                               std::min(grown.top(), available.bottom() + 1 - grown.height())));
+    }
+    frame->setGeometry(grown);
 }
 
 } // namespace orv

@@ -2,6 +2,9 @@
 // The right pane: the title strip and the selected device's page sheet, and the device-level
 // operations (detect the topology, acquire the selected device, restart it). Holds what the
 // pages share: the AV-setting length and format and the device's status copies.
+#include "link/nodedescriptor.h"
+#include "link/texttable.h"
+#include "link/transport.h"
 #include "session/devicesession.h"
 #include "session/jobrunner.h"
 #include "session/pagecontext.h"
@@ -10,6 +13,7 @@
 #include <QRect>
 #include <QScrollArea>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,18 +41,27 @@ public:
     void OnInitialUpdate();
 
     void DetectDevice();
-    int OpenLinkCom(uint8_t comPort, uint16_t baud);
-    int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp);
+    // Two tries of opening the link and switching the device to tuning-control mode; 1 on
+    // success. On failure nothing is shown: *message (may be null) gets the text to show.
+    int OpenLinkCom(uint8_t comPort, uint16_t baud, std::string* message = nullptr);
+    int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp,
+                    std::string* message = nullptr);
     void AcquireDevice(uint8_t bFromTreeClick) override;
+    // Restarts the selected device and waits for it on the job runner; 1 when the restart went
+    // out and the wait started (its end shows "Done !" or the failure), 0 when nothing started.
     int RebootDevice() override;
     void CreatePropPage(uint8_t productType);
     void DestroyPropPage() override;
     void ResizeFrameToSheet(int bShrink);
+    // Grows the main window so the shown sheet fits its pane (not beyond the screen).
+    void GrowFrameToSheet();
     void CreateFrameBars();
     bool HasSheet() const override { return m_bSheetCreated != 0; }
     void EnableSheet(bool enable) override;
-    // Apply-to-all arrives with its worker.
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
+    // Starts the apply-to-all run: mode 0 the selected node and the devices on its direct
+    // links, 2 the selected group head's members, any other the members after the selected
+    // member. True when the run started.
+    bool ApplyAllDevices(uint8_t bMode, int iValue) override;
     void RepaintMain() override;
 
     int ScaleByDpi(int v) const override { return v * m_iDpiScale / 1000; }
@@ -72,6 +85,8 @@ public:
     static int DpiScaleFor(int logicalDpiX);
     // Waits for the running job's thread to end.
     void JoinWorker();
+    // A detection walks or a restart is waited for: a stop request ends it at its next step.
+    bool JobStoppable() const { return m_bJobStoppable.load(); }
 
     // The hand-built node table, reset at start-up.
     uint8_t (*m_pTreeBuff)[27] = nullptr;
@@ -93,8 +108,17 @@ protected:
 private:
     // Reads the descriptor of packet (null: the device on the link) with up to two tries and
     // shows the Basic-mode or communication message on failure. 128 on success.
-    int ReadDescriptorTwice(const uint8_t* packet, uint8_t* bytes, uint32_t waitAfterFailMs);
-    void OnDetected(std::unique_ptr<struct CTuningNode> root, int count);
+    int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
+    void OnDetected(std::unique_ptr<struct CTuningNode> root, int count, int linkError,
+                    bool stopped);
+    void OnApplied(const JobEnd& end);
+    // The restart's wait on the worker: 8 s, then the link anew and up to two descriptor reads
+    // 2 s apart. Shows nothing; *failure gets the link's text when it cannot be opened.
+    static JobEnd RebootWait(const uint8_t* packet, const LinkSettings& settings,
+                             JobControl& control, IJobReport& report, NodeDescriptor* desc,
+                             std::string* failure);
+    void OnRebooted(CTuningNode* n, const JobEnd& end, const NodeDescriptor& desc,
+                    const std::string& failure);
     void LayoutCanvas();
 
     QWidget* m_pCanvas;
@@ -103,7 +127,13 @@ private:
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
     bool m_bWideSheet = false;
+    std::atomic<bool> m_bJobStoppable{false};
 };
+
+inline constexpr uint32_t kRebootWaitMs = 8000;
+inline constexpr uint32_t kRebootWaitStepMs = 100;
+// The status texts of the restart's wait (rows 1 and 2).
+extern const KeyedText g_RebootStatusText[];
 
 // Set by OnInitialUpdate; null before and after the shut-down.
 extern CMainView* g_pMainView;

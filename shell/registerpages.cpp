@@ -3,6 +3,8 @@
 #include "maintenance/debugpage.h"
 #include "maintenance/edidpage.h"
 #include "maintenance/upgradepage.h"
+#include "pages/broadnodepage.h"
+#include "pages/broadnodevidpage.h"
 #include "pages/infopage.h"
 #include "pages/matrixpage.h"
 #include "pages/schedulepage.h"
@@ -26,6 +28,13 @@ void RegisterPages() {
     });
     CAllControlsSheet::SetPageFactory(
         PageKind::Tools, [](QWidget* sheet, IPageContext* c) { return new CToolsPage(sheet, c); });
+    CAllControlsSheet::SetPageFactory(
+        PageKind::BroadNode,
+        [](QWidget* sheet, IPageContext* context) { return new CBroadNodePage(sheet, context); });
+    CAllControlsSheet::SetPageFactory(PageKind::BroadNodeVid,
+                                      [](QWidget* sheet, IPageContext* context) {
+                                          return new CBroadNodeVidPage(sheet, context);
+                                      });
     CAllControlsSheet::SetPageFactory(PageKind::Upgrade, [](QWidget* sheet, IPageContext* context) {
         return new CUpgradePage(sheet, context);
     });

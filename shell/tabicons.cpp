@@ -24,8 +24,13 @@ QIcon Draw(uint8_t kind) {
         p.drawLine(QPointF(8, 7), QPointF(8, 12));
         p.drawPoint(QPointF(8, 4.5));
         break;
-    case kTitleSetting:
-    case kTitleVideo: // crossing routes
+    case kTitleVideo: // a screen with a play mark
+        p.setBrush(QColor(0xE3, 0xF2, 0xFD));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({QPointF(6.5, 5.5), QPointF(6.5, 10.5), QPointF(10.5, 8)}));
+        break;
+    case kTitleSetting: // crossing routes
         p.drawLine(QPointF(2, 4), QPointF(14, 12));
         p.drawLine(QPointF(2, 12), QPointF(14, 4));
         p.setBrush(ink);

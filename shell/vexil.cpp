@@ -6,9 +6,13 @@
 #include "shell/aboutdlg.h"
 #include "shell/appicon.h"
 #include "shell/core/aliasfile.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/frameplacement.h"
+#include "shell/core/instancelock.h"
 #include "shell/core/settingsfile.h"
 #include "shell/keychainpasswordstore.h"
 #include "shell/mainfrm.h"
+#include "topology/leftview.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -70,6 +74,14 @@ bool CVexil::InitInstance() {
     InstallPlatform();
     g_bLanguage = 0;
     m_LanguageSupport.LoadBestLanguage();
+    // Before any file is read or made: a second console in this folder says so and stops.
+    CaptureCurrentDirectory();
+    if (!m_InstanceLock.Acquire(g_szCurrentDirectory)) {
+        g_bLanguage = static_cast<uint8_t>(GetLanguageIndex(1));
+        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_InstanceLockText, 1),
+                     g_szCurrentDirectory.c_str());
+        return false;
+    }
     LoadConfig();
     g_bLanguage = static_cast<uint8_t>(
         GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
@@ -86,6 +98,9 @@ bool CVexil::InitInstance() {
     m_pMainWnd->show();
     m_pMainWnd->setWindowTitle("Orvanta 2.0");
     m_pMainWnd->setWindowIcon(AppIcon());
+    // The tree view's start-up work: it reopens the topology file of the settings (a first start
+    // tells that there is none yet).
+    m_pMainWnd->LeftView()->OnInitialUpdate();
     return true;
 }
 
@@ -121,17 +136,16 @@ void CVexil::OnAppAbout() {
 }
 
 void CVexil::RestoreGeometry() {
-    const int left = GeometryValue(g_Setting.FrameLeft);
-    const int top = GeometryValue(g_Setting.FrameTop);
-    const QRect rect(left, top, GeometryValue(g_Setting.FrameRight) - left,
-                     GeometryValue(g_Setting.FrameBottom) - top);
-    if (rect.width() < 200 || rect.height() < 150)
-        return;
-    // A place on a screen that is no longer there would hide the window.
-    if (QGuiApplication::screenAt(rect.center()))
-        m_pMainWnd->setGeometry(rect);
-    else
-        m_pMainWnd->resize(rect.size());
+    const FrameRect saved{GeometryValue(g_Setting.FrameLeft), GeometryValue(g_Setting.FrameTop),
+                          GeometryValue(g_Setting.FrameRight),
+                          GeometryValue(g_Setting.FrameBottom)};
+    // The desktop the window may go on: all screens together.
+    QSize screen(1024, 768);
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screen = primary->virtualGeometry().size();
+    const FrameRect r =
+        PlaceMainFrame(saved, screen.width(), screen.height(), m_pMainWnd->m_iDpiScale);
+    m_pMainWnd->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void CVexil::SaveOnClose() {

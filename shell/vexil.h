@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up (platform, language, settings, UI language, command line,
 // aliases, main window), the About command and the shut-down's saving of the settings.
+#include "shell/core/instancelock.h"
 #include "shell/languagesupport.h"
 
 #include <QStringList>
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<PasswordStore> m_pOwnPasswords;
     PasswordStore* m_pPasswords = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    // Held for the whole run: one console per working folder.
+    InstanceLock m_InstanceLock;
 };
 
 } // namespace orv

@@ -94,6 +94,8 @@ void CDeviceType::OnInitDialog() {
             m_pCombo->addItem(QString::fromUtf8(row.text));
     }
     m_pCombo->setCurrentIndex(m_pCombo->count() > 0 ? m_iSelectedRow : -1);
+    // Nothing fits the node: there is nothing to apply (a kind 0 would slip through).
+    Control<QPushButton>(this, kIdOk)->setEnabled(m_pCombo->count() > 0);
 }
 
 void CDeviceType::accept() {
@@ -104,6 +106,10 @@ void CDeviceType::OnOK() {
     if (!m_bInitDone)
         OnInitDialog();
     m_iSelectedRow = m_pCombo->currentIndex();
+    if (m_iSelectedRow < 0) {
+        QDialog::reject();
+        return;
+    }
     if (m_pView) {
         if (m_pView->m_bGroupMode == 1)
             m_pView->m_bSelectedKind = m_iSelectedRow;

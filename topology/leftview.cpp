@@ -55,10 +55,14 @@ CLeftView* CLeftView::ClearTopology() {
     }
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
+    m_pAliasNode = nullptr;
+    m_tree->CancelCopy();
     return this;
 }
 
 bool CLeftView::RunDeviceTypeDialog() {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(this);
     CDeviceType dlg(this, window());
     return dlg.exec() == QDialog::Accepted;
 }

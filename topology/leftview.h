@@ -2,17 +2,27 @@
 // The left pane: owns the topology (the root and through it every node; the groups through its
 // tree control), the selected node that every device page acts on, the mode (hand-built or
 // detected) and the device and type icons. Its whole area is the device tree control.
+#include "link/texttable.h"
 #include "topology/core/node.h"
 #include "topology/mtreectl.h"
 
 #include <QIcon>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orv {
 
 class ITreeHost;
+struct TpgReadResult;
+
+// The topology file's messages, rows 1..5, each formatted with the file's path.
+extern const KeyedText g_TpgErrText[];
+// The largest topology file that is read.
+inline constexpr size_t kTpgMaxFileBytes = 64u << 20;
 
 class CLeftView : public QWidget {
     Q_OBJECT
@@ -24,12 +34,31 @@ public:
     // Empties the topology: items, service blocks, nodes and groups; every selection pointer is
     // null.
     CLeftView* ClearTopology();
+    // The start-up work: the user icons from their stored paths, then the topology file named in
+    // the settings, reopened without a dialog (a missing file shows its message). New runs it
+    // again.
+    void OnInitialUpdate();
+
+    // The topology file. Open reads the file whole and read-only and replaces the topology only
+    // with a tree read whole (or with the nodes of a file whose group section is missing); ask:
+    // choose the file first. 0 when the dialog was cancelled or the file is shorter than its
+    // identifier, else 1; what happened is told to the user.
+    int OpenTopologyFile(int ask);
+    // Writes the topology to TpgFileName through a temporary file; a missing file or folder
+    // leads to Save As. 0 when there is nothing to save (a detected topology without root).
+    int SaveTopologyFile();
+    // Chooses a file and writes the topology there; always 1.
+    int SaveTopologyFileAs();
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.
     int CreateNewTopology();
     // Runs the device-type dialog modally on m_bGroupMode and m_pThisPictureNode; true on OK,
     // with the choice in m_bSelectedKind.
     bool RunDeviceTypeDialog();
+    // Tests answer the device-type dialog here instead (the choice goes to m_bSelectedKind).
+    void SetDeviceTypeRunner(std::function<bool(CLeftView*)> runner) {
+        m_deviceTypeRunner = std::move(runner);
+    }
     void RebuildPopupMenu();
     int ScaleByDpi(int value) const { return value * m_iDpiScale / 1000; }
     static int DpiScaleFor(int logicalDpiX);
@@ -56,12 +85,22 @@ public:
     int m_bSelectedKind = 0;
     CGroupNode* m_pSelectedGroup = nullptr; // the selected group head
     int m_iDpiScale = 1000;
+    // The node whose alias a broadcast-chain page is editing; forgotten when it is freed.
+    CTuningNode* m_pAliasNode = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes a tree read from a file the topology of mode manual.
+    void InstallFileTopology(TpgReadResult& read);
+    // The file's bytes for the current mode; false when a detected topology has no root.
+    bool EncodeTopology(std::vector<uint8_t>* bytes);
+    // Writes bytes to path; the errno of a failure in *error.
+    bool WriteTopology(const std::string& path, int* error);
+
     ITreeHost* m_pHost;
+    std::function<bool(CLeftView*)> m_deviceTypeRunner;
 };
 
 // Set when the view is made; null before and after.

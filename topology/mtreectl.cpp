@@ -11,8 +11,10 @@
 #include "topology/treehost.h"
 #include "topology/treeicons.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 
 #include <unordered_set>
 
@@ -95,6 +97,9 @@ void CMyTreeCtrl::CreateImageList() {
         m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
     m_iGroupImage = 38;
     m_pView->m_iUserIconImageBase = 40;
+    // The items show the new pictures at once, as an image list's users would.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        (*it)->setIcon(0, ImageFor(ImageIndexOf(*it)));
 }
 
 void CMyTreeCtrl::InitImageList() {
@@ -103,6 +108,11 @@ void CMyTreeCtrl::InitImageList() {
 
 QIcon CMyTreeCtrl::ImageFor(int index) const {
     return index >= 0 && index < static_cast<int>(m_images.size()) ? m_images[index] : QIcon();
+}
+
+void CMyTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image) {
+    item->setIcon(0, ImageFor(image));
+    item->setData(0, kImageRole, image);
 }
 
 int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
@@ -162,11 +172,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
     if (m_pView->m_bManualTopology) {
-        int image = 2 * type;
-        if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
-            image = 2 * 16;
-        if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
-            image = m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+        const int image = TNodeImage(node);
         const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
         QTreeWidgetItem* item = NewItem(node, image, text);
         if (topLevel)
@@ -203,6 +209,16 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     return 1;
 }
 
+int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
+    const uint8_t prodType = node->m_NodeDescX.Prod_Type;
+    const int type = prodType <= 18 ? prodType : 0;
+    if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
+        return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+    if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
+        return 2 * 16;
+    return 2 * type;
+}
+
 int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {
     if (!start || !item)
         return 0;
@@ -233,7 +249,9 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
     if (m_pView->m_pThisPictureNode == node)
         m_pView->m_pThisPictureNode = nullptr;
     if (m_pCopiedNode == node)
-        m_pCopiedNode = nullptr;
+        CancelCopy();
+    if (m_pView->m_pAliasNode == node)
+        m_pView->m_pAliasNode = nullptr;
     // Freeing the node takes the live node count down (its destructor).
     if (CTuningNode* parent = node->m_pParent) {
         for (int s = 0; s < kChildSlots; ++s)
@@ -251,15 +269,17 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
 int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
     if (!node)
         return 0;
+    // The branch's items go in one removal (one by one, every expanded item the view keeps
+    // would be visited for each); items elsewhere (the root layer's cascade) go with their nodes.
+    if (QTreeWidgetItem* item = ItemOf(node)) {
+        node->m_hItem = 0;
+        DropItem(item, node);
+    }
     // Every child there is goes through Delete, whatever the flags say: a node freed by its
     // parent's destructor would skip the group rule.
     for (int slot = 0; slot < kChildSlots; ++slot)
         DeleteTNode(node->Child(slot));
     node->m_pService.reset();
-    if (QTreeWidgetItem* item = ItemOf(node)) {
-        node->m_hItem = 0;
-        DropItem(item);
-    }
     return Delete(node);
 }
 
@@ -311,6 +331,7 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
 }
 
 void CMyTreeCtrl::CancelCopy() {
+    SetCutLook(m_pCopiedNode, false);
     m_pCopiedNode = nullptr;
     if (m_bCurrentMenuType < kMenuTypeCount)
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
@@ -320,7 +341,6 @@ void CMyTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return; // nothing may change the selection under a worker
     if (event->button() == Qt::RightButton) {
-        // The commands act on the current selection: a right press never moves it.
         OnRButtonDown(event->position().toPoint());
         return;
     }
@@ -338,6 +358,8 @@ void CMyTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
 void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return;
+    // In a detected topology the double-click connects; it does not fold the item as well.
+    setExpandsOnDoubleClick(m_pView->m_bManualTopology != 0);
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || m_pView->m_bManualTopology)
         return;
@@ -350,10 +372,25 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+void CMyTreeCtrl::keyPressEvent(QKeyEvent* event) {
+    if (AnyWorkerBusy())
+        return; // nothing may change the selection under a worker
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    // The highlight the keys moved is the selection every command acts on, as after a click.
+    QTreeWidgetItem* now = currentItem();
+    if (now && now != before)
+        SelectItem(now);
+}
+
 void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
     QTreeWidgetItem* item = itemAt(pos);
     if (!item || !item->isSelected())
         return;
+    SelectItem(item);
+}
+
+void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(m_pView->m_pRootTNode.get(), item, &node)) {
@@ -386,17 +423,32 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
                     host->AcquireDevice(1);
             }
         }
+        SetCutLook(m_pCopiedNode, false); // the branch stays remembered
     }
     emit SelectionChanged();
 }
 
 void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
-    if (m_bSelectedNodeType == 1)
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item)
         return;
-    if (!itemAt(pos))
+    // The item under the pointer becomes the selection first, so the menu acts on the item it
+    // was opened on (the menu of "Receiver" must never restart another device).
+    if (item != currentItem() || !item->isSelected()) {
+        setCurrentItem(item);
+        SelectItem(item);
+    }
+    if (m_bSelectedNodeType == 1)
         return;
     CTuningNode* node = m_pView->m_pThisPictureNode;
     CreatePopupMenu();
+    // A menu kept from before a Copy must offer Parse now (and not after the paste).
+    if (m_pView->m_bManualTopology && m_bSelectedNodeType == 0 && m_pPopupMenu &&
+        m_bCurrentMenuType < kMenuTypeCount) {
+        const bool copied = m_pCopiedNode != nullptr;
+        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
+        m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
+    }
     HighlightNode(2, node, SelectedGNode());
     const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
     viewport()->update();
@@ -449,7 +501,7 @@ void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
         m_pView->m_pSelectedGroup = nullptr;
 }
 
-void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
+void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
     std::unordered_set<TreeItemHandle> gone;
     std::vector<QTreeWidgetItem*> todo{item};
     while (!todo.empty()) {
@@ -471,6 +523,18 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
     for (CGroupNode* head : m_pGroupHead)
         for (CGroupNode* g = head; g; g = g->m_pNext)
             forget(g);
+    if (branch) {
+        std::vector<CTuningNode*> nodes{branch};
+        while (!nodes.empty()) {
+            CTuningNode* n = nodes.back();
+            nodes.pop_back();
+            if (n->m_hItem && gone.count(n->m_hItem))
+                n->m_hItem = 0;
+            for (int slot = 0; slot < kChildSlots; ++slot)
+                if (CTuningNode* c = n->Child(slot))
+                    nodes.push_back(c);
+        }
+    }
     delete item;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The device tree control: an item per node with its image and text, the node behind an item,
 // branch deletion, the group items of a hand-built topology, the context menu with its
-// availability table, and the mouse rules (a click selects, a double-click connects in a
-// detected topology, a right press opens the menu for the current selection without changing
-// it).
+// availability table, and the mouse and key rules (a click or an arrow key selects, a
+// double-click connects in a detected topology, a right press selects the item under the
+// pointer and opens the menu for it).
 #include "link/texttable.h"
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
@@ -61,6 +61,25 @@ public:
     // Rewrites the texts of a hand-built branch (after the address display changed).
     int RefreshTNodeText(CTuningNode* node);
 
+    // The editing commands on a node of a hand-built topology (the selected one): Add New Device
+    // on an empty port, Remove Device, Copy Device and Parse Device (paste the copied branch),
+    // the alias of a device or of a group, and the parent's port masks after Add and Remove.
+    // The rules and the node work are the topology core's; these show the dialogs and messages
+    // and keep the items in step.
+    void AddNewDevice(CTuningNode* node);
+    void RemoveDevice(CTuningNode* node);
+    void CopyDevice(CTuningNode* node);
+    void ParseDevice(CTuningNode* target);
+    void EditTNodeAlias(CTuningNode* node);
+    void EditGNodeAlias(CGroupNode* g);
+    void SetParentPortMask(CTuningNode* node);
+    // Rewrites a node's item text and image (after its descriptor, alias or icon changed).
+    void RefreshTNodeItem(CTuningNode* node);
+    // The image of a node's item in a hand-built topology.
+    int TNodeImage(const CTuningNode* node) const;
+    // The alias dialog, run on the exchange record; tests answer it here instead.
+    void SetAliasDialogRunner(std::function<bool()> runner) { m_aliasRunner = std::move(runner); }
+
     // The Join Group and Quit Group commands on a device of a hand-built topology.
     void JoinGroup(CTuningNode* node);
     void QuitGroup(CTuningNode* node);
@@ -116,17 +135,31 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnLButtonUp(const QPoint& pos);
     void OnRButtonDown(const QPoint& pos);
+    // Makes the item the selection, as a left click does (a hand-built node shows its pages).
+    void SelectItem(QTreeWidgetItem* item);
     void DispatchMenuCommand(int id, CTuningNode* node);
     QIcon ImageFor(int index) const;
+    void SetItemImage(QTreeWidgetItem* item, int image);
     QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);
     QTreeWidgetItem* NewGroupItem(CGroupNode* g);
     QString GroupText(const CGroupNode* g) const;
-    // Deletes an item and its children, forgetting the highlights on them.
-    void DropItem(QTreeWidgetItem* item);
+    // The copied branch's item shows greyed and slanted while it waits to be pasted.
+    void SetCutLook(CTuningNode* node, bool cut);
+    // Runs the alias dialog with entry 0 of the device icons replaced by firstIcon; true on OK,
+    // *iconsChanged when a user icon was replaced.
+    bool RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged);
+    // After an edit at the root layer the group items go below the devices again.
+    void ReinsertGroupItemsAfter(const CTuningNode* node);
+    // Gives the item of a group member the texts and image of its device.
+    void RefreshMemberItem(CTuningNode* device);
+    // Deletes an item and its children, forgetting the highlights on them; the group nodes and
+    // the nodes of branch whose items went with it lose their handles.
+    void DropItem(QTreeWidgetItem* item, CTuningNode* branch = nullptr);
     // The group node the selection of the current type stands for (head or member), or null.
     CGroupNode* SelectedGNode() const;
 
@@ -135,6 +168,7 @@ private:
     std::vector<QIcon> m_images;
     QTreeWidgetItem* m_pHighlighted[2] = {nullptr, nullptr};
     std::function<int(QMenu*, const QPoint&)> m_menuRunner;
+    std::function<bool()> m_aliasRunner;
 };
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "maintenance/core/eepromimage.h"
 
+#include <algorithm>
+
 namespace orv {
 
 bool EepromImageFits(const std::vector<uint8_t>& file, uint32_t eepromBytes) {
@@ -8,8 +10,9 @@ bool EepromImageFits(const std::vector<uint8_t>& file, uint32_t eepromBytes) {
 }
 
 std::vector<uint8_t> MakeEepromImage(const std::vector<uint8_t>& content) {
-    std::vector<uint8_t> file(kEepromMagic, kEepromMagic + kEepromHeaderBytes);
-    file.insert(file.end(), content.begin(), content.end());
+    std::vector<uint8_t> file(kEepromHeaderBytes + content.size());
+    std::copy(kEepromMagic, kEepromMagic + kEepromHeaderBytes, file.begin());
+    std::copy(content.begin(), content.end(), file.begin() + kEepromHeaderBytes);
     return file;
 }
 

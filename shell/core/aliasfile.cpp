@@ -5,8 +5,10 @@
 #include "link/utf16text.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
+#include "shell/core/filereason.h"
 #include "shell/core/shelltexts.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -119,8 +121,19 @@ int LoadPresetAlias() {
     std::vector<uint8_t> bytes(kAliasFileBytes);
     size_t got = 0;
     // Read-only is enough to use the file; the save reports one it cannot write.
-    if (StdioFile in = OpenStdioFile(path, "rb"))
+    StdioFile in = OpenStdioFile(path, "rb");
+    if (!in && !path.empty() && errno != ENOENT) {
+        // There but unreadable: defaults for this run, and the user's names are not overwritten.
+        const int error = errno;
+        SetDefaultAliases();
+        ShowMessage(FormatText(LocalText(g_MainFrameText, 6), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path),
+                    MsgIcon::Stop);
+        return 0;
+    }
+    if (in)
         got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+    in.reset();
     if (got == kAliasFileBytes) {
         DecodeAliases(bytes.data());
         return 1;
@@ -129,7 +142,10 @@ int LoadPresetAlias() {
     SetDefaultAliases();
     StdioFile out = OpenStdioFile(path, "wb");
     if (!out) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_LinkErr, 4), path.c_str());
+        const int error = errno;
+        ShowMessage(FormatText(LocalText(g_LinkErr, 4), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path),
+                    MsgIcon::Stop);
         return 0;
     }
     EncodeAliases(bytes.data());
@@ -144,24 +160,26 @@ int SavePresetAlias() {
         return 1;
     std::string path = AliasFilePath(1000);
     ORV_TRACE("cAliasPath= %s\r\n", path.c_str());
-    StdioFile file = OpenStdioFile(path, "r+b");
-    if (!file) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 6), path.c_str());
+    // The save runs at exit: a failure says why, and that the run's changes are lost.
+    auto fail = [&](int row, int error) {
+        ShowMessage(FormatText(LocalText(g_MainFrameText, row), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path) + "\r\n" + ChangesNotSavedText(),
+                    MsgIcon::Stop);
         return 0;
-    }
+    };
+    StdioFile file = OpenStdioFile(path, "r+b");
+    if (!file)
+        return fail(6, path.empty() ? ENAMETOOLONG : errno);
     std::vector<uint8_t> bytes(kAliasFileBytes);
     EncodeAliases(bytes.data());
+    errno = 0;
     if (std::fwrite(bytes.data(), 1, kPresetAliasBlock, file.get()) != kPresetAliasBlock ||
-        std::fflush(file.get()) != 0) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 7), path.c_str());
-        return 0;
-    }
+        std::fflush(file.get()) != 0)
+        return fail(7, errno ? errno : EIO);
     if (std::fwrite(bytes.data() + kPresetAliasBlock, 1, kPortAliasBlock, file.get()) !=
             kPortAliasBlock ||
-        std::fflush(file.get()) != 0) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 8), path.c_str());
-        return 0;
-    }
+        std::fflush(file.get()) != 0)
+        return fail(8, errno ? errno : EIO);
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
     return 1;

@@ -4,8 +4,10 @@
 #include "link/stdiofile.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
+#include "shell/core/filereason.h"
 #include "shell/core/shelltexts.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -42,8 +44,20 @@ int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     // Read-only is enough to use a valid file; the save reports one it cannot write.
     std::vector<uint8_t> bytes(kSettingBytes);
     size_t got = 0;
-    if (StdioFile in = OpenStdioFile(path, "rb"))
+    StdioFile in = OpenStdioFile(path, "rb");
+    if (!in && !path.empty() && errno != ENOENT) {
+        // There but unreadable: the run goes on with the defaults, and the file that may still
+        // hold the user's settings is not overwritten with them.
+        const int error = errno;
+        *record = DefaultSetting();
+        ShowMessage(FormatText(LocalText(g_MainFrameText, 4), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path),
+                    MsgIcon::Stop);
+        return 0;
+    }
+    if (in)
         got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+    in.reset();
     if (IsValidSettingBytes(bytes.data(), got)) {
         *record = DecodeSetting(bytes.data());
         if (LanPasswordEmpty(*record)) {
@@ -57,7 +71,10 @@ int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     *record = DefaultSetting();
     StdioFile out = OpenStdioFile(path, "wb");
     if (!out) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_GeneralErr, 1), path.c_str());
+        const int error = errno;
+        ShowMessage(FormatText(LocalText(g_GeneralErr, 1), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path),
+                    MsgIcon::Stop);
         return 0;
     }
     // The defaults hold no password: nothing to put into the store.
@@ -71,19 +88,23 @@ int SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage, PasswordSt
     ORV_TRACE("SaveConfig() ***** \r\n");
     std::string path = SettingFilePath();
     ORV_TRACE("cCurrentDirectory= %s\r\n", path.c_str());
-    StdioFile file = OpenStdioFile(path, "r+b");
-    if (!file) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 4), path.c_str());
+    // The save runs at exit: a failure says why, and that the run's changes are lost.
+    auto fail = [&](int row, int error) {
+        ShowMessage(FormatText(LocalText(g_MainFrameText, row), path.c_str()) + "\r\n" +
+                        FileProblemReason(error, path) + "\r\n" + ChangesNotSavedText(),
+                    MsgIcon::Stop);
         return 0;
-    }
+    };
+    StdioFile file = OpenStdioFile(path, "r+b");
+    if (!file)
+        return fail(4, path.empty() ? ENAMETOOLONG : errno);
     SetLanguageMode(record, resourceLanguage == 1028 ? 1 : 0);
     std::vector<uint8_t> image = BytesForFile(*record, store, true);
+    errno = 0;
     bool ok = std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
     ok = std::fflush(file.get()) == 0 && ok;
-    if (!ok) {
-        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_MainFrameText, 5), path.c_str());
-        return 0;
-    }
+    if (!ok)
+        return fail(5, errno ? errno : EIO);
     return 1;
 }
 

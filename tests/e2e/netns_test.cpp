@@ -2,6 +2,7 @@
 // so the machine's interfaces are never touched. Needs root; skipped otherwise.
 #include "link/netaddr.h"
 #include "link/socketport.h"
+#include "tests/support/fakeprompts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,11 @@ TEST(ClientAddress, MissingAddressIsAddedInAPrivateNamespace) {
     if (child == 0) {
         if (unshare(CLONE_NEWNET) != 0)
             _exit(77);
+        // The user says yes to every address the console offers to add.
+        orvtest::FakePrompts yes;
+        for (int i = 0; i < 4; ++i)
+            yes.QueueAnswer(MsgResult::Yes);
+        SetPrompts(&yes);
         const uint32_t client = 0x0A4D0002; // 10.77.0.2
         const uint32_t mask = 0xFFFFFF00;
         if (HasIpv4Address(client, mask))
@@ -32,6 +38,10 @@ TEST(ClientAddress, MissingAddressIsAddedInAPrivateNamespace) {
             _exit(5);
         if (SocAddLocalIpAddress(0, client, 0xFFFF0000) != 1 || !HasIpv4Address(client, 0xFFFF0000))
             _exit(6);
+        // What the console added goes again when the link closes.
+        SocCloseConnection();
+        if (HasIpv4Address(client, 0xFFFF0000))
+            _exit(7);
         _exit(0);
     }
     int status = 0;

@@ -88,12 +88,16 @@ std::vector<orvfuzz::Input> orvfuzz::Seeds() {
     // sync byte, type, length and sum as the device sends them.
     auto reply = [](uint8_t type, std::vector<uint8_t> body) {
         const uint16_t length = static_cast<uint16_t>(body.size() + 5);
-        Input r{type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
-        r.insert(r.end(), body.begin(), body.end());
-        const uint16_t sum = TcChecksum16(r.data(), static_cast<uint16_t>(r.size()));
-        r.push_back(static_cast<uint8_t>(sum));
-        r.push_back(static_cast<uint8_t>(sum >> 8));
-        r.insert(r.begin(), 0x3E); // the sync byte
+        // Sync byte, type, length, body, sum of type to body.
+        Input r(1 + size_t{length});
+        r[0] = 0x3E;
+        r[1] = type;
+        r[2] = static_cast<uint8_t>(length);
+        r[3] = static_cast<uint8_t>(length >> 8);
+        std::copy(body.begin(), body.end(), r.begin() + 4);
+        const uint16_t sum = TcChecksum16(r.data() + 1, static_cast<uint16_t>(length - 2));
+        r[1 + length - 2] = static_cast<uint8_t>(sum);
+        r[1 + length - 1] = static_cast<uint8_t>(sum >> 8);
         return r;
     };
     return {reply(0x01, {0x80}), reply(0x02, {1, 2, 3}), reply(0x02, std::vector<uint8_t>(54, 7))};

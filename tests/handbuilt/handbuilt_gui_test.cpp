@@ -182,13 +182,21 @@ TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
     ASSERT_TRUE(Left()->RunDeviceTypeDialog());
     EXPECT_EQ(shown.rows, (QStringList{"Tx 4-Port", "Tx 8-Port", "Tx 16-Port", "Display"}));
     EXPECT_EQ(Left()->m_bSelectedKind, 0x1000);
-    // The root itself offers nothing, and OK then gives kind 0.
+    // The root itself offers nothing: there is nothing to apply, only Cancel.
     Left()->m_pThisPictureNode = Root();
     Left()->m_bSelectedKind = 5;
-    AnswerNextDialog(0);
-    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
-    EXPECT_TRUE(shown.rows.isEmpty());
-    EXPECT_EQ(Left()->m_bSelectedKind, 0);
+    bool okEnabled = true;
+    QTimer::singleShot(0, [&okEnabled] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        okEnabled = orv::Control<QPushButton>(dlg, 1)->isEnabled();
+        orv::Control<QPushButton>(dlg, 1)->click();
+        orv::Control<QPushButton>(dlg, 2)->click();
+    });
+    EXPECT_FALSE(Left()->RunDeviceTypeDialog());
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(Left()->m_bSelectedKind, 5) << "no kind 0 slips through";
 }
 
 TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {

@@ -120,7 +120,7 @@ TEST_F(CommandFaults, GetRtcDateTimeDecodesTheDocumentedReply) {
 
 TEST_F(CommandFaults, AcquireScheduleCopiesAtMost84TableBytes) {
     engine.SetHandler(0x1E, [](orvsim::SimEngine&, orvsim::SimDevice&, const orvsim::SimFrame&) {
-        return orvsim::SimReply::MakeData(Seq(120, 0x01));
+        return orvsim::SimReply::MakeData(Seq(85, 0x01));
     });
     StartInTuningMode();
     Bytes table(200, 0xEE);

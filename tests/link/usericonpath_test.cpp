@@ -88,6 +88,23 @@ TEST_F(UserIconPathTest, DamagedSignatureRecreatesTheFile) {
     EXPECT_EQ(TempFolder::Read(FilePath()).size(), 13204u);
 }
 
+TEST_F(UserIconPathTest, PathSavedIntoADamagedFileIsKeptAtTheNextLoad) {
+    const std::string icon = m_folder.File("dev.ico");
+    TempFolder::Write(icon, std::vector<uint8_t>(100, 1));
+    ASSERT_EQ(orv::SaveUserIconPath(20, m_folder.Path(), "/icons/old.ico"), 1);
+    std::vector<uint8_t> b = TempFolder::Read(FilePath());
+    b[2] ^= 0xFF;
+    TempFolder::Write(FilePath(), b);
+    // The file is rebuilt first, so the path reported as saved is the one read back.
+    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), icon), 1);
+    std::string path;
+    EXPECT_EQ(orv::LoadUserIconPath(21, m_folder.Path(), &path), 1);
+    EXPECT_EQ(path, icon);
+    // What the damaged file held is gone with it.
+    EXPECT_EQ(orv::LoadUserIconPath(20, m_folder.Path(), &path), 0);
+    EXPECT_EQ(path, "");
+}
+
 TEST_F(UserIconPathTest, OnlyARegularFileOfReasonableSizeIsOffered) {
     std::string icon = m_folder.File("dev.ico");
     TempFolder::Write(icon, std::vector<uint8_t>(600, 1));

@@ -155,7 +155,7 @@ TEST_F(BasicModeRoot, ShowsTheBasicModeTextAfterOneTry) {
 TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {
     pipe.SetOpenFails(true);
     Detect();
-    ASSERT_GE(prompts.Count(), 1u);
+    ASSERT_EQ(prompts.Count(), 1u); // one failed action, one box
     EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to open RS-232 (COM3)");
     EXPECT_EQ(pipe.OpenCount(), 2); // two tries
     EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 0);

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeviceCommands, ConnectReportsACommunicationFailure) {
     engine.SetFaults({.silent = true});
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
-    ASSERT_GE(prompts.Count(), 1u);
+    ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
     EXPECT_EQ(View()->m_pSheet, nullptr);
 }
@@ -147,6 +147,7 @@ TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {
     engine.ClearLog();
     const uint32_t start = clock.TickMs();
     frame->OnCommand(orv::ID_REBOOT_DEVICE);
+    ASSERT_TRUE(WaitIdle());
     EXPECT_GE(clock.TickMs() - start, 8000u);
     EXPECT_LT(clock.TickMs() - start, 9000u);
     ASSERT_EQ(prompts.Count(), 1u);
@@ -179,7 +180,8 @@ TEST_F(DeviceCommands, RebootOfADeviceThatNeverAnswersAgainTriesTwiceTwoSecondsA
                       });
     engine.ClearLog();
     const uint32_t start = clock.TickMs();
-    EXPECT_EQ(View()->RebootDevice(), 0);
+    EXPECT_EQ(View()->RebootDevice(), 1); // the restart went out; the wait runs
+    ASSERT_TRUE(WaitIdle());
     EXPECT_GE(clock.TickMs() - start, 8000u + 2 * 2000u);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");

@@ -13,11 +13,6 @@ namespace {
 
 using orvtest::MainWinFixture;
 
-bool LaterIssue(int id) {
-    return id != orv::ID_CONNECT_DEVICE && id != orv::ID_DISCONNECT_DEVICE &&
-           id != orv::ID_REBOOT_DEVICE && id != orv::ID_JOIN_GROUP && id != orv::ID_QUIT_GROUP;
-}
-
 struct RowCase {
     uint8_t manual;
     uint8_t selectedType;
@@ -37,7 +32,7 @@ TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
         const bool table = orv::kInitialMenuItemEnabled[row][k] != 0;
         EXPECT_EQ(Left()->m_tree->m_bMenuItemEnabled[row][k], orv::kInitialMenuItemEnabled[row][k]);
         // Commands whose features arrive later stay greyed whatever the table says.
-        EXPECT_EQ(frame->Action(id)->isEnabled(), table && !LaterIssue(id)) << "command " << id;
+        EXPECT_EQ(frame->Action(id)->isEnabled(), table) << "command " << id;
     }
     // The tree's own menu shows the same row.
     Left()->m_tree->m_bMenuRebuild = 1;
@@ -79,7 +74,7 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
                                      32843, 32845, 0,     32874, 32853, 0,     32781}));
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->statusTip(), "Detect device");
     EXPECT_EQ(frame->Action(orv::ID_DETECT_DEVICE)->toolTip(), "Detect device");
-    EXPECT_FALSE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_OPEN_DEVICE)->isEnabled());
     EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
 }
 
@@ -152,17 +147,19 @@ protected:
     std::vector<int> shownEnabled;
 };
 
-TEST_F(TreeMouse, RightPressActsOnTheSelectionWithoutMovingIt) {
-    chosen = orv::kMenuDisconnect;
-    const int terminal = engine.ToTerminalCount();
+TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
+    chosen = orv::kMenuConnect;
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(shownEnabled,
               (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
-    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
-    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
+    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->m_pThisPictureNode));
+    // Connect from the menu opened on "Receiver" connects the receiver, not the matrix.
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    EXPECT_EQ(View()->m_bProductType, 8);
 }
 
 TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {

@@ -7,10 +7,14 @@
 #include "pages/saveas.h"
 #include "session/pagetext.h"
 #include "tests/routing/routingfixture.h"
+#include "topology/devicepic.h"
+#include "widgets/controlid.h"
 #include "widgets/sheetpage.h"
 
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace orv {
 namespace {
@@ -122,8 +126,17 @@ TEST_F(MatrixPage, MouseClicksRouteAndADoubleClickIsOneClickAndTheNames) {
     // Its first click hides the selection; the second opens the port's names instead.
     CColorButton* input = Button(kIdInButton + 2);
     QTest::mouseClick(input, Qt::LeftButton);
+    // The names are the alias dialog's, for input 3; closed unchanged here.
+    QString portBox;
+    QTimer::singleShot(0, [&portBox] {
+        if (auto* dlg = qobject_cast<orv::CDevicePic*>(QApplication::activeModalWidget())) {
+            portBox = orv::Control<QGroupBox>(dlg, orv::kDevicePicPortBoxId)->title();
+            dlg->reject();
+        }
+    });
     QTest::mouseDClick(input, Qt::LeftButton);
     QTest::mouseRelease(input, Qt::LeftButton);
+    EXPECT_EQ(portBox, "Input Port: 3");
     EXPECT_EQ(Matrix()->m_bSelActive, 0);
     EXPECT_FALSE(Highlighted(kIdInButton + 2));
     // The next single click is an ordinary click again.

@@ -190,17 +190,17 @@ TEST_F(EnvironmentTest, OpensWithTheControlsOfTheStoredLinkType) {
     }
 }
 
-TEST_F(EnvironmentTest, TheRadioChangesTheLinkTypeAtOnceSoCancelKeepsIt) {
+TEST_F(EnvironmentTest, CancelLeavesTheLinkTypeAsItWasBeforeTheDialog) {
     CEnvironment dlg(m_Ports, &m_PortCount);
     dlg.OnInitDialog();
     Control<CIpAddressEdit>(dlg, 1625)->Field(0)->setText("10");
     Control<QComboBox>(dlg, 1604)->setCurrentIndex(2);
     Control<QRadioButton>(dlg, 1011)->click();
-    EXPECT_EQ(g_Setting.LinkType, 1);
+    EXPECT_EQ(g_Setting.LinkType, 1); // the radio changes it at once
     EXPECT_EQ(dlg.m_bLinkChanged, 1);
     Control<QPushButton>(dlg, 2)->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(g_Setting.LinkType, 1);
+    EXPECT_EQ(g_Setting.LinkType, 0);
     EXPECT_EQ(g_Setting.DeviceIp, 0xC0A8010Au);
     EXPECT_EQ(g_Setting.BaudRate, 384);
 }

@@ -154,7 +154,9 @@ TEST_F(AliasFileTest, SaveToAMissingFileIsReportedAndFlagsStay) {
     orv::g_bPresetAliasModified = 1;
     EXPECT_EQ(orv::SavePresetAlias(), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open preset alias " + FilePath());
+    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open preset alias " + FilePath() +
+                                         "\r\nReason: No such file or directory.\r\n"
+                                         "The changes were not saved.");
     EXPECT_EQ(orv::g_bPresetAliasModified, 1);
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
@@ -164,7 +166,8 @@ TEST_F(AliasFileTest, UncreatableFileIsReportedWithDefaultsInMemory) {
     orv::g_PortAlias[0].bIcon = 9;
     EXPECT_EQ(orv::LoadPresetAlias(), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open file " + FilePath());
+    EXPECT_EQ(m_prompts.Last().text,
+              "Error !\r\nFailed to open file " + FilePath() + "\r\nReason: Is a directory.");
     ExpectDefaults();
 }
 

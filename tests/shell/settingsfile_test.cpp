@@ -364,7 +364,9 @@ TEST_F(SettingsFileTest, SaveNeverCreatesAMissingFile) {
     SettingRecord r = orv::DefaultSetting();
     EXPECT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + FilePath());
+    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + FilePath() +
+                                         "\r\nReason: No such file or directory.\r\n"
+                                         "The changes were not saved.");
     EXPECT_EQ(m_prompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
@@ -376,8 +378,24 @@ TEST_F(SettingsFileTest, UncreatableFileIsReportedAndDefaultsStayInMemory) {
     r.ComPort = 99;
     EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 0);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open file " + FilePath());
+    EXPECT_EQ(m_prompts.Last().text,
+              "Error !\r\nFailed to open file " + FilePath() + "\r\nReason: Is a directory.");
     EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndNotOverwritten) {
+    // The "folder" is a file: the settings file inside it can be neither read nor made.
+    const std::string notAFolder = m_folder.File("plain");
+    TempFolder::Write(notAFolder, {7, 7});
+    orv::g_szCurrentDirectory = notAFolder;
+    SettingRecord r;
+    r.ComPort = 99;
+    EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 0);
+    ASSERT_EQ(m_prompts.Count(), 1u);
+    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + notAFolder +
+                                         "/ZRconfig.bx2\r\nReason: Not a directory.");
+    EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
+    EXPECT_EQ(TempFolder::Read(notAFolder), (std::vector<uint8_t>{7, 7}));
 }
 
 TEST_F(SettingsFileTest, ReadOnlyValidFileIsUsedAndItsSaveReported) {

@@ -65,7 +65,13 @@ TEST_F(StartUp, EmptyFolderGetsBothFilesAndTheMainWindow) {
     EXPECT_EQ(orv::g_szCurrentDirectory, std::filesystem::current_path().string());
     EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.bx2")).size(), 1648u);
     EXPECT_EQ(TempFolder::Read(m_folder.File("ZRconfig.al2")).size(), 5944u);
-    EXPECT_EQ(m_prompts.Count(), 0u);
+    // A first start has no topology file yet, and says so.
+    ASSERT_EQ(m_prompts.Count(), 1u);
+    EXPECT_EQ(m_prompts.Last().text,
+              "Error! \r\nFailed to open device file\r\n ./MyDevice.tpg\r\n\r\nPlease\r\n 1) "
+              "Perform 'Detect Device' again and save the result as a new device file,\r\n "
+              "or\r\n 2) Manually create a new device file.");
+    EXPECT_EQ(m_prompts.Last().icon, orv::MsgIcon::Stop);
 
     orv::CMainFrame* w = app->MainWnd();
     ASSERT_NE(w, nullptr);

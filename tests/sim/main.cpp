@@ -4,6 +4,7 @@
 #include "tests/sim/simpty.h"
 #include "tests/sim/simtcp.h"
 #include "tests/sim/simtext.h"
+#include "tests/sim/simtextlog.h"
 
 #include <csignal>
 #include <cstdio>
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, &unblocked);
+    // Every text line goes to the log as it comes (the printers' threads keep the mask).
+    orvsim::SimTextLogPrinter ptyLines(ptyText, stdout, "pty");
+    orvsim::SimTextLogPrinter tcpLines(tcpText, stdout, "tcp");
 
     orvsim::SimPtyServer pty(ptyEngine, tcp.baud);
     orvsim::SimTcpServer server(tcpEngine, tcp);
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "orvanta-devsim: pseudo-terminal: %s\n", error.c_str());
             return 1;
         }
+        pty.ReleaseSlave(); // the console runs in another process
         std::printf("pty %s\n", pty.SlavePath().c_str());
         if (!ptyLink.empty()) {
             unlink(ptyLink.c_str());

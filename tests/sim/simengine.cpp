@@ -138,9 +138,15 @@ void SimEngine::Emit(std::vector<uint8_t> bytes, std::vector<SimChunk>& out) {
     if (m_faults.silent || bytes.empty())
         return;
     size_t chunk = m_faults.chunkSize ? m_faults.chunkSize : bytes.size();
+    if (m_faults.stallAfter > 0 && m_faults.stallAfter < bytes.size())
+        chunk = m_faults.stallAfter; // the rest is one chunk after the stall
     for (size_t pos = 0; pos < bytes.size(); pos += chunk) {
         SimChunk c;
         c.delayMs = pos == 0 ? m_faults.replyDelayMs : m_faults.chunkGapMs;
+        if (pos > 0 && m_faults.stallAfter > 0 && m_faults.stallAfter < bytes.size()) {
+            c.delayMs = m_faults.stallMs;
+            chunk = bytes.size() - pos;
+        }
         c.bytes.assign(bytes.begin() + static_cast<long>(pos),
                        bytes.begin() + static_cast<long>(std::min(bytes.size(), pos + chunk)));
         out.push_back(std::move(c));

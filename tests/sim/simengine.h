@@ -49,6 +49,8 @@ struct SimFaults {
     int lengthOverride = -1;    // write this value into the reply's length field
     bool statusForData = false; // answer status 0x80 where data is expected
     int switchesIgnored = 0;    // "@TC@" commands ignored before one takes effect
+    size_t stallAfter = 0;      // a reply stops after this many bytes ...
+    uint32_t stallMs = 0;       // ... for this long, then the rest follows
     int dropAfterFrames = -1;   // after this many more frames the device goes silent
 };
 

@@ -63,6 +63,12 @@ void SimPtyServer::Run() {
     }
 }
 
+void SimPtyServer::ReleaseSlave() {
+    if (m_slaveHold >= 0)
+        close(m_slaveHold);
+    m_slaveHold = -1;
+}
+
 void SimPtyServer::Stop() {
     SignalStop();
     JoinThread();

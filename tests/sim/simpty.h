@@ -16,6 +16,9 @@ public:
     bool Start(std::string* error);
     void Stop();
     const std::string& SlavePath() const { return m_slavePath; }
+    // Closes the simulator's own descriptor of the terminal's console end: a console in another
+    // process must not find it held by the simulator (it refuses ports other programs hold).
+    void ReleaseSlave();
 
 private:
     void Run();

@@ -40,6 +40,7 @@ public:
     }
     void SetReadTimeOut(uint16_t t) override { m_inner.SetReadTimeOut(t); }
     bool IsOpen() override { return m_inner.IsOpen(); }
+    bool Lost() override { return m_inner.Lost(); }
     void ClearRxBuff() override { m_inner.ClearRxBuff(); }
 
 private:

@@ -104,6 +104,15 @@ Bytes GroupSection(int headIndex, uint8_t icon, const std::u16string& alias) {
 
 constexpr uint16_t kTxFlags = kDeviceSinkPorts | kDeviceExpansionPort;
 
+// A hand-built file of these records and an empty group section.
+Bytes HandFileOf(const std::vector<Bytes>& records) {
+    Bytes f = kManualId;
+    for (const Bytes& r : records)
+        Append(f, r);
+    Append(f, GroupSection(-1, 0, u""));
+    return f;
+}
+
 // A chain: Tx root (2 ports and an expansion port), a receiver on port 1 in group 3, a second Tx
 // on the expansion port.
 Bytes GoldenHandBuilt() {
@@ -245,6 +254,60 @@ TEST(HandBuiltTopologyFile, WriterLeavesOutAChainBeyondWhatTheFileHolds) {
     ASSERT_NE(back->Child(16)->Child(16), nullptr);
     EXPECT_EQ(back->Child(16)->Child(16)->Child(16), nullptr)
         << "hop 3 and its branch are left out";
+}
+
+TEST(HandBuiltTopologyFile, AFileWrittenElsewhereWithAThirdHopBelowTheRootLayerStillOpens) {
+    // Root, a repeater on port 0 with a chain of three transmitters on its expansion port.
+    const Bytes rep = Descriptor("KXR36", 14, kTxFlags, 1, 1);
+    const Bytes tx = Descriptor("KXR47", 1, kTxFlags, 1, 4);
+    Bytes f = HandFileOf({HandRecord(Packet({1, 0, 0x00}), tx, 127, Service(0xFF, 0, u"")),
+                          HandRecord(Packet({2, 0, 0x00, 0x00}), rep, 0, Service(0xFF, 0, u"")),
+                          HandRecord(Packet({2, 0, 0x00, 0x10}), tx, 0, Service(0xFF, 0, u"")),
+                          HandRecord(Packet({2, 0, 0x00, 0x20}), tx, 0, Service(0xFF, 0, u"")),
+                          HandRecord(Packet({2, 0, 0x00, 0x30}), tx, 0, Service(0xFF, 0, u""))});
+    const TpgReadResult r = DecodeTopologyFile(f);
+    ASSERT_EQ(r.status, TpgReadStatus::Ok) << r.error;
+    const CTuningNode* hop3 = r.root->Child(0)->Child(16)->Child(16)->Child(16);
+    ASSERT_NE(hop3, nullptr);
+    EXPECT_EQ(hop3->m_bKXRDeviceType, 0);
+    EXPECT_EQ(r.recordOrder.size(), 5u);
+}
+
+TEST(HandBuiltTopologyFile, GroupsTakeTheirMembersInRecordOrderAndTheHeadsTheirNames) {
+    // Records: root (group 1), port 1 (group 3), port 0 (group 3): port 1 joins first.
+    const Bytes tx = Descriptor("KXR48", 1, kTxFlags, 1, 2);
+    const Bytes rx = Descriptor("KXR35", 8, kDeviceSinkPorts, 1, 1);
+    Bytes f = kManualId;
+    Append(f, HandRecord(Packet({1, 0, 0x00}), tx, 0x81, Service(0xFF, 0, u"")));
+    Append(f, HandRecord(Packet({2, 0, 0x00, 0x01}), rx, 0x83, Service(0xFF, 0, u"")));
+    Append(f, HandRecord(Packet({2, 0, 0x00, 0x00}), rx, 0x83, Service(0xFF, 0, u"")));
+    // Heads: group 3 named, group 9 (no members) named too, which is ignored.
+    Bytes groups = GroupSection(3, 2, u"Stage");
+    Bytes g9 = GroupSection(9, 4, u"Nobody");
+    std::copy(g9.begin() + 4 + 9 * 66, g9.begin() + 4 + 10 * 66, groups.begin() + 4 + 9 * 66);
+    Append(f, groups);
+    TpgReadResult r = DecodeTopologyFile(f);
+    ASSERT_EQ(r.status, TpgReadStatus::Ok) << r.error;
+    CGroupChains chains;
+    ApplyTopologyGroups(chains, r.recordOrder, r.groups);
+    ASSERT_NE(chains.m_pGroupHead[3], nullptr);
+    ASSERT_NE(chains.m_pGroupHead[1], nullptr);
+    EXPECT_EQ(chains.m_pGroupHead[9], nullptr);
+    const CGroupNode* first = chains.m_pGroupHead[3]->m_pNext;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_pTNode, r.root->Child(1));
+    ASSERT_NE(first->m_pNext, nullptr);
+    EXPECT_EQ(first->m_pNext->m_pTNode, r.root->Child(0));
+    EXPECT_EQ(chains.m_pGroupHead[3]->m_bIcon, 2);
+    EXPECT_EQ(std::u16string(chains.m_pGroupHead[3]->m_szAlias), u"Stage");
+    EXPECT_EQ(chains.m_pGroupHead[3]->m_bGNodeNo, 6);
+    // Written back: the heads that exist, with their names.
+    const TpgGroupHeads heads = GroupHeadsOf(chains);
+    ASSERT_TRUE(heads[3].has_value());
+    EXPECT_EQ(heads[3]->bIcon, 2);
+    EXPECT_TRUE(heads[1].has_value());
+    EXPECT_FALSE(heads[9].has_value());
+    chains.DeleteAllGNodes();
 }
 
 struct StorableCase {

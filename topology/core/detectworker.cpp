@@ -1,6 +1,7 @@
 #include "topology/core/detectworker.h"
 
 #include "link/common.h"
+#include "link/conlink.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
 #include "platform/trace.h"
@@ -11,6 +12,13 @@
 
 namespace orv {
 
+// clang-format off
+const KeyedText g_DetectStatusText[] = {
+    {"1", "Detecting devices: %d found", "正在偵測裝置：已找到 %d 台", "正在检测设备：已找到 %d 台"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
 namespace {
 
 // The detection's own coarse step: bar := pos, then pos += step, wrapping above 100.
@@ -20,9 +28,25 @@ void DetectStep(unsigned step) {
     g_iProgressPos = pos > 100 ? 0 : pos;
 }
 
-} // namespace
+// What one walk carries besides the node: the stop request, the report and the way it ended.
+struct Walk {
+    JobControl* control = nullptr;
+    WorkerParam* param = nullptr;
+    bool ended = false;
 
-int DetectNode(CTuningNode* node, int* count) {
+    bool Over() {
+        if (!ended && control && control->StopRequested()) {
+            ended = true;
+            if (param)
+                param->bStopped = true;
+        }
+        return ended;
+    }
+};
+
+int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
+    if (walk.Over())
+        return Err_Failed;
     DetectStep(1);
     node->m_NodeDescX = NodeDescriptor{};
     int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX);
@@ -30,9 +54,18 @@ int DetectNode(CTuningNode* node, int* count) {
     if (rc != Err_None) {
         node->m_pService.reset();
         ORV_TRACE("Error !Node not found\r\n");
+        // An empty port is silent; a link that can no longer carry bytes makes every further
+        // read silent too, so the walk ends here instead of reporting a partial tree as done.
+        if (!walk.ended && (rc == Err_Write_Failed || ConLinkLost())) {
+            walk.ended = true;
+            if (walk.param)
+                walk.param->iLinkError = rc;
+        }
         return rc;
     }
     ++*count;
+    if (walk.param && walk.param->pReport)
+        walk.param->pReport->Status(FormatText(LocalText(g_DetectStatusText, 1), *count));
     node->m_pService = std::make_unique<TNODE_SERVICE>();
     if (!(node->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts))
         return Err_None;
@@ -40,24 +73,33 @@ int DetectNode(CTuningNode* node, int* count) {
     if (node->m_bAddressPacket[0] >= kMaxPacketLayers)
         return Err_None;
     const int ports = SinkPortSlots(*node);
-    for (int j = 0; j < ports; ++j) {
+    for (int j = 0; j < ports && !walk.Over(); ++j) {
         CTuningNode* child = node->SetChild(j, Create());
         if (!child || !SetChildAddress(node, static_cast<uint8_t>(j))) {
             node->ReleaseChild(j);
             continue;
         }
-        if (DetectNode(child, count) != Err_None)
+        if (DetectNodeIn(child, count, walk) != Err_None)
             node->ReleaseChild(j); // freed here; its destructor takes the node count down
         DetectStep(3);
     }
     return Err_None;
 }
 
-int DetectTopologyThreadProc(WorkerParam* param, JobControl* /*control*/) {
+} // namespace
+
+int DetectNode(CTuningNode* node, int* count) {
+    Walk walk;
+    return DetectNodeIn(node, count, walk);
+}
+
+int DetectTopologyThreadProc(WorkerParam* param, JobControl* control) {
     if (!param)
         return 1;
     CTuningNode* start = param->pDetectRoot ? param->pDetectRoot.get() : param->pStartNode;
     int count = 0;
+    param->iLinkError = 0;
+    param->bStopped = false;
     if (start) {
         std::memset(start->m_bAddressPacket, 0, kAddressPacketSize);
         start->m_bAddressPacket[0] = 1;
@@ -65,8 +107,9 @@ int DetectTopologyThreadProc(WorkerParam* param, JobControl* /*control*/) {
         g_pProgressCtrl = param->pProgress;
         g_iProgressPos = 0;
         g_bProgressRunning = 1;
-        DetectNode(start, &count);
-        while (g_iProgressPos.load() <= 100) {
+        Walk walk{control, param};
+        DetectNodeIn(start, &count, walk);
+        while (!param->bStopped && g_iProgressPos.load() <= 100) {
             SetProgressBar(static_cast<int>(g_iProgressPos.load()));
             g_iProgressPos += 4;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

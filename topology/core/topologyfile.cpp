@@ -170,7 +170,7 @@ const char* LinkHandNode(std::unique_ptr<CTuningNode>& root, std::unique_ptr<CTu
 }
 
 TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
-                            std::string* error) {
+                            std::vector<CTuningNode*>* order, std::string* error) {
     for (;;) {
         if (in.Remaining() < kAddressPacketSize)
             return TpgReadStatus::Ok;
@@ -199,10 +199,12 @@ TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
         node->m_pService = std::make_unique<TNODE_SERVICE>();
         DecodeService(r.service, sizeof r.service, node->m_pService.get());
         node->m_bKXRDeviceType = KindFromProductCode(node->m_NodeDescX.Product_Code);
+        CTuningNode* read = node.get();
         if (const char* why = LinkHandNode(root, std::move(node))) {
             *error = why;
             return TpgReadStatus::NodesFailed;
         }
+        order->push_back(read);
     }
 }
 
@@ -328,7 +330,6 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
             node->m_pService.reset();
             return false;
         }
-        child->m_bParentPort = static_cast<uint8_t>(i);
         if (!ReadDetectedNode(in, child, error)) {
             node->ReleaseChild(i);
             node->m_pService.reset();
@@ -370,6 +371,39 @@ bool EncodeDetectedTopology(const CTuningNode* root, std::vector<uint8_t>* out) 
     return true;
 }
 
+TpgGroupHeads GroupHeadsOf(const CGroupChains& chains) {
+    TpgGroupHeads heads;
+    for (int i = 0; i < kTpgGroupCount; ++i) {
+        const CGroupNode* g = chains.m_pGroupHead[i];
+        if (!g)
+            continue;
+        TpgGroupHead h;
+        h.bIndexByte = static_cast<uint8_t>(i << 1);
+        h.bIcon = g->m_bIcon;
+        std::memcpy(h.szAlias, g->m_szAlias, sizeof h.szAlias);
+        heads[i] = h;
+    }
+    return heads;
+}
+
+void ApplyTopologyGroups(CGroupChains& chains, const std::vector<CTuningNode*>& recordOrder,
+                         const TpgGroupHeads& heads) {
+    for (CTuningNode* node : recordOrder) {
+        if (!IsGroupMember(*node) || (node->m_bGroupNo & 0x7F) >= kTpgGroupCount)
+            continue;
+        CGroupNode* member = nullptr;
+        chains.TNodeJoinGroup(node, &member);
+    }
+    for (int i = 0; i < kTpgGroupCount; ++i) {
+        CGroupNode* g = chains.m_pGroupHead[i];
+        if (!g || !heads[i])
+            continue;
+        // The index byte stays index x 2: a stored member bit would make the head read as a member.
+        g->m_bIcon = heads[i]->bIcon;
+        std::memcpy(g->m_szAlias, heads[i]->szAlias, sizeof g->m_szAlias);
+    }
+}
+
 TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
     TpgReadResult result;
     ByteReader in(bytes);
@@ -381,9 +415,10 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
     if (std::memcmp(id, TPG_ID_MANUAL, 4) == 0) {
         result.bManual = 1;
         std::unique_ptr<CTuningNode> root;
-        result.status = ReadHandNodes(in, root, &result.error);
+        result.status = ReadHandNodes(in, root, &result.recordOrder, &result.error);
         if (result.status != TpgReadStatus::Ok) {
             ORV_TRACE("Error: ReadTNode() failed\r\n");
+            result.recordOrder.clear();
             return result; // the detached nodes go with root
         }
         result.root = std::move(root);

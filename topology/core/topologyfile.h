@@ -4,6 +4,7 @@
 // and 50 group records; a detected topology is one recursive record of the root. The reader
 // builds a detached tree and hands it over only when it is whole, so a damaged file never
 // leaves half a tree linked.
+#include "topology/core/groupnode.h"
 #include "topology/core/node.h"
 
 #include <array>
@@ -56,12 +57,23 @@ struct TpgReadResult {
     uint8_t bManual = 0;               // the mode the identifier names
     std::unique_ptr<CTuningNode> root; // whole tree, or null
     TpgGroupHeads groups;              // valid group records (hand-built)
-    std::string error;                 // what failed, for the trace
+    // The hand-built nodes in the order of their records (pointers into root's tree): groups
+    // take their members in this order.
+    std::vector<CTuningNode*> recordOrder;
+    std::string error; // what failed, for the trace
 };
 
 // Reads a topology file's bytes. On NodesFailed the root is null; on GroupsFailed the nodes are
 // kept and the groups are empty.
 TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes);
+
+// What the file keeps of the groups: the heads' index byte, icon and alias.
+TpgGroupHeads GroupHeadsOf(const CGroupChains& chains);
+// The group section applied to a tree just read: each node whose group byte names a member of
+// a group below 50 joins it, in record order; then each stored head whose group exists takes
+// its index byte, icon and alias.
+void ApplyTopologyGroups(CGroupChains& chains, const std::vector<CTuningNode*>& recordOrder,
+                         const TpgGroupHeads& heads);
 
 // The 16-bit two's complement of Sum16 of the bytes, as the node records carry it.
 uint16_t TpgNodeChecksum(const uint8_t* bytes, size_t n);

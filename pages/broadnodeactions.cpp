@@ -1,0 +1,251 @@
+// The port-control page's actions: selecting a port, the switches and what they send, the
+// temporary buttons, Apply and Auto Apply, and the alias of a port's node.
+#include "pages/broadnodepage.h"
+
+#include "link/common.h"
+#include "link/resultcodes.h"
+#include "link/utf16text.h"
+#include "pages/broadnodeicons.h"
+#include "pages/broadnodestyle.h"
+#include "pages/core/chainlink.h"
+#include "platform/trace.h"
+#include "session/pagecontext.h"
+#include "session/pagetext.h"
+#include "shell/core/settingsrecord.h"
+#include "topology/leftview.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv {
+
+using namespace broadnode;
+
+void CBroadNodePage::SelectTxPort(int p) {
+    CTuningNode* n = Selected();
+    if (!n || p < 0 || p >= std::max(m_iTxPorts, 0) || p >= kTxPortMax)
+        return;
+    m_bFuncOnTx = 1;
+    if (auto* b = qobject_cast<CColorButton*>(
+            FindControl(this, IDC_BN_LOCAL_BUTTON + m_bSelectedLocalPort)))
+        b->EnableButtonColors(0);
+    if (auto* b =
+            qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON + m_bSelectedTxPort)))
+        b->EnableButtonColors(0);
+    m_bSelectedTxPort = static_cast<uint8_t>(p);
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON + p)))
+        b->EnableButtonColors(1);
+    TxFunctionBits(m_TmpSetting, n->m_NodeDescX.Prod_Type, p, m_iTxFunc);
+    int shown[kFunctionCount];
+    for (int f = 0; f < kFunctionCount; ++f)
+        shown[f] = m_iTxState[f][p];
+    SetFunctionIcons(shown, true);
+}
+
+void CBroadNodePage::SelectLocalPort(int p) {
+    if (!Selected() || p < 0 || p >= m_iLocalPorts)
+        return;
+    if (auto* b =
+            qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON + m_bSelectedTxPort)))
+        b->EnableButtonColors(0);
+    if (auto* b = qobject_cast<CColorButton*>(
+            FindControl(this, IDC_BN_LOCAL_BUTTON + m_bSelectedLocalPort)))
+        b->EnableButtonColors(0);
+    m_bSelectedLocalPort = static_cast<uint8_t>(p);
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_LOCAL_BUTTON + p)))
+        b->EnableButtonColors(1);
+    m_bFuncOnTx = 0;
+    int shown[kFunctionCount];
+    for (int f = 0; f < kFunctionCount; ++f)
+        shown[f] = m_iLocalState[f][p];
+    SetFunctionIcons(shown, true);
+    LocalFunctionBits(m_TmpSetting, p, m_iLocalFunc);
+}
+
+void CBroadNodePage::SetTxStateOn(int f) {
+    if (f < 0 || f >= kFunctionCount)
+        return;
+    m_iTxFunc[f] = m_iTxFunc[f] ? 0 : 1;
+    const int s = m_iTxFunc[f];
+    const int p = m_bSelectedTxPort;
+    m_iTxState[f][p] = s;
+    SetFunctionButtonIcon(f, FunctionIconId(f, s));
+    SetTxSwitch(f, p, s);
+    if (m_pContext)
+        m_pContext->SetTopologyModified();
+    UpdateApplyColors(Selected());
+}
+
+void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
+    CTuningNode* n = Selected();
+    if (!n || !n->m_pService || p < 0 || p >= kTxPortMax)
+        return;
+    if (n->m_NodeDescX.Prod_Type == kProdReceiver && p > 3)
+        return;
+    m_iTxState[f][p] = s;
+    SyncServicePS(0, n, &m_TmpSetting);
+    WriteTxSwitch(&m_TmpSetting, n->m_NodeDescX.Prod_Type, f, p, s);
+    SyncServicePS(1, n, &m_TmpSetting);
+    PropagatePortState(n->Child(p), f, 0, s);
+    UpdatePortIconStates(n);
+    SetStateIcon(TxStateIconId(f, p), f, m_iTxIconState[f][p]);
+    SendSwitchCommand(n, f, true, p);
+}
+
+void CBroadNodePage::SetLocalStateOn(int f) {
+    if (f < 0 || f >= kFunctionCount)
+        return;
+    m_iLocalFunc[f] = m_iLocalFunc[f] ? 0 : 1;
+    const int s = m_iLocalFunc[f];
+    const int p = m_bSelectedLocalPort;
+    ORV_TRACE("SetLocalStateOn( %d ): State=%d\r\n", f, s);
+    if (m_pContext)
+        m_pContext->SetTopologyModified();
+    m_iLocalState[f][p] = s;
+    SetFunctionButtonIcon(f, FunctionIconId(f, s));
+    SetLocalSwitch(f, p, s);
+    // The node's changed bit is set now: Apply shows it, as after a Tx switch.
+    UpdateApplyColors(Selected());
+}
+
+void CBroadNodePage::SetLocalSwitch(int f, int p, int s) {
+    CTuningNode* n = Selected();
+    if (!n || !n->m_pService || p < 0 || p >= kLocalPortMax)
+        return;
+    m_iLocalState[f][p] = s;
+    SyncServicePS(0, n, &m_TmpSetting);
+    WriteLocalSwitch(&m_TmpSetting, f, p, s);
+    SyncServicePS(1, n, &m_TmpSetting);
+    UpdatePortIconStates(n);
+    SetStateIcon(LocalStateIconId(f, p), f, m_iLocalIconState[f][p]);
+    SendSwitchCommand(n, f, false, p);
+}
+
+void CBroadNodePage::SendSwitchCommand(CTuningNode* n, int f, bool tx, int p) {
+    if (!m_bAutoApply || Busy() || m_bSending)
+        return;
+    m_bSending = 1;
+    if (!m_pContext || m_pContext->OpenLink() != 1) {
+        m_bSending = 0;
+        return;
+    }
+    std::optional<SwitchCommand> command;
+    if (tx) {
+        BROADNODE_SETTING real;
+        GetChainEnableBits(&real, n);
+        command = TxSwitchCommand(*n, real, f, p, m_iTxState[f][p]);
+    } else {
+        command = LocalSwitchCommand(*n, f);
+    }
+    if (command) {
+        const int rc =
+            ChainSend(command->target->m_bAddressPacket, command->type, command->flags, 1);
+        if (rc == Err_None) {
+            m_PrevSetting = m_TmpSetting;
+        } else {
+            ORV_TRACE("Error! Failed to call TxtPortControlRetry()\r\n");
+            ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+        }
+    }
+    m_bSending = 0;
+}
+
+void CBroadNodePage::OnTemporaryButton(int f, int k) {
+    CTuningNode* n = Selected();
+    if (!n || !n->m_pService || f < 0 || f >= kFunctionCount || k < 0 || k > 2)
+        return;
+    for (int j = 0; j < 3; ++j)
+        m_iTempRadio[f][j] = j == k ? 1 : 0;
+    const int mode = TempModeOf(k);
+    SyncServicePS(0, n, &m_TmpSetting);
+    m_TmpSetting.SetTempMode(f, static_cast<uint8_t>(mode));
+    SyncServicePS(1, n, &m_TmpSetting);
+    PropagatePortState(n, f, 1, mode);
+    InvalidateTemporaryGroup(f);
+    NextTempArg(m_cTempArg, f, k);
+    UpdateApplyColors(n);
+    SendTemporaryCommand(TempCommandType(f, k));
+}
+
+void CBroadNodePage::SendTemporaryCommand(int type) {
+    CTuningNode* n = Selected();
+    // The sheet is disabled while a worker runs; the link is not shared with it either way.
+    if (!n || Busy() || !m_pContext || m_pContext->OpenLink() != 1)
+        return;
+    if (ChainSendOnce(n->m_bAddressPacket, type, m_cTempArg) != Err_None) {
+        ORV_TRACE("Error\r\n");
+        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+    }
+}
+
+void CBroadNodePage::OnApply() {
+    CTuningNode* n = Selected();
+    if (!n || !n->m_pService || Busy() || !m_pContext)
+        return;
+    m_bAutoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->isChecked() ? 1 : 0;
+    if (m_pContext->OpenLink() != 1)
+        return;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    const int t = SinkPortSlots(*n);
+    SyncServicePS(0, n, &m_TmpSetting);
+    WritePageStates(&m_TmpSetting, type, t, std::min(LocalPortCount(n->m_NodeDescX), kLocalPortMax),
+                    m_iTxState, m_iLocalState);
+    SyncServicePS(1, n, &m_TmpSetting);
+    m_TmpSetting.bFlags &= static_cast<uint8_t>(~1u);
+    uint8_t buffer[200] = {};
+    ComposePS(0, buffer, &m_TmpSetting);
+    const bool started = m_pContext->ApplyAllDevices(0, 0);
+    // The run works on its own copies: the branch below may change now.
+    for (int p = 0; p < t; ++p)
+        for (int f = 0; f < kFunctionCount; ++f)
+            PropagatePortState(n->Child(p), f, 0, m_iTxState[f][p]);
+    // The mark goes only when the run started; otherwise it shows the change just stored.
+    if (started)
+        n->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
+    UpdateApplyColors(n);
+}
+
+void CBroadNodePage::OnAutoApply() {
+    m_bAutoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->isChecked() ? 1 : 0;
+    g_Setting.LanguageMode =
+        static_cast<uint8_t>((g_Setting.LanguageMode & ~1u) | (m_bAutoApply ? 1u : 0u));
+}
+
+void CBroadNodePage::BnDbClickedButtonOut(uint8_t bPortNdx) {
+    if (!m_pContext || !m_pContext->ManualTopology())
+        return;
+    CTuningNode* n = Selected();
+    if (!n)
+        return;
+    const int p = bPortNdx & 0x0F;
+    ORV_TRACE("\r\n\t--------> BnDbClickedButtonOut, bPortNdx=%d\r\n", p);
+    const bool local = (bPortNdx & 0x80) != 0;
+    CTuningNode* m = local ? n->Child(kExpansionSlot) : n->Child(p);
+    if (!m) {
+        ORV_TRACE("Error ! g_pLeftView->m_pThisPictureNode is Null\r\n");
+        return;
+    }
+    if (!m->m_pService) {
+        ORV_TRACE("Error ! g_pLeftView->m_pThisPictureNode m_pServiceis is Null\r\n");
+        return;
+    }
+    // The tree's alias command: the alias and icon dialog on the node, the node's item and its
+    // group member's item, the tree's images when a user icon changed.
+    if (!g_pLeftView || !g_pLeftView->m_tree)
+        return;
+    g_pLeftView->m_pAliasNode = m;
+    g_pLeftView->m_tree->EditTNodeAlias(m);
+    const int button = local ? IDC_BN_LOCAL_BUTTON + p : IDC_BN_TX_BUTTON + p;
+    const int name = local ? IDC_BN_LOCAL_NAME + p : IDC_BN_TX_NAME + p;
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))
+        b->SetIcon(GetPortIcon(!local, p));
+    if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
+        l->setText(QString::fromStdString(GetPortTypeName(!local, p)));
+}
+
+} // namespace orv

@@ -1,0 +1,554 @@
+// The port-control page: its controls, its first showing and its refresh from the node.
+#include "pages/broadnodepage.h"
+
+#include "link/common.h"
+#include "link/resultcodes.h"
+#include "link/tuningcontrol.h"
+#include "pages/broadnodeicons.h"
+#include "pages/broadnodestyle.h"
+#include "platform/trace.h"
+#include "session/devicecall.h"
+#include "session/devicesession.h"
+#include "session/pagecontext.h"
+#include "session/pagetext.h"
+#include "session/productkind.h"
+#include "shell/core/aliasfile.h"
+#include "shell/core/settingsrecord.h"
+#include "topology/leftview.h"
+#include "topology/treeicons.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+constexpr int kPageWidth = 600;
+constexpr int kPageHeight = 420;
+
+// The template's controls: id, kind, place at 96 dpi, caption (a text row, or the template's).
+enum class Kind { Icon, Label, GroupBox, CheckBox, PushButton };
+struct TemplateControl {
+    int id;
+    Kind kind;
+    int x, y, w, h;
+    const char* text;
+};
+constexpr TemplateControl kTemplate[] = {
+    {IDC_BN_TYPE_ICON, Kind::Icon, 12, 8, 32, 32, nullptr},
+    {IDC_BN_KIND, Kind::Label, 52, 8, 150, 16, "-"},
+    {IDC_BN_ALIAS, Kind::Label, 52, 26, 200, 16, "-"},
+    {IDC_BN_GROUP, Kind::Label, 260, 8, 140, 16, "Group:"},
+    {IDC_BN_AUTO_APPLY, Kind::CheckBox, 410, 12, 94, 20, "Auto Apply"},
+    {IDC_BN_APPLY, Kind::PushButton, 508, 8, 84, 30, "Apply"},
+    {IDC_BN_GROUP_BOX, Kind::GroupBox, 8, 48, 584, 330, "Tx Port Control"},
+};
+
+// The status copies the pages share, from the trailer after a node's AV setting (the power-on
+// and schedule bytes and the counts stay the routing pages').
+void TakeTrailerCopies(CDeviceSession& session, const uint8_t* t) {
+    std::memcpy(session.m_DeviceStatus, t, sizeof session.m_DeviceStatus);
+    std::memcpy(session.m_DeviceCounts, t + 32, sizeof session.m_DeviceCounts);
+    session.m_dwInputSignalMask = t[34] | (t[35] << 8);
+    session.m_dwOutputSignalMask = t[36] | (t[40] << 8);
+    session.m_bPowerOnPreset = 0;
+}
+
+} // namespace
+
+using namespace broadnode;
+
+int TxStateIconId(int f, int i) {
+    static const int kBase[kFunctionCount] = {IDC_BN_TX_ICON_V, IDC_BN_TX_ICON_A, IDC_BN_TX_ICON_R,
+                                              IDC_BN_TX_ICON_B};
+    return kBase[f] + i;
+}
+
+int LocalStateIconId(int f, int i) {
+    static const int kBase[kFunctionCount] = {IDC_BN_LOCAL_ICON_V, IDC_BN_LOCAL_ICON_A,
+                                              IDC_BN_LOCAL_ICON_R, IDC_BN_LOCAL_ICON_B};
+    return kBase[f] + i;
+}
+
+int CBroadNodePage::ShownIconId(const QWidget* control) {
+    const QVariant v = control ? control->property(kIconIdProperty) : QVariant();
+    return v.isValid() ? v.toInt() : 0;
+}
+
+CBroadNodePage::CBroadNodePage(QWidget* parent, IPageContext* context)
+    : QWidget(parent), m_pContext(context) {
+    setObjectName("BroadNodePage");
+    CreateTemplateControls();
+}
+
+CBroadNodePage::~CBroadNodePage() = default; // the double-click time goes back with m_DoubleClick
+
+QRect CBroadNodePage::Scaled(int x, int y, int w, int h) const {
+    return QRect(ScaleByDpi(x), ScaleByDpi(y), ScaleByDpi(w), ScaleByDpi(h));
+}
+
+void CBroadNodePage::CreateTemplateControls() {
+    for (const TemplateControl& c : kTemplate) {
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case Kind::Icon:
+            w = new QLabel(this);
+            break;
+        case Kind::Label:
+            w = new QLabel(QString::fromUtf8(c.text), this);
+            break;
+        case Kind::GroupBox:
+            w = new QGroupBox(QString::fromUtf8(c.text), this);
+            break;
+        case Kind::CheckBox: {
+            auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
+            connect(box, &QCheckBox::clicked, this, [this] { OnAutoApply(); });
+            w = box;
+            break;
+        }
+        case Kind::PushButton:
+            w = new QPushButton(QString::fromUtf8(c.text), this);
+            break;
+        }
+        SetControlId(w, c.id);
+        w->setGeometry(c.x, c.y, c.w, c.h);
+    }
+    // The group box stays behind the port controls made on it later.
+    Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
+    setMinimumSize(kPageWidth, kPageHeight);
+}
+
+bool CBroadNodePage::event(QEvent* e) {
+    // The Enter key does nothing on this page.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::event(e);
+}
+
+CTuningNode* CBroadNodePage::Selected() const {
+    return m_pContext ? m_pContext->SelectedNode() : nullptr;
+}
+
+bool CBroadNodePage::Busy() const {
+    return m_pContext && m_pContext->Busy();
+}
+
+QIcon CBroadNodePage::TypeIcon(int slot) const {
+    if (g_pLeftView && slot >= 0 && slot < 8 && !g_pLeftView->m_hTypeIcon[slot].isNull())
+        return g_pLeftView->m_hTypeIcon[slot];
+    return orv::TypeIcon(slot);
+}
+
+QIcon CBroadNodePage::DeviceIcon(int index) const {
+    if (index < 0 || index >= 32)
+        index = 0;
+    if (g_pLeftView && !g_pLeftView->m_hDeviceIcon[index].isNull())
+        return g_pLeftView->m_hDeviceIcon[index];
+    return orv::DeviceIcon(index);
+}
+
+void CBroadNodePage::OnInitDialog() {
+    ORV_TRACE("<<<******>>> CBroadNodePage::OnInitDialog()\r\n");
+    m_iDpiScale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
+    for (const TemplateControl& c : kTemplate)
+        Control<QWidget>(this, c.id)->setGeometry(Scaled(c.x, c.y, c.w, c.h));
+    setMinimumSize(ScaleByDpi(kPageWidth), ScaleByDpi(kPageHeight));
+    m_DoubleClick.Set(kPageDoubleClickMs);
+
+    auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    m_GroupFont = groupBox->font();
+    setStyleSheet("QToolTip { background-color: #FFFFDC; color: black; }");
+
+    auto* autoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY);
+    autoApply->setText(QString::fromUtf8(PageText(4)));
+    autoApply->setToolTip(QString::fromUtf8(PageText(14)));
+    autoApply->setToolTipDuration(kTooltipMs);
+    CColorButton* apply = ReplaceButton(this, IDC_BN_APPLY, QString::fromUtf8(PageText(9)),
+                                        m_GroupFont, kChainHotBkgnd);
+    if (apply) {
+        apply->SetCursorHandle(ButtonCursor());
+        apply->setToolTip(QString::fromUtf8(PageText(19)));
+        apply->setToolTipDuration(kTooltipMs);
+        connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
+    }
+
+    if (Busy())
+        return; // the page keeps its template state
+    CTuningNode* node = Selected();
+    EnableAll(node == nullptr); // RefreshUI enables it again
+    m_bInitialized = 1;
+    // A group head stands for no device: the page has no setting to show for it.
+    const bool groupHead =
+        g_pLeftView && g_pLeftView->m_tree && g_pLeftView->m_tree->m_bSelectedNodeType == 2;
+    if (groupHead || !node || !node->m_pService)
+        return;
+    // What the main view gives a page that already exists when a node is chosen: the node's
+    // setting in a hand-built topology, the device's AV setting in a detected one.
+    ReadNodeSetting(node, &m_TmpSetting);
+    m_PrevSetting = m_TmpSetting;
+    if (m_pContext && !m_pContext->ManualTopology() && !IsBootLoaderRunning(node->m_NodeDescX) &&
+        !ReadDeviceSetting(node))
+        return;
+    RefreshUI(node, 1);
+}
+
+bool CBroadNodePage::ReadDeviceSetting(CTuningNode* node) {
+    if (m_pContext->OpenLink() != 1)
+        return false;
+    uint8_t b[kBroadNodeSettingSize + kAvTrailerSize] = {};
+    uint16_t received = 0;
+    const int rc = DeviceCall([&] {
+        return TcGetAVSetting(AddressForCall(node->m_bAddressPacket), b, sizeof b, &received);
+    });
+    if (rc != Err_None) {
+        if (rc != Err_Basic_Mode)
+            ShowMessage(LocalText(g_GeneralErr, 8), MsgIcon::Stop);
+        return false;
+    }
+    ComposePS(1, b, &m_TmpSetting);
+    TakeTrailerCopies(m_pContext->Session(), b + kBroadNodeSettingSize);
+    return true;
+}
+
+void CBroadNodePage::OnDeviceChanged(const CTuningNode* changed) {
+    CTuningNode* node = Selected();
+    // An empty port or a display selected in the tree leaves the page as it is.
+    if (!node || node != changed || !node->m_pService ||
+        IsNoDeviceType(node->m_NodeDescX.Prod_Type))
+        return;
+    ReadNodeSetting(node, &m_TmpSetting);
+    m_PrevSetting = m_TmpSetting;
+    RefreshUI(node, 1);
+}
+
+void CBroadNodePage::EnableAll(bool enable) {
+    setEnabled(enable);
+}
+
+void CBroadNodePage::ComposePS(int direction, uint8_t* buffer, BROADNODE_SETTING* setting) {
+    ORV_TRACE("ComposePS()\r\n");
+    if (!buffer || !setting)
+        return;
+    if (direction == 1) {
+        m_PrevSetting = DecodeBroadNodeSetting(buffer);
+        *setting = m_PrevSetting;
+    } else {
+        m_PrevSetting = *setting;
+        EncodeBroadNodeSetting(m_PrevSetting, buffer);
+    }
+}
+
+void CBroadNodePage::SyncServicePS(int direction, CTuningNode* node, BROADNODE_SETTING* setting) {
+    if (!setting)
+        return;
+    if (direction == 0)
+        ReadNodeSetting(node, setting);
+    else
+        WriteNodeSetting(node, *setting, true);
+}
+
+void CBroadNodePage::UpdateApplyColors(const CTuningNode* node) {
+    m_crApplyText = node && node->m_pService && (node->m_pService->bFlags & kServiceChanged)
+                        ? kApplyTextChanged
+                        : 0;
+    if (auto* apply = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_APPLY))) {
+        apply->SetColors(m_crApplyText, kApplyBkgnd, 0, kChainHotBkgnd);
+        apply->update();
+    }
+}
+
+QIcon CBroadNodePage::GetPortIcon(bool tx, int port) const {
+    CTuningNode* node = Selected();
+    const CTuningNode* m = node ? NodeOnPort(*node, tx, port) : nullptr;
+    uint8_t aliasIcon = 0;
+    if (!m && port >= 0 && port < 16)
+        aliasIcon = g_PortAlias[tx ? 16 + port : port].bIcon;
+    const PortIconRef ref = PortIconFor(m, aliasIcon);
+    return ref.typeIcon ? TypeIcon(ref.index) : DeviceIcon(ref.index);
+}
+
+std::string CBroadNodePage::GetPortTypeName(bool tx, int port) const {
+    CTuningNode* node = Selected();
+    return orv::GetPortTypeName(node ? NodeOnPort(*node, tx, port) : nullptr);
+}
+
+void CBroadNodePage::SetStateIcon(int id, int f, int state) {
+    auto* label = qobject_cast<QLabel*>(FindControl(this, id));
+    if (!label)
+        return;
+    const int iconId = StateIconId(f, state);
+    const int px = ScaleByDpi(15);
+    label->setPixmap(BroadNodeIcon(iconId, 16).pixmap(px, px));
+    SetIconId(label, iconId);
+}
+
+void CBroadNodePage::DeletePortControls(int count, bool tx) {
+    for (int i = 0; i < count; ++i) {
+        int ids[7];
+        if (tx) {
+            ids[0] = IDC_BN_TX_BUTTON + i;
+            ids[1] = IDC_BN_TX_NAME + i;
+            ids[2] = IDC_BN_TX_CAPTION + i;
+            for (int f = 0; f < kFunctionCount; ++f)
+                ids[3 + f] = TxStateIconId(f, i);
+        } else {
+            ids[0] = IDC_BN_LOCAL_BUTTON + i;
+            ids[1] = IDC_BN_LOCAL_NAME + i;
+            ids[2] = IDC_BN_LOCAL_CAPTION + i;
+            for (int f = 0; f < kFunctionCount; ++f)
+                ids[3 + f] = LocalStateIconId(f, i);
+        }
+        for (int id : ids)
+            delete FindControl(this, id);
+    }
+}
+
+void CBroadNodePage::CreatePortControls(bool tx, int count, bool enabled) {
+    auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    const QRect g = groupBox->geometry();
+    const PixRect gb{g.x(), g.y(), g.width(), g.height()};
+    // A node without Tx ports gets one disabled placeholder button.
+    const int made = tx ? std::max(count, 1) : count;
+    for (int i = 0; i < made; ++i) {
+        const PortCellLayout cell =
+            tx ? TxPortLayout(TxPaneOf(gb, m_iDpiScale), made, i, m_iDpiScale)
+               : LocalPortLayout(LocalStripOf(gb, m_iDpiScale), count, i, m_iDpiScale);
+        auto* button = new CColorButton(this);
+        SetControlId(button, (tx ? IDC_BN_TX_BUTTON : IDC_BN_LOCAL_BUTTON) + i);
+        button->setGeometry(cell.button.x, cell.button.y, cell.button.w, cell.button.h);
+        button->SetCursorHandle(ButtonCursor());
+        const bool live = tx ? count > 0 : enabled;
+        button->setEnabled(live);
+        if (live) {
+            button->SetIcon(GetPortIcon(tx, i));
+            button->SetColors(0, kApplyBkgnd, 0, kChainHotBkgnd);
+            button->SetButtonColors(kPortBorder, kPortFace);
+            const uint8_t index = static_cast<uint8_t>(tx ? i : (0x80 | i));
+            connect(button, &QPushButton::clicked, this,
+                    [this, tx, i] { tx ? SelectTxPort(i) : SelectLocalPort(i); });
+            connect(button, &CColorButton::doubleClicked, this,
+                    [this, index] { BnDbClickedButtonOut(index); });
+        }
+        button->show();
+
+        auto* name = new QLabel(this);
+        SetControlId(name, (tx ? IDC_BN_TX_NAME : IDC_BN_LOCAL_NAME) + i);
+        name->setGeometry(cell.name.x, cell.name.y, cell.name.w, cell.name.h);
+        name->setAlignment(Qt::AlignCenter);
+        if (tx || enabled)
+            name->setText(QString::fromStdString(GetPortTypeName(tx, i)));
+        name->show();
+
+        auto* caption = new QLabel(this);
+        SetControlId(caption, (tx ? IDC_BN_TX_CAPTION : IDC_BN_LOCAL_CAPTION) + i);
+        caption->setGeometry(cell.caption.x, cell.caption.y, cell.caption.w, cell.caption.h);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setText(tx ? QString("<%1>").arg(i + 1) : QString("Local-%1").arg(i + 1));
+        caption->show();
+
+        for (int f = 0; f < kFunctionCount; ++f) {
+            auto* icon = new QLabel(this);
+            SetControlId(icon, tx ? TxStateIconId(f, i) : LocalStateIconId(f, i));
+            icon->setGeometry(cell.icons[f].x, cell.icons[f].y, cell.icons[f].w, cell.icons[f].h);
+            icon->show();
+        }
+    }
+}
+
+void CBroadNodePage::CreateFunctionButtons() {
+    if (m_bFunctionButtons)
+        return;
+    m_bFunctionButtons = true;
+    const QRect g = Control<QGroupBox>(this, IDC_BN_GROUP_BOX)->geometry();
+    const PixRect pane = TxPaneOf({g.x(), g.y(), g.width(), g.height()}, m_iDpiScale);
+    for (int f = 0; f < kFunctionCount; ++f) {
+        const PixRect r = FunctionButtonRect(pane, f, m_iDpiScale);
+        auto* b = new CColorButton(this);
+        SetControlId(b, IDC_BN_FUNCTION + f);
+        b->setGeometry(r.x, r.y, r.w, r.h);
+        b->SetColors(0, kApplyBkgnd, 0, kChainHotBkgnd);
+        b->SetButtonColors(kPortBorder, kPortFace);
+        b->EnableButtonColors(0);
+        b->SetCursorHandle(ButtonCursor());
+        b->setToolTip(Local(1 + f));
+        b->setToolTipDuration(kTooltipMs);
+        connect(b, &QPushButton::clicked, this,
+                [this, f] { m_bFuncOnTx ? SetTxStateOn(f) : SetLocalStateOn(f); });
+        b->show();
+    }
+}
+
+void CBroadNodePage::SetFunctionButtonIcon(int f, int iconId) {
+    auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_FUNCTION + f));
+    if (!b)
+        return;
+    b->SetIcon(BroadNodeIcon(iconId, 32));
+    SetIconId(b, iconId);
+}
+
+void CBroadNodePage::SetFunctionIcons(const int states[kFunctionCount], bool anyPort) {
+    for (int f = 0; f < kFunctionCount; ++f)
+        SetFunctionButtonIcon(f, anyPort ? FunctionIconId(f, states[f]) : kNoPortIconId);
+}
+
+void CBroadNodePage::CreateTemporaryButtons() {
+    if (!m_pContext || !m_pContext->ManualTopology() || m_bTempButtons)
+        return;
+    m_bTempButtons = true;
+    const QRect g = Control<QGroupBox>(this, IDC_BN_GROUP_BOX)->geometry();
+    const PixRect row = TempRowOf({g.x(), g.y(), g.width(), g.height()});
+    for (int f = 0; f < kFunctionCount; ++f) {
+        const PixRect ir = TempIconRect(row, f);
+        auto* icon = new QLabel(this);
+        SetControlId(icon, IDC_BN_TEMP_ICON + f);
+        icon->setGeometry(ir.x, ir.y, ir.w, ir.h);
+        icon->setPixmap(BroadNodeIcon(TempRowIconId(f), 32).pixmap(32, 32));
+        SetIconId(icon, TempRowIconId(f));
+        icon->show();
+        for (int k = 0; k < 3; ++k) {
+            const PixRect br = TempButtonRect(row, f, k);
+            auto* b = new CColorButton(this);
+            SetControlId(b, TempButtonId(f, k));
+            b->setGeometry(br.x, br.y, br.w, br.h);
+            b->setCheckable(true);
+            b->SetIcon(BroadNodeIcon(TempButtonIconId(k), 16));
+            SetIconId(b, TempButtonIconId(k));
+            b->SetIconSize(16);
+            b->SetColors(0, kApplyBkgnd, 0, kChainHotBkgnd);
+            b->SetButtonColors(kPortBorder, kTempFace);
+            b->EnableButtonColors(0);
+            b->SetCursorHandle(ButtonCursor());
+            b->setToolTip(Local(17 + 3 * f + k));
+            b->setToolTipDuration(kTooltipMs);
+            connect(b, &QPushButton::clicked, this, [this, f, k] { OnTemporaryButton(f, k); });
+            b->show();
+        }
+    }
+    setMinimumHeight(std::max(minimumHeight(), row.bottom() + 4));
+}
+
+void CBroadNodePage::InvalidateTemporaryGroup(int f) {
+    for (int k = 0; k < 3; ++k) {
+        if (auto* b = qobject_cast<CColorButton*>(FindControl(this, TempButtonId(f, k)))) {
+            b->EnableButtonColors(m_iTempRadio[f][k] == 1 ? 1 : 0);
+            b->setChecked(m_iTempRadio[f][k] == 1);
+        }
+    }
+}
+
+void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
+    if (!node || !node->m_pService)
+        return;
+    BROADNODE_SETTING own, real;
+    ReadNodeSetting(node, &own);
+    GetChainEnableBits(&real, node);
+    ComputePortIconStates(own, real, node->m_NodeDescX.Prod_Type, SinkPortSlots(*node),
+                          m_iTxIconState, m_iLocalIconState);
+}
+
+void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
+    if (!n || !n->m_pService)
+        return;
+    const NodeDescriptor& d = n->m_NodeDescX;
+    const uint8_t type = d.Prod_Type;
+
+    // The node: its type icon, kind, alias and group.
+    auto* typeIcon = Control<QLabel>(this, IDC_BN_TYPE_ICON);
+    typeIcon->setPixmap(TypeIcon(TypeIconSlot(type)).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
+    SetIconId(typeIcon, TypeIconSlot(type));
+    Control<QLabel>(this, IDC_BN_KIND)
+        ->setText(n->m_bKXRDeviceType <= 7
+                      ? QString::fromUtf8(KindName(n->m_bKXRDeviceType)).left(20)
+                      : QString());
+    const std::string alias = GetNodeAlias(n);
+    Control<QLabel>(this, IDC_BN_ALIAS)
+        ->setText(alias.empty() ? QString() : "[" + QString::fromStdString(alias) + "]");
+    auto* group = Control<QLabel>(this, IDC_BN_GROUP);
+    if (n->m_bGroupNo & kGroupMemberBit)
+        group->setText(QString::fromStdString(
+            FormatText(LocalText(g_BroadNodeText, 5), (n->m_bGroupNo & 0x7F) + 1)));
+    else
+        group->setText(Local(6));
+    const bool editable = n->m_bKXRDeviceType != kKindNone;
+    FindControl(this, IDC_BN_APPLY)->setEnabled(editable);
+    group->setEnabled(editable);
+    UpdateApplyColors(n);
+
+    m_bSelectedTxPort = 0;
+    m_bSelectedLocalPort = 0;
+
+    // Local ports.
+    const LocalPortInfo local = LocalPorts(*n);
+    DeletePortControls(kLocalPortMax, false);
+    m_iLocalPorts = local.count;
+    m_bLocalEnabled = local.enabled;
+    CreatePortControls(false, local.count, local.enabled);
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_LOCAL_BUTTON)))
+        b->EnableButtonColors(1);
+    LocalFunctionBits(m_TmpSetting, 0, m_iLocalFunc);
+    UpdatePortIconStates(n);
+
+    auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    groupBox->setTitle(Local(15));
+
+    // Tx ports.
+    const int t = SinkPortSlots(*n);
+    DeletePortControls(kTxPortMax, true);
+    m_iTxPorts = t;
+    CreatePortControls(true, t, true);
+    m_bFuncOnTx = t > 0 ? 1 : 0;
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON)); b && t > 0)
+        b->EnableButtonColors(1);
+    TxFunctionBits(m_TmpSetting, type, 0, m_iTxFunc);
+
+    // Function buttons: on the Tx port when there is one, else on the local port.
+    CreateFunctionButtons();
+    const bool anyPort = t > 0 || local.enabled;
+    for (int f = 0; f < kFunctionCount; ++f)
+        FindControl(this, IDC_BN_FUNCTION + f)->setEnabled(anyPort);
+    SetFunctionIcons(m_iTxFunc, anyPort);
+
+    CreateTemporaryButtons();
+    std::memset(m_iTempRadio, 0, sizeof m_iTempRadio);
+    SyncServicePS(0, n, &m_TmpSetting);
+    for (int f = 0; f < kFunctionCount; ++f) {
+        const int k = TempButtonOf(m_TmpSetting, f);
+        if (k >= 0)
+            m_iTempRadio[f][k] = 1;
+        InvalidateTemporaryGroup(f);
+    }
+
+    for (int i = 0; i < t; ++i) {
+        for (int f = 0; f < kFunctionCount; ++f) {
+            m_iTxState[f][i] = TxPortState(m_TmpSetting, type, d.wPortFeatures, f, i);
+            SetStateIcon(TxStateIconId(f, i), f, m_iTxIconState[f][i]);
+        }
+    }
+    if (local.enabled) {
+        const int nibble = std::min(LocalPortCount(d), kLocalPortMax);
+        for (int i = 0; i < nibble; ++i)
+            for (int f = 0; f < kFunctionCount; ++f) {
+                m_iLocalState[f][i] = LocalPortState(m_TmpSetting, d.wPortFeatures, f, i);
+                SetStateIcon(LocalStateIconId(f, i), f, m_iLocalIconState[f][i]);
+            }
+    }
+
+    m_bAutoApply = g_Setting.LinkType == 1 ? 0 : (g_Setting.LanguageMode & 1);
+    groupBox->setEnabled(anyPort);
+    Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->setChecked(m_bAutoApply != 0);
+    EnableAll(true);
+    m_TmpSetting = m_PrevSetting;
+}
+
+} // namespace orv

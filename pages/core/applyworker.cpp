@@ -1,0 +1,216 @@
+#include "pages/core/applyworker.h"
+
+#include "link/common.h"
+#include "link/resultcodes.h"
+#include "pages/core/broadnoderules.h"
+#include "pages/core/chainlink.h"
+#include "platform/trace.h"
+#include "session/workermsg.h"
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+// Every command of the run gets two tries.
+constexpr int kApplyTries = 2;
+
+// A node without its children: what the run reads of it.
+std::unique_ptr<CTuningNode> ShallowCopy(const CTuningNode& n) {
+    auto c = Create();
+    std::memcpy(c->m_bAddressPacket, n.m_bAddressPacket, kAddressPacketSize);
+    c->m_NodeDescX = n.m_NodeDescX;
+    if (n.m_pService)
+        c->m_pService = std::make_unique<TNODE_SERVICE>(*n.m_pService);
+    c->m_bGroupNo = n.m_bGroupNo;
+    c->m_bKXRDeviceType = n.m_bKXRDeviceType;
+    c->m_bParentPort = n.m_bParentPort;
+    return c;
+}
+
+// The slot of child in its parent.
+int SlotOf(const CTuningNode& parent, const CTuningNode* child) {
+    if (child->m_bParentPort < kChildSlots && parent.Child(child->m_bParentPort) == child)
+        return child->m_bParentPort;
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (parent.Child(slot) == child)
+            return slot;
+    return -1;
+}
+
+void Flags(char out[4], uint8_t bits) {
+    for (int f = 0; f < kFunctionCount; ++f)
+        out[f] = (bits >> f) & 1 ? '1' : '0';
+}
+
+int Fail(IJobReport* report) {
+    if (report)
+        report->Message(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+    ORV_TRACE("Error\r\n");
+    return 0;
+}
+
+int Send(const CTuningNode& target, int type, const char flags[4]) {
+    return ChainSend(target.m_bAddressPacket, type, flags, kApplyTries);
+}
+
+} // namespace
+
+CTuningNode* CopyNodeForApply(ApplyWorkerParam* param, const CTuningNode* node) {
+    if (!param || !node)
+        return nullptr;
+    std::unique_ptr<CTuningNode> top = ShallowCopy(*node);
+    CTuningNode* copy = top.get();
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (const CTuningNode* child = node->Child(slot))
+            copy->SetChild(slot, ShallowCopy(*child));
+    // The ancestors, for the links above the node.
+    const CTuningNode* below = node;
+    for (const CTuningNode* up = node->m_pParent; up; below = up, up = up->m_pParent) {
+        const int slot = SlotOf(*up, below);
+        if (slot < 0)
+            break;
+        std::unique_ptr<CTuningNode> parent = ShallowCopy(*up);
+        parent->SetChild(slot, std::move(top));
+        top = std::move(parent);
+    }
+    param->m_Copies.push_back(std::move(top));
+    return copy;
+}
+
+std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuningNode* start,
+                                                       const CGroupNode* chain, int value,
+                                                       IProgressCtrl* progress) {
+    auto param = std::make_unique<ApplyWorkerParam>();
+    param->bMode = mode;
+    param->iValue = value;
+    param->pProgress = progress;
+    if (mode == 0) {
+        param->pStartNode = CopyNodeForApply(param.get(), start);
+        return param;
+    }
+    CGroupNode* last = nullptr;
+    for (const CGroupNode* g = chain; g; g = g->m_pNext) {
+        auto copy = std::make_unique<CGroupNode>(*g);
+        copy->m_hItem = 0;
+        copy->m_pNext = nullptr;
+        copy->m_pParent = last;
+        copy->m_pTNode = CopyNodeForApply(param.get(), g->m_pTNode);
+        CGroupNode* raw = copy.get();
+        if (last)
+            last->m_pNext = raw;
+        else
+            param->pGroupChain = raw;
+        last = raw;
+        param->m_GroupCopies.push_back(std::move(copy));
+    }
+    return param;
+}
+
+int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
+    if (!n || !n->m_pService || n->m_bKXRDeviceType > 7)
+        return 0;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    BROADNODE_SETTING own;
+    ReadNodeSetting(n, &own);
+    char cState[kFunctionCount] = {'*', '*', '*', '*'};
+    if (type == kProdReceiver) {
+        StepProgress();
+        Flags(cState, own.bLocal[0]);
+        return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
+    }
+    if (type != 1 && type != 3 && type != 14)
+        return 1;
+
+    BROADNODE_SETTING real;
+    const int ports = SinkPortSlots(*n);
+    for (int p = 0; p < ports; ++p) {
+        const CTuningNode* k = n->Child(p);
+        if (!k)
+            continue;
+        const uint8_t kt = k->m_NodeDescX.Prod_Type;
+        if (kt != 1 && kt != 14 && kt != kProdReceiver)
+            continue; // empty ports and displays get nothing
+        StepProgress();
+        GetChainEnableBits(&real, n);
+        for (int f = 0; f < kFunctionCount; ++f)
+            cState[f] = real.MaskBit(f, p) ? '1' : '0';
+        if (Send(*k, 2, cState) != Err_None)
+            return Fail(report);
+    }
+
+    const CTuningNode* e = n->Child(kExpansionSlot);
+    const int layers = n->m_bAddressPacket[0];
+    if ((n->m_NodeDescX.wDeviceFlags & kDeviceExpansionPort) && e && layers > 1 &&
+        layers <= kMaxPacketLayers && (n->m_bAddressPacket[1 + layers] >> 4) < 2) {
+        const uint8_t et = e->m_NodeDescX.Prod_Type;
+        if (et == 1) {
+            StepProgress();
+            GetChainEnableBits(&real, n);
+            Flags(cState, real.bLocal[0]);
+            if (Send(*e, 2, cState) != Err_None)
+                return Fail(report);
+        } else if (et == 0 || et == 16 || et == 17) {
+            StepProgress();
+            Flags(cState, own.bLocal[0]);
+            if (Send(*n, 1, cState) != Err_None)
+                return Fail(report);
+        }
+    }
+    return 1;
+}
+
+int ApplyToGroup(CGroupNode* g, IJobReport* report) {
+    // Walked as a loop: a long chain must not deepen the stack.
+    int handled = 0;
+    for (; g; g = g->m_pNext) {
+        CTuningNode* member = g->m_pTNode;
+        if (!member || !member->m_pService || member->m_bKXRDeviceType > 7)
+            return handled;
+        StepProgress();
+        ApplyToNode(member, 0, report); // a failed member does not stop the walk
+        handled = 1;
+    }
+    return handled;
+}
+
+int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
+    if (!param)
+        return 1;
+    ORV_TRACE("**************************************\r\n");
+    ORV_TRACE("Start ApplyToAllDevicesThreadProc() NodeType = %d...\r\n", param->bMode);
+    g_pProgressCtrl = param->pProgress;
+    g_iProgressPos = 0;
+    g_bProgressRunning = 1;
+    const int ok = param->bMode == 0 ? ApplyToNode(param->pStartNode, param->iValue, param->pReport)
+                                     : ApplyToGroup(param->pGroupChain, param->pReport);
+    if (ok == 1) {
+        ORV_TRACE("End  ApplyToAllDevicesThreadProc() \r\n");
+        while (g_iProgressPos.load() <= 100) {
+            SetProgressBar(static_cast<int>(g_iProgressPos.load()));
+            g_iProgressPos += 4;
+        }
+        SetProgressBar(99);
+    }
+    g_bProgressRunning = 0;
+    param->iOk = ok;
+    return 0;
+}
+
+JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report) {
+    JobEnd end;
+    if (!param)
+        return end;
+    param->pReport = &report;
+    ApplyToAllDevicesThreadProc(param);
+    param->pReport = nullptr;
+    end.iResult = param->iOk;
+    if (param->iOk == 1) {
+        end.iMessageRow = 5;
+        end.text = LocalText(g_WorkerMsg, 5);
+    }
+    return end;
+}
+
+} // namespace orv

@@ -1,0 +1,39 @@
+#include "pages/core/broadnoderules.h"
+
+namespace orv {
+
+// clang-format off
+const KeyedText g_BroadNodeText[] = {
+    {"1", "Video on / off", "視訊 開 / 關", "视频 开 / 关"},
+    {"2", "Audio on / off", "音訊 開 / 關", "音频 开 / 关"},
+    {"3", "RS232 on / off", "RS232 開 / 關", "RS232 开 / 关"},
+    {"4", "Buzzer on / off", "蜂鳴器 開 / 關", "蜂鸣器 开 / 关"},
+    {"5", "Group: GP-%02d", "群組: GP-%02d", "群组: GP-%02d"},
+    {"6", "Group: None", "群組: 無", "群组: 无"},
+    {"7", "Baud rate", "鮑率", "波特率"},
+    {"8", "Data bit", "資料位元", "数据位"},
+    {"9", "Stop bit", "停止位元", "停止位"},
+    {"10", "Parity check", "同位檢查", "奇偶校验"},
+    {"11", "Flow control", "流量控制", "流量控制"},
+    {"12", "Tx Port Control", "Tx 埠控制", "Tx 端口控制"},
+    {"13", "Local Port Control", "本地埠控制", "本地端口控制"},
+    {"14", "Video Adjustment", "視訊調整", "视频调整"},
+    {"15", "Port Control", "埠控制", "端口控制"},
+    {"16", "%s", "%s", "%s"},
+    {"17", "Temporary Video-On", "暫時開啟視訊", "暂时开启视频"},
+    {"18", "Temporary Video-Off", "暫時關閉視訊", "暂时关闭视频"},
+    {"19", "Cancel Temporary Video Setting", "取消暫時視訊設定", "取消暂时视频设置"},
+    {"20", "Temporary Audio-On", "暫時開啟音訊", "暂时开启音频"},
+    {"21", "Temporary Audio-Off", "暫時關閉音訊", "暂时关闭音频"},
+    {"22", "Cancel Temporary Audio Setting", "取消暫時音訊設定", "取消暂时音频设置"},
+    {"23", "Temporary RS232-On", "暫時開啟 RS232", "暂时开启 RS232"},
+    {"24", "Temporary RS232-Off", "暫時關閉 RS232", "暂时关闭 RS232"},
+    {"25", "Cancel Temporary RS232 Setting", "取消暫時 RS232 設定", "取消暂时 RS232 设置"},
+    {"26", "Temporary Buzzer-On", "暫時開啟蜂鳴器", "暂时开启蜂鸣器"},
+    {"27", "Temporary Buzzer-Off", "暫時關閉蜂鳴器", "暂时关闭蜂鸣器"},
+    {"28", "Cancel Temporary Buzzer Setting", "取消暫時蜂鳴器設定", "取消暂时蜂鸣器设置"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+} // namespace orv

@@ -1,0 +1,17 @@
+#pragma once
+// The text commands of the broadcast-chain pages and the apply-to-all worker, each through the
+// device-call rule: the switches and Apply with the retrying sender and their tries, the
+// temporary commands and the tuning steps with one attempt.
+#include <cstdint>
+
+namespace orv {
+
+// X= (1), BS_X= (2), TEMP_X= (3) or a temporary cancel (4..7) to the node at packet, tries
+// attempts with the pause after each failed one. The last result code.
+int ChainSend(const uint8_t* packet, int type, const char flags[4], int tries);
+// The same with one attempt and no pause after a failure.
+int ChainSendOnce(const uint8_t* packet, int type, const char flags[4]);
+// One tuning step (the five step characters) to the node at packet; one attempt.
+int ChainSendTuneStep(const uint8_t* packet, const char chars[5]);
+
+} // namespace orv

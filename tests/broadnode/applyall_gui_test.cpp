@@ -1,0 +1,196 @@
+// Apply All in the main window: the port-control page's Apply, the Actions command on a group
+// head and the tree's context menu start the run as a job; the UI thread shows its end, enables
+// the sheet and only then is the busy flag cleared.
+#include "pages/broadnodepage.h"
+#include "shell/propsht.h"
+#include "tests/broadnode/chainrig.h"
+#include "tests/mainwin/mainwinfixture.h"
+#include "topology/core/broadnode.h"
+#include "topology/devicepic.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace orvtest {
+namespace {
+
+// Prompts that note what the program's state was when each box came.
+class StatePrompts : public FakePrompts {
+public:
+    orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
+                           const std::string& caption) override {
+        busyAtBox.push_back(orv::g_bWorkerBusy.load());
+        sheetEnabledAtBox.push_back(sheetEnabled ? sheetEnabled() : true);
+        return FakePrompts::Message(text, icon, buttons, caption);
+    }
+    std::function<bool()> sheetEnabled;
+    std::vector<int> busyAtBox;
+    std::vector<bool> sheetEnabledAtBox;
+};
+
+class ApplyAll : public MainWinFixture {
+protected:
+    void SetUp() override {
+        MainWinFixture::SetUp();
+        orv::SetPrompts(&statePrompts);
+        statePrompts.sheetEnabled = [this] {
+            return View()->m_pSheet && View()->m_pSheet->isEnabled();
+        };
+        auto top = orv::BuildNewTopology(0);
+        rep = PlaceDevice(top.get(), 1, kRepeater);
+        rxBehind = PlaceDevice(rep, 0, kRx300);
+        rx = PlaceDevice(top.get(), 2, kRx200);
+        engine.Chain() = SimChainOf(*top);
+        Left()->m_bManualTopology = 1;
+        Left()->InstallTopology(std::move(top));
+        tree = Left()->m_tree;
+        tree->SetMenuRunner([this](QMenu*, const QPoint&) { return menuChoice; });
+        frame->show();
+    }
+
+    // Selects node as a click does and shows its port-control page.
+    orv::CBroadNodePage* ShowPortPage(orv::CTuningNode* node) {
+        Left()->m_pThisPictureNode = node;
+        tree->m_bSelectedNodeType = 0;
+        View()->AcquireDevice(1);
+        orv::CAllControlsSheet* sheet = View()->m_pSheet;
+        if (!sheet)
+            return nullptr;
+        QWidget* page = sheet->Page(orv::PageKind::BroadNode);
+        sheet->setCurrentWidget(page);
+        return qobject_cast<orv::CBroadNodePage*>(page);
+    }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (const orvsim::SimTextLine& l : text.Log())
+            out.push_back("(" + l.address + ")" + l.command);
+        return out;
+    }
+    // Puts the devices into group index, with their tree items, as Join Group does.
+    orv::CGroupNode* Group(int index, std::initializer_list<orv::CTuningNode*> members) {
+        for (orv::CTuningNode* n : members)
+            EXPECT_NE(tree->JoinGroupRow(n, index), nullptr);
+        if (tree->m_pGroupRoot && !tree->m_pGroupRoot->m_hItem)
+            tree->InsertAllGNodes();
+        orv::CGroupNode* head = tree->m_pGroupHead[index];
+        tree->InsertGNodeItems(head, tree->m_pGroupRoot);
+        for (QTreeWidgetItem* item :
+             {orv::CMyTreeCtrl::ItemOf(tree->m_pGroupRoot), orv::CMyTreeCtrl::ItemOf(head)})
+            item->setExpanded(true);
+        return head;
+    }
+
+    StatePrompts statePrompts;
+    orvsim::SimTextProtocol text{engine};
+    orv::CMyTreeCtrl* tree = nullptr;
+    orv::CTuningNode* rep = nullptr;
+    orv::CTuningNode* rxBehind = nullptr;
+    orv::CTuningNode* rx = nullptr;
+    int menuChoice = 0;
+};
+
+TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
+    orv::CBroadNodePage* page = ShowPortPage(Root());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->PageReady());
+    // The sheet has room for the whole page, its temporary row included.
+    EXPECT_GE(page->width(), page->minimumWidth());
+    EXPECT_GE(page->height(), orv::FindControl(page, orv::TempButtonId(3, 2))->geometry().bottom());
+    page->m_iTxState[0][2] = 0; // the page shows video off on port 2
+    Left()->m_bTopologyModified = 0;
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+    EXPECT_EQ(orv::g_bWorkerBusy.load(), 1) << "the run goes on after the click";
+    EXPECT_FALSE(View()->m_pSheet->isEnabled());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01)BS_X=1111", "(00.02)BS_X=0111"}));
+    ASSERT_EQ(statePrompts.Count(), 1u);
+    EXPECT_EQ(statePrompts.Last().text, "Done !\r\n");
+    EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Information);
+    EXPECT_EQ(statePrompts.busyAtBox, std::vector<int>{1}) << "busy until the box is closed";
+    EXPECT_EQ(statePrompts.sheetEnabledAtBox, std::vector<bool>{false});
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+    EXPECT_EQ(frame->findChild<orv::CStatusProgress*>()->value(), 0);
+    EXPECT_FALSE(Root()->m_pService->bFlags & orv::kServiceChanged);
+    EXPECT_EQ(page->m_crApplyText, 0u);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    // What Apply stored went down the branch: the receiver on port 2 has its output off too.
+    orv::BROADNODE_SETTING s;
+    orv::ReadNodeSetting(rx, &s);
+    EXPECT_FALSE(s.LocalBit(0, 0));
+}
+
+TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
+    orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
+    Left()->m_pSelectedGroup = head;
+    tree->m_bSelectedNodeType = orv::kGNodeHead;
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
+    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)X=1111", "(00.02)X=1111",
+                                                 "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
+    EXPECT_EQ(statePrompts.Last().text, "Done !\r\n");
+}
+
+TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
+    Left()->m_pThisPictureNode = rep;
+    tree->m_bSelectedNodeType = 0;
+    menuChoice = orv::kMenuApplyAll;
+    QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(rep);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item).center());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)BS_X=1111", "(00.01)X=1111"}));
+    EXPECT_EQ(statePrompts.Count(), 1u);
+}
+
+TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
+    orv::CBroadNodePage* page = ShowPortPage(Root());
+    ASSERT_NE(page, nullptr);
+    int asked = 0;
+    bool answer = true;
+    tree->SetAliasDialogRunner([&] {
+        ++asked;
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord();
+        const std::u16string alias = u"Stage left";
+        record.szAlias.fill(0);
+        std::copy(alias.begin(), alias.end(), record.szAlias.begin());
+        record.bIcon = 5;
+        return answer;
+    });
+    Left()->m_bTopologyModified = 0;
+    QTest::mouseDClick(orv::Control<orv::CColorButton>(page, orv::IDC_BN_TX_BUTTON + 1),
+                       Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(orv::GetNodeAlias(rep), "Stage left");
+    EXPECT_EQ(rep->m_pService->bIcon, 5);
+    EXPECT_EQ(orv::Control<QLabel>(page, orv::IDC_BN_TX_NAME + 1)->text().toStdString(),
+              "Stage left");
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(rep)->text(0).contains("[Stage left]"));
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+
+    // A cancelled dialog changes nothing; an empty port's node takes an alias too.
+    answer = false;
+    page->BnDbClickedButtonOut(0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(orv::GetNodeAlias(Root()->Child(0)), "");
+}
+
+TEST_F(ApplyAll, NothingStartsWhileBusyOrWithoutASelection) {
+    orv::g_bLanSetupBusy = 1;
+    EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
+    orv::g_bLanSetupBusy = 0;
+    Left()->m_pThisPictureNode = nullptr;
+    EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
+    Left()->m_pThisPictureNode = rep;
+    EXPECT_FALSE(View()->ApplyAllDevices(2, 0)) << "no group head selected";
+    EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(statePrompts.Count(), 0u);
+}
+
+} // namespace
+} // namespace orvtest

@@ -1,0 +1,104 @@
+#pragma once
+// Apply-to-all runs against the simulator, written once and run over every wire: the commands
+// a node sends for the devices on its direct links, in order, with their flags. Include in one
+// file of a test program and instantiate ApplyOnWire with the wires wanted.
+#include "pages/core/applyworker.h"
+#include "session/progress.h"
+#include "tests/broadnode/chainrig.h"
+#include "topology/core/broadnode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+// What a run showed: its boxes and the positions of the shared bar.
+class RecordingReport : public orv::IJobReport, public orv::IProgressCtrl {
+public:
+    void Progress(int pos) override { SetPos(pos); }
+    void Status(const std::string&) override {}
+    void Message(const std::string& text, orv::MsgIcon, const std::string&) override {
+        std::lock_guard lock(m_mutex);
+        boxes.push_back(text);
+    }
+    void SetPos(int pos) override {
+        std::lock_guard lock(m_mutex);
+        positions.push_back(pos);
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> boxes;
+    std::vector<int> positions;
+};
+
+class ApplyOnWire : public ChainRig, public ::testing::TestWithParam<Wire> {
+protected:
+    void SetUp() override { root = orv::BuildNewTopology(0); } // Tx 4-Port on the link
+    void TearDown() override { StopLink(); }
+
+    // A run of mode 0 from node, or over the group chain.
+    orv::JobEnd Run(uint8_t mode, const orv::CTuningNode* node,
+                    const orv::CGroupNode* chain = nullptr) {
+        auto param = orv::MakeApplyWorkerParam(mode, node, chain, 0, &report);
+        return orv::RunApplyJob(param.get(), report);
+    }
+
+    std::unique_ptr<orv::CTuningNode> root;
+    RecordingReport report;
+};
+
+using Lines_ = std::vector<std::string>;
+
+TEST_P(ApplyOnWire, AReceiverTellsItselfItsFirstLocalByte) {
+    orv::CTuningNode* rx = PlaceDevice(root.get(), 2, kRx300);
+    rx->m_pService->bSetting[18] = 0x05; // video and RS-232 on
+    rx->m_pService->bSetting[10] = 0x00; // its masks say nothing here
+    StartChain(GetParam(), *root);
+    const orv::JobEnd end = Run(0, rx);
+    EXPECT_EQ(Lines(), Lines_{"(00.02)X=1010"});
+    EXPECT_EQ(State(*rx, "text.X"), "1010");
+    EXPECT_EQ(end.iResult, 1);
+    EXPECT_EQ(end.iMessageRow, 5);
+    EXPECT_EQ(end.text, "Done !\r\n");
+    EXPECT_TRUE(report.boxes.empty());
+}
+
+TEST_P(ApplyOnWire, ASplitterTellsTheDevicesOnItsPortsInOrder) {
+    PlaceDevice(root.get(), 0, kRepeater);
+    orv::CTuningNode* rx = PlaceDevice(root.get(), 2, kRx100);
+    orv::BROADNODE_SETTING s;
+    orv::ReadNodeSetting(root.get(), &s);
+    s.SetMaskBit(1, 2, false); // audio off on port 2
+    s.SetMaskBit(3, 0, false); // buzzer off on port 0
+    orv::WriteNodeSetting(root.get(), s, false);
+    StartChain(GetParam(), *root);
+    const orv::JobEnd end = Run(0, root.get());
+    // Ports 1 and 3 are empty: nothing for them; the root on the link has no expansion command.
+    EXPECT_EQ(Lines(), (Lines_{"(00.00)BS_X=1110", "(00.02)BS_X=1011"}));
+    EXPECT_EQ(State(*rx, "text.BS_X"), "1011");
+    EXPECT_EQ(end.iResult, 1);
+}
+
+TEST_P(ApplyOnWire, TheExpansionLinkOfANodeBelowTheLink) {
+    // A repeater on port 1 with a 4-port transmitter behind its expansion port, and a display
+    // behind that transmitter's own expansion port.
+    orv::CTuningNode* rep = PlaceDevice(root.get(), 1, kRepeater);
+    orv::CTuningNode* tx = PlaceDevice(rep, orv::kExpansionSlot, kExpTx4);
+    PlaceDisplay(tx, orv::kExpansionSlot);
+    ASSERT_EQ(LayerText(*tx), "00.11");
+    rep->m_pService->bSetting[18] = 0x0B; // the expansion link: RS-232 off
+    tx->m_pService->bSetting[18] = 0x06;  // the transmitter's own local port
+    StartChain(GetParam(), *root);
+
+    Run(0, rep);
+    EXPECT_EQ(Lines(), Lines_{"(00.11)BS_X=1101"}) << "a transmitter behind: BS_X= to it";
+    text.ClearLog();
+    Run(0, tx);
+    EXPECT_EQ(Lines(), Lines_{"(00.11)X=0110"}) << "a display behind: X= to itself, own flags";
+    EXPECT_EQ(State(*tx, "text.X"), "0110");
+}
+
+} // namespace orvtest

@@ -1,0 +1,154 @@
+// Apply-to-all on the in-memory pipe: the commands of each kind of node, the effective flags,
+// failures, group runs, the progress positions, and the copies a run works on.
+#include "tests/broadnode/applycases.h"
+
+#include "topology/core/groupnode.h"
+
+#include <cstring>
+
+namespace orvtest {
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Pipe, ApplyOnWire, ::testing::Values(Wire::Pipe),
+                         [](const auto& info) { return std::string(WireName(info.param)); });
+
+// The same fixture for cases run on the pipe only.
+class ApplyRun : public ApplyOnWire {};
+#define APPLY_TEST(name) TEST_F(ApplyRun, name)
+
+APPLY_TEST(ABlockedParentLinkCarriesVideoOffOnEveryCommand) {
+    orv::CTuningNode* rep = PlaceDevice(root.get(), 1, kRepeater);
+    orv::CTuningNode* rx = PlaceDevice(rep, 0, kRx200);
+    orv::BROADNODE_SETTING s;
+    orv::ReadNodeSetting(root.get(), &s);
+    s.SetMaskBit(0, 1, false); // the root's link to the repeater: video off
+    orv::WriteNodeSetting(root.get(), s, false);
+    StartChain(Wire::Pipe, *root);
+    EXPECT_EQ(Run(0, rep).iResult, 1);
+    // Its own mask says video on; its empty expansion port gets its own switches as they are.
+    EXPECT_EQ(Lines(), (Lines_{"(00.01.00)BS_X=0111", "(00.01)X=1111"}));
+    EXPECT_EQ(State(*rx, "text.BS_X"), "0111");
+}
+
+APPLY_TEST(ATransmitterTwoHopsOutSendsNoExpansionCommand) {
+    // The device on the link, and a transmitter two expansion hops below a repeater, both with
+    // a display behind their expansion port.
+    PlaceDisplay(root.get(), orv::kExpansionSlot);
+    orv::CTuningNode* rep = PlaceDevice(root.get(), 1, kRepeater);
+    orv::CTuningNode* tx1 = PlaceDevice(rep, orv::kExpansionSlot, kExpTx4);
+    orv::CTuningNode* tx2 = PlaceDevice(tx1, orv::kExpansionSlot, kExpTx8);
+    PlaceDisplay(tx2, orv::kExpansionSlot);
+    ASSERT_EQ(LayerText(*tx2), "00.21");
+    StartChain(Wire::Pipe, *root);
+    EXPECT_EQ(Run(0, root.get()).iResult, 1);
+    EXPECT_EQ(Lines(), Lines_{"(00.01)BS_X=1111"}) << "its Tx ports only";
+    text.ClearLog();
+    EXPECT_EQ(Run(0, tx2).iResult, 1);
+    EXPECT_TRUE(Lines().empty());
+    // One hop out, the transmitter tells the one behind it.
+    EXPECT_EQ(Run(0, tx1).iResult, 1);
+    EXPECT_EQ(Lines(), Lines_{"(00.21)BS_X=1111"});
+}
+
+APPLY_TEST(ARefusedStartNodeSendsNothingAndShowsNothing) {
+    orv::CTuningNode* display = PlaceDisplay(root.get(), orv::kExpansionSlot);
+    StartChain(Wire::Pipe, *root);
+    for (const orv::CTuningNode* n : {display, root->Child(0)}) {
+        const orv::JobEnd end = Run(0, n);
+        EXPECT_EQ(end.iResult, 0);
+        EXPECT_EQ(end.iMessageRow, 0);
+    }
+    EXPECT_EQ(Run(0, nullptr).iResult, 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(report.boxes.empty());
+}
+
+APPLY_TEST(ANodeRunStopsAtItsFirstFailedCommand) {
+    orv::CTuningNode* gone = PlaceDevice(root.get(), 0, kRx300);
+    PlaceDevice(root.get(), 1, kRx300);
+    StartChain(Wire::Pipe, *root, gone); // the receiver on port 0 does not answer
+    const uint32_t start = orv::TickMs();
+    const orv::JobEnd end = Run(0, root.get());
+    EXPECT_EQ(Lines(), (Lines_{"(00.00)BS_X=1111", "(00.00)BS_X=1111"})) << "two tries";
+    EXPECT_GE(orv::TickMs() - start, 2 * orv::GetLinkTiming().textRetryWaitMs);
+    EXPECT_EQ(end.iResult, 0);
+    EXPECT_EQ(end.iMessageRow, 0) << "no Done box";
+    EXPECT_EQ(report.boxes,
+              std::vector<std::string>{"Error !\r\nFailed to communicate with device."});
+}
+
+// A group of three members, the second of which does not answer.
+APPLY_TEST(AGroupRunGoesOnPastAFailedMember) {
+    orv::CTuningNode* a = PlaceDevice(root.get(), 0, kRx300);
+    orv::CTuningNode* b = PlaceDevice(root.get(), 1, kRx300);
+    orv::CTuningNode* c = PlaceDevice(root.get(), 3, kRepeater);
+    PlaceDevice(c, 0, kRx100);
+    a->m_pService->bSetting[18] = 0x01;
+    orv::CGroupChains groups;
+    for (orv::CTuningNode* n : {a, b, c}) {
+        n->m_bGroupNo = 4;
+        orv::CGroupNode* member = nullptr;
+        ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
+    }
+    StartChain(Wire::Pipe, *root, b);
+    const orv::JobEnd end = Run(2, nullptr, groups.m_pGroupHead[4]->m_pNext);
+    EXPECT_EQ(Lines(), (Lines_{"(00.00)X=1000", "(00.01)X=1111", "(00.01)X=1111",
+                               "(00.03.00)BS_X=1111", "(00.03)X=1111"}));
+    EXPECT_EQ(report.boxes.size(), 1u);
+    EXPECT_EQ(end.iResult, 1);
+    EXPECT_EQ(end.iMessageRow, 5);
+
+    // A chain whose first record has no usable member: nothing, and no Done box.
+    text.ClearLog();
+    report.boxes.clear();
+    EXPECT_EQ(Run(2, nullptr, nullptr).iMessageRow, 0);
+    const orv::JobEnd empty = Run(2, nullptr, groups.m_pGroupHead[5]);
+    EXPECT_EQ(empty.iResult, 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(report.boxes.empty());
+}
+
+APPLY_TEST(TheBarStepsThenSweepsToNinetyNine) {
+    PlaceDevice(root.get(), 0, kRepeater);
+    PlaceDevice(root.get(), 2, kRx100);
+    StartChain(Wire::Pipe, *root);
+    Run(0, root.get());
+    // Two steps (bar at 0/4 each, the position then 2), then from 2 in fours up to 98, then 99.
+    std::vector<int> expect{0, 0};
+    for (int pos = 2; pos <= 100; pos += 4)
+        expect.push_back(pos);
+    expect.push_back(99);
+    EXPECT_EQ(report.positions, expect);
+    EXPECT_EQ(orv::g_bProgressRunning.load(), 0);
+}
+
+TEST(ApplyCopies, ARunReadsCopiesOfTheNodesItNeeds) {
+    auto root = orv::BuildNewTopology(0);
+    orv::CTuningNode* rep = PlaceDevice(root.get(), 1, kRepeater);
+    orv::CTuningNode* rx = PlaceDevice(rep, 0, kRx300);
+    rep->m_pService->bSetting[10] = 0x0E;
+    orv::ApplyWorkerParam param;
+    orv::CTuningNode* copy = orv::CopyNodeForApply(&param, rep);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, rep);
+    EXPECT_EQ(std::memcmp(copy->m_bAddressPacket, rep->m_bAddressPacket, 9), 0);
+    EXPECT_EQ(copy->m_pService->bSetting[10], 0x0E);
+    // Its children without theirs, its ancestors up to the root with their settings.
+    ASSERT_NE(copy->Child(0), nullptr);
+    EXPECT_EQ(copy->Child(0)->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(copy->Child(0)->Child(0), nullptr) << "no grandchildren";
+    ASSERT_NE(copy->m_pParent, nullptr);
+    EXPECT_EQ(copy->m_pParent->Child(1), copy);
+    EXPECT_EQ(copy->m_pParent->m_pParent, nullptr);
+    EXPECT_EQ(copy->m_pParent->m_bAddressPacket[0], 1);
+    // The topology may change under the run without touching it.
+    rep->m_pService->bSetting[10] = 0x00;
+    root->SetChild(1, nullptr);
+    EXPECT_EQ(copy->m_pService->bSetting[10], 0x0E);
+    orv::BROADNODE_SETTING real;
+    EXPECT_TRUE(orv::GetChainEnableBits(&real, copy));
+    (void)rx;
+}
+
+} // namespace
+} // namespace orvtest

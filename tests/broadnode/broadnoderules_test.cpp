@@ -1,0 +1,394 @@
+// The port-control page's rules: what each port shows from the chain setting, what a switch
+// writes and sends, the names and icons of the nodes on the ports, the temporary buttons and
+// where the run-time controls go.
+#include "pages/core/broadnoderules.h"
+
+#include "link/utf16text.h"
+#include "topology/core/node.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+// A hand-built node's default setting: temporary modes on, every mask and local bit set.
+BROADNODE_SETTING DefaultSetting() {
+    return DecodeBroadNodeSetting(DefaultHandBuiltService().bSetting);
+}
+// The record's bytes, as the topology file keeps them.
+std::vector<uint8_t> Bytes(const BROADNODE_SETTING& s) {
+    uint8_t b[kBroadNodeSettingSize];
+    EncodeBroadNodeSetting(s, b);
+    return std::vector<uint8_t>(b, b + sizeof b);
+}
+
+std::unique_ptr<CTuningNode> MakeNode(uint8_t prodType, uint8_t kind, int sinks,
+                                      uint8_t localNibble = 0) {
+    auto n = Create();
+    n->m_NodeDescX.Prod_Type = prodType;
+    n->m_NodeDescX.bTotal_Sink_Ports = static_cast<uint8_t>(sinks);
+    n->m_NodeDescX.bBuildLocalPorts = static_cast<uint8_t>(localNibble << 4);
+    n->m_bKXRDeviceType = kind;
+    n->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
+    n->m_bAddressPacket[0] = 2;
+    return n;
+}
+
+TEST(BroadNodeIcons, StateFollowsOwnAndEffectiveBits) {
+    EXPECT_EQ(PortIconState(false, false), 0);
+    EXPECT_EQ(PortIconState(false, true), 0);
+    EXPECT_EQ(PortIconState(true, true), 1);
+    EXPECT_EQ(PortIconState(true, false), 2);
+
+    struct Row {
+        int f, state, id;
+    } rows[] = {{0, 0, 407}, {1, 0, 401}, {2, 0, 405}, {3, 0, 404}, {0, 1, 408}, {1, 1, 402},
+                {2, 1, 406}, {3, 1, 403}, {0, 2, 479}, {1, 2, 476}, {2, 2, 478}, {3, 2, 477}};
+    for (const Row& r : rows)
+        EXPECT_EQ(StateIconId(r.f, r.state), r.id) << r.f << " " << r.state;
+    EXPECT_EQ(FunctionIconId(3, 0), 404);
+    EXPECT_EQ(FunctionIconId(3, 1), 403);
+    EXPECT_EQ(TempRowIconId(1), 402);
+    EXPECT_EQ(TempButtonIconId(0), 301);
+    EXPECT_EQ(TempButtonIconId(1), 302);
+    EXPECT_EQ(TempButtonIconId(2), 480);
+}
+
+TEST(BroadNodeIcons, ASplitterBlockedAboveShowsItsOnPortsAsBlocked) {
+    BROADNODE_SETTING own = DefaultSetting();
+    own.SetMaskBit(0, 1, false); // video off on port 1 by the node itself
+    BROADNODE_SETTING real = own;
+    for (int p = 0; p < 4; ++p)
+        real.SetMaskBit(0, p, false); // the link above has video off
+    for (int i = 0; i < 4; ++i)
+        real.SetLocalBit(i, 0, false);
+    int tx[4][16], local[4][4];
+    std::memset(tx, 0x7F, sizeof tx);
+    std::memset(local, 0x7F, sizeof local);
+    ComputePortIconStates(own, real, 1, 4, tx, local);
+    EXPECT_EQ(tx[0][0], 2);
+    EXPECT_EQ(tx[0][1], 0);
+    EXPECT_EQ(tx[0][2], 2);
+    EXPECT_EQ(tx[1][0], 1);
+    EXPECT_EQ(tx[0][15], 1) << "every mask bit is shown, beyond the port count too";
+    EXPECT_EQ(local[0][0], 2);
+    EXPECT_EQ(local[2][3], 1);
+}
+
+TEST(BroadNodeIcons, AReceiverShowsItsOutputsFromItsLocalBytesOnly) {
+    BROADNODE_SETTING own, real;
+    own.bLocal[0] = 0x05;  // output 0: video and RS-232
+    real.bLocal[0] = 0x01; // RS-232 blocked above
+    int tx[4][16], local[4][4];
+    std::memset(tx, 0x7F, sizeof tx);
+    std::memset(local, 0x7F, sizeof local);
+    ComputePortIconStates(own, real, kProdReceiver, 16, tx, local);
+    EXPECT_EQ(tx[0][0], 1);
+    EXPECT_EQ(tx[1][0], 0);
+    EXPECT_EQ(tx[2][0], 2);
+    EXPECT_EQ(tx[0][4], 0x7F7F7F7F) << "a receiver has room for four outputs";
+    EXPECT_EQ(local[0][0], 0x7F7F7F7F) << "the local entries are left alone";
+}
+
+TEST(BroadNodeStates, PortFeaturesHideAudioAndRs232) {
+    BROADNODE_SETTING s = DefaultSetting();
+    struct Row {
+        uint16_t features;
+        int f, expect;
+    } rows[] = {{0x0000, 0, 1}, {0x0000, 1, 0}, {0x0000, 2, 0}, {0x0000, 3, 1},
+                {0x0004, 1, 1}, {0x0004, 2, 0}, {0x0002, 1, 0}, {0x0002, 2, 1}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(TxPortState(s, 1, r.features, r.f, 3), r.expect) << r.features << " " << r.f;
+        EXPECT_EQ(LocalPortState(s, r.features, r.f, 0), r.expect) << r.features << " " << r.f;
+    }
+    EXPECT_EQ(TxPortState(s, kProdReceiver, 0x0006, 0, 3), 1);
+    EXPECT_EQ(TxPortState(s, kProdReceiver, 0x0006, 0, 4), 0) << "no fifth output byte";
+}
+
+TEST(BroadNodeStates, ASwitchWritesTheMaskOrAReceiversLocalByte) {
+    BROADNODE_SETTING s = DefaultSetting();
+    ASSERT_TRUE(WriteTxSwitch(&s, 1, 1, 3, 0));
+    EXPECT_EQ(Bytes(s)[12], 0xF7);
+    EXPECT_EQ(Bytes(s)[18], 0x0F);
+
+    s = DefaultSetting();
+    ASSERT_TRUE(WriteTxSwitch(&s, kProdReceiver, 0, 0, 0));
+    EXPECT_EQ(Bytes(s)[18], 0x0E);
+    EXPECT_EQ(Bytes(s)[10], 0xFF) << "a receiver's masks stay as they were";
+    EXPECT_FALSE(WriteTxSwitch(&s, kProdReceiver, 0, 4, 0));
+    EXPECT_FALSE(WriteTxSwitch(&s, 1, 0, 16, 0));
+    EXPECT_FALSE(WriteLocalSwitch(&s, 0, 4, 0));
+    ASSERT_TRUE(WriteLocalSwitch(&s, 3, 1, 0));
+    EXPECT_EQ(Bytes(s)[19], 0x07);
+}
+
+TEST(BroadNodeStates, ApplyWritesOnlyThePortsThePageShows) {
+    BROADNODE_SETTING s = DefaultSetting();
+    int tx[4][16] = {}, local[4][4] = {};
+    tx[2][7] = 1;
+    WritePageStates(&s, 1, 8, 1, tx, local);
+    EXPECT_EQ(Bytes(s)[10], 0x00);
+    EXPECT_EQ(Bytes(s)[11], 0xFF) << "bits 8..15 are left unchanged";
+    EXPECT_EQ(Bytes(s)[14], 0x80);
+    EXPECT_EQ(Bytes(s)[18], 0x00);
+    EXPECT_EQ(Bytes(s)[19], 0x0F);
+
+    // A receiver that claims 16 outputs writes its four local bytes and nothing past them.
+    s = DefaultSetting();
+    s.bFlags = 0xA5;
+    WritePageStates(&s, kProdReceiver, 16, 0, tx, local);
+    EXPECT_EQ(Bytes(s)[18], 0x00);
+    EXPECT_EQ(Bytes(s)[21], 0x00);
+    EXPECT_EQ(Bytes(s)[22], 0xA5);
+    EXPECT_EQ(Bytes(s)[10], 0xFF);
+}
+
+TEST(BroadNodePorts, LocalPortsByTypeLayerAndExpansionChild) {
+    struct Row {
+        uint8_t type, nibble, layers;
+        int expansionType; // -1: none
+        int count;
+        bool enabled;
+    } rows[] = {
+        {1, 0, 2, -1, 0, false}, // Tx 1-Port: nibble 0
+        {1, 1, 2, 16, 1, true},  // Tx splitter one layer down
+        {1, 3, 2, -1, 1, true},  // a splitter shows one local port at most
+        {1, 1, 1, 16, 0, true},  // on the link with an empty expansion port
+        {1, 1, 1, 17, 1, true},  // on the link with a display behind it
+        {1, 1, 1, -1, 0, true},  // on the link without an expansion child
+        {14, 2, 3, -1, 1, true}, // repeater
+        {8, 0, 2, -1, 0, false}, // receiver
+        {3, 4, 2, -1, 4, true},  // an extender keeps its nibble
+        {3, 15, 2, -1, 4, true}, // bounded at four local bytes
+    };
+    for (const Row& r : rows) {
+        auto n = MakeNode(r.type, 0, 4, r.nibble);
+        n->m_bAddressPacket[0] = r.layers;
+        if (r.expansionType >= 0) {
+            auto e = Create();
+            e->m_NodeDescX.Prod_Type = static_cast<uint8_t>(r.expansionType);
+            n->SetChild(kExpansionSlot, std::move(e));
+        }
+        LocalPortInfo info = LocalPorts(*n);
+        EXPECT_EQ(info.count, r.count)
+            << int(r.type) << " " << int(r.nibble) << " " << int(r.layers);
+        EXPECT_EQ(info.enabled, r.enabled) << int(r.type) << " " << int(r.nibble);
+    }
+}
+
+TEST(BroadNodePorts, TheNodeOnALocalPortIsTheExpansionChildOfSplittersAndRepeaters) {
+    auto n = MakeNode(1, 0, 4, 1);
+    CTuningNode* onTx = n->SetChild(0, Create());
+    CTuningNode* onExp = n->SetChild(kExpansionSlot, Create());
+    EXPECT_EQ(NodeOnPort(*n, true, 0), onTx);
+    EXPECT_EQ(NodeOnPort(*n, false, 0), onExp);
+    EXPECT_EQ(NodeOnPort(*n, true, 16), nullptr);
+    n->m_NodeDescX.Prod_Type = 3;
+    EXPECT_EQ(NodeOnPort(*n, false, 0), onTx);
+}
+
+TEST(BroadNodePorts, PortNamesByAliasKindAndDisplay) {
+    struct Row {
+        uint8_t kind, type;
+        const char* name;
+    } rows[] = {{0, 1, "Tx 4-Port"}, {1, 1, "Tx 8-Port"}, {6, 1, "Tx 16-Port"}, {2, 1, " "},
+                {3, 14, "Repeater"}, {4, 8, "300M Rx"},   {7, 8, "200M Rx"},    {5, 8, "100M Rx"},
+                {15, 17, "Display"}, {15, 0, " "},        {15, 16, " "}};
+    for (const Row& r : rows) {
+        auto n = MakeNode(r.type, r.kind, 1);
+        EXPECT_EQ(GetPortTypeName(n.get()), r.name) << int(r.kind);
+    }
+    auto n = MakeNode(8, 4, 1);
+    const std::u16string alias = u"Hall 二";
+    std::memcpy(n->m_pService->szAlias, alias.data(), alias.size() * 2);
+    EXPECT_EQ(GetPortTypeName(n.get()), "Hall 二");
+    EXPECT_EQ(GetNodeAlias(n.get()), "Hall 二");
+    n->m_pService.reset();
+    EXPECT_EQ(GetPortTypeName(n.get()), " ");
+    EXPECT_EQ(GetNodeAlias(n.get()), "");
+    EXPECT_EQ(GetPortTypeName(nullptr), " ");
+}
+
+TEST(BroadNodePorts, PortIconsByTypeOrChosenIcon) {
+    EXPECT_EQ(TypeIconSlot(1), 0);
+    EXPECT_EQ(TypeIconSlot(8), 2);
+    EXPECT_EQ(TypeIconSlot(14), 3);
+    EXPECT_EQ(TypeIconSlot(17), 4);
+    EXPECT_EQ(TypeIconSlot(16), 5);
+    EXPECT_EQ(TypeIconSlot(18), 6);
+    EXPECT_EQ(TypeIconSlot(3), 1);
+
+    PortIconRef none = PortIconFor(nullptr, 7);
+    EXPECT_FALSE(none.typeIcon);
+    EXPECT_EQ(none.index, 7);
+    auto n = MakeNode(14, 3, 1);
+    PortIconRef type = PortIconFor(n.get(), 7);
+    EXPECT_TRUE(type.typeIcon);
+    EXPECT_EQ(type.index, 3);
+    n->m_pService->bIcon = 22;
+    PortIconRef user = PortIconFor(n.get(), 7);
+    EXPECT_FALSE(user.typeIcon);
+    EXPECT_EQ(user.index, 22);
+    n->m_pService.reset();
+    EXPECT_TRUE(PortIconFor(n.get(), 7).typeIcon);
+}
+
+TEST(BroadNodeTemporary, StoredModesSetTheirButtons) {
+    BROADNODE_SETTING s;
+    s.bTempModes = 0x55;
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(TempButtonOf(s, f), 0);
+    s.bTempModes = 0xFF;
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(TempButtonOf(s, f), -1) << "mode 3 sets none";
+    s.bTempModes = 0x24; // video off, audio on, RS-232 cancelled, buzzer off
+    EXPECT_EQ(TempButtonOf(s, 0), 1);
+    EXPECT_EQ(TempButtonOf(s, 1), 0);
+    EXPECT_EQ(TempButtonOf(s, 2), 2);
+    EXPECT_EQ(TempButtonOf(s, 3), 1);
+    EXPECT_EQ(TempModeOf(0), 1);
+    EXPECT_EQ(TempModeOf(1), 0);
+    EXPECT_EQ(TempModeOf(2), 2);
+    EXPECT_EQ(TempButtonId(3, 2), 1788);
+}
+
+TEST(BroadNodeTemporary, FlagsAndCommandOfEachButton) {
+    char arg[4] = {'*', '*', '*', '*'};
+    NextTempArg(arg, 1, 0);
+    EXPECT_EQ(std::string(arg, 4), "*1**");
+    NextTempArg(arg, 2, 1);
+    EXPECT_EQ(std::string(arg, 4), "**0*") << "on and off start from four '*'";
+    NextTempArg(arg, 0, 0);
+    NextTempArg(arg, 3, 2);
+    EXPECT_EQ(std::string(arg, 4), "1***") << "cancel keeps the other flags";
+    NextTempArg(arg, 0, 2);
+    EXPECT_EQ(std::string(arg, 4), "****");
+    EXPECT_EQ(TempCommandType(2, 0), 3);
+    EXPECT_EQ(TempCommandType(2, 1), 3);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(TempCommandType(f, 2), 4 + f);
+}
+
+TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
+    auto rx = MakeNode(kProdReceiver, 4, 1);
+    BROADNODE_SETTING real;
+    auto c = TxSwitchCommand(*rx, real, 0, 0, 1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, 1);
+    EXPECT_EQ(c->target, rx.get());
+    EXPECT_EQ(std::string(c->flags, 4), "1***");
+    c = TxSwitchCommand(*rx, real, 1, 0, 0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(std::string(c->flags, 4), "*0**");
+    EXPECT_FALSE(TxSwitchCommand(*rx, real, 0, 4, 1));
+
+    auto tx = MakeNode(1, 0, 4, 1);
+    real = DefaultSetting();
+    EXPECT_FALSE(TxSwitchCommand(*tx, real, 1, 3, 0)) << "an empty port gets nothing";
+    CTuningNode* child = tx->SetChild(3, Create());
+    c = TxSwitchCommand(*tx, real, 1, 3, 0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, 2);
+    EXPECT_EQ(c->target, child);
+    EXPECT_EQ(std::string(c->flags, 4), "*1**") << "the flag is the effective bit";
+    real.SetMaskBit(1, 3, false);
+    c = TxSwitchCommand(*tx, real, 1, 3, 1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(std::string(c->flags, 4), "*0**") << "blocked above: off whatever the switch says";
+}
+
+TEST(BroadNodeCommands, ALocalSwitchSendsTheNodesOwnLocalByteZero) {
+    auto n = MakeNode(14, 3, 1, 1);
+    n->m_pService->bSetting[18] = 0x0B; // video, audio and buzzer on
+    n->m_pService->bSetting[19] = 0x00;
+    auto c = LocalSwitchCommand(*n, 2);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->type, 1);
+    EXPECT_EQ(c->target, n.get());
+    EXPECT_EQ(std::string(c->flags, 4), "**0*");
+    c = LocalSwitchCommand(*n, 3);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(std::string(c->flags, 4), "***1");
+    n->m_pService.reset();
+    EXPECT_FALSE(LocalSwitchCommand(*n, 0));
+}
+
+bool Inside(const PixRect& inner, const PixRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+bool Overlap(const PixRect& a, const PixRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+TEST(BroadNodeLayout, PortCellsStayInsideTheirPaneWithoutOverlapping) {
+    EXPECT_EQ(TxColumns(16), 8);
+    EXPECT_EQ(TxColumns(8), 8);
+    EXPECT_EQ(TxColumns(4), 4);
+    EXPECT_EQ(TxColumns(2), 2);
+    EXPECT_EQ(TxColumns(1), 1);
+    EXPECT_EQ(TxColumns(3), 3) << "three ports in three columns, not drawn outside the pane";
+    EXPECT_EQ(TxColumns(0), 1);
+
+    for (int scale : {1000, 1250, 1500, 2000}) {
+        auto s = [scale](int v) { return v * scale / 1000; };
+        const PixRect gb{s(8), s(48), s(584), s(330)};
+        const PixRect pane = TxPaneOf(gb, scale);
+        const PixRect strip = LocalStripOf(gb, scale);
+        EXPECT_FALSE(Overlap(pane, strip)) << scale;
+        for (int ports : {1, 3, 4, 8, 16}) {
+            for (int i = 0; i < ports; ++i) {
+                PortCellLayout a = TxPortLayout(pane, ports, i, scale);
+                EXPECT_TRUE(Inside(a.button, pane)) << scale << " " << ports << " " << i;
+                EXPECT_TRUE(Inside(a.icons[3], pane)) << scale << " " << ports << " " << i;
+                EXPECT_TRUE(Inside(a.caption, pane)) << scale << " " << ports << " " << i;
+                EXPECT_EQ(a.button.w, s(62));
+                EXPECT_EQ(a.button.h, s(40));
+                EXPECT_EQ(a.icons[0].y - a.button.bottom(), s(18));
+                for (int j = 0; j < i; ++j)
+                    EXPECT_FALSE(Overlap(a.button, TxPortLayout(pane, ports, j, scale).button))
+                        << scale << " " << ports << " " << i << " " << j;
+            }
+        }
+        for (int count : {1, 4}) {
+            for (int i = 0; i < count; ++i) {
+                PortCellLayout a = LocalPortLayout(strip, count, i, scale);
+                EXPECT_TRUE(Inside(a.button, strip)) << scale << " " << count << " " << i;
+                EXPECT_TRUE(Inside(a.icons[3], strip)) << scale << " " << count << " " << i;
+                EXPECT_TRUE(Inside(a.caption, gb)) << scale << " " << count << " " << i;
+                EXPECT_FALSE(Overlap(a.caption, TxPortLayout(pane, 16, 8 + i, scale).icons[0]));
+            }
+        }
+        for (int f = 0; f < 4; ++f)
+            EXPECT_TRUE(Inside(FunctionButtonRect(pane, f, scale), gb)) << scale << " " << f;
+    }
+}
+
+TEST(BroadNodeLayout, TheTemporaryRowSplitsItsSpareWidthIntoThreeGaps) {
+    const PixRect gb{8, 48, 584, 330};
+    const PixRect row = TempRowOf(gb);
+    EXPECT_EQ(row.x, 12);
+    EXPECT_EQ(row.y, gb.bottom() + 2);
+    EXPECT_EQ(row.w, 576);
+    EXPECT_EQ(row.h, 32);
+    const int gap = (576 + 1 - 4 * 113) / 3;
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(TempIconRect(row, f).x, 12 + f * (113 + gap));
+        for (int k = 0; k < 3; ++k) {
+            PixRect b = TempButtonRect(row, f, k);
+            EXPECT_EQ(b.x, TempIconRect(row, f).right() + 27 * k);
+            EXPECT_EQ(b.y, row.y + 2);
+            EXPECT_EQ(b.w, 27);
+            EXPECT_EQ(b.h, 26);
+        }
+    }
+    EXPECT_LE(TempButtonRect(row, 3, 2).right(), row.right() + 1);
+}
+
+} // namespace
+} // namespace orv

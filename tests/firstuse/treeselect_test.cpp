@@ -1,0 +1,85 @@
+// The device a command acts on is the one the tree highlights: after arrow keys, after a right
+// press, and a double-click connects without folding the item.
+#include "mainwinfixture.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using orvtest::MainWinFixture;
+
+class TreeSelection : public MainWinFixture {
+protected:
+    void SetUp() override {
+        MainWinFixture::SetUp();
+        frame->show();
+        Detect();
+        prompts.Clear();
+        engine.ClearLog();
+        tree = Left()->m_tree;
+        tree->setFocus();
+    }
+    QTreeWidgetItem* Item(const QString& text) {
+        auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+    // The layer bytes of the frames of one command, in order.
+    std::vector<std::string> Targets(uint8_t command) const {
+        std::vector<std::string> out;
+        for (const orvsim::SimFrame& f : engine.Log())
+            if (f.command == command)
+                out.push_back(f.packet.size() > 2 ? orvsim::PathText(orvsim::SimPath(
+                                                        f.packet.begin() + 2, f.packet.end()))
+                                                  : "-");
+        return out;
+    }
+    orv::CMyTreeCtrl* tree = nullptr;
+};
+
+TEST_F(TreeSelection, ArrowKeysMoveTheDeviceTheCommandsActOn) {
+    // Digital Matrix, Extender, Receiver, Repeater: two steps down is the receiver.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), Item("Receiver"));
+    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    EXPECT_EQ(View()->m_bProductType, 8);
+    // The receiver sits on port 2 of the matrix.
+    EXPECT_EQ(Targets(orv::TC_GET_NODE_DESCRIPTOR), (std::vector<std::string>{"00.02"}));
+}
+
+TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
+    orv::g_bUpgradeBusy = 1;
+    QTest::keyClick(tree, Qt::Key_Down);
+    orv::g_bUpgradeBusy = 0;
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
+}
+
+TEST_F(TreeSelection, RightPressOnAnotherItemRebootsThatOne) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE); // the matrix's sheet: Reboot needs a sheet
+    engine.ClearLog();
+    tree->SetMenuRunner([](QMenu*, const QPoint&) { return int(orv::kMenuReboot); });
+    QTreeWidgetItem* rx = Item("Receiver");
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(rx).center());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Targets(orv::TC_INITIALIZE_NODE), (std::vector<std::string>{"00.02"}));
+    EXPECT_EQ(tree->currentItem(), rx);
+}
+
+TEST_F(TreeSelection, DoubleClickConnectsWithoutFoldingTheItem) {
+    QTreeWidgetItem* rx = Item("Receiver");
+    ASSERT_TRUE(rx->isExpanded());
+    const QPoint at = tree->visualItemRect(rx).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    EXPECT_EQ(View()->m_bProductType, 8);
+    EXPECT_TRUE(rx->isExpanded());
+}
+
+} // namespace

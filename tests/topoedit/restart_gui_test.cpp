@@ -1,0 +1,131 @@
+// The whole program in a fresh working folder: a first start tells that there is no topology
+// file; a chain built by hand is offered for saving when the window closes, and the next start
+// reopens it. A save that fails at the close keeps the window open.
+#include "platform/profile.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/passwordstore.h"
+#include "shell/mainfrm.h"
+#include "shell/vexil.h"
+#include "tests/mainwin/mainwinfixture.h"
+#include "tests/shell/tempfolder.h"
+#include "topology/leftview.h"
+
+#include <filesystem>
+
+namespace {
+
+using orvtest::TempFolder;
+
+const char* const kQuestion = "The device topology or settings was modified, save the changes ? ";
+
+class Restart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.Path());
+        orv::g_szCurrentDirectory.clear();
+        orv::SetClock(&clock);
+        platform.prompts = &prompts;
+        platform.profile = &profile;
+        platform.passwords = &passwords;
+        platform.translationFolder = ORV_TRANSLATIONS_DIR;
+    }
+    void TearDown() override {
+        app.reset();
+        orv::SetClock(nullptr);
+        std::filesystem::current_path(m_oldCwd);
+        orv::g_szCurrentDirectory.clear();
+    }
+    void Start() {
+        app.reset();
+        app = std::make_unique<orv::CVexil>(QStringList{"orvanta"}, platform);
+        ASSERT_TRUE(app->InitInstance());
+        Left()->SetDeviceTypeRunner([this](orv::CLeftView* view) {
+            view->m_bSelectedKind = nextKind;
+            return true;
+        });
+    }
+    orv::CLeftView* Left() { return app->MainWnd()->LeftView(); }
+    orv::CTuningNode* Root() { return Left()->m_pRootTNode.get(); }
+    void Command(int id, int kind = 0) {
+        nextKind = kind;
+        app->MainWnd()->OnCommand(id);
+    }
+    // A Tx 4-Port with a repeater and a 100M Rx behind it, the repeater in group 2.
+    void BuildChain() {
+        Command(orv::ID_NEW_DEVICE, 0);
+        Left()->m_pThisPictureNode = Root()->Child(1);
+        Command(orv::ID_ADD_NEW_DEVICE, 3);
+        Left()->m_pThisPictureNode = Root()->Child(1)->Child(0);
+        Command(orv::ID_ADD_NEW_DEVICE, 5);
+        Left()->m_pThisPictureNode = Root()->Child(1);
+        Command(orv::ID_JOIN_GROUP, 1);
+    }
+    static std::string Dump(QTreeWidgetItem* item, int depth) {
+        std::string s = std::string(depth * 2, ' ') + item->text(0).toStdString() + "\n";
+        for (int i = 0; i < item->childCount(); ++i)
+            s += Dump(item->child(i), depth + 1);
+        return s;
+    }
+    std::string Dump() {
+        std::string s;
+        for (int i = 0; i < Left()->m_tree->topLevelItemCount(); ++i)
+            s += Dump(Left()->m_tree->topLevelItem(i), 0);
+        return s;
+    }
+
+    TempFolder m_folder;
+    std::filesystem::path m_oldCwd;
+    orvtest::ManualClock clock;
+    orvtest::FakePrompts prompts;
+    orv::MemoryProfile profile;
+    orv::MemoryPasswordStore passwords;
+    orv::VexilPlatform platform;
+    std::unique_ptr<orv::CVexil> app;
+    int nextKind = 0;
+};
+
+TEST_F(Restart, AChainBuiltByHandIsSavedAtTheCloseAndReopenedAtTheNextStart) {
+    Start();
+    ASSERT_EQ(prompts.Count(), 1u) << "a first start has no topology file";
+    EXPECT_NE(prompts.Last().text.find("./MyDevice.tpg"), std::string::npos);
+    BuildChain();
+    const std::string built = Dump();
+    ASSERT_EQ(built, "Tx  4-Port\n  <1> \n  <2> Repeater\n    <1> 100M Rx\n      Display\n"
+                     "    <L> \n  <3> \n  <4> \n<L> \nGroup \n  GP-02 \n    Repeater\n");
+    prompts.Clear();
+    // The close asks; OK saves: the default file does not exist yet, so Save As follows.
+    prompts.QueueAnswer(orv::MsgResult::Ok);
+    prompts.QueueFile(m_folder.File("MyDevice.tpg"));
+    EXPECT_TRUE(app->MainWnd()->close());
+    ASSERT_GE(prompts.Count(), 2u);
+    EXPECT_EQ(prompts.All()[0].text, kQuestion);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));
+
+    prompts.Clear();
+    Start();
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    EXPECT_EQ(Dump(), built);
+    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    // Unchanged, the close asks nothing.
+    EXPECT_TRUE(app->MainWnd()->close());
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
+    Start();
+    BuildChain();
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Ok); // save, then cancel the Save As dialog
+    EXPECT_FALSE(app->MainWnd()->close());
+    EXPECT_TRUE(app->MainWnd()->isVisible());
+    EXPECT_NE(Root(), nullptr);
+    // Cancel at the question throws the chain away.
+    prompts.Clear();
+    EXPECT_TRUE(app->MainWnd()->close());
+    EXPECT_EQ(prompts.All()[0].text, kQuestion);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));
+}
+
+} // namespace

@@ -1,0 +1,456 @@
+// The editing commands in the main window: the context menu on the current selection, Add with
+// its refusals, Remove of a display, a receiver and the root, Copy and Paste with their rules and
+// the cut look, the hop limit below the root layer (a named case), and the alias dialog with its
+// exchange record, icons and user icons.
+#include "link/common.h"
+#include "topoeditfixture.h"
+#include "topology/core/devicetyperows.h"
+#include "topology/core/topologyedit.h"
+#include "topology/devicepic.h"
+#include "topology/usericondlg.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using orvtest::TopologySnapshot;
+
+class TreeEdit : public orvtest::TopoEditFixture {
+protected:
+    QTreeWidgetItem* ItemOf(orv::CTuningNode* node) { return orv::CMyTreeCtrl::ItemOf(node); }
+    void Click(QTreeWidgetItem* item) {
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    void ContextMenu(QTreeWidgetItem* item, int choice) {
+        ASSERT_NE(item, nullptr);
+        menuChoice = choice;
+        tree->scrollToItem(item);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    std::string LastText() { return prompts.Last().text; }
+};
+
+TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
+    frame->show();
+    NewChain(0); // Tx 4-Port
+    Click(ItemOf(Root()));
+    ASSERT_EQ(Left()->m_pThisPictureNode, Root());
+    // A right press on port 3 makes it the selection: the command goes to port 3.
+    nextChoice = 4;
+    ContextMenu(ItemOf(Root()->Child(2)), orv::kMenuAddNew);
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root()->Child(2));
+    EXPECT_EQ(Root()->Child(2)->m_bKXRDeviceType, 4);
+    EXPECT_EQ(Root()->m_bKXRDeviceType, 0);
+    EXPECT_EQ(ItemOf(Root()->Child(2))->text(0), "<3> 300M Rx");
+    ASSERT_EQ(ItemOf(Root()->Child(2))->childCount(), 1);
+    EXPECT_EQ(ItemOf(Root()->Child(2))->child(0)->text(0), "Display");
+    // The port the receiver hangs on is enabled again in the root's setting.
+    EXPECT_EQ(Root()->m_pService->bSetting[10] & 0x04, 0x04);
+    // Copy through the menu marks the item and makes Parse available; Parse onto port 4.
+    ContextMenu(ItemOf(Root()->Child(2)), orv::kMenuCopy);
+    EXPECT_EQ(tree->m_pCopiedNode, Root()->Child(2));
+    EXPECT_TRUE(ItemOf(Root()->Child(2))->font(0).italic());
+    Click(ItemOf(Root()->Child(3)));
+    auto offered = [this](int id) {
+        return std::find(menuEnabled.begin(), menuEnabled.end(), id) != menuEnabled.end();
+    };
+    ContextMenu(ItemOf(Root()->Child(3)), orv::kMenuParse);
+    EXPECT_TRUE(offered(orv::kMenuParse)) << "the menu kept from before the copy offers Parse";
+    EXPECT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr) << "a copy is pasted once";
+    EXPECT_FALSE(ItemOf(Root()->Child(2))->font(0).italic());
+    EXPECT_TRUE(Left()->m_bTopologyModified);
+    ContextMenu(ItemOf(Root()), 0);
+    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_FALSE(offered(orv::kMenuParse)) << "nothing left to paste";
+    EXPECT_TRUE(offered(orv::kMenuAddNew));
+    EXPECT_EQ(prompts.Count(), 0u) << LastText();
+}
+
+TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
+    NewChain(1);
+    // A port that holds a device: row 19 before any dialog.
+    Add(Root()->Child(0), 4);
+    const int dialogs = dialogsRun;
+    Add(Root()->Child(0), 4);
+    EXPECT_EQ(dialogsRun, dialogs);
+    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    // A display is no empty port either.
+    Add(Root()->Child(0)->Child(0), 3);
+    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    // A transmitter for a Tx port, a receiver for an expansion port: rows 13 and 12, with the
+    // kind's name and the parent's product code; the topology counts as modified.
+    Left()->m_bTopologyModified = 0;
+    Add(Root()->Child(1), 6);
+    EXPECT_EQ(LastText(), "Error !\r\nCan't add device Tx 16-Port to KXR48's Tx port.");
+    EXPECT_EQ(Root()->Child(1)->m_bKXRDeviceType, orv::kKindNone);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    Add(Root()->Child(16), 7);
+    EXPECT_EQ(LastText(), "Error !\r\nCan't add device 200M Rx to KXR48's expanded port.");
+    // The fourth transmitter of the root layer has no expansion port; a display on a Tx port is
+    // an empty port of no kind.
+    Add(Root()->Child(16), 0);
+    Add(Root()->Child(16)->Child(16), 1);
+    Add(Root()->Child(16)->Child(16)->Child(16), 6);
+    EXPECT_EQ(Root()->Child(16)->Child(16)->Child(16)->Child(16), nullptr);
+    Add(Root()->Child(5), orv::kKindDisplay);
+    EXPECT_EQ(Root()->Child(5)->m_bKXRDeviceType, orv::kKindNone);
+    EXPECT_EQ(ItemOf(Root()->Child(5))->text(0), "<6> ");
+    // Cancelling the dialog changes nothing.
+    const TopologySnapshot before = Snapshot();
+    nextChoice = -1;
+    Select(Root()->Child(6));
+    frame->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    ExpectSame(before, Snapshot());
+}
+
+TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
+    frame->show();
+    NewChain(0);
+    Add(Root()->Child(1), 5);
+    orv::CTuningNode* rx = Root()->Child(1);
+    Join(rx, 4);
+    ASSERT_NE(tree->m_pGroupHead[4], nullptr);
+    // A receiver's display stays.
+    Remove(rx->Child(0));
+    EXPECT_NE(rx->Child(0), nullptr);
+    EXPECT_EQ(rx->Child(0)->m_NodeDescX.Prod_Type, 17);
+    // The receiver becomes an empty port; its display and its group go.
+    Remove(rx);
+    EXPECT_EQ(rx->m_NodeDescX.Prod_Type, 0);
+    EXPECT_EQ(rx->Child(0), nullptr);
+    EXPECT_EQ(ItemOf(rx)->text(0), "<2> ");
+    EXPECT_EQ(ItemOf(rx)->childCount(), 0);
+    EXPECT_EQ(tree->m_pGroupHead[4], nullptr);
+    EXPECT_EQ(rx->m_bGroupNo, 0);
+    // The root: the topology, the sheet and the groups are gone.
+    Add(Root()->Child(0), 4);
+    Join(Root(), 1);
+    Click(ItemOf(Root()));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    Remove(Root());
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_EQ(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(orv::TNodeCount(), 0u);
+}
+
+TEST_F(TreeEdit, PasteRules) {
+    NewChain(0);
+    Add(Root()->Child(0), 3); // R1, then R2..R4 and a receiver at layer 6 below it
+    orv::CTuningNode* r = Root()->Child(0);
+    for (int i = 0; i < 3; ++i) {
+        Add(r->Child(0), 3);
+        r = r->Child(0);
+    }
+    orv::CTuningNode* r4 = r;
+    Add(Root()->Child(1), 4);
+    prompts.Clear();
+
+    // Onto the receiver's display, onto the root: not an empty port.
+    Copy(Root()->Child(1));
+    Paste(Root()->Child(1)->Child(0));
+    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr) << "gone after any paste";
+    Copy(Root()->Child(1));
+    Paste(Root());
+    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    // Into its own branch: row 17 (a Tx port of the transmitter on R1's expansion port).
+    Add(Root()->Child(0)->Child(16), 0);
+    Copy(Root()->Child(0));
+    Paste(Root()->Child(0)->Child(16)->Child(1));
+    EXPECT_EQ(LastText(), "Error !\r\nCan't copy device to its sub-branch.");
+    // At layer 6 only receivers: a repeater is refused with row 14, a receiver goes.
+    Copy(Root()->Child(0)->Child(0));
+    Paste(r4->Child(0));
+    EXPECT_EQ(LastText(), "Error !\r\nExtend over 4 Repeaters.");
+    Copy(Root()->Child(1));
+    Paste(r4->Child(0));
+    EXPECT_EQ(r4->Child(0)->m_bKXRDeviceType, 4);
+    EXPECT_EQ(r4->Child(0)->Child(0)->m_bAddressPacket[0], 7);
+    // Copying an empty port or a display takes nothing.
+    Copy(Root()->Child(2));
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr);
+    Copy(Root()->Child(1)->Child(0));
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr);
+    // A branch whose repeater would stand at layer 6 is pasted without it.
+    Copy(Root()->Child(0)->Child(0)->Child(0)); // R3: R4 and the receiver behind it
+    orv::CTuningNode* r2exp = Root()->Child(0)->Child(0)->Child(16);
+    Add(r2exp, 1);
+    Add(r2exp->Child(0), 3);
+    Copy(Root()->Child(0)->Child(0)->Child(0));
+    Paste(r2exp->Child(0)->Child(0)); // layer 5
+    orv::CTuningNode* pasted = r2exp->Child(0)->Child(0);
+    EXPECT_EQ(pasted->m_bKXRDeviceType, 3);
+    EXPECT_EQ(pasted->Child(0)->m_bKXRDeviceType, orv::kKindNone);
+    EXPECT_EQ(ItemOf(pasted)->text(0), "<1> Repeater");
+    ASSERT_EQ(ItemOf(pasted)->childCount(), 2);
+    EXPECT_EQ(ItemOf(pasted)->child(0)->text(0), "<1> ");
+}
+
+TEST_F(TreeEdit, TheCopyIsForgottenWithItsBranchOrTheTopology) {
+    NewChain(0);
+    Add(Root()->Child(0), 3);
+    Add(Root()->Child(0)->Child(0), 4);
+    Copy(Root()->Child(0)->Child(0));
+    ASSERT_NE(tree->m_pCopiedNode, nullptr);
+    Left()->m_pAliasNode = Root()->Child(0)->Child(0);
+    // Removing the repeater deletes the receiver's branch: neither pointer may stay.
+    Remove(Root()->Child(0));
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr);
+    EXPECT_EQ(Left()->m_pAliasNode, nullptr);
+    Add(Root()->Child(0), 5);
+    Copy(Root()->Child(0));
+    Left()->m_pAliasNode = Root()->Child(0);
+    Left()->ClearTopology();
+    EXPECT_EQ(tree->m_pCopiedNode, nullptr);
+    EXPECT_EQ(Left()->m_pAliasNode, nullptr);
+    // Paste with nothing copied does nothing, and leaves Parse greyed.
+    NewChain(1);
+    Paste(Root()->Child(0));
+    EXPECT_EQ(Root()->Child(0)->m_bKXRDeviceType, orv::kKindNone);
+    EXPECT_EQ(tree->m_bMenuItemEnabled[0][orv::kMenuParse - orv::kMenuConnect], 0);
+}
+
+// The case that lost work: a fourth transmitter chained on an expansion chain below the root
+// layer. Now the chain ends at hop 2 there, a paste that would go further is refused, and what
+// the tree shows is what the next Open finds.
+TEST_F(TreeEdit, AFourthTransmitterBelowTheRootLayerIsRefusedAndNothingIsLostOnReopen) {
+    NewChain(0);
+    Add(Root()->Child(16), 1);           // a Tx 8-Port at 0x10 to copy from
+    Add(Root()->Child(0), 3);            // repeater at layer 2
+    Add(Root()->Child(0)->Child(16), 0); // Tx 4-Port at hop 1
+    orv::CTuningNode* hop1 = Root()->Child(0)->Child(16);
+    // The dialog offers only a display for hop 2; a paste puts a transmitter there.
+    Copy(Root()->Child(16));
+    Paste(hop1->Child(16));
+    orv::CTuningNode* hop2 = hop1->Child(16);
+    ASSERT_EQ(hop2->m_bKXRDeviceType, 1);
+    EXPECT_EQ(hop2->Child(16), nullptr) << "no empty expansion port at hop 3";
+    EXPECT_EQ(prompts.Count(), 0u) << LastText();
+    // The branch hop 1 -> hop 2 pasted behind another repeater's hop 1 would need hop 3.
+    Add(Root()->Child(1), 3);
+    Add(Root()->Child(1)->Child(16), 1);
+    orv::CTuningNode* otherHop2 = Root()->Child(1)->Child(16)->Child(16);
+    Copy(hop1);
+    Paste(otherHop2);
+    EXPECT_EQ(LastText(), "Error !\r\nExpand over 4 Splitters on the root layer.");
+    EXPECT_EQ(otherHop2->m_bKXRDeviceType, orv::kKindNone) << "not half-pasted";
+    EXPECT_EQ(otherHop2->Child(0), nullptr);
+    // Saved and reopened: everything shown comes back.
+    SaveAs("chain.tpg");
+    const TopologySnapshot built = Snapshot();
+    Left()->ClearTopology();
+    Open("chain.tpg");
+    ExpectSame(built, Snapshot());
+}
+
+TEST_F(TreeEdit, AThirdHopFromAFileWrittenElsewhereOpensAndTakesNoDevice) {
+    NewChain(0);
+    Add(Root()->Child(16), 1);
+    Add(Root()->Child(0), 3);
+    Add(Root()->Child(0)->Child(16), 0);
+    Copy(Root()->Child(16));
+    Paste(Root()->Child(0)->Child(16)->Child(16));
+    ASSERT_EQ(Root()->Child(0)->Child(16)->Child(16)->Child(16), nullptr);
+    std::vector<uint8_t> bytes = orv::EncodeHandBuiltTopology(Root(), {});
+    // What another program could have written: an empty expansion port at hop 3, {2, 0, 0x00,
+    // 0x30}, after the other records. Our writer keeps its rule, so it is made here by hand.
+    const uint8_t packet[9] = {2, 0, 0x00, 0x30};
+    std::vector<uint8_t> record(packet, packet + 9);
+    uint8_t desc[54] = {};
+    desc[9] = 16;
+    record.insert(record.end(), desc, desc + 54);
+    record.push_back(0);
+    record.insert(record.end(), 72, 0);
+    uint16_t sum = 0;
+    for (uint8_t b : record)
+        sum = static_cast<uint16_t>(sum + b);
+    sum = static_cast<uint16_t>(0u - sum);
+    record.push_back(static_cast<uint8_t>(sum));
+    record.push_back(static_cast<uint8_t>(sum >> 8));
+    const size_t groups = bytes.size() - (4 + 50 * 66);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(groups), record.begin(), record.end());
+    orvtest::TempFolder::Write(folder.File("elsewhere.tpg"), bytes);
+    Left()->m_bTopologyModified = 0;
+    Open("elsewhere.tpg");
+    EXPECT_EQ(prompts.Count(), 0u) << LastText();
+    orv::CTuningNode* read = Root()->Child(0)->Child(16)->Child(16)->Child(16);
+    ASSERT_NE(read, nullptr) << "read as the file says";
+    EXPECT_EQ(ItemOf(read), nullptr) << "the tree shows no third hop";
+    // Nothing can be added there: the file could not keep it.
+    Add(read, 1);
+    EXPECT_EQ(LastText(), "Error !\r\nExpand over 4 Splitters on the root layer.");
+    EXPECT_EQ(read->m_bKXRDeviceType, orv::kKindNone);
+}
+
+// ---- the alias dialog ----
+
+class AliasDialog : public TreeEdit {
+protected:
+    void SetUp() override {
+        TreeEdit::SetUp();
+        tree->SetAliasDialogRunner(nullptr); // the real dialog
+        orv::SetDefaultAliases();
+        orv::g_bPortAliasModified = 0;
+    }
+    // Runs body on the next modal dialog.
+    void OnNextDialog(std::function<void(QDialog*)> body) {
+        QTimer::singleShot(0, [body] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                body(dlg);
+        });
+    }
+    static orv::CColorButton* IconButton(QDialog* dlg, int i) {
+        return orv::Control<orv::CColorButton>(dlg, orv::kDevicePicFirstButtonId + i);
+    }
+    static void Apply(QDialog* dlg) { orv::Control<QPushButton>(dlg, 1)->click(); }
+    static void Cancel(QDialog* dlg) { orv::Control<QPushButton>(dlg, 2)->click(); }
+};
+
+TEST_F(AliasDialog, ADeviceOfAHandBuiltChainUsesAScratchRecord) {
+    NewChain(0);
+    Add(Root()->Child(3), 4);
+    const orv::PORT_ALIAS stored = orv::g_PortAlias[3];
+    QString title, box, alias;
+    bool firstHighlighted = false;
+    OnNextDialog([&](QDialog* dlg) {
+        title = dlg->windowTitle();
+        box = orv::Control<QGroupBox>(dlg, orv::kDevicePicPortBoxId)->title();
+        alias = orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->text();
+        firstHighlighted = IconButton(dlg, 0)->m_bUseButtonColors == 1;
+        auto* edit = orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId);
+        edit->clear();
+        QTest::keyClicks(edit, "Front of house, left");
+        IconButton(dlg, 7)->click();
+        Apply(dlg);
+    });
+    Select(Root()->Child(3));
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    EXPECT_EQ(title, "Alias");
+    EXPECT_TRUE(box.isEmpty()) << "no port in a hand-built chain";
+    EXPECT_TRUE(alias.isEmpty());
+    EXPECT_TRUE(firstHighlighted);
+    orv::CTuningNode* rx = Root()->Child(3);
+    EXPECT_EQ(rx->m_pService->bIcon, 7);
+    EXPECT_EQ(std::u16string(rx->m_pService->szAlias), u"Front of house, le") << "18 at most";
+    EXPECT_EQ(ItemOf(rx)->text(0), "<4> 300M Rx [Front of house, le]");
+    EXPECT_EQ(orv::CMyTreeCtrl::ImageIndexOf(ItemOf(rx)), 40 + 14);
+    EXPECT_EQ(orv::g_PortAlias[3].szAlias, stored.szAlias) << "the stored name of port 4 stays";
+    EXPECT_EQ(orv::g_PortAlias[3].bIcon, stored.bIcon);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+}
+
+TEST_F(AliasDialog, APageEditsThePortRecordOfItsSide) {
+    Left()->m_bManualTopology = 0;
+    QString box;
+    int selected = -1;
+    OnNextDialog([&](QDialog* dlg) {
+        box = orv::Control<QGroupBox>(dlg, orv::kDevicePicPortBoxId)->title();
+        selected = static_cast<orv::CDevicePic*>(dlg)->m_bSelectedIcon;
+        orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->setText("Projector");
+        IconButton(dlg, 12)->click();
+        Apply(dlg);
+    });
+    EXPECT_TRUE(orv::CDevicePic::EditAlias(frame.get(), 0x80 | 3));
+    EXPECT_EQ(box, "Output Port: 4");
+    EXPECT_EQ(selected, 15) << "a display's default icon";
+    EXPECT_EQ(orv::PortAliasName(16 + 3), "Projector");
+    EXPECT_EQ(orv::g_PortAlias[16 + 3].bIcon, 12);
+    EXPECT_EQ(orv::g_bPortAliasModified, 1);
+    // An input port, cancelled after an icon click: the record stays, the table counts as
+    // modified.
+    orv::g_bPortAliasModified = 0;
+    OnNextDialog([&](QDialog* dlg) {
+        box = orv::Control<QGroupBox>(dlg, orv::kDevicePicPortBoxId)->title();
+        IconButton(dlg, 2)->click();
+        Cancel(dlg);
+    });
+    EXPECT_FALSE(orv::CDevicePic::EditAlias(frame.get(), 5));
+    EXPECT_EQ(box, "Input Port: 6");
+    EXPECT_EQ(orv::g_PortAlias[5].bIcon, 0);
+    EXPECT_EQ(orv::PortAliasName(5), "source");
+    EXPECT_EQ(orv::g_bPortAliasModified, 1);
+}
+
+TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
+    NewChain(0);
+    Join(Root(), 0);
+    SelectHead(0);
+    OnNextDialog([&](QDialog* dlg) {
+        orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->setText("Hall");
+        IconButton(dlg, 9)->click();
+        Apply(dlg);
+    });
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::CGroupNode* head = tree->m_pGroupHead[0];
+    EXPECT_EQ(head->m_bIcon, 9);
+    EXPECT_EQ(orv::CMyTreeCtrl::ItemOf(head)->text(0), "GP-01  [Hall]");
+    EXPECT_EQ(orv::CMyTreeCtrl::ImageIndexOf(orv::CMyTreeCtrl::ItemOf(head)), 40 + 18);
+    // Cancel leaves the group as it was.
+    OnNextDialog([](QDialog* dlg) {
+        orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->setText("Other");
+        Cancel(dlg);
+    });
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    EXPECT_EQ(std::u16string(head->m_szAlias), u"Hall");
+}
+
+TEST_F(AliasDialog, DoubleClicksOnIcons) {
+    NewChain(0);
+    const qint64 before = Left()->m_hDeviceIcon[20].cacheKey();
+    int userDialogs = 0;
+    qint64 secondPicture = 0;
+    // The user-icon dialog of slot 20, answered with its built-in picture.
+    auto answerUserIcon = [this, &userDialogs] {
+        OnNextDialog([&userDialogs](QDialog* dlg) {
+            if (!qobject_cast<orv::CUserIcon*>(dlg))
+                return;
+            ++userDialogs;
+            orv::Control<QRadioButton>(dlg, orv::kUserIconResetRadioId)->click();
+            orv::Control<QPushButton>(dlg, 1)->click();
+        });
+    };
+    // What a double-click is: a click, then the second press as a double-click.
+    auto doubleClick = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        QTest::mouseDClick(w, Qt::LeftButton);
+    };
+    OnNextDialog([&](QDialog* dlg) {
+        // A built-in icon only selects.
+        doubleClick(IconButton(dlg, 3));
+        EXPECT_EQ(static_cast<orv::CDevicePic*>(dlg)->m_bSelectedIcon, 3);
+        // A user icon opens its dialog; replaced twice.
+        answerUserIcon();
+        doubleClick(IconButton(dlg, 20));
+        answerUserIcon();
+        doubleClick(IconButton(dlg, 20));
+        secondPicture = static_cast<orv::CDevicePic*>(dlg)->m_hUserIconCopy[0].cacheKey();
+        Apply(dlg);
+    });
+    Select(Root());
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    EXPECT_EQ(userDialogs, 2);
+    EXPECT_NE(Left()->m_hDeviceIcon[20].cacheKey(), before);
+    EXPECT_EQ(Left()->m_hDeviceIcon[20].cacheKey(), secondPicture) << "the second picture";
+    EXPECT_EQ(Root()->m_pService->bIcon, 20);
+    EXPECT_EQ(orv::g_Setting.UserIconMask & (1u << 20), 0u);
+}
+
+} // namespace

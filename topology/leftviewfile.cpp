@@ -1,0 +1,233 @@
+// The tree view's topology file: reopening at start, Open, Save and Save As over the Qt-free
+// reader and writer, and the messages they show.
+#include "topology/leftview.h"
+
+#include "link/common.h"
+#include "platform/fileio.h"
+#include "platform/trace.h"
+#include "shell/core/configfolder.h"
+#include "shell/core/settingsrecord.h"
+#include "topology/core/topologyfile.h"
+#include "topology/treehost.h"
+#include "topology/treeicons.h"
+#include "widgets/usericon.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv {
+
+// clang-format off
+const KeyedText g_TpgErrText[] = {
+    {"1",
+     "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Select correct "
+     "Communication Port\r\n 2) Connect device with the Communication Port\r\n 3) Save the result "
+     "of 'Detect Device' as a device topology file",
+     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 選擇正確的通訊埠\r\n 2) 將設備連接到通訊埠\r\n"
+     " 3) 將「偵測設備」的結果儲存為設備拓撲檔案",
+     "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 选择正确的通信端口\r\n 2) 将设备连接到通信端口\r\n"
+     " 3) 将“检测设备”的结果保存为设备拓扑文件"},
+    {"2", "Error! \r\nDevice file %s not found\r\nEnter a new Device file",
+     "錯誤! \r\n找不到設備檔案 %s\r\n請輸入新的設備檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
+    {"3", "Error! \r\nTopology pathname not found (%s)\r\nEnter a new device file",
+     "錯誤! \r\n找不到拓撲路徑 (%s)\r\n請輸入新的設備檔案", "错误! \r\n找不到拓扑路径 (%s)\r\n请输入新的设备文件"},
+    {"4", "Error! \r\nFailed to save device file %s", "錯誤! \r\n無法儲存設備檔案 %s",
+     "错误! \r\n无法保存设备文件 %s"},
+    {"5",
+     "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
+     "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
+     "file.",
+     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測設備」並將結果儲存為新的設備檔案，\r\n"
+     " 或\r\n 2) 手動建立新的設備檔案。",
+     "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 再次执行“检测设备”并将结果保存为新的设备文件，\r\n"
+     " 或\r\n 2) 手动创建新的设备文件。"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+namespace {
+
+constexpr int kRowReadFailed = 1;
+constexpr int kRowFileMissing = 2;
+constexpr int kRowFolderMissing = 3;
+constexpr int kRowWriteFailed = 4;
+constexpr int kRowOpenFailed = 5;
+constexpr const char* kCreateFailed = "Error! \r\nFailed to create file %s";
+constexpr const char* kTpgFilter = ".tpg file (*.tpg);;All Files (*)";
+
+void ShowTpgError(int row, const std::string& path) {
+    ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_TpgErrText, row), path.c_str());
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name typed without an extension gets the topology file's.
+std::string WithTpgExtension(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() || name.find('.') != std::string::npos ? path : path + ".tpg";
+}
+
+} // namespace
+
+void CLeftView::OnInitialUpdate() {
+    ORV_TRACE("--> CLeftView::OnInitialUpdate()\r\n");
+    // User slots 20..31 show their imported file while their bit of the mask is set.
+    for (int i = 20; i < 32; ++i) {
+        QIcon icon;
+        std::string path;
+        if (!(g_Setting.UserIconMask & (1u << i)) ||
+            !LoadUserIcon(i, g_szCurrentDirectory, &path, &icon))
+            icon = DeviceIcon(i);
+        m_hDeviceIcon[i] = icon;
+    }
+    m_tree->InitImageList();
+    OpenTopologyFile(0);
+}
+
+int CLeftView::OpenTopologyFile(int ask) {
+    if (ask) {
+        std::string path;
+        if (!GetPrompts().ChooseOpenFile("Open Existing Device File", kTpgFilter,
+                                         GetSettingPath(g_Setting.TpgFileName), &path))
+            return 0;
+        // A path the settings cannot hold would be forgotten at once: it is not opened.
+        if (!SetSettingPath(&g_Setting.TpgFileName, path)) {
+            ShowTpgError(kRowOpenFailed, path);
+            return 1;
+        }
+    }
+    if (m_pHost) {
+        m_pHost->RepaintMain();
+        m_pHost->DestroyPropPage();
+    }
+    const std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(UsableSettingPath(g_Setting.TpgFileName), kTpgMaxFileBytes, &bytes)) {
+        ShowTpgError(kRowOpenFailed, shown);
+        return 1;
+    }
+    TpgReadResult read = DecodeTopologyFile(bytes);
+    switch (read.status) {
+    case TpgReadStatus::Short:
+        return 0;
+    case TpgReadStatus::UnknownId:
+        // Not a topology file: the tree and its mode stay as they are.
+        ShowTpgError(kRowOpenFailed, shown);
+        return 1;
+    case TpgReadStatus::NodesFailed:
+        // Refused whole: the topology shown stays.
+        ORV_TRACE("%s\r\n", read.error.c_str());
+        ShowTpgError(kRowReadFailed, shown);
+        return 1;
+    case TpgReadStatus::Ok:
+    case TpgReadStatus::GroupsFailed:
+        break;
+    }
+    const bool groupsFailed = read.status == TpgReadStatus::GroupsFailed;
+    InstallFileTopology(read);
+    if (groupsFailed) {
+        ORV_TRACE("%s", read.error.c_str());
+        ShowTpgError(kRowReadFailed, shown);
+    }
+    return 1;
+}
+
+void CLeftView::InstallFileTopology(TpgReadResult& read) {
+    ClearTopology();
+    m_bManualTopology = read.bManual;
+    RebuildPopupMenu();
+    m_tree->InitImageList();
+    m_pThisPictureNode = nullptr;
+    m_tree->m_bSelectedNodeType = 0;
+    std::vector<CTuningNode*> order = std::move(read.recordOrder);
+    InstallTopology(std::move(read.root));
+    if (m_bManualTopology) {
+        ApplyTopologyGroups(*m_tree, order, read.groups);
+        m_tree->InsertAllGNodes();
+    }
+    emit m_tree->SelectionChanged();
+}
+
+bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {
+    if (m_bManualTopology) {
+        *bytes = EncodeHandBuiltTopology(m_pRootTNode.get(), GroupHeadsOf(*m_tree));
+        return true;
+    }
+    return EncodeDetectedTopology(m_pRootTNode.get(), bytes);
+}
+
+bool CLeftView::WriteTopology(const std::string& path, int* error) {
+    std::vector<uint8_t> bytes;
+    if (!EncodeTopology(&bytes)) {
+        *error = ENODATA;
+        return false;
+    }
+    return WriteFileReplacing(path, bytes, error);
+}
+
+int CLeftView::SaveTopologyFile() {
+    // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
+    if (!m_pRootTNode && !m_bManualTopology)
+        return 0;
+    const std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    const std::string path = UsableSettingPath(g_Setting.TpgFileName);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            ShowTpgError(IsFolder(FolderOf(path)) ? kRowFileMissing : kRowFolderMissing, shown);
+            SaveTopologyFileAs();
+        } else {
+            ShowTpgError(kRowReadFailed, shown);
+        }
+        return 1;
+    }
+    // Save overwrites an existing file only: not a folder, not a file the user made read-only.
+    if (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0) {
+        ShowTpgError(kRowReadFailed, shown);
+        return 1;
+    }
+    int error = 0;
+    if (!WriteTopology(path, &error)) {
+        ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
+        ShowTpgError(kRowWriteFailed, shown);
+        return 1;
+    }
+    m_bTopologyModified = 0;
+    return 1;
+}
+
+int CLeftView::SaveTopologyFileAs() {
+    std::string chosen;
+    if (!GetPrompts().ChooseSaveFile("Save Current Device File As", kTpgFilter,
+                                     GetSettingPath(g_Setting.TpgFileName), &chosen))
+        return 1;
+    chosen = WithTpgExtension(chosen);
+    // A path the settings cannot hold is refused: writing elsewhere would be a surprise.
+    if (!SetSettingPath(&g_Setting.TpgFileName, chosen)) {
+        ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
+        return 1;
+    }
+    update();
+    const std::string path = UsableSettingPath(g_Setting.TpgFileName);
+    int error = 0;
+    if (!WriteTopology(path, &error)) {
+        ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
+        const std::string folder = FolderOf(path);
+        const bool cannotCreate =
+            !IsFolder(folder) || access(folder.c_str(), W_OK) != 0 || IsFolder(path);
+        if (cannotCreate)
+            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
+        else
+            ShowTpgError(kRowWriteFailed, chosen);
+        return 1;
+    }
+    m_bTopologyModified = 0;
+    return 1;
+}
+
+} // namespace orv

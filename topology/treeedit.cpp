@@ -1,0 +1,296 @@
+// The editing commands of the tree control: Add, Remove, Copy, Parse (paste), the alias of a
+// device or group, and the parent's port masks. The rules and what happens to the nodes are the
+// topology core's; here the dialogs and messages are shown and the items follow the nodes.
+#include "topology/mtreectl.h"
+
+#include "link/common.h"
+#include "platform/trace.h"
+#include "shell/core/aliasfile.h"
+#include "topology/core/topologyedit.h"
+#include "topology/devicepic.h"
+#include "topology/leftview.h"
+#include "topology/treehost.h"
+
+#include <QTreeWidgetItem>
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+constexpr int kParseColumn = kMenuParse - kMenuConnect;
+
+int Layers(const CTuningNode* node) {
+    return node->m_bAddressPacket[0];
+}
+
+// The type icon the alias dialog shows as its first button for a device.
+int TypeIconIndex(const CTuningNode* node) {
+    switch (node->m_NodeDescX.Prod_Type) {
+    case 1:
+        return 0;
+    case 8:
+        return 2;
+    case 14:
+        return 3;
+    case 17:
+        return 4;
+    case 16:
+        return 5;
+    default:
+        return 1;
+    }
+}
+constexpr int kGroupTypeIcon = 6;
+
+void CopyAlias(const char16_t* from, char16_t* to) {
+    std::memcpy(to, from, kAliasUnits * sizeof(char16_t));
+}
+
+} // namespace
+
+void CMyTreeCtrl::SetCutLook(CTuningNode* node, bool cut) {
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item)
+        return;
+    QFont f = item->font(0);
+    f.setItalic(cut);
+    item->setFont(0, f);
+    item->setForeground(0, cut ? QBrush(Qt::gray) : QBrush());
+}
+
+void CMyTreeCtrl::RefreshTNodeItem(CTuningNode* node) {
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item)
+        return;
+    const int image = TNodeImage(node);
+    item->setText(0, FormatTNodeText(node));
+    SetItemImage(item, image);
+}
+
+void CMyTreeCtrl::RefreshMemberItem(CTuningNode* device) {
+    if (!device || !IsGroupMember(*device) || (device->m_bGroupNo & 0x7F) >= kGroupCount)
+        return;
+    CGroupNode* member = nullptr;
+    if (!FindGNodeInChain(m_pGroupHead[device->m_bGroupNo & 0x7F], device, &member))
+        return;
+    if (QTreeWidgetItem* item = ItemOf(member)) {
+        const int image = GNodeImage(*member, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        item->setText(0, GroupText(member));
+        SetItemImage(item, image);
+    }
+}
+
+void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
+    if (m_pGroupRoot && node && Layers(node) == 1) {
+        DeleteAllGNodeItems();
+        InsertAllGNodes();
+    }
+}
+
+void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
+    CancelCopy();
+    if (!node || !m_pView->m_bManualTopology)
+        return;
+    if (!IsEmptyPortNode(*node)) {
+        ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
+        return;
+    }
+    CTuningNode* parent = node->m_pParent;
+    if (node->m_NodeDescX.Prod_Type == 16 && parent && parent->m_bKXRDeviceType == 2)
+        return; // a Tx 1-Port cascades nothing
+    m_pView->m_pThisPictureNode = node;
+    m_pView->m_bGroupMode = 0;
+    if (!m_pView->RunDeviceTypeDialog())
+        return;
+    if (!parent && node != m_pView->m_pRootTNode.get())
+        return;
+    m_pView->m_bTopologyModified = 1;
+    const int kind = m_pView->m_bSelectedKind;
+    const int code = CheckAddRule(node, kind);
+    if (code < 0) {
+        ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
+        return;
+    }
+    // An empty port read from a file written elsewhere may carry nodes; the device's own come
+    // next.
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        DeleteTNode(node->Child(slot));
+    EditHooks hooks;
+    hooks.made = [this](CTuningNode* made) { InsertTNode(made); };
+    hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
+    FillAddedDevice(node, kind, code, hooks);
+    ReinsertGroupItemsAfter(node);
+}
+
+void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
+    CancelCopy();
+    m_pView->m_bTopologyModified = 1;
+    if (!node || !m_pView->m_bManualTopology)
+        return;
+    // A receiver's display goes only with its receiver.
+    if (node->m_bKXRDeviceType == kKindNone && node->m_pParent &&
+        node->m_pParent->m_NodeDescX.Prod_Type == 8)
+        return;
+    CGroupNode* member = nullptr;
+    FindGNodeOfTNode(node, &member);
+    HighlightNode(0, nullptr);
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        DeleteTNode(node->Child(slot));
+    if (node == m_pView->m_pRootTNode.get()) {
+        DeleteTNode(node);
+        m_pView->m_pThisPictureNode = nullptr;
+        if (ITreeHost* host = m_pView->Host())
+            host->DestroyPropPage();
+        DeleteAllGNodes();
+        m_pView->m_pSelectedGNode = nullptr;
+        emit SelectionChanged();
+        return;
+    }
+    MakeEmptyPort(node);
+    RefreshTNodeItem(node);
+    if (ITreeHost* host = m_pView->Host())
+        host->AcquireDevice(1);
+    if (member)
+        DeleteOneGNode(member);
+}
+
+void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
+    SetCutLook(m_pCopiedNode, false);
+    m_pCopiedNode = node;
+    // An empty port or a display is nothing to copy.
+    if (!node || node->m_bKXRDeviceType == kKindNone) {
+        m_pCopiedNode = nullptr;
+        return;
+    }
+    SetCutLook(node, true);
+    if (m_bCurrentMenuType < kMenuTypeCount)
+        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 1;
+}
+
+void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
+    CTuningNode* copied = m_pCopiedNode;
+    if (!copied)
+        return;
+    int r = 0;
+    if (!target || !IsEmptyPortNode(*target)) {
+        ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
+        r = -kRowNotEmptyPort;
+    }
+    if (r == 0) {
+        r = CheckAddRule(target, copied->m_bKXRDeviceType);
+        if (r >= 0)
+            r = CheckSubBranchRule(copied, target);
+        if (r >= 0)
+            r = CheckPasteLimit(copied, target);
+        if (r < 0)
+            ShowMessage(AddRuleMessage(r, copied->m_bKXRDeviceType, target->m_pParent),
+                        MsgIcon::Stop);
+    }
+    if (r >= 0) {
+        for (int slot = 0; slot < kChildSlots; ++slot)
+            DeleteTNode(target->Child(slot));
+        EditHooks hooks;
+        hooks.made = [this](CTuningNode* made) { InsertTNode(made); };
+        hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
+        CopyNode(copied, target, hooks);
+        m_pView->m_bTopologyModified = 1;
+        ReinsertGroupItemsAfter(target);
+    }
+    // A copy is pasted at most once.
+    CancelCopy();
+}
+
+void CMyTreeCtrl::SetParentPortMask(CTuningNode* node) {
+    orv::SetParentPortMask(node);
+}
+
+bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
+    QIcon* icons = m_pView->m_hDeviceIcon;
+    qint64 before[12];
+    for (int k = 0; k < 12; ++k)
+        before[k] = icons[20 + k].cacheKey();
+    const QIcon kept = icons[0];
+    icons[0] = firstIcon;
+    bool ok = false;
+    if (m_aliasRunner) {
+        ok = m_aliasRunner();
+    } else {
+        CDevicePic dlg(window());
+        ok = dlg.exec() == QDialog::Accepted;
+    }
+    icons[0] = kept;
+    *iconsChanged = false;
+    for (int k = 0; k < 12; ++k)
+        *iconsChanged = *iconsChanged || before[k] != icons[20 + k].cacheKey();
+    return ok;
+}
+
+void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
+    CancelCopy();
+    if (!node) {
+        ORV_TRACE("Error ! pSelectedTNode is Null\r\n");
+        return;
+    }
+    if (!node->m_pService) {
+        ORV_TRACE("Error ! m_pThisPictureNode m_pServiceis is Null\r\n");
+        return;
+    }
+    const uint8_t port = node->m_bParentPort;
+    g_bAliasPort = port < kExpansionSlot ? static_cast<uint8_t>(port | 0x80) : 0;
+    PORT_ALIAS& record = AliasExchangeRecord();
+    record.bIcon = node->m_pService->bIcon;
+    CopyAlias(node->m_pService->szAlias, record.szAlias.data());
+    bool iconsChanged = false;
+    if (!RunAliasDialog(m_pView->m_hTypeIcon[TypeIconIndex(node)], &iconsChanged))
+        return;
+    m_pView->m_bTopologyModified = 1;
+    node->m_pService->bIcon = record.bIcon;
+    CopyAlias(record.szAlias.data(), node->m_pService->szAlias);
+    if (iconsChanged)
+        CreateImageList();
+    RefreshTNodeItem(node);
+    RefreshMemberItem(node);
+}
+
+void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
+    if (!g || g->IsRootNode())
+        return;
+    CancelCopy();
+    CTuningNode* device = g->IsMemberNode() ? g->m_pTNode : nullptr;
+    if (g->IsMemberNode() && (!device || !device->m_pService))
+        return;
+    g_bAliasPort = 0x80;
+    PORT_ALIAS& record = AliasExchangeRecord();
+    if (device) {
+        record.bIcon = device->m_pService->bIcon;
+        CopyAlias(device->m_pService->szAlias, record.szAlias.data());
+    } else {
+        record.bIcon = g->m_bIcon;
+        CopyAlias(g->m_szAlias, record.szAlias.data());
+    }
+    const QIcon first = m_pView->m_hTypeIcon[device ? TypeIconIndex(device) : kGroupTypeIcon];
+    bool iconsChanged = false;
+    if (!RunAliasDialog(first, &iconsChanged))
+        return;
+    m_pView->m_bTopologyModified = 1;
+    if (iconsChanged)
+        CreateImageList();
+    if (device) {
+        device->m_pService->bIcon = record.bIcon;
+        CopyAlias(record.szAlias.data(), device->m_pService->szAlias);
+        RefreshTNodeItem(device);
+        RefreshMemberItem(device);
+        return;
+    }
+    g->m_bIcon = record.bIcon;
+    CopyAlias(record.szAlias.data(), g->m_szAlias);
+    if (QTreeWidgetItem* item = ItemOf(g)) {
+        const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        item->setText(0, GroupText(g));
+        SetItemImage(item, image);
+    }
+}
+
+} // namespace orv
