@@ -16,7 +16,10 @@
 #include "session/pagetext.h"
 #include "session/workermsg.h"
 #include "shell/propsht.h"
+#include "tests/broadnode/chainfixture.h"
+#include "tests/broadnode/chainrig.h"
 #include "tests/sim/simprogram.h"
+#include "tests/sim/simtext.h"
 #include "tests/support/firmwarebuilder.h"
 #include "widgets/controlid.h"
 
@@ -32,7 +35,7 @@ namespace {
 using orvtest::SteadyClock;
 using orvtest::Wire;
 
-enum class Job { Detect, Firmware, PresetSave, ScheduleSave };
+enum class Job { Detect, Firmware, PresetSave, ScheduleSave, ApplyAll };
 enum class Fault { Silence, Late, Chunks, BadSum, Dropped, Closed };
 
 // What the matrix needs to know of a job.
@@ -42,10 +45,13 @@ struct JobSpec {
     // then on the worker) and goes on to its port; a firmware job has written its first page
     // (the application marked invalid) and is writing the second; a save strikes at once.
     int framesBefore;
-    // The time-outs (pseudo-terminal ms) of the commands that fail after the fault: the port
-    // read of the detection (250 + 60 per layer); the failed transfer and the mode change of the
-    // firmware job; two tries of a save.
+    // The read time-outs (pseudo-terminal ms) that the commands failing after the fault wait: five
+    // for the sync byte of the port read of the detection (250 + 60 per layer), of the failed
+    // transfer and the mode change of the firmware job, and of each of a save's two tries; the
+    // prompt read of each of a text command's two tries.
     uint32_t failingMs;
+    // Their fixed waits (a text command's wait before its reply and before its second try).
+    uint32_t fixedMs;
     // A late reply is the device's way for this many frames.
     int lateFrames;
     // A save made on the UI thread tries again: a dropped connection is made again meanwhile.
@@ -53,13 +59,21 @@ struct JobSpec {
     // The command the fault strikes is answered with a status only, whose sum the frame layer
     // does not check: a bad sum there is an answer.
     bool statusOnly;
+    // A text command of the broadcast chain (no sum to spoil; faults of the text console).
+    bool text;
+    // Questions before the job starts: a detection over a changed topology offers to save it
+    // first (the answer keeps the file as it is), a firmware job asks to be sure.
+    int questions;
 };
 
 const JobSpec& Spec(Job j) {
-    static const JobSpec specs[] = {{"Detect", 2, 370, 4, false, false},
-                                    {"Firmware", 14, 200 + 100, 4, false, false},
-                                    {"PresetSave", 0, 2 * 250, 1, true, true},
-                                    {"ScheduleSave", 0, 2 * 300, 1, true, true}};
+    static const JobSpec specs[] = {
+        {"Detect", 2, 5 * 370, 0, 4, false, false, false, 1},
+        {"Firmware", 14, 5 * (200 + 100), 0, 4, false, false, false, 1},
+        {"PresetSave", 0, 2 * 5 * 250, 0, 1, true, true, false, 0},
+        {"ScheduleSave", 0, 2 * 5 * 300, 0, 1, true, true, false, 0},
+        // Apply All on the chain's first device reaches its two ports: the second strikes.
+        {"ApplyAll", 1, 2 * 200, 2 * 165 + 200, 1, true, false, true, 0}};
     return specs[static_cast<int>(j)];
 }
 
@@ -90,13 +104,26 @@ uint32_t WireFactor(Wire w) {
     return w == Wire::Tcp ? 3 : 1;
 }
 
-// A late reply comes after the first read time-out of every command of these jobs (at most 370
-// ms on the pseudo-terminal) but well within the five reads the sync byte gets (100 ms at least).
-uint32_t LateMs(Wire w) {
-    return 400 * WireFactor(w);
+// A late binary reply comes after the first read time-out of every command of these jobs (at
+// most 370 ms on the pseudo-terminal) but well within the five reads the sync byte gets (100 ms
+// at least); a late text reply comes in the second half of its prompt read (200 ms, or 300).
+uint32_t LateMs(Job j, Wire w) {
+    return Spec(j).text ? (w == Wire::Tcp ? 150 : 100) : 400 * WireFactor(w);
 }
 
-orvsim::SimFaults FaultsOf(Fault f, Wire w) {
+// The text console's own faults (the echo still comes).
+orvsim::SimTextFaults TextFaultsOf(Job j, Fault f, Wire w) {
+    orvsim::SimTextFaults t;
+    if (f == Fault::Late)
+        t.lateMs = LateMs(j, w);
+    if (f == Fault::Chunks) {
+        t.chunkSize = 3;
+        t.chunkGapMs = 2;
+    }
+    return t;
+}
+
+orvsim::SimFaults FaultsOf(Job j, Fault f, Wire w) {
     orvsim::SimFaults s;
     switch (f) {
     case Fault::Silence:
@@ -104,10 +131,10 @@ orvsim::SimFaults FaultsOf(Fault f, Wire w) {
         s.silent = true;
         break;
     case Fault::Late:
-        s.replyDelayMs = LateMs(w);
+        s.replyDelayMs = Spec(j).text ? 0 : LateMs(j, w);
         break;
     case Fault::Chunks:
-        s.chunkSize = 7;
+        s.chunkSize = Spec(j).text ? 0 : 7;
         s.chunkGapMs = 2;
         break;
     case Fault::BadSum:
@@ -136,14 +163,33 @@ bool Completes(Job j, Fault f) {
 // loaded machine get two seconds.
 uint32_t BoundMs(Job j, Wire w, Fault f) {
     const bool fails = !Completes(j, f) || f == Fault::Dropped;
-    const uint32_t failing = fails ? 5 * Spec(j).failingMs * WireFactor(w) : 0;
-    const uint32_t late = f == Fault::Late ? Lasting(j, f) * LateMs(w) : 0;
+    const uint32_t failing = fails ? Spec(j).failingMs * WireFactor(w) + Spec(j).fixedMs : 0;
+    const uint32_t late = f == Fault::Late ? Lasting(j, f) * LateMs(j, w) : 0;
     return failing + late + 2000;
+}
+
+// A hand-built chain: a transmitter with a repeater (and a receiver behind it) on port 1 and a
+// receiver on port 2.
+std::unique_ptr<orv::CTuningNode> HandBuiltChain() {
+    auto top = orv::BuildNewTopology(0);
+    orv::CTuningNode* rep = orvtest::PlaceDevice(top.get(), 1, orvtest::kRepeater);
+    orvtest::PlaceDevice(rep, 0, orvtest::kRx300);
+    orvtest::PlaceDevice(top.get(), 2, orvtest::kRx200);
+    return top;
 }
 
 class FaultMatrix : public orvtest::ConsoleRig, public ::testing::TestWithParam<FaultCase> {
 protected:
-    void SetUp() override { StartConsole(GetParam().wire, kChain); }
+    void SetUp() override {
+        if (GetParam().job != Job::ApplyAll) {
+            StartConsole(GetParam().wire, kChain);
+            return;
+        }
+        m_handBuilt = HandBuiltChain();
+        std::string chain;
+        orvtest::AppendSimNodes(*m_handBuilt, &chain, nullptr);
+        StartConsole(GetParam().wire, chain);
+    }
     void TearDown() override { StopConsole(); }
 
     void DetectAll() {
@@ -194,6 +240,15 @@ protected:
         case Job::ScheduleSave:
             ASSERT_NE(OpenPage<orv::CSchedulePage>(orv::PageKind::Schedule), nullptr);
             break;
+        case Job::ApplyAll:
+            // The chain's first device selected, as a click on it does.
+            Left()->m_bManualTopology = 1;
+            Left()->InstallTopology(std::move(m_handBuilt));
+            Left()->m_pThisPictureNode = Left()->m_pRootTNode.get();
+            Left()->m_tree->m_bSelectedNodeType = 0;
+            Frame()->UpdateCommandStates();
+            ASSERT_TRUE(Frame()->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
+            break;
         }
     }
 
@@ -214,13 +269,19 @@ protected:
         case Job::ScheduleSave:
             orv::Control<QAbstractButton>(m_page, 1562)->click(); // Save
             break;
+        case Job::ApplyAll:
+            Frame()->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+            break;
         }
     }
 
     // The closing box of the job.
-    std::string ExpectedText(Job j, bool completes) {
+    std::string ExpectedText(Job j, Fault f, bool completes) {
         switch (j) {
         case Job::Detect:
+            // A terminal gone is a lost link, not a chain that ends early.
+            if (f == Fault::Closed)
+                return orv::LocalText(orv::g_LinkErr, 5);
             return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
         case Job::Firmware:
             return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
@@ -231,12 +292,16 @@ protected:
             // The matrix's first schedule is off: saved, it stays off.
             return completes ? orv::FormatText(orv::GetPlainText(orv::g_ScheduleMsg, 12, 0), 1)
                              : orv::GetPlainText(orv::g_ScheduleMsg, 9, 0);
+        case Job::ApplyAll:
+            return orv::LocalText(completes ? orv::g_WorkerMsg : orv::g_LinkErr, 5);
         }
         return {};
     }
 
     orvsim::SimDevice& Matrix() { return *engine.Chain().Root(); }
 
+    orvsim::SimTextProtocol text{engine};
+    std::unique_ptr<orv::CTuningNode> m_handBuilt;
     QWidget* m_page = nullptr;
     std::string m_firmwarePath;
     std::vector<uint8_t> m_firmware;
@@ -262,13 +327,18 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     std::atomic<int64_t> faultAt{0};
     const size_t framesBefore = engine.Log().size();
     engine.ScheduleFaults(
-        Spec(c.job).framesBefore, FaultsOf(c.fault, c.wire),
-        [&] {
-            faultAt = SteadyClock::now().time_since_epoch().count();
+        Spec(c.job).framesBefore, FaultsOf(c.job, c.fault, c.wire),
+        // On the simulator's thread: what it reads is its own copy, and the time of the fault,
+        // stored last, hands the rest over to the test.
+        [this, c, &faultAt, &hangUp] {
+            const int64_t now = SteadyClock::now().time_since_epoch().count();
+            if (Spec(c.job).text)
+                text.SetFaults(TextFaultsOf(c.job, c.fault, c.wire));
             if (c.fault == Fault::Dropped)
                 tcp->DropConnection();
             if (c.fault == Fault::Closed)
                 hangUp = true;
+            faultAt = now;
         },
         Lasting(c.job, c.fault));
     const size_t boxes = timed.Count();
@@ -276,12 +346,12 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     ASSERT_TRUE(orvtest::SpinEvents([&] { return !orv::AnyWorkerBusy(); }, 30000));
     ticker.stop();
     ASSERT_NE(faultAt.load(), 0) << "the job ended before the fault";
-    // The firmware job asks first; then one closing box.
-    ASSERT_EQ(timed.Count(), boxes + (c.job == Job::Firmware ? 2 : 1)) << timed.Last().text;
+    // The questions the job asks first, then one closing box.
+    ASSERT_EQ(timed.Count(), boxes + Spec(c.job).questions + 1) << timed.Last().text;
 
     // A clear message, in time.
     const bool completes = Completes(c.job, c.fault);
-    const std::string expected = ExpectedText(c.job, completes);
+    const std::string expected = ExpectedText(c.job, c.fault, completes);
     const std::string text = timed.Last().text;
     if (c.job == Job::Firmware && !completes) {
         EXPECT_EQ(text.rfind(expected, 0), 0u) << text; // the code follows
@@ -346,11 +416,15 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
 
 std::vector<FaultCase> Cases() {
     std::vector<FaultCase> cases;
-    for (Job job : {Job::Detect, Job::Firmware, Job::PresetSave, Job::ScheduleSave}) {
+    for (Job job :
+         {Job::Detect, Job::Firmware, Job::PresetSave, Job::ScheduleSave, Job::ApplyAll}) {
         for (Wire wire : {Wire::Pty, Wire::Tcp}) {
             for (Fault fault : {Fault::Silence, Fault::Late, Fault::Chunks, Fault::BadSum,
-                                wire == Wire::Tcp ? Fault::Dropped : Fault::Closed})
+                                wire == Wire::Tcp ? Fault::Dropped : Fault::Closed}) {
+                if (fault == Fault::BadSum && Spec(job).text)
+                    continue; // the text protocol carries no sum
                 cases.push_back({job, wire, fault});
+            }
         }
     }
     return cases;

@@ -179,6 +179,7 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
             continue;
         }
         if (m_textHandler) {
+            TickSchedule(); // a text command is an exchange too
             for (SimChunk& chunk : m_textHandler(*this, line))
                 if (!m_faults.silent && !chunk.bytes.empty())
                     out.push_back(std::move(chunk));
@@ -251,7 +252,7 @@ SimDevice* SimEngine::Route(const std::vector<uint8_t>& packet) {
     return m_chain.Find(path);
 }
 
-void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimChunk>& out) {
+void SimEngine::TickSchedule() {
     if (m_faultsIn >= 0 && m_faultsIn-- == 0) {
         m_unscheduled = m_faults;
         m_faults = m_scheduled;
@@ -262,6 +263,10 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     } else if (m_faultsLeft > 0 && --m_faultsLeft == 0) {
         m_faults = m_unscheduled; // the device is itself again
     }
+}
+
+void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimChunk>& out) {
+    TickSchedule();
     SimFrame f;
     f.raw = frame;
     f.command = static_cast<uint8_t>(frame[0] & 0x5F);

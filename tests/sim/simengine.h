@@ -71,9 +71,10 @@ public:
 
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
-    // A fault that strikes in the middle of a job: the next `frames` frames are answered as
-    // now, then faults hold for `lasting` frames (-1: from then on) and onStart runs (on the
-    // serving thread with the engine's lock held: it must not call the engine).
+    // A fault that strikes in the middle of a job: the next `frames` exchanges (frames, and
+    // text commands when a text handler serves them) are answered as now, then faults hold for
+    // `lasting` exchanges (-1: from then on) and onStart runs (on the serving thread with the
+    // engine's lock held: it must not call the engine).
     void ScheduleFaults(int frames, const SimFaults& faults, std::function<void()> onStart = {},
                         int lasting = -1);
 
@@ -109,6 +110,7 @@ public:
 private:
     void FeedTuning(std::vector<SimChunk>& out);
     void FeedTerminal(std::vector<SimChunk>& out);
+    void TickSchedule();
     void HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimChunk>& out);
     SimDevice* Route(const std::vector<uint8_t>& packet);
     void EmitReply(const SimReply& reply, bool dataExpected, std::vector<SimChunk>& out);
