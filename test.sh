@@ -21,6 +21,6 @@ ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 30
 # Detection, programming, LAN setup and the job runner with the thread checker.
 TSAN_BUILD=build-tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_TSAN=ON
-cmake --build "$TSAN_BUILD" --parallel
+cmake --build "$TSAN_BUILD" --parallel --target orv_tsan_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir "$TSAN_BUILD" --output-on-failure --parallel "$(nproc)" --timeout 300
