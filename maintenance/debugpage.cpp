@@ -39,12 +39,10 @@ constexpr Column kColumns[kColumnCount] = {{"Register Name", 150}, {"Addr", 38},
 
 CDebugPage::CDebugPage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
-    int count = 0;
-    const CtlSpec* specs = DebugPageControls(&count);
     int width = 0, height = 0;
     TableExtent(
-        specs, count, [context](int v) { return context ? context->ScaleByDpi(v) : v; }, &width,
-        &height);
+        DebugPageControls(), [context](int v) { return context ? context->ScaleByDpi(v) : v; },
+        &width, &height);
     setMinimumSize(width, height);
 }
 
@@ -56,10 +54,8 @@ const uint8_t* CDebugPage::Packet() const {
 }
 
 void CDebugPage::OnInitDialog() {
-    int count = 0;
-    const CtlSpec* specs = DebugPageControls(&count);
     auto scale = [this](int v) { return m_pContext ? m_pContext->ScaleByDpi(v) : v; };
-    BuildControls(this, specs, count, scale);
+    BuildControls(this, DebugPageControls(), scale, DialogTemplateHooks());
     auto combo = [this](int id) { return static_cast<QComboBox*>(FindControl(this, id)); };
 
     for (const char* name : g_szChipType)

@@ -67,6 +67,12 @@ private:
     bool DeviceReady();
     const uint8_t* Packet() const;
     bool InfoFrameChipChosen(const char* prefix);
+    // Read's and Write's start: not busy, a node, the address and byte (and with value the
+    // value) from their edits, a ready device. The register's index, or -1 when one fails or no
+    // register has the address.
+    int EditedRegister(const uint8_t** packet, int* byte, bool value);
+    // One read of bytes at address of the chosen chip into m_bRegBuf, one try.
+    int ReadRegister(const uint8_t* packet, uint8_t flags, uint8_t address, uint8_t bytes);
 
     IPageContext* m_pContext;
     bool m_bPageReady = false;

@@ -62,13 +62,7 @@ void CDebugPage::OnBnClickedButtonReadAll() {
     ModeCheckPause pause;
     for (int i = 0; i < RegisterCountOfType(); ++i) {
         const RegisterItem& r = m_pRegTable[i];
-        const int rc = DeviceCall(
-            [&] {
-                return TcReadRegister(packet, flags, static_cast<uint8_t>(m_iChipIndex - 1),
-                                      r.address, r.bytes, m_bRegBuf);
-            },
-            DeviceCallRule{1, false, false});
-        if (rc != Err_None)
+        if (ReadRegister(packet, flags, r.address, r.bytes) != Err_None)
             continue; // a register that cannot be read stays blank
         for (int j = 0; j < r.bytes; ++j)
             ORV_TRACE(" > Address:%X, Byte:%X = %X\r\n)", r.address, j, m_bRegBuf[j]);
@@ -76,27 +70,37 @@ void CDebugPage::OnBnClickedButtonReadAll() {
     }
 }
 
-void CDebugPage::OnBnClickedButtonRead() {
+int CDebugPage::EditedRegister(const uint8_t** packet, int* byte, bool value) {
     if (m_pContext && m_pContext->Busy())
-        return;
-    const uint8_t* packet = Packet();
-    if (!packet)
-        return;
+        return -1;
+    *packet = Packet();
+    if (!*packet)
+        return -1;
+    if (value)
+        m_iValue = EditValue(IDC_DBG_VALUE);
     m_iAddress = EditValue(IDC_DBG_ADDRESS);
-    const int byte = EditValue(IDC_DBG_BYTE);
+    *byte = EditValue(IDC_DBG_BYTE);
     if (!DeviceReady())
-        return;
+        return -1;
     UpdateData(true);
-    const int i = FindRegister(m_pRegTable, RegisterCountOfType(), m_iAddress);
+    return FindRegister(m_pRegTable, RegisterCountOfType(), m_iAddress);
+}
+
+int CDebugPage::ReadRegister(const uint8_t* packet, uint8_t flags, uint8_t address, uint8_t bytes) {
+    const uint8_t chip = static_cast<uint8_t>(m_iChipIndex - 1);
+    return DeviceCall(
+        [&] { return TcReadRegister(packet, flags, chip, address, bytes, m_bRegBuf); },
+        DeviceCallRule{1, false, false});
+}
+
+void CDebugPage::OnBnClickedButtonRead() {
+    const uint8_t* packet = nullptr;
+    int byte = 0;
+    const int i = EditedRegister(&packet, &byte, false);
     if (i < 0)
         return;
     const RegisterItem& r = m_pRegTable[i];
-    const int rc = DeviceCall(
-        [&] {
-            return TcReadRegister(packet, Flags(false), static_cast<uint8_t>(m_iChipIndex - 1),
-                                  r.address, r.bytes, m_bRegBuf);
-        },
-        DeviceCallRule{1, false, false});
+    const int rc = ReadRegister(packet, Flags(false), r.address, r.bytes);
     if (rc != Err_None) {
         ShowMessage("Error !\r\nFailed to read register.", MsgIcon::Stop);
         return;
@@ -108,18 +112,9 @@ void CDebugPage::OnBnClickedButtonRead() {
 }
 
 void CDebugPage::OnBnClickedButtonWrite() {
-    if (m_pContext && m_pContext->Busy())
-        return;
-    const uint8_t* packet = Packet();
-    if (!packet)
-        return;
-    m_iValue = EditValue(IDC_DBG_VALUE);
-    m_iAddress = EditValue(IDC_DBG_ADDRESS);
-    const int byte = EditValue(IDC_DBG_BYTE);
-    if (!DeviceReady())
-        return;
-    UpdateData(true);
-    const int i = FindRegister(m_pRegTable, RegisterCountOfType(), m_iAddress);
+    const uint8_t* packet = nullptr;
+    int byte = 0;
+    const int i = EditedRegister(&packet, &byte, true);
     if (i < 0)
         return;
     const RegisterItem& r = m_pRegTable[i];
@@ -129,11 +124,7 @@ void CDebugPage::OnBnClickedButtonWrite() {
     if (r.access == kAccessWrite) {
         // A write-only register cannot be read back: its other bytes are written as 0.
         std::fill(m_bRegBuf, m_bRegBuf + r.bytes, 0);
-    } else if (DeviceCall(
-                   [&] {
-                       return TcReadRegister(packet, flags, chip, r.address, r.bytes, m_bRegBuf);
-                   },
-                   once) != Err_None) {
+    } else if (ReadRegister(packet, flags, r.address, r.bytes) != Err_None) {
         ShowMessage("Error !\r\nFailed to write register.", MsgIcon::Stop);
         return;
     }
@@ -195,11 +186,7 @@ void CDebugPage::OnBnClickedAviInfoFrame() {
         ORV_TRACE("Error: Failed to write AVI InforFrame Type (0x82)\r\n");
         return;
     }
-    if (DeviceCall(
-            [&] {
-                return TcReadRegister(packet, flags, chip, r.address, kAviRegisterBytes, m_bRegBuf);
-            },
-            once) != Err_None)
+    if (ReadRegister(packet, flags, r.address, kAviRegisterBytes) != Err_None)
         return;
     TraceLines(AviInfoFrameTrace(r.address, m_bRegBuf));
 }
@@ -211,14 +198,9 @@ void CDebugPage::OnBnClickedAdoInfoFrame() {
     if (!packet || !InfoFrameChipChosen("\r\n=======================================\r\n"))
         return;
     const uint8_t flags = Flags(true);
-    const uint8_t chip = static_cast<uint8_t>(m_iChipIndex - 1);
     const RegisterItem& r = m_pRegTable[1]; // ADO_InfoFrame
     ModeCheckPause pause;
-    if (DeviceCall(
-            [&] {
-                return TcReadRegister(packet, flags, chip, r.address, kAdoRegisterBytes, m_bRegBuf);
-            },
-            DeviceCallRule{1, false, false}) != Err_None)
+    if (ReadRegister(packet, flags, r.address, kAdoRegisterBytes) != Err_None)
         return;
     TraceLines(AdoInfoFrameTrace(r.address, m_bRegBuf));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The register debug page's controls: ids and the layout table.
-#include "maintenance/dialogtable.h"
+#include "widgets/controltable.h"
 
 namespace orv {
 
@@ -28,6 +28,6 @@ enum DebugPageControl : int {
 // The list's columns.
 enum { kColName, kColAddress, kColDefault, kColValue, kColAccess, kColBytes, kColumnCount };
 
-const CtlSpec* DebugPageControls(int* count);
+std::span<const ControlRow> DebugPageControls();
 
 } // namespace orv

@@ -79,12 +79,10 @@ QString PageText(int row) {
 
 CEDIDPage::CEDIDPage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
-    int count = 0;
-    const CtlSpec* specs = EdidPageControls(&count);
     int width = 0, height = 0;
     TableExtent(
-        specs, count, [context](int v) { return context ? context->ScaleByDpi(v) : v; }, &width,
-        &height);
+        EdidPageControls(), [context](int v) { return context ? context->ScaleByDpi(v) : v; },
+        &width, &height);
     // The sheet sizes itself before the page's controls exist.
     setMinimumSize(width, height);
 }
@@ -112,10 +110,10 @@ void CEDIDPage::CreateColorButton(int id, int slot, int row, const QFont& font) 
 }
 
 void CEDIDPage::OnInitDialog() {
-    int count = 0;
-    const CtlSpec* specs = EdidPageControls(&count);
-    BuildControls(this, specs, count,
-                  [this](int v) { return m_pContext ? m_pContext->ScaleByDpi(v) : v; });
+    BuildControls(
+        this, EdidPageControls(),
+        [this](int v) { return m_pContext ? m_pContext->ScaleByDpi(v) : v; },
+        DialogTemplateHooks());
 
     for (const CaptionRow& c : kCaptions)
         SetCaption(FindControl(this, c.id), PageText(c.row));

@@ -1,6 +1,6 @@
 #pragma once
 // The EDID page's controls: ids and the layout table.
-#include "maintenance/dialogtable.h"
+#include "widgets/controltable.h"
 
 namespace orv {
 
@@ -70,6 +70,6 @@ inline constexpr int kEdidColorIds[4] = {IDC_EDID_DEEP_COLOR, IDC_EDID_YCBCR, ID
                                          IDC_EDID_XVYCC709};
 
 // The layout table and its length.
-const CtlSpec* EdidPageControls(int* count);
+std::span<const ControlRow> EdidPageControls();
 
 } // namespace orv

@@ -18,6 +18,7 @@
 #include "topology/treeicons.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/controltable.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -35,21 +36,14 @@ constexpr int kPageWidth = 600;
 constexpr int kPageHeight = 420;
 
 // The template's controls: id, kind, place at 96 dpi, caption (a text row, or the template's).
-enum class Kind { Icon, Label, GroupBox, CheckBox, PushButton };
-struct TemplateControl {
-    int id;
-    Kind kind;
-    int x, y, w, h;
-    const char* text;
-};
-constexpr TemplateControl kTemplate[] = {
-    {IDC_BN_TYPE_ICON, Kind::Icon, 12, 8, 32, 32, nullptr},
-    {IDC_BN_KIND, Kind::Label, 52, 8, 150, 16, "-"},
-    {IDC_BN_ALIAS, Kind::Label, 52, 26, 200, 16, "-"},
-    {IDC_BN_GROUP, Kind::Label, 260, 8, 140, 16, "Group:"},
-    {IDC_BN_AUTO_APPLY, Kind::CheckBox, 410, 12, 94, 20, "Auto Apply"},
-    {IDC_BN_APPLY, Kind::PushButton, 508, 8, 84, 30, "Apply"},
-    {IDC_BN_GROUP_BOX, Kind::GroupBox, 8, 48, 584, 330, "Tx Port Control"},
+constexpr ControlRow kTemplate[] = {
+    {IDC_BN_TYPE_ICON, CtlKind::Icon, 12, 8, 32, 32},
+    {IDC_BN_KIND, CtlKind::Label, 52, 8, 150, 16, 0, "-"},
+    {IDC_BN_ALIAS, CtlKind::Label, 52, 26, 200, 16, 0, "-"},
+    {IDC_BN_GROUP, CtlKind::Label, 260, 8, 140, 16, 0, "Group:"},
+    {IDC_BN_AUTO_APPLY, CtlKind::Check, 410, 12, 94, 20, 0, "Auto Apply"},
+    {IDC_BN_APPLY, CtlKind::Button, 508, 8, 84, 30, 0, "Apply"},
+    {IDC_BN_GROUP_BOX, CtlKind::Group, 8, 48, 584, 330, 0, "Tx Port Control"},
 };
 
 // The status copies the pages share, from the trailer after a node's AV setting (the power-on
@@ -91,36 +85,16 @@ CBroadNodePage::CBroadNodePage(QWidget* parent, IPageContext* context)
 
 CBroadNodePage::~CBroadNodePage() = default; // the double-click time goes back with m_DoubleClick
 
-QRect CBroadNodePage::Scaled(int x, int y, int w, int h) const {
-    return QRect(ScaleByDpi(x), ScaleByDpi(y), ScaleByDpi(w), ScaleByDpi(h));
-}
-
 void CBroadNodePage::CreateTemplateControls() {
-    for (const TemplateControl& c : kTemplate) {
-        QWidget* w = nullptr;
-        switch (c.kind) {
-        case Kind::Icon:
-            w = new QLabel(this);
-            break;
-        case Kind::Label:
-            w = new QLabel(QString::fromUtf8(c.text), this);
-            break;
-        case Kind::GroupBox:
-            w = new QGroupBox(QString::fromUtf8(c.text), this);
-            break;
-        case Kind::CheckBox: {
-            auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
-            connect(box, &QCheckBox::clicked, this, [this] { OnAutoApply(); });
-            w = box;
-            break;
-        }
-        case Kind::PushButton:
-            w = new QPushButton(QString::fromUtf8(c.text), this);
-            break;
-        }
-        SetControlId(w, c.id);
-        w->setGeometry(c.x, c.y, c.w, c.h);
-    }
+    // Made before the DPI scale is known; OnInitDialog places them.
+    ControlHooks hooks;
+    hooks.tweak = [this](QWidget* w, const ControlRow& r) {
+        if (r.id == IDC_BN_AUTO_APPLY)
+            connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
+                    [this] { OnAutoApply(); });
+    };
+    BuildControls(
+        this, kTemplate, [](int v) { return v; }, hooks);
     // The group box stays behind the port controls made on it later.
     Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
     setMinimumSize(kPageWidth, kPageHeight);
@@ -161,8 +135,7 @@ QIcon CBroadNodePage::DeviceIcon(int index) const {
 void CBroadNodePage::OnInitDialog() {
     ORV_TRACE("<<<******>>> CBroadNodePage::OnInitDialog()\r\n");
     m_iDpiScale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
-    for (const TemplateControl& c : kTemplate)
-        Control<QWidget>(this, c.id)->setGeometry(Scaled(c.x, c.y, c.w, c.h));
+    PlaceControls(this, kTemplate, [this](int v) { return ScaleByDpi(v); });
     setMinimumSize(ScaleByDpi(kPageWidth), ScaleByDpi(kPageHeight));
     m_DoubleClick.Set(kPageDoubleClickMs);
 

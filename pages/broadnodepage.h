@@ -127,7 +127,6 @@ protected:
 
 private:
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
-    QRect Scaled(int x, int y, int w, int h) const;
     void CreateTemplateControls();
     // A detected node's setting, from the device (with the status copies of its trailer).
     bool ReadDeviceSetting(CTuningNode* node);

@@ -10,6 +10,7 @@
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/controltable.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -29,20 +30,16 @@ constexpr uint32_t kFace = 0x00FFFFFF;
 constexpr const char* kIconIdProperty = "orvIconId";
 
 // Template 464 at 96 dpi: the group box and the three row labels.
-struct TemplateControl {
-    int id;
-    int x, y, w, h;
-    const char* text;
+constexpr ControlRow kTemplate[4] = {
+    {IDC_BV_GROUP_BOX, CtlKind::Group, 20, 16, 380, 330, 0, "Video Quality"},
+    {IDC_BV_EQ_LABEL, CtlKind::Label, 30, 82, 40, 16, 0, "EQ"},
+    {IDC_BV_GAIN_LABEL, CtlKind::Label, 30, 182, 40, 16, 0, "Gain"},
+    {IDC_BV_SKEW_LABEL, CtlKind::Label, 30, 282, 40, 16, 0, "Skew"},
 };
-constexpr TemplateControl kGroupBox = {IDC_BV_GROUP_BOX, 20, 16, 380, 330, "Video Quality"};
-constexpr TemplateControl kLabels[3] = {
-    {IDC_BV_EQ_LABEL, 30, 82, 40, 16, "EQ"},
-    {IDC_BV_GAIN_LABEL, 30, 182, 40, 16, "Gain"},
-    {IDC_BV_SKEW_LABEL, 30, 282, 40, 16, "Skew"},
-};
+constexpr const ControlRow& kGroupBox = kTemplate[0];
 
 int RowLabelId(int nFunc) {
-    return kLabels[nFunc].id;
+    return kTemplate[1 + nFunc].id;
 }
 
 const QCursor* ButtonCursor() {
@@ -61,14 +58,8 @@ int CBroadNodeVidPage::MarkerId(int nFunc, int bColor) {
 CBroadNodeVidPage::CBroadNodeVidPage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
     setObjectName("BroadNodeVidPage");
-    auto* box = new QGroupBox(QString::fromUtf8(kGroupBox.text), this);
-    SetControlId(box, kGroupBox.id);
-    box->setGeometry(kGroupBox.x, kGroupBox.y, kGroupBox.w, kGroupBox.h);
-    for (const TemplateControl& c : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(c.text), this);
-        SetControlId(label, c.id);
-        label->setGeometry(c.x, c.y, c.w, c.h);
-    }
+    // Made before the DPI scale is known; OnInitDialog places them.
+    BuildControls(this, kTemplate, [](int v) { return v; });
     setMinimumSize(kGroupBox.x + kGroupBox.w + 20, kGroupBox.y + kGroupBox.h + 20);
 }
 
@@ -92,10 +83,7 @@ bool CBroadNodeVidPage::RepeatTimerRunning() const {
 void CBroadNodeVidPage::OnInitDialog() {
     const int scale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
     auto s = [scale](int v) { return v * scale / 1000; };
-    FindControl(this, kGroupBox.id)
-        ->setGeometry(s(kGroupBox.x), s(kGroupBox.y), s(kGroupBox.w), s(kGroupBox.h));
-    for (const TemplateControl& c : kLabels)
-        FindControl(this, c.id)->setGeometry(s(c.x), s(c.y), s(c.w), s(c.h));
+    PlaceControls(this, kTemplate, s);
     setMinimumSize(s(kGroupBox.x + kGroupBox.w + 20), s(kGroupBox.y + kGroupBox.h + 20));
     if (!m_bExternalTick) {
         m_pRepeatTimer = new QTimer(this);

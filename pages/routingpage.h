@@ -143,6 +143,9 @@ protected:
     bool CanSendControl() const;
     // Runs send with the re-entry guard and the link opened; Err_Failed when the link fails.
     int GuardedSend(const std::function<int()>& send);
+    // Apply's device traffic, the same on both pages: the controls into m_TmpPreset, the ready
+    // test, then the AV setting once. viaLink: the device is addressed through the link's packet.
+    void SendApply(bool viaLink);
 
     // The output controls into m_TmpPreset: scan time and auto scan, and with videoAudio video
     // and audio on. A scan time outside 0..250 keeps the record's value and puts it back in its

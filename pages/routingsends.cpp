@@ -326,4 +326,31 @@ void CRoutingPage::OnAutoApply() {
                                          : (g_Setting.OptionFlags & ~kOptionAutoApply);
 }
 
+void CRoutingPage::SendApply(bool viaLink) {
+    update();
+    UpdateData(true);
+    if (!OpenLink())
+        return;
+    const uint8_t* packet = viaLink ? LinkPacket() : Packet();
+    const int ready = DeviceCall([&] { return TcTestNodeReady(packet); });
+    if (ready == Err_Basic_Mode)
+        return;
+    if (ready != Err_None) {
+        ShowMessage(PageMsg(1), MsgIcon::Stop);
+        return;
+    }
+    TakeOutputControls(true);
+    for (int i = 0; i < Inputs(); ++i)
+        m_TmpPreset.InPort[i] =
+            static_cast<uint8_t>((m_TmpPreset.InPort[i] & ~0x07) | (m_iEQ[i] & 0x07));
+    std::vector<uint8_t> buffer(kAvSettingBufferSize, 0);
+    ComposePS(0, buffer.data());
+    DeviceCallRule once;
+    once.iTries = 1;
+    once.bShowBasicMode = false;
+    if (DeviceCall([&] { return TcSetAVSetting(packet, buffer.data(), AvLength()); }, once) !=
+        Err_None)
+        ShowMessage(PageMsg(13), MsgIcon::Stop);
+}
+
 } // namespace orv

@@ -20,6 +20,7 @@
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/controltable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,16 +40,19 @@ namespace orv {
 
 namespace {
 
-enum class Kind { Label, Button, Check, Combo, TimePicker, DatePicker, Icon, Group, Bars };
-
-// A control of the page: id, kind, place and size at 96 dpi, and its caption's key in
-// g_ScheduleText (0: none or set at run time).
-struct ControlRow {
-    int id;
-    Kind kind;
-    int x, y, w, h;
-    int textKey;
-};
+// The page's kinds: the shared ones and its own pickers and bars. Rows carry their caption's key
+// in g_ScheduleText (0: none or set at run time); SetTexts puts the captions on.
+namespace Kind {
+constexpr CtlKind Label = CtlKind::Label;
+constexpr CtlKind Button = CtlKind::Button;
+constexpr CtlKind Check = CtlKind::Check;
+constexpr CtlKind Combo = CtlKind::Combo;
+constexpr CtlKind Icon = CtlKind::Icon;
+constexpr CtlKind Group = CtlKind::Group;
+constexpr CtlKind TimePicker = OwnKind(0);
+constexpr CtlKind DatePicker = OwnKind(1);
+constexpr CtlKind Bars = OwnKind(2);
+} // namespace Kind
 
 constexpr int kPageWidth = 780;
 constexpr int kPageHeight = 640;
@@ -136,58 +140,32 @@ bool CSchedulePage::ClockTimerRunning() const {
 
 void CSchedulePage::CreateControls() {
     auto scale = [this](int v) { return m_pContext ? m_pContext->ScaleByDpi(v) : v; };
-    for (const ControlRow& r : ControlTable()) {
-        QWidget* w = nullptr;
-        switch (r.kind) {
-        case Kind::Label: {
-            auto* label = new QLabel(this);
-            const bool cell = (r.id >= kTimeCellBase && r.id < kTimeCellBase + 28) ||
-                              (r.id >= kPresetCellBase && r.id < kPresetCellBase + 28);
-            if (cell)
-                label->setFrameShape(QFrame::Panel);
-            w = label;
-            break;
-        }
-        case Kind::Button:
-            w = new QPushButton(this);
-            break;
-        case Kind::Check:
-            w = new QCheckBox(this);
-            break;
-        case Kind::Combo: {
-            auto* combo = new QComboBox(this);
-            combo->setMaxVisibleItems(20);
-            w = combo;
-            break;
-        }
-        case Kind::TimePicker: {
-            auto* picker = new QTimeEdit(this);
+    ControlHooks hooks;
+    hooks.make = [this](QWidget* page, const ControlRow& r, const QString&) -> QWidget* {
+        if (r.kind == Kind::TimePicker) {
+            auto* picker = new QTimeEdit(page);
             picker->setDisplayFormat(r.id == 1182 ? "h:mm:ss AP" : "h:mm AP");
-            w = picker;
-            break;
+            return picker;
         }
-        case Kind::DatePicker: {
-            auto* picker = new QDateEdit(this);
+        if (r.kind == Kind::DatePicker) {
+            auto* picker = new QDateEdit(page);
             picker->setDisplayFormat("yyyy-MM-dd ddd");
             picker->setCalendarPopup(true);
-            w = picker;
-            break;
+            return picker;
         }
-        case Kind::Icon:
-            w = new QLabel(this);
-            break;
-        case Kind::Group:
-            w = new QGroupBox(this);
-            break;
-        case Kind::Bars:
-            m_pBars = new CWeekBars(this);
-            w = m_pBars;
-            break;
-        }
-        SetControlId(w, r.id);
-        w->setGeometry(scale(r.x), scale(r.y), scale(r.w), scale(r.h));
-        w->show();
-    }
+        if (r.kind == Kind::Bars)
+            return m_pBars = new CWeekBars(page);
+        return nullptr;
+    };
+    hooks.tweak = [](QWidget* w, const ControlRow& r) {
+        const bool cell = (r.id >= kTimeCellBase && r.id < kTimeCellBase + 28) ||
+                          (r.id >= kPresetCellBase && r.id < kPresetCellBase + 28);
+        if (r.kind == Kind::Label && cell)
+            static_cast<QLabel*>(w)->setFrameShape(QFrame::Panel);
+        else if (r.kind == Kind::Combo)
+            static_cast<QComboBox*>(w)->setMaxVisibleItems(20);
+    };
+    BuildControls(this, ControlTable(), scale, hooks);
     m_pBars->lower();
     FindControl(this, kBarsGroupId)->lower();
     for (int s = 0; s < kScheduleSlots; ++s)
@@ -203,14 +181,14 @@ void CSchedulePage::SetTexts() {
         QWidget* w = FindControl(this, r.id);
         switch (r.kind) {
         case Kind::Button:
-            ReplaceButton(this, r.id, Text(r.textKey), font);
+            ReplaceButton(this, r.id, Text(r.textRow), font);
             break;
         case Kind::Label:
-            if (r.textKey)
-                static_cast<QLabel*>(w)->setText(Text(r.textKey));
+            if (r.textRow)
+                static_cast<QLabel*>(w)->setText(Text(r.textRow));
             break;
         case Kind::Check:
-            static_cast<QCheckBox*>(w)->setText(Text(r.textKey));
+            static_cast<QCheckBox*>(w)->setText(Text(r.textRow));
             break;
         default:
             break;

@@ -14,6 +14,7 @@
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/controltable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,15 +34,18 @@ namespace orv {
 
 namespace {
 
-enum class Kind { Label, Button, Check, Radio, Combo, Date, Time, Group };
-
-// A control: id, kind, place and size at 96 dpi, caption key in g_ToolsText (0: none).
-struct ControlRow {
-    int id;
-    Kind kind;
-    int x, y, w, h;
-    int textKey;
-};
+// The page's kinds: the shared ones and its read-only date and time pickers. Rows carry their
+// caption's key in g_ToolsText (0: none); SetTexts puts the captions on.
+namespace Kind {
+constexpr CtlKind Label = CtlKind::Label;
+constexpr CtlKind Button = CtlKind::Button;
+constexpr CtlKind Check = CtlKind::Check;
+constexpr CtlKind Radio = CtlKind::Radio;
+constexpr CtlKind Combo = CtlKind::Combo;
+constexpr CtlKind Group = CtlKind::Group;
+constexpr CtlKind Date = OwnKind(0);
+constexpr CtlKind Time = OwnKind(1);
+} // namespace Kind
 
 constexpr int kPageWidth = 620;
 constexpr int kPageHeight = 410;
@@ -106,52 +110,28 @@ bool CToolsPage::CalibTimerRunning() const {
 
 void CToolsPage::CreateControls() {
     auto scale = [this](int v) { return m_pContext->ScaleByDpi(v); };
-    for (const ControlRow& r : kControls) {
-        QWidget* w = nullptr;
-        switch (r.kind) {
-        case Kind::Label:
-            w = new QLabel(this);
-            break;
-        case Kind::Button:
-            w = new QPushButton(this);
-            break;
-        case Kind::Check:
-            w = new QCheckBox(this);
-            break;
-        case Kind::Radio:
-            w = new QRadioButton(this);
-            break;
-        case Kind::Combo: {
-            auto* combo = new QComboBox(this);
-            combo->setMaxVisibleItems(20);
-            w = combo;
-            break;
+    ControlHooks hooks;
+    hooks.make = [](QWidget* page, const ControlRow& r, const QString&) -> QWidget* {
+        QDateTimeEdit* picker = nullptr;
+        if (r.kind == Kind::Date) {
+            picker = new QDateEdit(page);
+            picker->setDisplayFormat("yyyy-MM-dd");
+        } else if (r.kind == Kind::Time) {
+            picker = new QTimeEdit(page);
+            picker->setDisplayFormat("h:mm:ss AP");
+        } else {
+            return nullptr;
         }
-        case Kind::Date: {
-            auto* date = new QDateEdit(this);
-            date->setDisplayFormat("yyyy-MM-dd");
-            // The pickers show times; they are not edited.
-            date->setReadOnly(true);
-            date->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            w = date;
-            break;
-        }
-        case Kind::Time: {
-            auto* time = new QTimeEdit(this);
-            time->setDisplayFormat("h:mm:ss AP");
-            time->setReadOnly(true);
-            time->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            w = time;
-            break;
-        }
-        case Kind::Group:
-            w = new QGroupBox(this);
-            break;
-        }
-        SetControlId(w, r.id);
-        w->setGeometry(scale(r.x), scale(r.y), scale(r.w), scale(r.h));
-        w->show();
-    }
+        // The pickers show times; they are not edited.
+        picker->setReadOnly(true);
+        picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        return picker;
+    };
+    hooks.tweak = [](QWidget* w, const ControlRow& r) {
+        if (r.kind == Kind::Combo)
+            static_cast<QComboBox*>(w)->setMaxVisibleItems(20);
+    };
+    BuildControls(this, kControls, scale, hooks);
     FindControl(this, 1370)->lower();
     FindControl(this, 1363)->lower();
     m_pCalibTimer = new QTimer(this);
@@ -167,19 +147,19 @@ void CToolsPage::SetTexts() {
         switch (r.kind) {
         case Kind::Label:
             // The two "PC" labels are the template's own, not translated.
-            static_cast<QLabel*>(w)->setText(r.textKey      ? Text(r.textKey)
+            static_cast<QLabel*>(w)->setText(r.textRow      ? Text(r.textRow)
                                              : r.id == 1373 ? QString("PC: ")
                                                             : QString("PC:"));
             break;
         case Kind::Button:
-            ReplaceButton(this, r.id, Text(r.textKey), font);
+            ReplaceButton(this, r.id, Text(r.textRow), font);
             break;
         case Kind::Check:
         case Kind::Radio:
-            static_cast<QAbstractButton*>(w)->setText(Text(r.textKey));
+            static_cast<QAbstractButton*>(w)->setText(Text(r.textRow));
             break;
         case Kind::Group:
-            static_cast<QGroupBox*>(w)->setTitle(Text(r.textKey));
+            static_cast<QGroupBox*>(w)->setTitle(Text(r.textRow));
             break;
         default:
             break;

@@ -175,8 +175,8 @@ protected:
         for (; node && node->m_pParent; node = node->m_pParent)
             for (int slot = 0; slot < orv::kChildSlots; ++slot)
                 if (node->m_pParent->Child(slot) == node)
-                    path = "/" + std::to_string(slot) + path;
-        return "root" + path;
+                    path.insert(0, '/' + std::to_string(slot));
+        return path.insert(0, "root");
     }
     static std::string ItemDump(QTreeWidgetItem* item, int depth) {
         std::string s = std::string(depth * 2, ' ') + item->text(0).toStdString() + " #" +
