@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 
 using namespace orv;
 
@@ -68,10 +69,12 @@ std::vector<orvfuzz::Input> orvfuzz::Seeds() {
     // a burst larger than the ring, read in pieces; a purge between exchanges.
     Input frame{Append, 4,    0x3E, 0x01, 0x06,    0x00, Append, 4,
                 0x80,   0x87, 0x00, 0x00, Receive, 0,    8};
-    const char text[] = "\r\n>SET 1 2\r\nOK\r\n>";
-    Input reply{Append, static_cast<uint8_t>(sizeof text - 1)};
-    reply.insert(reply.end(), text, text + sizeof text - 1);
-    reply.push_back(ReceiveText);
+    const std::string text = "\r\n>SET 1 2\r\nOK\r\n>";
+    Input reply(text.size() + 3);
+    reply[0] = Append;
+    reply[1] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), reply.begin() + 2);
+    reply.back() = ReceiveText;
     Input flood{Append | 0x80, 160, Take, 200, Receive, 1, 5, Receive, 200, 255, Append, 10};
     Input purge{Append, 3, 1, 2, 3, Purge, Append, 2, 9, 9, Take, 5};
     return {frame, reply, flood, purge};
