@@ -66,7 +66,7 @@ struct JobSpec {
     int questions;
 };
 
-const JobSpec& Spec(Job j) {
+const JobSpec& JobRow(Job j) {
     static const JobSpec specs[] = {
         {"Detect", 2, 5 * 370, 0, 4, false, false, false, 1},
         {"Firmware", 14, 5 * (200 + 100), 0, 4, false, false, false, 1},
@@ -89,7 +89,7 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << Spec(c.job).name << "/" << orvtest::WireName(c.wire) << "/" << FaultName(c.fault);
+    *os << JobRow(c.job).name << "/" << orvtest::WireName(c.wire) << "/" << FaultName(c.fault);
 }
 
 // A matrix with a receiver on its one port; the matrix has a boot loader and program memory for
@@ -108,7 +108,7 @@ uint32_t WireFactor(Wire w) {
 // most 370 ms on the pseudo-terminal) but well within the five reads the sync byte gets (100 ms
 // at least); a late text reply comes in the second half of its prompt read (200 ms, or 300).
 uint32_t LateMs(Job j, Wire w) {
-    return Spec(j).text ? (w == Wire::Tcp ? 150 : 100) : 400 * WireFactor(w);
+    return JobRow(j).text ? (w == Wire::Tcp ? 150 : 100) : 400 * WireFactor(w);
 }
 
 // The text console's own faults (the echo still comes).
@@ -131,10 +131,10 @@ orvsim::SimFaults FaultsOf(Job j, Fault f, Wire w) {
         s.silent = true;
         break;
     case Fault::Late:
-        s.replyDelayMs = Spec(j).text ? 0 : LateMs(j, w);
+        s.replyDelayMs = JobRow(j).text ? 0 : LateMs(j, w);
         break;
     case Fault::Chunks:
-        s.chunkSize = Spec(j).text ? 0 : 7;
+        s.chunkSize = JobRow(j).text ? 0 : 7;
         s.chunkGapMs = 2;
         break;
     case Fault::BadSum:
@@ -148,14 +148,14 @@ orvsim::SimFaults FaultsOf(Job j, Fault f, Wire w) {
 
 // Late and chunked replies are the device's way for a few frames; the other faults stay.
 int Lasting(Job j, Fault f) {
-    return f == Fault::Late || f == Fault::Chunks ? Spec(j).lateFrames : -1;
+    return f == Fault::Late || f == Fault::Chunks ? JobRow(j).lateFrames : -1;
 }
 
 // Whether the job gets through: late and chunked answers are answers, a save's second try goes
 // over the connection made again, and a status with a bad sum is still a status.
 bool Completes(Job j, Fault f) {
-    return f == Fault::Late || f == Fault::Chunks || (f == Fault::Dropped && Spec(j).retries) ||
-           (f == Fault::BadSum && Spec(j).statusOnly);
+    return f == Fault::Late || f == Fault::Chunks || (f == Fault::Dropped && JobRow(j).retries) ||
+           (f == Fault::BadSum && JobRow(j).statusOnly);
 }
 
 // The longest a job may take from the fault to its closing box: each command that fails waits
@@ -163,7 +163,7 @@ bool Completes(Job j, Fault f) {
 // loaded machine get two seconds.
 uint32_t BoundMs(Job j, Wire w, Fault f) {
     const bool fails = !Completes(j, f) || f == Fault::Dropped;
-    const uint32_t failing = fails ? Spec(j).failingMs * WireFactor(w) + Spec(j).fixedMs : 0;
+    const uint32_t failing = fails ? JobRow(j).failingMs * WireFactor(w) + JobRow(j).fixedMs : 0;
     const uint32_t late = f == Fault::Late ? Lasting(j, f) * LateMs(j, w) : 0;
     return failing + late + 2000;
 }
@@ -327,12 +327,12 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     std::atomic<int64_t> faultAt{0};
     const size_t framesBefore = engine.Log().size();
     engine.ScheduleFaults(
-        Spec(c.job).framesBefore, FaultsOf(c.job, c.fault, c.wire),
+        JobRow(c.job).framesBefore, FaultsOf(c.job, c.fault, c.wire),
         // On the simulator's thread: what it reads is its own copy, and the time of the fault,
         // stored last, hands the rest over to the test.
         [this, c, &faultAt, &hangUp] {
             const int64_t now = SteadyClock::now().time_since_epoch().count();
-            if (Spec(c.job).text)
+            if (JobRow(c.job).text)
                 text.SetFaults(TextFaultsOf(c.job, c.fault, c.wire));
             if (c.fault == Fault::Dropped)
                 tcp->DropConnection();
@@ -347,7 +347,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     ticker.stop();
     ASSERT_NE(faultAt.load(), 0) << "the job ended before the fault";
     // The questions the job asks first, then one closing box.
-    ASSERT_EQ(timed.Count(), boxes + Spec(c.job).questions + 1) << timed.Last().text;
+    ASSERT_EQ(timed.Count(), boxes + JobRow(c.job).questions + 1) << timed.Last().text;
 
     // A clear message, in time.
     const bool completes = Completes(c.job, c.fault);
@@ -378,7 +378,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
         const std::vector<orvsim::SimFrame> log = engine.Log();
         const bool wroteBefore =
             std::any_of(log.begin() + static_cast<long>(framesBefore),
-                        log.begin() + static_cast<long>(framesBefore + Spec(c.job).framesBefore),
+                        log.begin() + static_cast<long>(framesBefore + JobRow(c.job).framesBefore),
                         [](const orvsim::SimFrame& f) { return f.command == orv::TC_WRITE_PM; });
         EXPECT_TRUE(wroteBefore) << "the fault came before the first page was written";
         std::lock_guard lock(engine.Mutex());
@@ -421,7 +421,7 @@ std::vector<FaultCase> Cases() {
         for (Wire wire : {Wire::Pty, Wire::Tcp}) {
             for (Fault fault : {Fault::Silence, Fault::Late, Fault::Chunks, Fault::BadSum,
                                 wire == Wire::Tcp ? Fault::Dropped : Fault::Closed}) {
-                if (fault == Fault::BadSum && Spec(job).text)
+                if (fault == Fault::BadSum && JobRow(job).text)
                     continue; // the text protocol carries no sum
                 cases.push_back({job, wire, fault});
             }
@@ -431,7 +431,7 @@ std::vector<FaultCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    return std::string(Spec(info.param.job).name) + orvtest::WireName(info.param.wire) +
+    return std::string(JobRow(info.param.job).name) + orvtest::WireName(info.param.wire) +
            FaultName(info.param.fault);
 });
 
