@@ -1,6 +1,7 @@
 // The frame layer's reply reader: whatever a device sends back, a command ends with a result
 // code, a success names a reply length a frame can carry, and nothing is written past the buffer.
 #include "tests/fuzz/fuzztarget.h"
+#include "tests/fuzz/replaylink.h"
 
 #include "link/conlink.h"
 #include "link/resultcodes.h"
@@ -15,70 +16,12 @@ using namespace orv;
 
 namespace {
 
-// Answers every read from the input, as a device would send it, and swallows writes.
-class ReplayTransport : public Transport {
-public:
-    void Load(const uint8_t* data, size_t size) {
-        m_data.assign(data, data + (data ? size : 0));
-        m_pos = 0;
-    }
-    bool Open(const LinkSettings&, std::string*) override { return m_open = true; }
-    bool ReceiveData(uint8_t* buffer, int n, int* received) override {
-        const size_t left = m_data.size() - m_pos;
-        const size_t take = std::min(left, static_cast<size_t>(n > 0 ? n : 0));
-        if (take)
-            std::memcpy(buffer, m_data.data() + m_pos, take);
-        m_pos += take;
-        *received = static_cast<int>(take);
-        return take == static_cast<size_t>(n);
-    }
-    int ReadAvailable(uint8_t* buffer, int count) override {
-        int received = 0;
-        ReceiveData(buffer, std::min(count, static_cast<int>(m_data.size() - m_pos)), &received);
-        return received;
-    }
-    void WaitReadable(uint32_t ms) override { SleepMs(ms); }
-    uint32_t PromptReadMs() override { return 200; }
-    bool WriteBlock(const uint8_t*, int) override { return true; }
-    int Close() override {
-        m_open = false;
-        return 1;
-    }
-    int Purge() override { return 1; }
-    void SetReadTimeOut(uint16_t) override {}
-    bool IsOpen() override { return m_open; }
-    void ClearRxBuff() override {}
-
-private:
-    std::vector<uint8_t> m_data;
-    size_t m_pos = 0;
-    bool m_open = false;
-};
-
-// Waits cost nothing.
-class InstantClock : public Clock {
-public:
-    uint32_t TickMs() override { return m_now; }
-    void SleepMs(uint32_t ms) override { m_now += ms; }
-
-private:
-    uint32_t m_now = 1000;
-};
-
-ReplayTransport g_Replay;
-InstantClock g_Clock;
+orvfuzz::ReplayTransport g_Replay;
+orvfuzz::InstantClock g_Clock;
 
 void Setup() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    SetClock(&g_Clock);
-    ConSetTransport(0, &g_Replay);
     g_bModeCheckEnable = 0; // the port-mode switch is not what this target reads
-    LinkSettings s;
-    s.linkType = 0;
-    ConOpen(s);
+    orvfuzz::OpenReplayLink(g_Replay, g_Clock);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The text protocol's reply reader: whatever a node sends back, in whatever chunks, a text
 // command ends with one of its result codes, and the prompt read never writes past its buffer.
 #include "tests/fuzz/fuzztarget.h"
+#include "tests/fuzz/replaylink.h"
 
 #include "link/conlink.h"
 #include "link/promptread.h"
@@ -16,68 +17,11 @@ using namespace orv;
 
 namespace {
 
-// Hands out the input in chunks of a fixed size, one per read, as a device's console would.
-class ChunkTransport : public Transport {
-public:
-    void Load(const uint8_t* data, size_t size, int chunk) {
-        m_data.assign(data, data + size);
-        m_pos = 0;
-        m_chunk = chunk;
-    }
-    bool Open(const LinkSettings&, std::string*) override { return m_open = true; }
-    bool ReceiveData(uint8_t* buffer, int n, int* received) override {
-        *received = n > 0 ? ReadAvailable(buffer, n) : 0;
-        return *received == n;
-    }
-    int ReadAvailable(uint8_t* buffer, int count) override {
-        const int left = static_cast<int>(m_data.size() - m_pos);
-        const int take = std::max(0, std::min({count, left, m_chunk}));
-        if (take > 0)
-            std::memcpy(buffer, m_data.data() + m_pos, static_cast<size_t>(take));
-        m_pos += static_cast<size_t>(take);
-        return take;
-    }
-    void WaitReadable(uint32_t ms) override { SleepMs(ms < 5 ? ms : 5); }
-    uint32_t PromptReadMs() override { return 200; }
-    bool WriteBlock(const uint8_t*, int) override { return true; }
-    int Close() override {
-        m_open = false;
-        return 1;
-    }
-    int Purge() override { return 1; }
-    void SetReadTimeOut(uint16_t) override {}
-    bool IsOpen() override { return m_open; }
-    void ClearRxBuff() override {}
-
-private:
-    std::vector<uint8_t> m_data;
-    size_t m_pos = 0;
-    int m_chunk = 1;
-    bool m_open = false;
-};
-
-class InstantClock : public Clock {
-public:
-    uint32_t TickMs() override { return m_now; }
-    void SleepMs(uint32_t ms) override { m_now += ms; }
-
-private:
-    uint32_t m_now = 1000;
-};
-
-ChunkTransport g_Device;
-InstantClock g_Clock;
+orvfuzz::ReplayTransport g_Device;
+orvfuzz::InstantClock g_Clock;
 
 void Setup() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    SetClock(&g_Clock);
-    ConSetTransport(0, &g_Device);
-    LinkSettings s;
-    s.linkType = 0;
-    ConOpen(s);
+    orvfuzz::OpenReplayLink(g_Device, g_Clock);
 }
 
 } // namespace
