@@ -16,6 +16,7 @@
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
 #include "topology/treeicons.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
@@ -150,6 +151,7 @@ void CBroadNodePage::OnInitDialog() {
     CColorButton* apply = ReplaceButton(this, IDC_BN_APPLY, QString::fromUtf8(PageText(9)),
                                         m_GroupFont, kChainHotBkgnd);
     if (apply) {
+        MarkBusyRefused(apply); // Apply talks to the nodes: shown disabled while a job runs
         apply->SetCursorHandle(ButtonCursor());
         apply->setToolTip(QString::fromUtf8(PageText(19)));
         apply->setToolTipDuration(kTooltipMs);
@@ -405,6 +407,7 @@ void CBroadNodePage::CreateTemporaryButtons() {
             b->setToolTip(Local(17 + 3 * f + k));
             b->setToolTipDuration(kTooltipMs);
             connect(b, &QPushButton::clicked, this, [this, f, k] { OnTemporaryButton(f, k); });
+            MarkBusyRefused(b);
             b->show();
         }
     }
