@@ -9,6 +9,7 @@
 #include "shell/propsht.h"
 #include "shell/vexil.h"
 #include "tests/broadnode/chainfixture.h"
+#include "topology/usericondlg.h"
 #include "widgets/elidedlabel.h"
 
 #include <QAbstractScrollArea>
@@ -238,6 +239,29 @@ INSTANTIATE_TEST_SUITE_P(DemoChain, PageSize,
                          [](const ::testing::TestParamInfo<PageCase>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     kLanguages[std::get<1>(info.param)];
+                         });
+
+// The user-icon dialog's captions ("Import icon file (.ico) for this button") in every language.
+class UserIconDialog : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { m_saved = orv::g_bLanguage; }
+    void TearDown() override { orv::g_bLanguage = m_saved; }
+    uint8_t m_saved = 0;
+};
+
+TEST_P(UserIconDialog, ItsCaptionsAreWhole) {
+    orv::g_bLanguage = static_cast<uint8_t>(GetParam());
+    orv::g_bUserIconSlot = 20;
+    orv::g_bUserIconFromFile = 0;
+    orv::CUserIcon dialog("/nonexistent-folder");
+    dialog.show();
+    QApplication::processEvents();
+    ExpectWhole(&dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UserIconDialog, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kLanguages[info.param]);
                          });
 
 } // namespace
