@@ -9,7 +9,9 @@
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/controlid.h"
+#include "widgets/stylefit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -101,6 +103,13 @@ void CDebugPage::OnInitDialog() {
             [this] { OnCbnSelchangeChipType(); });
     connect(m_pRegList, &QTableWidget::itemSelectionChanged, this,
             [this] { OnItemchangedRegisterList(); });
+    // Captions, check boxes and combo boxes at least as large as the style needs; the page grows
+    // with them.
+    setMinimumSize(minimumSize().expandedTo(FitControlsToStyle(this, scale(8))));
+    // The register and InfoFrame buttons talk to the device: shown disabled while a job runs.
+    for (int id : {IDC_DBG_READ_ALL, IDC_DBG_READ, IDC_DBG_WRITE, IDC_DBG_DEBUG_MESSAGE,
+                   IDC_DBG_AVI_INFOFRAME, IDC_DBG_ADO_INFOFRAME})
+        MarkBusyRefused(FindControl(this, id));
     m_bPageReady = true;
 
     if (m_pContext && m_pContext->Busy())

@@ -7,8 +7,10 @@
 #include "session/pagecontext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/stylefit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -186,6 +188,13 @@ void CEDIDPage::OnInitDialog() {
     pick(IDC_EDID_AUDIO_BLOCK, &CEDIDPage::OnCbnSelchangeAudioBlock);
 
     UpdateData(false);
+    // Captions, check boxes and combo boxes at least as large as the language and the style
+    // need; the page grows with them.
+    setMinimumSize(minimumSize().expandedTo(
+        FitControlsToStyle(this, m_pContext ? m_pContext->ScaleByDpi(8) : 8)));
+    // Make EDID, Backup and Save talk to the device: shown disabled while a job runs.
+    for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_SAVE})
+        MarkBusyRefused(FindControl(this, id));
     m_bPageReady = true;
     OnCbnSelchangeMethod();
 }

@@ -9,6 +9,7 @@
 #include "session/pagecontext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
@@ -169,6 +170,11 @@ void CUpgradePage::BuildControls() {
     for (int i = 0; i < 4; ++i)
         m_pColorButton[i] = ReplaceButton(this, ids[i], Text(rows[i]), font, 0x00B1FFFF);
 
+    // Program, Verify, Backup, the LAN's Program and Reboot Device talk to the device: shown
+    // disabled while a job runs.
+    for (int i = 0; i < 4; ++i)
+        MarkBusyRefused(m_pColorButton[i]);
+    MarkBusyRefused(FindControl(this, IDC_UPG_REBOOT));
     connect(m_pColorButton[0], &QPushButton::clicked, this, [this] { OnBnClickedProgram(); });
     connect(m_pColorButton[1], &QPushButton::clicked, this, [this] { OnBnClickedVerify(); });
     connect(m_pColorButton[2], &QPushButton::clicked, this, [this] { OnBnClickedBackup(); });
@@ -183,9 +189,12 @@ void CUpgradePage::BuildControls() {
             [this] { OnBnClickedUpdateConfigWords(); });
     connect(Control<QCheckBox>(this, IDC_LAN_DHCP), &QCheckBox::clicked, this,
             [this] { OnBnClickedDhcp(); });
+    // The captions are there from the start: the sheet sizes itself from them before the page
+    // is shown.
+    SetTexts();
 }
 
-void CUpgradePage::OnInitDialog() {
+void CUpgradePage::SetTexts() {
     Control<QGroupBox>(this, IDC_UPG_GROUP)->setTitle(Text(1));
     Control<QGroupBox>(this, IDC_LAN_GROUP)->setTitle(Text(7));
     for (const ControlRow& c : kControls) {
@@ -197,6 +206,9 @@ void CUpgradePage::OnInitDialog() {
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             button->setText(Text(c.textRow));
     }
+}
+
+void CUpgradePage::OnInitDialog() {
     m_iTarget = g_Setting.UpgradeTarget ? 1 : 0;
     CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
     RefreshUI(node);

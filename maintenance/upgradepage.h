@@ -89,6 +89,7 @@ public:
 
 private:
     void BuildControls();
+    void SetTexts();
     // Controls to members (toControls false) or members to controls.
     void DoDataExchange(bool toMembers);
     void SetTargetControls();

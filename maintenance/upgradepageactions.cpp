@@ -105,7 +105,9 @@ void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fres
     auto outcome = std::make_shared<UpgradeOutcome>();
     QPointer<CUpgradePage> self(this);
     IPageContext* context = m_pContext;
-    const char* name = operation == kUpgradeProgram ? kProgramJobName : kVerifyJobName;
+    const char* name = operation == kUpgradeProgram  ? kProgramJobName
+                       : operation == kUpgradeBackup ? kBackupJobName
+                                                     : kVerifyJobName;
     m_pContext->StartJob(
         name, &g_bUpgradeBusy,
         [job, outcome](JobControl& control, IJobReport& report) {

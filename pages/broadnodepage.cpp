@@ -16,9 +16,11 @@
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
 #include "topology/treeicons.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
+#include "widgets/elidedlabel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -88,6 +90,14 @@ CBroadNodePage::~CBroadNodePage() = default; // the double-click time goes back 
 void CBroadNodePage::CreateTemplateControls() {
     // Made before the DPI scale is known; OnInitDialog places them.
     ControlHooks hooks;
+    // The node's alias is the user's: a long one keeps its start, whole in the tooltip.
+    hooks.make = [](QWidget* page, const ControlRow& r, const QString& text) -> QWidget* {
+        if (r.id != IDC_BN_ALIAS)
+            return nullptr;
+        auto* alias = new CElidedLabel(page);
+        alias->SetFullText(text);
+        return alias;
+    };
     hooks.tweak = [this](QWidget* w, const ControlRow& r) {
         if (r.id == IDC_BN_AUTO_APPLY)
             connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
@@ -150,6 +160,7 @@ void CBroadNodePage::OnInitDialog() {
     CColorButton* apply = ReplaceButton(this, IDC_BN_APPLY, QString::fromUtf8(PageText(9)),
                                         m_GroupFont, kChainHotBkgnd);
     if (apply) {
+        MarkBusyRefused(apply); // Apply talks to the nodes: shown disabled while a job runs
         apply->SetCursorHandle(ButtonCursor());
         apply->setToolTip(QString::fromUtf8(PageText(19)));
         apply->setToolTipDuration(kTooltipMs);
@@ -405,6 +416,7 @@ void CBroadNodePage::CreateTemporaryButtons() {
             b->setToolTip(Local(17 + 3 * f + k));
             b->setToolTipDuration(kTooltipMs);
             connect(b, &QPushButton::clicked, this, [this, f, k] { OnTemporaryButton(f, k); });
+            MarkBusyRefused(b);
             b->show();
         }
     }
@@ -445,8 +457,8 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
                       ? QString::fromUtf8(KindName(n->m_bKXRDeviceType)).left(20)
                       : QString());
     const std::string alias = GetNodeAlias(n);
-    Control<QLabel>(this, IDC_BN_ALIAS)
-        ->setText(alias.empty() ? QString() : "[" + QString::fromStdString(alias) + "]");
+    Control<CElidedLabel>(this, IDC_BN_ALIAS)
+        ->SetFullText(alias.empty() ? QString() : "[" + QString::fromStdString(alias) + "]");
     auto* group = Control<QLabel>(this, IDC_BN_GROUP);
     if (n->m_bGroupNo & kGroupMemberBit)
         group->setText(QString::fromStdString(

@@ -8,6 +8,7 @@
 #include "session/pagecontext.h"
 #include "session/productkind.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
@@ -131,6 +132,7 @@ void CBroadNodeVidPage::CreateButtons() {
         const TuneButton cell = b;
         connect(button, &QPushButton::clicked, this,
                 [this, cell] { SendTuneStep(cell.nFunc, cell.bColor, cell.bUpDown); });
+        MarkBusyRefused(button); // a step talks to the node: shown disabled while a job runs
         button->show();
         if (b.bUpDown > 0) {
             auto* marker = new QLabel(this);

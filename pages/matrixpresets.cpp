@@ -201,12 +201,22 @@ void CMatrixPage::OnAlias() {
     RenamePresetInSchedulePage(m_iPreset);
 }
 
+namespace {
+
+// The sheet a page sits in (the page's scroll area and the tab widget's stack lie between).
+QWidget* SheetOf(QWidget* page) {
+    QWidget* sheet = page ? page->parentWidget() : nullptr;
+    while (sheet && !sheet->inherits("QTabWidget"))
+        sheet = sheet->parentWidget();
+    return sheet;
+}
+
+} // namespace
+
 void CMatrixPage::RenamePresetInSchedulePage(int preset) {
     // The schedule page is a sibling page of the sheet; it is found by its name, as the sheet
     // names its pages, and changed only once it has been initialised.
-    QWidget* sheet = parentWidget();
-    while (sheet && !sheet->inherits("QTabWidget"))
-        sheet = sheet->parentWidget();
+    QWidget* sheet = SheetOf(this);
     if (!sheet)
         return;
     auto* schedule = sheet->findChild<QWidget*>("SchedulePage");
@@ -225,7 +235,8 @@ void CMatrixPage::RenamePresetInSchedulePage(int preset) {
     }
 }
 
-void UnpackIntoMatrixPage(QWidget* sheet, uint8_t* avSetting) {
+void UnpackIntoMatrixPage(QWidget* page, uint8_t* avSetting) {
+    QWidget* sheet = SheetOf(page);
     auto* matrix =
         qobject_cast<CMatrixPage*>(sheet ? sheet->findChild<QWidget*>("MatrixPage") : nullptr);
     if (matrix && matrix->PageReady())

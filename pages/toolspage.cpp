@@ -12,9 +12,11 @@
 #include "session/pagecontext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
+#include "widgets/stylefit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +210,14 @@ void CToolsPage::OnInitDialog() {
     if (!m_bControlsMade) {
         CreateControls();
         SetTexts();
+        // Pickers, combo boxes and captions at least as large as the style and the language
+        // need; the page grows with them.
+        setMinimumSize(
+            minimumSize().expandedTo(FitControlsToStyle(this, m_pContext->ScaleByDpi(8))));
+        // The calibration, compensation and remote-ID buttons talk to the device: shown
+        // disabled while a job runs.
+        for (int id : {1251, 1252, 1057, 1058, 1187, 1218})
+            MarkBusyRefused(FindControl(this, id));
     }
     // The ID as the device's status has it: the same rule as after Get.
     m_iRemoteId = RemoteIdRow(m_pContext->Session().m_DeviceStatus[17]);
