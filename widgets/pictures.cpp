@@ -10,8 +10,10 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 // The resources of a static library are registered by hand: nothing else references them.
 static void InitPictureResources() {
@@ -83,12 +85,17 @@ constexpr std::array<const char*, kPictureCount> kFiles = {
     "step-down-disabled",
 };
 
-// Renders the SVG at exactly the pixel size asked for and keeps each size it made.
+// One picture's file and the sizes rendered so far, shared by every icon of the picture.
+struct PictureData {
+    QString file;
+    bool valid = false;
+    QHash<quint64, QPixmap> rendered;
+};
+
+// Renders the SVG at exactly the pixel size asked for; each size is rendered once.
 class SvgPictureEngine : public QIconEngine {
 public:
-    explicit SvgPictureEngine(const QString& file) : m_file(file) {
-        m_bValid = QSvgRenderer(file).isValid();
-    }
+    explicit SvgPictureEngine(std::shared_ptr<PictureData> data) : m_data(std::move(data)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -99,20 +106,20 @@ public:
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        if (!m_bValid || size.isEmpty())
+        if (!m_data->valid || size.isEmpty())
             return {};
         const quint64 key = (static_cast<quint64>(mode) << 40) |
                             (static_cast<quint64>(size.width()) << 20) |
                             static_cast<quint64>(size.height());
-        const auto found = m_cache.constFind(key);
-        if (found != m_cache.constEnd())
+        const auto found = m_data->rendered.constFind(key);
+        if (found != m_data->rendered.constEnd())
             return *found;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            QSvgRenderer renderer(m_file);
+            QSvgRenderer renderer(m_data->file);
             // Square pictures stay square in a rectangle, centred.
             const int side = std::min(size.width(), size.height());
             renderer.render(
@@ -120,25 +127,45 @@ public:
         }
         QPixmap pm = QPixmap::fromImage(image);
         if (mode == QIcon::Disabled) {
-            if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
                 QStyleOption option;
                 option.palette = QApplication::palette();
-                pm = app->style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+                pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
             }
         }
-        m_cache.insert(key, pm);
+        m_data->rendered.insert(key, pm);
         return pm;
     }
 
-    QIconEngine* clone() const override { return new SvgPictureEngine(m_file); }
+    QIconEngine* clone() const override { return new SvgPictureEngine(m_data); }
     QString key() const override { return QStringLiteral("orv-svg-picture"); }
-    bool isNull() override { return !m_bValid; }
+    bool isNull() override { return !m_data->valid; }
 
 private:
-    QString m_file;
-    bool m_bValid = false;
-    QHash<quint64, QPixmap> m_cache;
+    std::shared_ptr<PictureData> m_data;
 };
+
+// Never freed: a pixmap must not be destroyed after the application object is gone.
+std::shared_ptr<PictureData> Data(Picture picture) {
+    static const auto* const pictures = [] {
+        InitPictureResources();
+        auto* made = new std::array<std::shared_ptr<PictureData>, kPictureCount>();
+        for (int i = 0; i < kPictureCount; ++i) {
+            auto data = std::make_shared<PictureData>();
+            data->file = PictureFile(static_cast<Picture>(i));
+            data->valid = QSvgRenderer(data->file).isValid();
+            (*made)[static_cast<size_t>(i)] = std::move(data);
+        }
+        return made;
+    }();
+    const int i = static_cast<int>(picture);
+    return i >= 0 && i < kPictureCount ? (*pictures)[static_cast<size_t>(i)] : nullptr;
+}
+
+QIcon NewIcon(Picture picture) {
+    std::shared_ptr<PictureData> data = Data(picture);
+    return data ? QIcon(new SvgPictureEngine(std::move(data))) : QIcon();
+}
 
 } // namespace
 
@@ -150,12 +177,10 @@ QString PictureFile(Picture picture) {
 }
 
 QIcon PictureIcon(Picture picture) {
-    static const std::unique_ptr<std::array<QIcon, kPictureCount>> icons = [] {
-        InitPictureResources();
-        auto made = std::make_unique<std::array<QIcon, kPictureCount>>();
+    static const auto* const icons = [] {
+        auto* made = new std::array<QIcon, kPictureCount>();
         for (int i = 0; i < kPictureCount; ++i)
-            (*made)[static_cast<size_t>(i)] =
-                QIcon(new SvgPictureEngine(PictureFile(static_cast<Picture>(i))));
+            (*made)[static_cast<size_t>(i)] = NewIcon(static_cast<Picture>(i));
         return made;
     }();
     const int i = static_cast<int>(picture);
@@ -259,6 +284,10 @@ QIcon ProductTypeIcon(int prodType) {
 }
 
 QIcon DeviceIcon(int k) {
+    // A user slot's picture is the slot's own: a new one replaces it, also when it looks the
+    // same, and the dialogs see the slot change.
+    if (k >= kFirstUserDeviceIcon)
+        return NewIcon(DeviceIconPicture(k));
     return PictureIcon(DeviceIconPicture(k));
 }
 

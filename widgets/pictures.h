@@ -82,7 +82,8 @@ inline constexpr int kFirstUserDeviceIcon = 20;
 
 // The resource path of a picture's SVG file.
 QString PictureFile(Picture picture);
-// The picture as an icon that renders sharp at any size; one shared icon per picture.
+// The picture as an icon that renders sharp at any size; one shared icon per picture, and each
+// size is rendered once for all its icons.
 QIcon PictureIcon(Picture picture);
 
 // The picture of product type t: 0 an empty port, 1..18 the device kinds, the display and the
@@ -103,6 +104,7 @@ Picture TypeIconPicture(int slot);
 Picture FunctionPicture(int f, int state);
 
 QIcon ProductTypeIcon(int prodType);
+// Device icon k; for a user slot (20..31) a new icon at each call, the slot's own.
 QIcon DeviceIcon(int k);
 QIcon GroupIcon();
 QIcon TypeIcon(int slot);
