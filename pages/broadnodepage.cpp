@@ -6,6 +6,7 @@
 #include "link/tuningcontrol.h"
 #include "pages/broadnodeicons.h"
 #include "pages/broadnodestyle.h"
+#include "pages/portalias.h"
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/devicesession.h"
@@ -15,12 +16,12 @@
 #include "shell/core/aliasfile.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
-#include "topology/treeicons.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/pictures.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -126,20 +127,6 @@ CTuningNode* CBroadNodePage::Selected() const {
 
 bool CBroadNodePage::Busy() const {
     return m_pContext && m_pContext->Busy();
-}
-
-QIcon CBroadNodePage::TypeIcon(int slot) const {
-    if (g_pLeftView && slot >= 0 && slot < 8 && !g_pLeftView->m_hTypeIcon[slot].isNull())
-        return g_pLeftView->m_hTypeIcon[slot];
-    return orv::TypeIcon(slot);
-}
-
-QIcon CBroadNodePage::DeviceIcon(int index) const {
-    if (index < 0 || index >= 32)
-        index = 0;
-    if (g_pLeftView && !g_pLeftView->m_hDeviceIcon[index].isNull())
-        return g_pLeftView->m_hDeviceIcon[index];
-    return orv::DeviceIcon(index);
 }
 
 void CBroadNodePage::OnInitDialog() {
@@ -259,7 +246,10 @@ QIcon CBroadNodePage::GetPortIcon(bool tx, int port) const {
     if (!m && port >= 0 && port < 16)
         aliasIcon = g_PortAlias[tx ? 16 + port : port].bIcon;
     const PortIconRef ref = PortIconFor(m, aliasIcon);
-    return ref.typeIcon ? TypeIcon(ref.index) : DeviceIcon(ref.index);
+    // The node's own picture, as its tree item shows it.
+    if (ref.typeIcon)
+        return PictureIcon(NodePicture(ref.index, m && m->m_bParentPort == kExpansionSlot));
+    return ShownDeviceIcon(ref.index);
 }
 
 std::string CBroadNodePage::GetPortTypeName(bool tx, int port) const {
@@ -273,7 +263,7 @@ void CBroadNodePage::SetStateIcon(int id, int f, int state) {
         return;
     const int iconId = StateIconId(f, state);
     const int px = ScaleByDpi(15);
-    label->setPixmap(BroadNodeIcon(iconId, 16).pixmap(px, px));
+    label->setPixmap(BroadNodeIcon(iconId).pixmap(px, px));
     SetIconId(label, iconId);
 }
 
@@ -377,7 +367,7 @@ void CBroadNodePage::SetFunctionButtonIcon(int f, int iconId) {
     auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_FUNCTION + f));
     if (!b)
         return;
-    b->SetIcon(BroadNodeIcon(iconId, 32));
+    b->SetIcon(BroadNodeIcon(iconId));
     SetIconId(b, iconId);
 }
 
@@ -397,7 +387,7 @@ void CBroadNodePage::CreateTemporaryButtons() {
         auto* icon = new QLabel(this);
         SetControlId(icon, IDC_BN_TEMP_ICON + f);
         icon->setGeometry(ir.x, ir.y, ir.w, ir.h);
-        icon->setPixmap(BroadNodeIcon(TempRowIconId(f), 32).pixmap(32, 32));
+        icon->setPixmap(BroadNodeIcon(TempRowIconId(f)).pixmap(32, 32));
         SetIconId(icon, TempRowIconId(f));
         icon->show();
         for (int k = 0; k < 3; ++k) {
@@ -406,7 +396,8 @@ void CBroadNodePage::CreateTemporaryButtons() {
             SetControlId(b, TempButtonId(f, k));
             b->setGeometry(br.x, br.y, br.w, br.h);
             b->setCheckable(true);
-            b->SetIcon(BroadNodeIcon(TempButtonIconId(k), 16));
+            // The button paints the pixmap a 32-pixel icon would get: the picture comes at 16.
+            b->SetIcon(FixedSizeIcon(BroadNodeIcon(TempButtonIconId(k)), 16));
             SetIconId(b, TempButtonIconId(k));
             b->SetIconSize(16);
             b->SetColors(0, kApplyBkgnd, 0, kChainHotBkgnd);
@@ -450,8 +441,8 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
 
     // The node: its type icon, kind, alias and group.
     auto* typeIcon = Control<QLabel>(this, IDC_BN_TYPE_ICON);
-    typeIcon->setPixmap(TypeIcon(TypeIconSlot(type)).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
-    SetIconId(typeIcon, TypeIconSlot(type));
+    typeIcon->setPixmap(ProductTypeIcon(type).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
+    SetIconId(typeIcon, type);
     Control<QLabel>(this, IDC_BN_KIND)
         ->setText(n->m_bKXRDeviceType <= 7
                       ? QString::fromUtf8(KindName(n->m_bKXRDeviceType)).left(20)

@@ -158,7 +158,7 @@ void CBroadNodeVidPage::RefreshUI(CTuningNode* n) {
         auto* button = Control<CColorButton>(this, b.id);
         button->setEnabled(usable);
         const int icon = TuneArrowIcon(b.bUpDown > 0, usable);
-        button->SetIcon(BroadNodeIcon(icon, 32));
+        button->SetIcon(BroadNodeIcon(icon));
         button->setProperty(kIconIdProperty, icon);
         if (b.bUpDown > 0) {
             auto* marker = Control<QLabel>(this, MarkerId(b.nFunc, b.bColor));

@@ -11,11 +11,11 @@
 #include "session/pagetext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
-#include "topology/treeicons.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/pictures.h"
 #include "widgets/stylefit.h"
 
 #include <QApplication>
@@ -223,7 +223,8 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     }
     case RoutingKind::RowMark: {
         auto* mark = new QLabel(this);
-        mark->setPixmap(DeviceIcon(c.id == kIdInMark ? 0 : 15).pixmap(32, 32));
+        mark->setPixmap(PictureIcon(c.id == kIdInMark ? Picture::InputMark : Picture::OutputMark)
+                            .pixmap(32, 32));
         w = mark;
         break;
     }

@@ -5,8 +5,8 @@
 #include "topology/core/handbuilt.h"
 #include "topology/devicetype.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
 #include "widgets/dpiscale.h"
+#include "widgets/pictures.h"
 
 #include <QResizeEvent>
 

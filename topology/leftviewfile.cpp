@@ -9,7 +9,7 @@
 #include "shell/core/settingsrecord.h"
 #include "topology/core/topologyfile.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 #include "widgets/usericon.h"
 
 #include <cerrno>

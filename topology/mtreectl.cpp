@@ -9,7 +9,7 @@
 #include "session/productkind.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -48,7 +48,9 @@ const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount] = {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kImageCount = 106;
+// Images 0..105 as the tree has always numbered them; 106 is a device of a type it does not know.
+constexpr int kUnknownTypeImage = 106;
+constexpr int kImageCount = 107;
 constexpr int kParseColumn = kMenuParse - kMenuConnect;
 
 QString AliasOf(const CTuningNode* node) {
@@ -93,6 +95,7 @@ void CMyTreeCtrl::CreateImageList() {
         m_images[2 * t + 1] = ProductTypeIcon(0);
     }
     m_images[38] = m_images[39] = GroupIcon();
+    m_images[kUnknownTypeImage] = PictureIcon(Picture::Unknown);
     for (int k = 0; k < 32; ++k)
         m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
     m_iGroupImage = 38;
@@ -167,8 +170,6 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     if (m_images.empty())
         CreateImageList();
     const NodeDescriptor& d = node->m_NodeDescX;
-    // A type beyond the image list (a device's own byte) shows the empty image.
-    const int type = d.Prod_Type <= 18 ? d.Prod_Type : 0;
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
     if (m_pView->m_bManualTopology) {
@@ -191,7 +192,8 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
         }
         return 1;
     }
-    QTreeWidgetItem* item = NewItem(node, 2 * type, text);
+    const uint8_t type = d.Prod_Type;
+    QTreeWidgetItem* item = NewItem(node, type <= 18 ? 2 * type : kUnknownTypeImage, text);
     if (!parentItem) {
         addTopLevelItem(item);
     } else {
@@ -211,12 +213,14 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
 
 int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     const uint8_t prodType = node->m_NodeDescX.Prod_Type;
-    const int type = prodType <= 18 ? prodType : 0;
     if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
         return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
-    if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
+    // A type byte beyond the known ones shows as an unknown device, not as an empty port.
+    if (prodType > 18)
+        return kUnknownTypeImage;
+    if (prodType == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
         return 2 * 16;
-    return 2 * type;
+    return 2 * prodType;
 }
 
 int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {

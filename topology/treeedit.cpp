@@ -10,6 +10,7 @@
 #include "topology/devicepic.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
+#include "widgets/pictures.h"
 
 #include <QTreeWidgetItem>
 
@@ -25,22 +26,11 @@ int Layers(const CTuningNode* node) {
     return node->m_bAddressPacket[0];
 }
 
-// The type icon the alias dialog shows as its first button for a device.
-int TypeIconIndex(const CTuningNode* node) {
-    switch (node->m_NodeDescX.Prod_Type) {
-    case 1:
-        return 0;
-    case 8:
-        return 2;
-    case 14:
-        return 3;
-    case 17:
-        return 4;
-    case 16:
-        return 5;
-    default:
-        return 1;
-    }
+// What the alias dialog shows as its first button for a device: the device's own picture, as
+// its tree item shows it.
+QIcon NodeTypeIcon(const CTuningNode* node) {
+    return PictureIcon(NodePicture(node->m_NodeDescX.Prod_Type,
+                                   node->m_bParentPort == kExpansionSlot && node->m_pParent));
 }
 constexpr int kGroupTypeIcon = 6;
 
@@ -243,7 +233,7 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     record.bIcon = node->m_pService->bIcon;
     CopyAlias(node->m_pService->szAlias, record.szAlias.data());
     bool iconsChanged = false;
-    if (!RunAliasDialog(m_pView->m_hTypeIcon[TypeIconIndex(node)], &iconsChanged))
+    if (!RunAliasDialog(NodeTypeIcon(node), &iconsChanged))
         return;
     m_pView->m_bTopologyModified = 1;
     node->m_pService->bIcon = record.bIcon;
@@ -270,7 +260,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
         record.bIcon = g->m_bIcon;
         CopyAlias(g->m_szAlias, record.szAlias.data());
     }
-    const QIcon first = m_pView->m_hTypeIcon[device ? TypeIconIndex(device) : kGroupTypeIcon];
+    const QIcon first = device ? NodeTypeIcon(device) : m_pView->m_hTypeIcon[kGroupTypeIcon];
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;

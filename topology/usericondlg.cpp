@@ -3,10 +3,10 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "link/utf16text.h"
-#include "topology/treeicons.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
+#include "widgets/pictures.h"
 #include "widgets/stylefit.h"
 #include "widgets/usericon.h"
 

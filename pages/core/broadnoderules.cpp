@@ -165,33 +165,11 @@ std::string GetPortTypeName(const CTuningNode* m) {
     }
 }
 
-int TypeIconSlot(uint8_t prodType) {
-    switch (prodType) {
-    case 1:
-        return 0;
-    case 8:
-        return 2;
-    case 14:
-        return 3;
-    case 17:
-        return 4;
-    case 16:
-        return 5;
-    case 18:
-        return 6;
-    default:
-        return 1;
-    }
-}
-
 PortIconRef PortIconFor(const CTuningNode* m, uint8_t portAliasIcon) {
     if (!m)
         return {false, portAliasIcon};
-    if (!m->m_pService || m->m_pService->bIcon == 0) {
-        // The group pseudo-node never sits on a port: 18 takes the default like any other.
-        const uint8_t type = m->m_NodeDescX.Prod_Type;
-        return {true, type == 18 ? 1 : TypeIconSlot(type)};
-    }
+    if (!m->m_pService || m->m_pService->bIcon == 0)
+        return {true, m->m_NodeDescX.Prod_Type};
     return {false, m->m_pService->bIcon};
 }
 
