@@ -78,7 +78,7 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     EXPECT_EQ(orv::g_pMainView, nullptr);
 
     orv::SetPresetAliasName(2, "");
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     EXPECT_EQ(orv::PresetAliasName(2), "Stage");
 }
 
