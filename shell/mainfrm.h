@@ -60,9 +60,9 @@ public:
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
     void RefreshDisplayAddressItem();
-    // Asks whether a modified topology is to be saved before it is replaced or the program ends,
-    // and saves it on OK. False when the save was wanted and failed: nothing may replace the
-    // topology then.
+    // Asks whether a modified topology is to be saved before it is replaced or the program ends
+    // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
+    // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
 

@@ -78,6 +78,8 @@ int CLeftView::CreateNewTopology() {
     if (m_pHost)
         m_pHost->DestroyPropPage();
     ClearTopology();
+    // What is shown from here on is no longer the current file's.
+    m_tpgOrigin = TpgOrigin::Made;
     m_bManualTopology = 1;
     RebuildPopupMenu();
     m_pThisPictureNode = nullptr;

@@ -222,6 +222,7 @@ TEST_F(TreeEdit, TheCopyIsForgottenWithItsBranchOrTheTopology) {
     EXPECT_EQ(tree->m_pCopiedNode, nullptr);
     EXPECT_EQ(Left()->m_pAliasNode, nullptr);
     // Paste with nothing copied does nothing, and leaves Parse greyed.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(1);
     Paste(Root()->Child(0));
     EXPECT_EQ(Root()->Child(0)->m_bKXRDeviceType, orv::kKindNone);
