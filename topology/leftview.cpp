@@ -43,6 +43,9 @@ int CLeftView::DpiScaleFor(int dpi) {
 }
 
 CLeftView* CLeftView::ClearTopology() {
+    // The sheet belongs to a node of this topology: it goes before the nodes do.
+    if (m_pHost && (m_pRootTNode || m_tree->m_pGroupRoot))
+        m_pHost->DestroyPropPage();
     if (m_pRootTNode) {
         m_tree->DeleteTNode(m_pRootTNode.get());
         m_tree->viewport()->update();
