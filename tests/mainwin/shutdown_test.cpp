@@ -67,6 +67,7 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     const int terminal = engine.ToTerminalCount();
     const int treeWidth = Frame()->LeftView()->width();
 
+    prompts.QueueAnswer(orv::MsgResult::DontSave); // the detected topology is not saved
     EXPECT_TRUE(Frame()->close());
     std::vector<uint8_t> s = Settings();
     ASSERT_EQ(s.size(), 1648u);
