@@ -98,7 +98,11 @@ constexpr size_t kMaxCopiedBytes = 16u << 20;
 
 bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
     for (int i = 1; i < 100; ++i) {
-        const std::string name = path + ".damaged" + (i > 1 ? "." + std::to_string(i) : "");
+        std::string name = path + ".damaged";
+        if (i > 1) {
+            name += '.';
+            name += std::to_string(i);
+        }
         if (::access(name.c_str(), F_OK) == 0)
             continue; // an earlier copy is kept too
         // A second name for the same bytes: nothing to copy, nothing to run out of room for.

@@ -116,7 +116,7 @@ protected:
             orv::g_Setting.ComPort = static_cast<uint8_t>(n);
             break;
         case Kind::Aliases:
-            orv::SetPresetAliasName(1, "Preset " + std::to_string(n));
+            orv::SetPresetAliasName(1, std::string("Preset ").append(std::to_string(n)));
             orv::g_bPresetAliasModified = 1;
             break;
         case Kind::Topology:
