@@ -496,11 +496,17 @@ void CMainFrame::OnDisplayAddress(int id) {
 bool CMainFrame::SaveModifiedTopology() {
     if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
         return true;
-    const MsgResult answer =
-        GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None, MsgButtons::OkCancel);
+    const MsgResult answer = GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None,
+                                                  MsgButtons::SaveDontSaveCancel);
     update();
-    if (answer != MsgResult::Ok)
+    switch (StepForAnswer(answer)) {
+    case ReplaceStep::GoOn:
         return true;
+    case ReplaceStep::Stop:
+        return false;
+    case ReplaceStep::Save:
+        break;
+    }
     if (m_pLeftView->SaveTopologyFile() == 0)
         return true; // nothing to save
     return m_pLeftView->m_bTopologyModified == 0;

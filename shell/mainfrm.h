@@ -65,9 +65,9 @@ public:
     // The command is one of those the busy rule refuses while a job runs.
     static bool RefusedWhileBusy(int id);
     void RefreshDisplayAddressItem();
-    // Asks whether a modified topology is to be saved before it is replaced or the program ends,
-    // and saves it on OK. False when the save was wanted and failed: nothing may replace the
-    // topology then.
+    // Asks whether a modified topology is to be saved before it is replaced or the program ends
+    // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
+    // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
 

@@ -311,6 +311,8 @@ void CMainView::DetectDevice() {
     }
     g_pLeftView->ClearTopology();
     g_pLeftView->m_bManualTopology = 0;
+    // Whatever the walk finds is no save of the current file: the first Save asks for a name.
+    g_pLeftView->m_tpgOrigin = TpgOrigin::Made;
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;

@@ -85,10 +85,11 @@ bool CVexil::InitInstance() {
     LoadConfig();
     g_bLanguage = static_cast<uint8_t>(
         GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
+    ShowFileOutcome(m_SettingsOutcome);
     if (!ProcessCommandLine())
         return false;
 
-    LoadPresetAlias();
+    ShowFileOutcome(LoadPresetAlias());
     m_pMainWnd = std::make_unique<CMainFrame>(&m_LanguageSupport);
     m_pMainWnd->SetCloseHandler([this] { SaveOnClose(); });
     m_pMainWnd->SetAboutHandler([this] { OnAppAbout(); });
@@ -105,9 +106,9 @@ bool CVexil::InitInstance() {
 }
 
 int CVexil::LoadConfig() {
-    int rc = LoadSettingFile(&g_Setting, *m_pPasswords);
+    m_SettingsOutcome = LoadSettingFile(&g_Setting, *m_pPasswords);
     m_CurrentDirectory = SettingFilePath();
-    return rc;
+    return m_SettingsOutcome.rc;
 }
 
 bool CVexil::ProcessCommandLine() {
@@ -160,8 +161,10 @@ void CVexil::SaveOnClose() {
         SetGeometryValue(&g_Setting.FrameRight, r.left() + r.width());
         SetGeometryValue(&g_Setting.FrameBottom, r.top() + r.height());
     }
-    SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords);
-    SavePresetAlias();
+    // The savers say what went wrong; the shut-down goes on after each box.
+    ShowFileOutcome(
+        SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords));
+    ShowFileOutcome(SavePresetAlias());
 }
 
 } // namespace orv

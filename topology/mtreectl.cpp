@@ -410,10 +410,12 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     }
     CGroupNode* g = nullptr;
     const int type = FindGNodeByItem(item, &g);
+    // A group has no pages: the sheet of the device selected before goes, so nothing shown
+    // stands for a device that is not selected.
+    if ((type == kGNodeHead || type == kGNodeRoot) && host)
+        host->DestroyPropPage();
     if (type == kGNodeHead && g) {
         HighlightNode(1, nullptr, g);
-        if (host)
-            host->EnableSheet(false);
         m_pView->m_pSelectedGroup = g;
     } else if (type != kGNodeRoot && m_pView->m_bManualTopology) {
         HighlightNode(1, nullptr, g);

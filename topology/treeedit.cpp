@@ -140,8 +140,11 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     }
     MakeEmptyPort(node);
     RefreshTNodeItem(node);
-    if (ITreeHost* host = m_pView->Host())
+    if (ITreeHost* host = m_pView->Host()) {
+        // The pages were the device's: none of them may act on the port it leaves.
+        host->DestroyPropPage();
         host->AcquireDevice(1);
+    }
     if (member)
         DeleteOneGNode(member);
 }
@@ -163,22 +166,15 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
     CTuningNode* copied = m_pCopiedNode;
     if (!copied)
         return;
-    int r = 0;
-    if (!target || !IsEmptyPortNode(*target)) {
-        ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
-        r = -kRowNotEmptyPort;
-    }
-    if (r == 0) {
-        r = CheckAddRule(target, copied->m_bKXRDeviceType);
-        if (r >= 0)
-            r = CheckSubBranchRule(copied, target);
-        if (r >= 0)
-            r = CheckPasteLimit(copied, target);
-        if (r < 0)
-            ShowMessage(AddRuleMessage(r, copied->m_bKXRDeviceType, target->m_pParent),
-                        MsgIcon::Stop);
-    }
+    const int r = CheckPasteRule(copied, target);
+    if (r < 0)
+        ShowMessage(
+            AddRuleMessage(r, copied->m_bKXRDeviceType, target ? target->m_pParent : nullptr),
+            MsgIcon::Stop);
     if (r >= 0) {
+        // The pages shown belonged to what the port was before the paste.
+        if (ITreeHost* host = m_pView->Host(); host && target == m_pView->m_pThisPictureNode)
+            host->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
         EditHooks hooks;

@@ -193,9 +193,16 @@ protected:
     void TearDown() override { StopConsole(); }
 
     void DetectAll() {
+        KeepTheFileAsItIs();
         Frame()->OnCommand(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
         ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 2 device(s) detected");
+    }
+
+    // The answer to the question about a changed topology before a detection or the close.
+    void KeepTheFileAsItIs() {
+        if (Left()->m_bTopologyModified)
+            timed.QueueAnswer(orv::MsgResult::DontSave);
     }
 
     // Detects, connects the matrix and shows its page of kind.
@@ -256,6 +263,7 @@ protected:
     void Start(Job j) {
         switch (j) {
         case Job::Detect:
+            KeepTheFileAsItIs();
             Frame()->OnCommand(orv::ID_DETECT_DEVICE);
             break;
         case Job::Firmware:
@@ -397,6 +405,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     }
 
     // Closing saves the settings and aliases whole; nothing else was touched.
+    KeepTheFileAsItIs();
     EXPECT_TRUE(Frame()->close());
     const Files after = ReadFolder();
     ASSERT_TRUE(orv::IsValidSettingBytes(after.settings.data(), after.settings.size()));

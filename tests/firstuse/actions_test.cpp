@@ -113,8 +113,8 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
         orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                                const std::string& caption) override {
             FakePrompts::Message(text, icon, buttons, caption);
-            if (buttons == orv::MsgButtons::OkCancel)
-                return orv::MsgResult::Cancel; // the modified topology is not saved
+            if (buttons == orv::MsgButtons::SaveDontSaveCancel)
+                return orv::MsgResult::DontSave; // the modified topology is not saved
             if (buttons != orv::MsgButtons::YesNo)
                 return orv::MsgResult::Ok;
             *release = true;

@@ -58,15 +58,19 @@ TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     ASSERT_NE(frame->MainView()->m_pSheet, nullptr);
     EXPECT_TRUE(frame->MainView()->m_pSheet->InfoPageReady());
-    if (GetParam() == Wire::Pty) {
-        EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(),
-                  "COM" + std::to_string(orvtest::kSimComPort) + "  ");
-    }
+    const std::string port = GetParam() == Wire::Pty
+                                 ? "COM" + std::to_string(orvtest::kSimComPort) + "  "
+                                 : "127.0.0.1-" + std::to_string(tcp->Port()) + "  ";
+    EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), port);
 
     const int terminal = engine.ToTerminalCount();
     frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
     EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }, 10000));
     EXPECT_EQ(frame->MainView()->m_pSheet, nullptr);
+    // A TCP/IP link that is down is still named by its address and port.
+    if (GetParam() == Wire::Tcp) {
+        EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), port);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, MainWindowOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),

@@ -183,6 +183,22 @@ int CheckPasteLimit(const CTuningNode* copied, const CTuningNode* target) {
     return BranchFits(copied, target->m_bAddressPacket) ? 0 : -kRowOverSplitters;
 }
 
+int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target) {
+    if (!copied || !target)
+        return -kRowNodeNotEmpty;
+    const CTuningNode* parent = target->m_pParent;
+    if (parent && target->m_bKXRDeviceType == kKindNone && parent->m_NodeDescX.Prod_Type == 8)
+        return -kRowNoTxPortDevice;
+    int r = CheckAddRule(target, copied->m_bKXRDeviceType);
+    if (r >= 0 && !IsEmptyPortNode(*target))
+        r = -kRowNodeNotEmpty;
+    if (r >= 0)
+        r = CheckSubBranchRule(copied, target);
+    if (r >= 0)
+        r = CheckPasteLimit(copied, target);
+    return r < 0 ? r : 0;
+}
+
 bool ExpansionChildStorable(const CTuningNode* node) {
     return node && ExpansionAllowedAt(node->m_bAddressPacket);
 }
