@@ -69,7 +69,7 @@ const KeyedText g_UpgradeRefusal[] = {
           "错误 !\r\n网页登录密码必须为最多 8 个可打印的 ASCII 字符。"},
     {"8", "Error !\r\nFailed to read the LAN settings of the device.", "錯誤 !\r\n無法讀取設備的網路設定。", "错误 !\r\n无法读取设备的网络设置。"},
     {"9", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu."},
-    {"10", "The web page login password is kept until Orvanta closes:\r\nno desktop keyring answered, and the password is never written to a file.",
+    {"10", "The web page login password is kept until Orvanta closes:\r\nno desktop keyring answered, and it is never written to a file.",
            "網頁登入密碼只保留到 Orvanta 關閉為止：\r\n沒有桌面金鑰圈回應，而密碼從不寫入檔案。",
            "网页登录密码只保留到 Orvanta 关闭为止：\r\n没有桌面密钥环响应，而密码从不写入文件。"},
     {"**", "**", "**", "**"},
