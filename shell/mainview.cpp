@@ -329,6 +329,7 @@ void CMainView::DetectDevice() {
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
+    param->pDetectRoot->m_NodeDescX = root; // names the device should it fall silent
     param->pProgress = m_pProgressSink.get();
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
@@ -349,12 +350,12 @@ void CMainView::DetectDevice() {
         [self, param](const JobEnd& end) {
             if (self)
                 self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
-                                 end.bStopped);
+                                 param->sSilentDevice, end.bStopped);
         });
 }
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
-                           bool stopped) {
+                           const std::string& silentDevice, bool stopped) {
     SetStatusText({});
     if (m_pProgress)
         m_pProgress->SetPos(0);
@@ -368,6 +369,10 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (linkError)
         GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
                              LocalText(g_WorkerMsg, 21));
+    else if (!silentDevice.empty())
+        GetPrompts().Message(
+            FormatText(LocalText(g_DetectStatusText, 2), silentDevice.c_str(), count),
+            MsgIcon::Stop, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     else
         GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
                              MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
