@@ -45,10 +45,8 @@ bool Ask(const std::string& text) {
 } // namespace
 
 int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
-    DeviceCallRule rule;
     NodeDescriptor d;
-    const int rc =
-        DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); }, rule);
+    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); });
     if (rc == Err_Basic_Mode)
         return rc; // the rule has shown the Basic-mode text
     if (rc != Err_None) {
