@@ -131,13 +131,13 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!node->m_pParent) {
         text = KindText(node->m_bKXRDeviceType);
     } else if (!onExpansion) {
-        if (d.Prod_Type == 17)
+        if (IsDisplayType(d.Prod_Type))
             text = "Display";
         else
             text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
-    } else if (d.Prod_Type == 16 || d.Prod_Type == 0) {
+    } else if (IsEmptyPortType(d.Prod_Type)) {
         text = "<L> ";
-    } else if (d.Prod_Type == 17) {
+    } else if (IsDisplayType(d.Prod_Type)) {
         text = "Display ";
     } else if (node->m_bAddressPacket[0] > 1) {
         text = "<L> " + KindText(node->m_bKXRDeviceType);
@@ -148,7 +148,7 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!alias.isEmpty())
         text += " [" + alias + "]";
     const int n = node->m_bAddressPacket[0];
-    if (m_bShowAddress && d.Prod_Type != 17 && n >= 1 && n <= kMaxPacketLayers) {
+    if (m_bShowAddress && !IsDisplayType(d.Prod_Type) && n >= 1 && n <= kMaxPacketLayers) {
         text += " (";
         for (int i = 2; i <= n + 1; ++i)
             text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
