@@ -52,6 +52,11 @@ inline bool IsFullFeaturedMatrixType(uint8_t t) {
 inline bool IsSwSplitterType(uint8_t t) {
     return t == 11;
 }
+// The product type a node is pictured as, in the tree and on the pages: its own, except that an
+// empty node on an expansion port shows as an empty expansion port.
+inline int PicturedType(int t, bool onExpansionPort) {
+    return t == 0 && onExpansionPort ? 16 : t;
+}
 // Devices whose AV setting is read when they are acquired.
 inline bool HasAvSetting(uint8_t t) {
     return t == 5 || t == 6 || t == 7 || t == 11 || t == 1 || t == 3 || t == 8 || t == 14;

@@ -264,8 +264,7 @@ int GNodeImage(const CGroupNode& g, int groupImage, int userIconBase) {
     const uint8_t icon = d->m_pService ? d->m_pService->bIcon : 0;
     if (icon > 0 && icon < 32)
         return userIconBase + 2 * icon;
-    const uint8_t type = d->m_NodeDescX.Prod_Type <= 18 ? d->m_NodeDescX.Prod_Type : 0;
-    return 2 * type;
+    return TypeImage(d->m_NodeDescX.Prod_Type, d->m_bParentPort == kExpansionSlot && d->m_pParent);
 }
 
 } // namespace orv
