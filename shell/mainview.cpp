@@ -648,9 +648,8 @@ void CMainView::DestroyPropPage() {
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
     CTuningNode* n = SelectedTreeNode();
-    if (n &&
-        !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
-          !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
+    if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
+               !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
         verticalScrollBar()->setValue(0);
         if (bShrink) {

@@ -235,8 +235,12 @@ TEST(NodeNames, TypeImageOfEveryType) {
         bool onExpansionPort;
         int image;
     };
-    const Case cases[] = {{0, false, 0},   {0, true, 32},  {16, false, 32},
-                          {8, true, 16},   {18, false, 36}, {19, false, kUnknownTypeImage},
+    const Case cases[] = {{0, false, 0},
+                          {0, true, 32},
+                          {16, false, 32},
+                          {8, true, 16},
+                          {18, false, 36},
+                          {19, false, kUnknownTypeImage},
                           {255, true, kUnknownTypeImage}};
     for (const Case& c : cases)
         EXPECT_EQ(TypeImage(static_cast<uint8_t>(c.type), c.onExpansionPort), c.image)

@@ -188,7 +188,8 @@ int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target) {
     if (!copied || !target)
         return -kRowNodeNotEmpty;
     const CTuningNode* parent = target->m_pParent;
-    if (parent && target->m_bKXRDeviceType == kKindNone && IsReceiverType(parent->m_NodeDescX.Prod_Type))
+    if (parent && target->m_bKXRDeviceType == kKindNone &&
+        IsReceiverType(parent->m_NodeDescX.Prod_Type))
         return -kRowNoTxPortDevice;
     int r = CheckAddRule(target, copied->m_bKXRDeviceType);
     if (r >= 0 && !IsEmptyPortNode(*target))
