@@ -100,6 +100,7 @@ inline constexpr int kLastPicturedType = 18;
 inline constexpr int kUnknownTypeImage = 106;
 // The tree image of a node of product type t, pictured as PicturedType says.
 int TypeImage(uint8_t prodType, bool onExpansionPort);
+
 // The kind whose product code matches the first five characters of code, else 15.
 uint8_t KindFromProductCode(const uint8_t code[8]);
 
