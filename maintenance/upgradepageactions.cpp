@@ -47,10 +47,8 @@ bool Ask(const std::string& text) {
 } // namespace
 
 int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
-    DeviceCallRule rule;
     NodeDescriptor d;
-    const int rc =
-        DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); }, rule);
+    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); });
     if (rc == Err_Basic_Mode)
         return rc; // the rule has shown the Basic-mode text
     if (rc != Err_None) {
@@ -68,7 +66,9 @@ int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
     return Err_None;
 }
 
-// What a job needs of the target that the original would find out only half-way.
+// What a job needs of the target, checked before it starts rather than found missing half-way
+// through: an EEPROM size for the EEPROM; for the firmware, the device on the link and a known,
+// usable program-memory geometry.
 bool CUpgradePage::TargetUsable(const CTuningNode* node, const NodeDescriptor& fresh) {
     if (m_iTarget == 1) {
         if (EepromBytes(fresh) == 0) {

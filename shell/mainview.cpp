@@ -316,7 +316,7 @@ void CMainView::DetectDevice() {
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
-    if (root.Prod_Type == 1) {
+    if (IsTxSplitterType(root.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
         return;
     }
@@ -653,8 +653,8 @@ void CMainView::DestroyPropPage() {
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
     CTuningNode* n = SelectedTreeNode();
-    if (n &&
-        !(n->m_NodeDescX.Prod_Type == 11 && !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
+    if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
+               !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
         verticalScrollBar()->setValue(0);
         if (bShrink) {
