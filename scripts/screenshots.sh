@@ -55,10 +55,17 @@ answer_box() {
         sleep 0.1
     done
     [ -n "$box" ] || return 1
-    xdotool windowfocus "$box" 2>/dev/null || true
-    sleep 0.3
-    xdotool key --window "$box" Return
-    for _ in $(seq 50); do [ -z "$(box_window)" ] && break; sleep 0.1; done
+    # Xvfb has no window manager: the box gets the keyboard's focus from us, and a key that
+    # reaches it before it is ready is lost, so Return goes again until the box has gone.
+    local X Y WIDTH HEIGHT SCREEN try
+    for try in $(seq 10); do
+        eval "$(xdotool getwindowgeometry --shell "$box" 2>/dev/null | grep -v '^WINDOW=')"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+        xdotool windowfocus "$box" 2>/dev/null || true
+        sleep 0.5
+        xdotool key Return
+        for _ in $(seq 10); do [ "$(box_window)" != "$box" ] && break 2; sleep 0.1; done
+    done
     sleep 0.3
 }
 
