@@ -42,6 +42,9 @@ public:
     virtual void EnableSheet(bool enable) = 0;
     // Shows text in the status bar's message pane (empty: back to "Ready").
     virtual void SetStatusText(const std::string& text) = 0;
+    // Moves the status bar's progress bar (0..100) for a page's own long action on the UI
+    // thread; it goes where a job's reports go. A job reports through its IJobReport instead.
+    virtual void ShowProgress(int /*pos*/) {}
     // Runs apply-to-all from the selected node (bMode as the menu gives it); true when it started.
     virtual bool ApplyAllDevices(uint8_t bMode, int iValue) = 0;
     // Restarts the selected device and reads it again (the main view's Reboot); 1 when done.

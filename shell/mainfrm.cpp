@@ -168,7 +168,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
         else
             statusBar()->showMessage(QString::fromStdString(text));
     };
-    m_pMainView->SetStatusControls(m_LinkIcon, m_Progress);
+    m_pMainView->SetStatusControls(m_LinkIcon);
+    // A page's own progress goes where the jobs' reports go: one way to the bar.
+    m_pMainView->m_pfnProgress = [this](int pos) { m_pJobReceiver->OnJobProgress(pos); };
     m_pMainView->OnInitialUpdate();
     connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
             &CMainFrame::UpdateCommandStates);

@@ -14,7 +14,6 @@
 #include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "shell/propsht.h"
-#include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "topology/core/detectworker.h"
 #include "topology/core/nodetable.h"
@@ -45,19 +44,6 @@ const KeyedText g_RebootStatusText[] = {
 
 namespace {
 
-// The status-bar progress bar as the workers see it (its setter is safe from any thread).
-class StatusProgressSink : public IProgressCtrl {
-public:
-    explicit StatusProgressSink(CStatusProgress* bar) : m_bar(bar) {}
-    void SetPos(int pos) override {
-        if (m_bar)
-            m_bar->SetPos(pos);
-    }
-
-private:
-    CStatusProgress* m_bar;
-};
-
 CTuningNode* SelectedTreeNode() {
     return g_pLeftView ? g_pLeftView->m_pThisPictureNode : nullptr;
 }
@@ -73,10 +59,6 @@ CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidg
 
 CMainView::~CMainView() {
     JoinWorker();
-    // The workers' shared bar must not outlive the sink it points to.
-    IProgressCtrl* sink = m_pProgressSink.get();
-    if (sink)
-        g_pProgressCtrl.compare_exchange_strong(sink, nullptr);
     if (m_pLinkIcon) {
         SetLinkHooks({});
         SetLinkWaitHook(nullptr);
@@ -95,10 +77,13 @@ QRect CMainView::ScaleRect(const QRect& r) const {
                  QPoint(ScaleByDpi(r.right()), ScaleByDpi(r.bottom())));
 }
 
-void CMainView::SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress) {
+void CMainView::SetStatusControls(CStatusStatic* linkIcon) {
     m_pLinkIcon = linkIcon;
-    m_pProgress = progress;
-    m_pProgressSink = std::make_unique<StatusProgressSink>(progress);
+}
+
+void CMainView::ShowProgress(int pos) {
+    if (m_pfnProgress)
+        m_pfnProgress(pos);
 }
 
 void CMainView::OnInitialUpdate() {
@@ -145,10 +130,7 @@ void CMainView::CreateFrameBars() {
     });
     if (m_pLinkIcon)
         m_pLinkIcon->SetBusy(false);
-    if (m_pProgress) {
-        m_pProgress->SetRange(0, 100);
-        m_pProgress->SetPos(0);
-    }
+    ShowProgress(0);
     LayoutCanvas();
 }
 
@@ -329,7 +311,6 @@ void CMainView::DetectDevice() {
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
-    param->pProgress = m_pProgressSink.get();
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
@@ -356,8 +337,7 @@ void CMainView::DetectDevice() {
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
                            bool stopped) {
     SetStatusText({});
-    if (m_pProgress)
-        m_pProgress->SetPos(0);
+    ShowProgress(0);
     // A stopped walk (the window is closing) shows nothing more and installs nothing.
     if (stopped)
         return;
@@ -397,8 +377,8 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
     }
     // The run reads copies: the topology may change under it without harm, and no file of the
     // view is held open for it.
-    std::shared_ptr<ApplyWorkerParam> param = MakeApplyWorkerParam(
-        bMode, bMode == 0 ? node : nullptr, chain, iValue, m_pProgressSink.get());
+    std::shared_ptr<ApplyWorkerParam> param =
+        MakeApplyWorkerParam(bMode, bMode == 0 ? node : nullptr, chain, iValue);
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
@@ -418,8 +398,7 @@ void CMainView::OnApplied(const JobEnd& end) {
     if (end.iMessageRow)
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
     EnableSheet(true);
-    if (m_pProgress)
-        m_pProgress->SetPos(0);
+    ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 

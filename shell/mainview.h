@@ -24,9 +24,7 @@ class QLabel;
 namespace orv {
 
 class CAllControlsSheet;
-class CStatusProgress;
 class CStatusStatic;
-class IProgressCtrl;
 
 inline constexpr int kTitleStripHeight = 36;
 
@@ -36,8 +34,8 @@ public:
     explicit CMainView(QWidget* parent = nullptr);
     ~CMainView() override;
 
-    // Binds the status-bar controls; the frame calls it before OnInitialUpdate.
-    void SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress);
+    // Binds the status bar's link icon; the frame calls it before OnInitialUpdate.
+    void SetStatusControls(CStatusStatic* linkIcon);
     void OnInitialUpdate();
 
     void DetectDevice();
@@ -77,10 +75,13 @@ public:
                   JobEndHandler onEnd) override;
     JobRunner& Jobs() override;
     void SetStatusText(const std::string& text) override;
+    void ShowProgress(int pos) override;
     // The frame's job runner (the frame owns it; a view alone has its own).
     void SetJobRunner(JobRunner* runner) { m_pJobs = runner; }
     // Where SetStatusText goes (the frame's message pane).
     std::function<void(const std::string&)> m_pfnStatusText;
+    // Where ShowProgress goes: where the jobs' reports go (the frame's job status).
+    std::function<void(int)> m_pfnProgress;
     QRect ScaleRect(const QRect& r) const;
     static int DpiScaleFor(int logicalDpiX);
     // Waits for the running job's thread to end.
@@ -92,7 +93,6 @@ public:
     uint8_t (*m_pTreeBuff)[27] = nullptr;
     CAllControlsSheet* m_pSheet = nullptr;
     CStatusStatic* m_pLinkIcon = nullptr;
-    CStatusProgress* m_pProgress = nullptr;
     int m_bSheetCreated = 0;
     uint8_t m_bProductType = 255;
     int m_iPropSheetCx = 0;
@@ -123,7 +123,6 @@ private:
 
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
-    std::unique_ptr<IProgressCtrl> m_pProgressSink;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
     bool m_bWideSheet = false;

@@ -5,7 +5,10 @@
 #include "shell/propsht.h"
 #include "topology/core/detectworker.h"
 
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,18 +74,20 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(probe.Count(), 1u);
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
-    EXPECT_EQ(View()->m_pProgress->value(), 0);
+    EXPECT_EQ(frame->Progress()->value(), 0);
 }
 
-TEST_F(Detection, SharedProgressBarDoesNotOutliveTheWindow) {
+TEST_F(Detection, TheWalksProgressReachesTheBarThroughTheJobReport) {
+    std::vector<int> shown;
+    QObject::connect(frame->Progress(), &QProgressBar::valueChanged,
+                     [&shown](int value) { shown.push_back(value); });
     Detect();
-    ASSERT_NE(orv::g_pProgressCtrl.load(), nullptr);
-    frame.reset();
-    EXPECT_EQ(orv::g_pProgressCtrl.load(), nullptr);
-    // A later step with the bar running must find no bar rather than a freed one.
-    orv::g_bProgressRunning = 1;
-    orv::StepProgress();
-    orv::g_bProgressRunning = 0;
+    // The walk's steps, its closing sweep (4 at a time, ending in the top four positions) and
+    // the bar back at 0 for the box.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 97);
+    EXPECT_EQ(shown.back(), 0);
+    EXPECT_EQ(frame->Progress()->value(), 0);
 }
 
 TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {

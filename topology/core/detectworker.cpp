@@ -21,17 +21,12 @@ const KeyedText g_DetectStatusText[] = {
 
 namespace {
 
-// The detection's own coarse step: bar := pos, then pos += step, wrapping above 100.
-void DetectStep(unsigned step) {
-    SetProgressBar(static_cast<int>(g_iProgressPos.load()));
-    unsigned pos = g_iProgressPos.load() + step;
-    g_iProgressPos = pos > 100 ? 0 : pos;
-}
-
-// What one walk carries besides the node: the stop request, the report and the way it ended.
+// What one walk carries besides the node: the stop request, the report, the bar's steps and
+// the way it ended.
 struct Walk {
     JobControl* control = nullptr;
     WorkerParam* param = nullptr;
+    ProgressSteps progress{param ? param->pReport : nullptr};
     bool ended = false;
 
     bool Over() {
@@ -47,10 +42,10 @@ struct Walk {
 int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
     if (walk.Over())
         return Err_Failed;
-    DetectStep(1);
+    walk.progress.DetectStep(1);
     node->m_NodeDescX = NodeDescriptor{};
     int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX);
-    DetectStep(3);
+    walk.progress.DetectStep(3);
     if (rc != Err_None) {
         node->m_pService.reset();
         ORV_TRACE("Error !Node not found\r\n");
@@ -81,7 +76,7 @@ int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
         }
         if (DetectNodeIn(child, count, walk) != Err_None)
             node->ReleaseChild(j); // freed here; its destructor takes the node count down
-        DetectStep(3);
+        walk.progress.DetectStep(3);
     }
     return Err_None;
 }
@@ -104,17 +99,10 @@ int DetectTopologyThreadProc(WorkerParam* param, JobControl* control) {
         std::memset(start->m_bAddressPacket, 0, kAddressPacketSize);
         start->m_bAddressPacket[0] = 1;
         start->m_pParent = nullptr;
-        g_pProgressCtrl = param->pProgress;
-        g_iProgressPos = 0;
-        g_bProgressRunning = 1;
         Walk walk{control, param};
         DetectNodeIn(start, &count, walk);
-        while (!param->bStopped && g_iProgressPos.load() <= 100) {
-            SetProgressBar(static_cast<int>(g_iProgressPos.load()));
-            g_iProgressPos += 4;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        g_bProgressRunning = 0;
+        if (!param->bStopped)
+            walk.progress.Sweep([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     }
     param->iCount = count;
     return 0;
