@@ -124,7 +124,7 @@ void CDebugPage::OnInitDialog() {
     setEnabled(true);
     NodeDescriptor desc;
     const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); },
-                              DeviceCallRule{1, false, false});
+                              DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (rc == Err_None) {
         if (std::memcmp(desc.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
@@ -238,8 +238,8 @@ uint8_t CDebugPage::Flags(bool forInfoFrame) const {
 }
 
 bool CDebugPage::DeviceReady() {
-    const int rc =
-        DeviceCall([] { return TcTestNodeReady(nullptr); }, DeviceCallRule{2, false, false});
+    const int rc = DeviceCall([] { return TcTestNodeReady(nullptr); },
+                              DeviceCallRule{.bShowBasicMode = false});
     if (rc == Err_None)
         return true;
     ShowMessage(rc == Err_Basic_Mode ? kBasicModeText : kNoAnswerText, MsgIcon::Stop);
@@ -288,7 +288,7 @@ void CDebugPage::OnItemchangedRegisterList() {
             return TcReadRegister(packet, Flags(false), static_cast<uint8_t>(m_iChipIndex - 1),
                                   r.address, r.bytes, m_bRegBuf);
         },
-        DeviceCallRule{1, false, false});
+        DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (rc != Err_None) {
         ShowMessage("Error !\r\nFailed to read register.", MsgIcon::Stop);
         return;

@@ -5,6 +5,7 @@
 #include "maintenance/edidpagelayout.h"
 #include "platform/prompts.h"
 #include "session/pagecontext.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
@@ -272,7 +273,7 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
     // An entry without a format has nothing else to set.
     EnableAudioSubControls(options && m_Audio.iFormat != 0);
     EnableControls(this, {IDC_EDID_RESOLUTION, IDC_EDID_SAVE},
-                   node && node->m_NodeDescX.Prod_Type != 6);
+                   node && !IsVgaMatrixType(node->m_NodeDescX.Prod_Type));
     UpdateData(false);
 }
 

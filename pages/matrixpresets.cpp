@@ -63,8 +63,7 @@ void CMatrixPage::OnSelchangePreset() {
     const uint16_t length = AvLength();
     std::vector<uint8_t> buffer(kAvSettingBufferSize, 0);
     const uint8_t* packet = Packet();
-    DeviceCallRule rule;
-    rule.bShowBasicMode = false;
+    const DeviceCallRule rule{.bShowBasicMode = false};
     const int rc = DeviceCall(
         [&] { return AcquirePresetTry(packet, m_iPreset, buffer.data(), length); }, rule);
     if (rc != Err_None) {
@@ -76,9 +75,7 @@ void CMatrixPage::OnSelchangePreset() {
     }
     ComposePS(1, buffer.data());
     if (m_bAutoApply) {
-        DeviceCallRule once;
-        once.iTries = 1;
-        once.bShowBasicMode = false;
+        const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
         if (DeviceCall([&] { return TcSetAVSetting(packet, buffer.data(), length); }, once) !=
             Err_None) {
             ShowMessage(PageMsg(13), MsgIcon::Stop);

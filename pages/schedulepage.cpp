@@ -364,7 +364,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             result = 1;
             return Err_None;
         },
-        {2, false, false});
+        {.bShowBasicMode = false});
     if (stop == Stop0)
         return 0;
     if (stop == Stop1)

@@ -298,7 +298,7 @@ void CMainView::DetectDevice() {
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
-    if (root.Prod_Type == 1) {
+    if (IsTxSplitterType(root.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
         return;
     }
@@ -311,6 +311,7 @@ void CMainView::DetectDevice() {
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
+    param->pDetectRoot->m_NodeDescX = root; // names the device should it fall silent
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
@@ -330,12 +331,12 @@ void CMainView::DetectDevice() {
         [self, param](const JobEnd& end) {
             if (self)
                 self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
-                                 end.bStopped);
+                                 param->sSilentDevice, end.bStopped);
         });
 }
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
-                           bool stopped) {
+                           const std::string& silentDevice, bool stopped) {
     SetStatusText({});
     ShowProgress(0);
     // A stopped walk (the window is closing) shows nothing more and installs nothing.
@@ -348,6 +349,10 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (linkError)
         GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
                              LocalText(g_WorkerMsg, 21));
+    else if (!silentDevice.empty())
+        GetPrompts().Message(
+            FormatText(LocalText(g_DetectStatusText, 2), silentDevice.c_str(), count),
+            MsgIcon::Stop, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     else
         GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
                              MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
@@ -627,8 +632,8 @@ void CMainView::DestroyPropPage() {
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
     CTuningNode* n = SelectedTreeNode();
-    if (n &&
-        !(n->m_NodeDescX.Prod_Type == 11 && !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
+    if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
+               !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
         verticalScrollBar()->setValue(0);
         if (bShrink) {

@@ -37,6 +37,8 @@ CVexil::~CVexil() {
         SetProfile(nullptr);
     if (m_pQtDispatcher || m_Injected.dispatcher)
         SetUiDispatcher(nullptr);
+    if (m_pPasswords && GetPasswordStore() == m_pPasswords)
+        SetPasswordStore(nullptr);
 }
 
 void CVexil::InstallPlatform() {
@@ -65,6 +67,7 @@ void CVexil::InstallPlatform() {
         m_pOwnPasswords = std::make_unique<KeychainPasswordStore>();
         m_pPasswords = m_pOwnPasswords.get();
     }
+    SetPasswordStore(m_pPasswords);
 }
 
 bool CVexil::InitInstance() {

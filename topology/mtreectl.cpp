@@ -48,9 +48,8 @@ const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount] = {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
-// Images 0..105 as the tree has always numbered them; 106 is a device of a type it does not know.
-constexpr int kUnknownTypeImage = 106;
-constexpr int kImageCount = 107;
+// Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
+constexpr int kImageCount = kUnknownTypeImage + 1;
 constexpr int kParseColumn = kMenuParse - kMenuConnect;
 
 QString AliasOf(const CTuningNode* node) {
@@ -90,7 +89,7 @@ CMyTreeCtrl::~CMyTreeCtrl() {
 
 void CMyTreeCtrl::CreateImageList() {
     m_images.assign(kImageCount, QIcon());
-    for (int t = 0; t <= 18; ++t) {
+    for (int t = 0; t <= kLastPicturedType; ++t) {
         m_images[2 * t] = ProductTypeIcon(t);
         m_images[2 * t + 1] = ProductTypeIcon(0);
     }
@@ -131,13 +130,13 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!node->m_pParent) {
         text = KindText(node->m_bKXRDeviceType);
     } else if (!onExpansion) {
-        if (d.Prod_Type == 17)
+        if (IsDisplayType(d.Prod_Type))
             text = "Display";
         else
             text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
-    } else if (d.Prod_Type == 16 || d.Prod_Type == 0) {
+    } else if (IsEmptyPortType(d.Prod_Type)) {
         text = "<L> ";
-    } else if (d.Prod_Type == 17) {
+    } else if (IsDisplayType(d.Prod_Type)) {
         text = "Display ";
     } else if (node->m_bAddressPacket[0] > 1) {
         text = "<L> " + KindText(node->m_bKXRDeviceType);
@@ -148,7 +147,7 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!alias.isEmpty())
         text += " [" + alias + "]";
     const int n = node->m_bAddressPacket[0];
-    if (m_bShowAddress && d.Prod_Type != 17 && n >= 1 && n <= kMaxPacketLayers) {
+    if (m_bShowAddress && !IsDisplayType(d.Prod_Type) && n >= 1 && n <= kMaxPacketLayers) {
         text += " (";
         for (int i = 2; i <= n + 1; ++i)
             text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
@@ -193,7 +192,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
         return 1;
     }
     const uint8_t type = d.Prod_Type;
-    QTreeWidgetItem* item = NewItem(node, type <= 18 ? 2 * type : kUnknownTypeImage, text);
+    QTreeWidgetItem* item = NewItem(node, TypeImage(type, false), text);
     if (!parentItem) {
         addTopLevelItem(item);
     } else {
@@ -215,12 +214,7 @@ int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     const uint8_t prodType = node->m_NodeDescX.Prod_Type;
     if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
         return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
-    // A type byte beyond the known ones shows as an unknown device, not as an empty port.
-    if (prodType > 18)
-        return kUnknownTypeImage;
-    if (prodType == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
-        return 2 * 16;
-    return 2 * prodType;
+    return TypeImage(prodType, node->m_bParentPort == kExpansionSlot && node->m_pParent);
 }
 
 int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {

@@ -5,6 +5,7 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 #include "shell/core/aliasfile.h"
 #include "topology/core/topologyedit.h"
 #include "topology/devicepic.h"
@@ -88,7 +89,8 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
         return;
     }
     CTuningNode* parent = node->m_pParent;
-    if (node->m_NodeDescX.Prod_Type == 16 && parent && parent->m_bKXRDeviceType == 2)
+    if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
+        parent->m_bKXRDeviceType == 2)
         return; // a Tx 1-Port cascades nothing
     m_pView->m_pThisPictureNode = node;
     m_pView->m_bGroupMode = 0;
@@ -121,7 +123,7 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
         return;
     // A receiver's display goes only with its receiver.
     if (node->m_bKXRDeviceType == kKindNone && node->m_pParent &&
-        node->m_pParent->m_NodeDescX.Prod_Type == 8)
+        IsReceiverType(node->m_pParent->m_NodeDescX.Prod_Type))
         return;
     CGroupNode* member = nullptr;
     FindGNodeOfTNode(node, &member);

@@ -1,5 +1,7 @@
 #include "widgets/pictures.h"
 
+#include "session/productkind.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -229,9 +232,7 @@ Picture ProductTypePicture(int prodType) {
 }
 
 Picture NodePicture(int prodType, bool onExpansionPort) {
-    if (prodType == 0 && onExpansionPort)
-        return Picture::EmptyExpansionPort;
-    return ProductTypePicture(prodType);
+    return ProductTypePicture(PicturedType(prodType, onExpansionPort));
 }
 
 Picture DeviceIconPicture(int k) {
@@ -249,22 +250,11 @@ Picture DeviceIconPicture(int k) {
 }
 
 Picture TypeIconPicture(int slot) {
-    switch (slot) {
-    case 0:
-        return Picture::Splitter;
-    case 2:
-        return Picture::Receiver;
-    case 3:
-        return Picture::Repeater;
-    case 4:
-        return Picture::Display;
-    case 5:
-        return Picture::EmptyExpansionPort;
-    case 6:
-        return Picture::Group;
-    default:
-        return Picture::Unknown;
-    }
+    // The product type each slot stands for; -1 (any other device, the spare) is the unknown one.
+    static constexpr int kSlotType[] = {1, -1, 8, 14, 17, 16, 18, -1};
+    return slot >= 0 && slot < static_cast<int>(std::size(kSlotType))
+               ? ProductTypePicture(kSlotType[slot])
+               : Picture::Unknown;
 }
 
 Picture FunctionPicture(int f, int state) {

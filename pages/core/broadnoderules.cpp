@@ -1,6 +1,7 @@
 #include "pages/core/broadnoderules.h"
 
 #include "link/utf16text.h"
+#include "session/productkind.h"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ LocalPortInfo LocalPorts(const CTuningNode& n) {
         count = 1;
     if (type == 1 && n.m_bAddressPacket[0] == 1) {
         const CTuningNode* e = n.Child(kExpansionSlot);
-        if (!e || e->m_NodeDescX.Prod_Type != 17)
+        if (!e || !IsDisplayType(e->m_NodeDescX.Prod_Type))
             count = 0;
     }
     info.count = std::min(count, kLocalPortMax);
@@ -161,7 +162,7 @@ std::string GetPortTypeName(const CTuningNode* m) {
     case 5:
         return "100M Rx";
     default:
-        return m->m_NodeDescX.Prod_Type == 17 ? "Display" : " ";
+        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? "Display" : " ";
     }
 }
 

@@ -21,6 +21,7 @@
 #include "tests/sim/simprogram.h"
 #include "tests/sim/simtext.h"
 #include "tests/support/firmwarebuilder.h"
+#include "topology/core/detectworker.h"
 #include "widgets/controlid.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,8 @@ struct JobSpec {
     // (the application marked invalid) and is writing the second; a save strikes at once.
     int framesBefore;
     // The read time-outs (pseudo-terminal ms) that the commands failing after the fault wait: five
-    // for the sync byte of the port read of the detection (250 + 60 per layer), of the failed
+    // for the sync byte of the port read of the detection (250 + 60 per layer) and the port-mode
+    // check (250) of the read of the matrix that follows a silent port, five of the failed
     // transfer and the mode change of the firmware job, and of each of a save's two tries; the
     // prompt read of each of a text command's two tries.
     uint32_t failingMs;
@@ -68,7 +70,7 @@ struct JobSpec {
 
 const JobSpec& JobRow(Job j) {
     static const JobSpec specs[] = {
-        {"Detect", 2, 5 * 370, 0, 4, false, false, false, 1},
+        {"Detect", 2, 5 * 370 + 250, 0, 4, false, false, false, 1},
         {"Firmware", 14, 5 * (200 + 100), 0, 4, false, false, false, 1},
         {"PresetSave", 0, 2 * 5 * 250, 0, 1, true, true, false, 0},
         {"ScheduleSave", 0, 2 * 5 * 300, 0, 1, true, true, false, 0},
@@ -290,6 +292,10 @@ protected:
             // A terminal gone is a lost link, not a chain that ends early.
             if (f == Fault::Closed)
                 return orv::LocalText(orv::g_LinkErr, 5);
+            // After its silent port the matrix is silent too: it stopped answering.
+            if (f == Fault::Silence)
+                return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 2),
+                                       "Digital Matrix (00)", 1);
             return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
         case Job::Firmware:
             return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
