@@ -10,6 +10,7 @@ namespace orv {
 
 struct CDeviceSession;
 struct CTuningNode;
+class CTopologyDoc;
 
 class IPageContext {
 public:
@@ -19,6 +20,11 @@ public:
     virtual CDeviceSession& Session() = 0;
     // The node selected in the tree, read at each action (null when none).
     virtual CTuningNode* SelectedNode() = 0;
+    // The topology document: the selection, the mode, the modified flag, the alias node (null
+    // where there is none, as in a page's own tests).
+    virtual CTopologyDoc* Topology() { return nullptr; }
+    // The tree's Alias command on node (the alias and icon dialog; the tree follows the change).
+    virtual void EditNodeAlias(CTuningNode* /*node*/) {}
     // The topology is hand-built (its nodes speak the text protocol).
     virtual bool ManualTopology() const = 0;
     // Marks the topology changed (a node's setting or alias was edited).

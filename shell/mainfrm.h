@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -21,6 +23,8 @@ namespace orv {
 
 class CLanguageSupport;
 class CLeftView;
+class CMyTreeCtrl;
+class CTopologyDoc;
 class CMainView;
 class JobRunner;
 class CJobStatus;
@@ -42,6 +46,8 @@ public:
     CStatusProgress* Progress() const { return m_Progress; }
     CLeftView* LeftView() const { return m_pLeftView; }
     CMainView* MainView() const { return m_pMainView; }
+    // The topology document, as the main view gives it to every page.
+    CTopologyDoc& Doc() const;
     // The menu or toolbar action of a command id, or null.
     QAction* Action(int id) const;
     QLabel* Pane(int paneId) const;
@@ -56,6 +62,7 @@ public:
     static int ToolImageSize(int dpiScale);
 
     // Command handlers.
+    // Runs the handler of a command (the table's; its enabling rule is not asked).
     void OnCommand(int id);
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
@@ -99,6 +106,11 @@ private:
     void OnCommunicationPort();
     void UpdatePanes();
     bool TreeCommandAvailable(int column);
+    // Each command's handler, as RegisterCommands puts it in the command table.
+    std::vector<std::pair<int, std::function<void()>>> CommandHandlers();
+    CMyTreeCtrl* Tree() const;
+    // What the selection is (the document's m_bSelectedNodeType).
+    uint8_t SelectedType() const;
     // The enabling rule of a command, as the command table and the menus see it.
     bool CommandEnabled(int id);
     // Fills the program's command table with every command of the menus and the toolbar.

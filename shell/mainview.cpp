@@ -17,7 +17,7 @@
 #include "shell/statusstatic.h"
 #include "topology/core/detectworker.h"
 #include "topology/core/nodetable.h"
-#include "topology/leftview.h"
+#include "widgets/dpiscale.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -42,13 +42,7 @@ const KeyedText g_RebootStatusText[] = {
 };
 // clang-format on
 
-namespace {
-
-CTuningNode* SelectedTreeNode() {
-    return g_pLeftView ? g_pLeftView->m_pThisPictureNode : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
     setObjectName("MainView");
@@ -69,12 +63,22 @@ CMainView::~CMainView() {
 }
 
 int CMainView::DpiScaleFor(int dpi) {
-    return CLeftView::DpiScaleFor(dpi);
+    return orv::DpiScaleFor(dpi);
 }
 
 QRect CMainView::ScaleRect(const QRect& r) const {
     return QRect(QPoint(ScaleByDpi(r.left()), ScaleByDpi(r.top())),
                  QPoint(ScaleByDpi(r.right()), ScaleByDpi(r.bottom())));
+}
+
+void CMainView::SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view) {
+    m_pDoc = doc ? std::move(doc) : std::make_shared<CTopologyDoc>();
+    m_pTreeView = view;
+}
+
+void CMainView::EditNodeAlias(CTuningNode* node) {
+    if (m_pTreeView && node)
+        m_pTreeView->EditAlias(node);
 }
 
 void CMainView::SetStatusControls(CStatusStatic* linkIcon) {
@@ -116,7 +120,7 @@ void CMainView::CreateFrameBars() {
     verticalScrollBar()->setValue(0);
     // The link icon follows every device command, from whichever thread runs it.
     CStatusStatic* icon = m_pLinkIcon;
-    SetLinkHooks({[] { return g_pLeftView && g_pLeftView->m_bManualTopology != 0; },
+    SetLinkHooks({[doc = m_pDoc] { return doc->m_bManualTopology != 0; },
                   [icon](bool busy) {
                       if (icon)
                           icon->SetBusy(busy);
@@ -181,16 +185,15 @@ void CMainView::JoinWorker() {
 }
 
 CTuningNode* CMainView::SelectedNode() {
-    return SelectedTreeNode();
+    return m_pDoc->m_pThisPictureNode;
 }
 
 bool CMainView::ManualTopology() const {
-    return g_pLeftView && g_pLeftView->m_bManualTopology;
+    return m_pDoc->m_bManualTopology;
 }
 
 void CMainView::SetTopologyModified() {
-    if (g_pLeftView)
-        g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
 }
 
 int CMainView::OpenLink() {
@@ -279,7 +282,7 @@ int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
 }
 
 void CMainView::DetectDevice() {
-    if (AnyWorkerBusy() || !g_pLeftView)
+    if (AnyWorkerBusy() || !m_pTreeView)
         return;
     // One box for the whole action, whatever the tries met.
     std::string failure;
@@ -291,10 +294,9 @@ void CMainView::DetectDevice() {
             ShowMessage(failure, MsgIcon::Stop);
         return;
     }
-    g_pLeftView->ClearTopology();
-    g_pLeftView->m_bManualTopology = 0;
+    m_pTreeView->EmptyTopology();
     // Whatever the walk finds is no save of the current file: the first Save asks for a name.
-    g_pLeftView->m_tpgOrigin = TpgOrigin::Made;
+    m_pDoc->StartMade(false);
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
@@ -303,17 +305,17 @@ void CMainView::DetectDevice() {
         return;
     }
     DestroyPropPage();
-    g_pLeftView->ClearTopology();
-    g_pLeftView->m_bManualTopology = 0;
-    g_pLeftView->RebuildPopupMenu();
-    g_pLeftView->m_pThisPictureNode = nullptr;
+    m_pTreeView->EmptyTopology();
+    m_pDoc->SetManual(false);
+    m_pTreeView->RebuildMenu();
+    m_pDoc->Select(nullptr);
 
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
     param->pDetectRoot->m_NodeDescX = root; // names the device should it fall silent
     EnableSheet(false);
-    g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
     QPointer<CMainView> self(this);
     m_bJobStoppable = true;
     StartJob(
@@ -343,8 +345,8 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (stopped)
         return;
     // What was read stays in the tree; a lost link is reported as the failure it is.
-    if (g_pLeftView)
-        g_pLeftView->InstallTopology(std::move(root));
+    if (m_pTreeView)
+        m_pTreeView->ShowTopology(std::move(root));
     EnableSheet(true);
     if (linkError)
         GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
@@ -360,32 +362,32 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
 }
 
 bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
-    if (AnyWorkerBusy() || !g_pLeftView)
+    if (AnyWorkerBusy() || !m_pTreeView)
         return false;
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return false;
-    CTuningNode* node = SelectedTreeNode();
+    CTuningNode* node = SelectedNode();
     if (!node)
         return false;
     // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
-    g_pLeftView->m_bManualTopology = 1;
-    g_pLeftView->RebuildPopupMenu();
+    m_pDoc->SetManual(true);
+    m_pTreeView->RebuildMenu();
     const CGroupNode* chain = nullptr;
     if (bMode == 2) {
-        if (!g_pLeftView->m_pSelectedGroup)
+        if (!m_pDoc->m_pSelectedGroup)
             return false;
-        chain = g_pLeftView->m_pSelectedGroup->m_pNext;
+        chain = m_pDoc->m_pSelectedGroup->m_pNext;
     } else if (bMode != 0) {
-        if (!g_pLeftView->m_pSelectedGNode)
+        if (!m_pDoc->m_pSelectedGNode)
             return false;
-        chain = g_pLeftView->m_pSelectedGNode->m_pNext;
+        chain = m_pDoc->m_pSelectedGNode->m_pNext;
     }
     // The run reads copies: the topology may change under it without harm, and no file of the
     // view is held open for it.
     std::shared_ptr<ApplyWorkerParam> param =
         MakeApplyWorkerParam(bMode, bMode == 0 ? node : nullptr, chain, iValue);
     EnableSheet(false);
-    g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
     QPointer<CMainView> self(this);
     const bool started = StartJob(
         kApplyAllJobName, &g_bWorkerBusy,
@@ -409,7 +411,7 @@ void CMainView::OnApplied(const JobEnd& end) {
 
 void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     ORV_TRACE("CMyTreeCtrl::AcquireDevice\r\n");
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (!n)
         return;
     const uint8_t t = n->m_NodeDescX.Prod_Type;
@@ -478,7 +480,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 int CMainView::RebootDevice() {
     if (AnyWorkerBusy())
         return 0;
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
     NodeDescriptor desc;
@@ -592,8 +594,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_pSheet->setObjectName("PropSheet");
     m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
     m_pSheet->SetPageContext(this);
-    m_pSheet->AddControlPages(this, productType, SelectedNode(),
-                              g_pLeftView && g_pLeftView->m_bManualTopology);
+    m_pSheet->AddControlPages(this, productType, SelectedNode(), m_pDoc->m_bManualTopology);
     m_pSheet->show();
     QSize size = m_pSheet->size();
     if (!m_pSheet->m_rcSheetDestination.isEmpty())
@@ -631,7 +632,7 @@ void CMainView::DestroyPropPage() {
 }
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
                !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
@@ -640,7 +641,7 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
             m_bWideSheet = false;
         } else if ((n->m_NodeDescX.bTotal_Source_Ports <= 8 &&
                     n->m_NodeDescX.bTotal_Sink_Ports <= 8) ||
-                   (g_pLeftView && g_pLeftView->m_bManualTopology)) {
+                   (m_pDoc->m_bManualTopology)) {
             m_bWideSheet = false;
         } else {
             m_bWideSheet = true;

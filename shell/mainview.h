@@ -8,6 +8,7 @@
 #include "session/devicesession.h"
 #include "session/jobrunner.h"
 #include "session/pagecontext.h"
+#include "topology/core/topologydoc.h"
 #include "topology/treehost.h"
 
 #include <QRect>
@@ -34,6 +35,9 @@ public:
     explicit CMainView(QWidget* parent = nullptr);
     ~CMainView() override;
 
+    // Shares the topology document and the tree view that shows it (the frame calls it before
+    // OnInitialUpdate); a view alone has an empty document of its own.
+    void SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view);
     // Binds the status bar's link icon; the frame calls it before OnInitialUpdate.
     void SetStatusControls(CStatusStatic* linkIcon);
     void OnInitialUpdate();
@@ -67,6 +71,8 @@ public:
     // The page context.
     CDeviceSession& Session() override { return m_Session; }
     CTuningNode* SelectedNode() override;
+    CTopologyDoc* Topology() override { return m_pDoc.get(); }
+    void EditNodeAlias(CTuningNode* node) override;
     bool ManualTopology() const override;
     void SetTopologyModified() override;
     int OpenLink() override;
@@ -126,6 +132,8 @@ private:
     QLabel* m_pStrip = nullptr;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
+    std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
+    ITopologyView* m_pTreeView = nullptr;
     bool m_bWideSheet = false;
     std::atomic<bool> m_bJobStoppable{false};
 };
