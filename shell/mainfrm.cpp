@@ -8,6 +8,7 @@
 #include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/trace.h"
+#include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
@@ -33,7 +34,6 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -175,12 +175,13 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     // A page's own progress goes where the jobs' reports go: one way to the bar.
     m_pMainView->m_pfnProgress = [this](int pos) { m_pJobReceiver->OnJobProgress(pos); };
     m_pMainView->OnInitialUpdate();
+    // The commands' states (the toolbar's too) follow what they depend on when it changes: the
+    // selection, the topology and its mode, the link, the busy flags (OnBusyChanged) and every
+    // command run; nothing polls.
     connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
             &CMainFrame::UpdateCommandStates);
-    // The toolbar has no "about to show": its state follows a short timer as well.
-    m_pUpdateTimer = new QTimer(this);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
-    m_pUpdateTimer->start(250);
+    m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
+    m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
     g_pMainFrame = this;
 }
@@ -192,8 +193,11 @@ CMainFrame::~CMainFrame() {
     Commands().Clear();
     // The main view joins the running job, the tree goes before it, the runner outlives both:
     // from here on the main view has the document alone.
-    if (m_pMainView && m_pLeftView)
+    if (m_pMainView && m_pLeftView) {
+        Doc().Unwatch(m_iDocWatch);
+        m_pMainView->m_pfnLinkChanged = nullptr;
         m_pMainView->SetTopology(m_pLeftView->SharedDoc(), nullptr);
+    }
     delete m_Splitter;
     m_Splitter = nullptr;
     m_pJobs.reset();
@@ -443,6 +447,20 @@ void CMainFrame::UpdateCommandStates() {
         if (QAction* a = Action(id))
             a->setEnabled(CommandEnabled(id));
     UpdatePanes();
+}
+
+void CMainFrame::QueueCommandStates() {
+    // A change inside an edit: the states are read once it is over.
+    if (m_bStatesQueued)
+        return;
+    m_bStatesQueued = true;
+    QPointer<CMainFrame> self(this);
+    PostToUiThread([self] {
+        if (!self)
+            return;
+        self->m_bStatesQueued = false;
+        self->UpdateCommandStates();
+    });
 }
 
 bool CMainFrame::RefusedWhileBusy(int id) {

@@ -17,7 +17,6 @@
 class QLabel;
 class QMenu;
 class QSplitter;
-class QTimer;
 
 namespace orv {
 
@@ -66,6 +65,8 @@ public:
     void OnCommand(int id);
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
+    // UpdateCommandStates once the current handler is over (for a change in the middle of one).
+    void QueueCommandStates();
     // A job started or ended: the commands and page controls that the busy rule refuses are
     // shown disabled while it runs. The job runner's start and end come here, and only here.
     void OnBusyChanged();
@@ -127,7 +128,8 @@ private:
     std::map<int, QAction*> m_actions;
     QMenu* m_pActionsMenu = nullptr;
     QMenu* m_pLanguageMenu = nullptr;
-    QTimer* m_pUpdateTimer = nullptr;
+    int m_iDocWatch = 0;
+    bool m_bStatesQueued = false;
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
     std::unique_ptr<CJobStatus> m_pJobReceiver;

@@ -9,6 +9,7 @@
 #include "pages/core/applyworker.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
+#include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/devicecall.h"
 #include "session/productkind.h"
@@ -118,12 +119,21 @@ void CMainView::CreateFrameBars() {
     }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    // The link icon follows every device command, from whichever thread runs it.
+    // The link icon follows every device command, from whichever thread runs it; when one ends,
+    // what follows the link (the port pane, the commands' states) is told once on the UI thread.
     CStatusStatic* icon = m_pLinkIcon;
+    QPointer<CMainView> self(this);
     SetLinkHooks({[doc = m_pDoc] { return doc->m_bManualTopology != 0; },
-                  [icon](bool busy) {
+                  [icon, self, pending = m_pLinkChangePending](bool busy) {
                       if (icon)
                           icon->SetBusy(busy);
+                      if (busy || pending->exchange(true))
+                          return;
+                      PostToUiThread([self, pending] {
+                          pending->store(false);
+                          if (self && self->m_pfnLinkChanged)
+                              self->m_pfnLinkChanged();
+                      });
                   }});
     // While the UI thread waits for a device the window keeps painting and its timers run; the
     // user's input waits, and the busy rule turns away any device command meanwhile.

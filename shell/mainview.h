@@ -88,6 +88,8 @@ public:
     std::function<void(const std::string&)> m_pfnStatusText;
     // Where ShowProgress goes: where the jobs' reports go (the frame's job status).
     std::function<void(int)> m_pfnProgress;
+    // Called on the UI thread after a device command ended (the link may have opened or closed).
+    std::function<void()> m_pfnLinkChanged;
     QRect ScaleRect(const QRect& r) const;
     static int DpiScaleFor(int logicalDpiX);
     // Waits for the running job's thread to end.
@@ -134,6 +136,8 @@ private:
     std::unique_ptr<JobRunner> m_pOwnJobs;
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
     ITopologyView* m_pTreeView = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_pLinkChangePending =
+        std::make_shared<std::atomic<bool>>(false);
     bool m_bWideSheet = false;
     std::atomic<bool> m_bJobStoppable{false};
 };

@@ -194,6 +194,32 @@ TEST_F(TreeMouse, ClearTopologyFreesEveryNodeAndSelection) {
 
 class FrameCommands : public MainWinFixture {};
 
+// Nothing polls: a change to what a command's state depends on reaches the menus, the toolbar and
+// the panes once the events already posted are handled.
+TEST_F(FrameCommands, StatesFollowTheDocumentAndTheLinkWithoutATimer) {
+    QAction* add = frame->Action(orv::ID_ADD_NEW_DEVICE);
+    ASSERT_FALSE(add->isEnabled()) << "no hand-built topology yet";
+    Left()->Doc().SetManual(true); // a device of a hand-built topology is selected
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(add->isEnabled());
+    Left()->Doc().SetManual(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(add->isEnabled());
+
+    // States read while the UI thread waited for a device are read again when the command ends.
+    QAction* fileNew = frame->Action(orv::ID_FILE_NEW);
+    ASSERT_NE(fileNew, nullptr);
+    orv::g_bDeviceWaitBusy = 1;
+    Left()->Doc().SetModified();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fileNew->isEnabled());
+    orv::g_bDeviceWaitBusy = 0;
+    orv::LinkShowIcon(true);
+    orv::LinkShowIcon(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fileNew->isEnabled());
+}
+
 TEST_F(FrameCommands, DisplayDeviceAddressSubmenuStoresTheChoice) {
     EXPECT_EQ(frame->m_pDisplayAddressMenu, nullptr);
     QMenu* actions = frame->menuBar()->actions()[1]->menu();
