@@ -83,6 +83,8 @@ private:
     void CopyOnDevice(CTuningNode* node, uint8_t code);
     void ShowCopyReport(const CTuningNode* node, uint32_t failed);
     bool BackupPort(CTuningNode* node, bool monitor, int port, const std::string& stem);
+    // The status bar's progress bar at pos, through the page context.
+    void ShowProgress(int pos);
 
     IPageContext* m_pContext;
     CColorButton* m_pColorButton[4] = {};

@@ -11,7 +11,6 @@
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
-#include "session/progress.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
 
@@ -40,6 +39,11 @@ uint16_t PortBits(int ports) {
 }
 
 } // namespace
+
+void CEDIDPage::ShowProgress(int pos) {
+    if (m_pContext)
+        m_pContext->ShowProgress(pos);
+}
 
 bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
     NodeDescriptor desc;
@@ -85,10 +89,10 @@ void CEDIDPage::OnBnClickedMakeEdid() {
     if (code == kEdidCodeFile) {
         std::string path;
         if (!BrowseFile(false, 2, &path)) {
-            SetProgressBar(0);
+            ShowProgress(0);
             return;
         }
-        SetProgressBar(0);
+        ShowProgress(0);
         std::vector<uint8_t> bytes;
         int error = 0;
         if (!ReadFileBytes(path, kEdidSize, &bytes, &error)) {
@@ -115,7 +119,7 @@ void CEDIDPage::OnBnClickedMakeEdid() {
     }
 
     if (IsCustomizedEdidCode(code) && IsLocalEdidBuildType(node->m_NodeDescX.Prod_Type)) {
-        SetProgressBar(0);
+        ShowProgress(0);
         StoreOptionsInSettings();
         const EdidOpts opts =
             MakeEdidOpts(g_Setting.EdidOptions.data(), m_iSpeaker, m_iColor, m_iHdmi, m_i3D);
@@ -181,10 +185,10 @@ void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize
                 failed |= 1u << p;
             }
             progress += 5;
-            SetProgressBar(std::min(progress, 100));
+            ShowProgress(std::min(progress, 100));
         }
     }
-    SetProgressBar(100);
+    ShowProgress(100);
     TcSetOption(packet, kOptionEdidWrite, off);
     ShowCopyReport(node, failed);
 }
@@ -214,7 +218,7 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code) {
     uint8_t status[kErrorStatusSize] = {};
     // A copy the device did not take is a failure, whatever an older error status says.
     if (rc != Err_None || TcGetErrorStatus(nullptr, status) != Err_None) {
-        SetProgressBar(0);
+        ShowProgress(0);
         EdidMessage(8);
         return;
     }
@@ -228,7 +232,7 @@ void CEDIDPage::ShowCopyReport(const CTuningNode* node, uint32_t failed) {
     const std::string text =
         EdidCopyReport(g_Setting.EdidPortMask, failed, SourcePorts(node), &error);
     ShowMessage(text, error ? MsgIcon::Stop : MsgIcon::Information);
-    SetProgressBar(0);
+    ShowProgress(0);
 }
 
 bool CEDIDPage::BackupPort(CTuningNode* node, bool monitor, int port, const std::string& stem) {
@@ -239,7 +243,7 @@ bool CEDIDPage::BackupPort(CTuningNode* node, bool monitor, int port, const std:
     bool ok = true;
     for (int half : {0, 128}) {
         m_iBackupProgress += 2;
-        SetProgressBar(std::min(m_iBackupProgress, 100));
+        ShowProgress(std::min(m_iBackupProgress, 100));
         const int rc = DeviceCall(
             [&] {
                 return TcReadEeprom(node->m_bAddressPacket, code,
@@ -281,7 +285,7 @@ void CEDIDPage::OnBnClickedBackupAllEdids() {
         return;
     }
     m_iBackupProgress = 0;
-    SetProgressBar(0);
+    ShowProgress(0);
     if (!NodeCheck(node, true))
         return;
     std::vector<bool> inputFailed, monitorFailed;
@@ -290,7 +294,7 @@ void CEDIDPage::OnBnClickedBackupAllEdids() {
     for (int i = 0; i < SinkPorts(node); ++i)
         monitorFailed.push_back(!BackupPort(node, true, i, stem));
     ShowMessage(EdidBackupReport(stem, inputFailed, monitorFailed), MsgIcon::Information);
-    SetProgressBar(0);
+    ShowProgress(0);
     LinkShowIcon(false);
 }
 

@@ -12,7 +12,6 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "shell/core/settingsrecord.h"
-#include "topology/leftview.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 
@@ -227,19 +226,18 @@ void CBroadNodePage::BnDbClickedButtonOut(uint8_t bPortNdx) {
     const bool local = (bPortNdx & 0x80) != 0;
     CTuningNode* m = local ? n->Child(kExpansionSlot) : n->Child(p);
     if (!m) {
-        ORV_TRACE("Error ! g_pLeftView->m_pThisPictureNode is Null\r\n");
+        ORV_TRACE("Error ! the port's node is Null\r\n");
         return;
     }
     if (!m->m_pService) {
-        ORV_TRACE("Error ! g_pLeftView->m_pThisPictureNode m_pServiceis is Null\r\n");
+        ORV_TRACE("Error ! the port's node has no service block\r\n");
         return;
     }
     // The tree's alias command: the alias and icon dialog on the node, the node's item and its
     // group member's item, the tree's images when a user icon changed.
-    if (!g_pLeftView || !g_pLeftView->m_tree)
+    if (!m_pContext)
         return;
-    g_pLeftView->m_pAliasNode = m;
-    g_pLeftView->m_tree->EditTNodeAlias(m);
+    m_pContext->EditNodeAlias(m);
     const int button = local ? IDC_BN_LOCAL_BUTTON + p : IDC_BN_TX_BUTTON + p;
     const int name = local ? IDC_BN_LOCAL_NAME + p : IDC_BN_TX_NAME + p;
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))

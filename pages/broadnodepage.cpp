@@ -15,7 +15,7 @@
 #include "session/productkind.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/settingsrecord.h"
-#include "topology/leftview.h"
+#include "topology/core/topologydoc.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -160,8 +160,8 @@ void CBroadNodePage::OnInitDialog() {
     EnableAll(node == nullptr); // RefreshUI enables it again
     m_bInitialized = 1;
     // A group head stands for no device: the page has no setting to show for it.
-    const bool groupHead =
-        g_pLeftView && g_pLeftView->m_tree && g_pLeftView->m_tree->m_bSelectedNodeType == 2;
+    const CTopologyDoc* doc = m_pContext ? m_pContext->Topology() : nullptr;
+    const bool groupHead = doc && doc->m_bSelectedNodeType == 2;
     if (groupHead || !node || !node->m_pService)
         return;
     // What the main view gives a page that already exists when a node is chosen: the node's

@@ -2,7 +2,6 @@
 
 #include "shell/core/aliasfile.h"
 #include "topology/devicepic.h"
-#include "topology/leftview.h"
 #include "widgets/pictures.h"
 
 namespace orv {
@@ -20,13 +19,14 @@ QIcon PortIcon(int record) {
 QIcon ShownDeviceIcon(int k) {
     if (k < 0 || k >= kDeviceIconCount)
         k = 0;
-    if (k >= kFirstUserDeviceIcon && g_pLeftView && !g_pLeftView->m_hDeviceIcon[k].isNull())
-        return g_pLeftView->m_hDeviceIcon[k];
+    const QIcon* icons = TreeDeviceIcons();
+    if (k >= kFirstUserDeviceIcon && icons && !icons[k].isNull())
+        return icons[k];
     return DeviceIcon(k);
 }
 
-bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort) {
-    return CDevicePic::EditAlias(page, aliasPort);
+bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort, bool manual) {
+    return CDevicePic::EditAlias(page, aliasPort, manual);
 }
 
 } // namespace orv

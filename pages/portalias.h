@@ -26,7 +26,8 @@ QIcon PortIcon(int record);
 QIcon ShownDeviceIcon(int k);
 
 // Runs the alias and icon dialog for a port (aliasPort: bit 7 the output side, the low bits
-// the 0-based port) and returns true when the user applied a name and icon to the record.
-bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort);
+// the 0-based port; manual: the topology is hand-built) and returns true when the user applied a
+// name and icon to the record.
+bool RunPortAliasDialog(QWidget* page, uint8_t aliasPort, bool manual);
 
 } // namespace orv

@@ -390,13 +390,15 @@ void CRoutingPage::ShowPortNames() {
 
 void CRoutingPage::DbClickedButtonIn(int n) {
     ORV_TRACE("\r\n\t--------> DbClickedButtonIn(), bInPort=%d\r\n", n - 1);
-    if (RunPortAliasDialog(this, static_cast<uint8_t>(n - 1)))
+    if (RunPortAliasDialog(this, static_cast<uint8_t>(n - 1),
+                           m_pContext && m_pContext->ManualTopology()))
         ShowPortNames();
 }
 
 void CRoutingPage::BnDbClickedButtonOut(int n) {
     ORV_TRACE("\r\n\t--------> BnDbClickedButtonOut, bOutPort=%d\r\n", n - 1);
-    if (RunPortAliasDialog(this, static_cast<uint8_t>((n - 1) | 0x80)))
+    if (RunPortAliasDialog(this, static_cast<uint8_t>((n - 1) | 0x80),
+                           m_pContext && m_pContext->ManualTopology()))
         ShowPortNames();
 }
 

@@ -43,6 +43,14 @@ bool CommandTable::Run(int id) const {
     return true;
 }
 
+bool CommandTable::Invoke(int id) const {
+    auto it = Table().find(id);
+    if (it == Table().end() || !it->second.run)
+        return false;
+    it->second.run();
+    return true;
+}
+
 CommandTable& Commands() {
     static CommandTable table;
     return table;

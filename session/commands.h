@@ -50,13 +50,17 @@ inline constexpr int kTreeCommandIds[11] = {
 
 class CommandTable {
 public:
-    // enabled may be empty (always enabled).
+    // run may be empty (a command that acts through its own connection, as a toggle); enabled
+    // may be empty (always enabled).
     void Set(int id, std::function<void()> run, std::function<bool()> enabled = {});
     void Clear();
     bool Has(int id) const;
     bool Enabled(int id) const;
     // Runs the command when it exists and is enabled; false otherwise.
     bool Run(int id) const;
+    // Runs the command's handler without asking its enabling rule (the handler guards itself);
+    // false when there is none.
+    bool Invoke(int id) const;
 };
 
 // The program's table (empty until the main frame fills it).

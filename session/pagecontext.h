@@ -10,6 +10,7 @@ namespace orv {
 
 struct CDeviceSession;
 struct CTuningNode;
+class CTopologyDoc;
 
 class IPageContext {
 public:
@@ -19,6 +20,11 @@ public:
     virtual CDeviceSession& Session() = 0;
     // The node selected in the tree, read at each action (null when none).
     virtual CTuningNode* SelectedNode() = 0;
+    // The topology document: the selection, the mode, the modified flag, the alias node (null
+    // where there is none, as in a page's own tests).
+    virtual CTopologyDoc* Topology() { return nullptr; }
+    // The tree's Alias command on node (the alias and icon dialog; the tree follows the change).
+    virtual void EditNodeAlias(CTuningNode* /*node*/) {}
     // The topology is hand-built (its nodes speak the text protocol).
     virtual bool ManualTopology() const = 0;
     // Marks the topology changed (a node's setting or alias was edited).
@@ -42,6 +48,9 @@ public:
     virtual void EnableSheet(bool enable) = 0;
     // Shows text in the status bar's message pane (empty: back to "Ready").
     virtual void SetStatusText(const std::string& text) = 0;
+    // Moves the status bar's progress bar (0..100) for a page's own long action on the UI
+    // thread; it goes where a job's reports go. A job reports through its IJobReport instead.
+    virtual void ShowProgress(int /*pos*/) {}
     // Runs apply-to-all from the selected node (bMode as the menu gives it); true when it started.
     virtual bool ApplyAllDevices(uint8_t bMode, int iValue) = 0;
     // Restarts the selected device and reads it again (the main view's Reboot); 1 when done.

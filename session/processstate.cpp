@@ -16,7 +16,6 @@
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
-#include "session/progress.h"
 
 namespace orv {
 
@@ -42,9 +41,6 @@ void ResetProcessState() {
     g_bWorkerBusy = 0;
     g_bLanSetupBusy = 0;
     g_bDeviceWaitBusy = 0;
-    g_iProgressPos = 0;
-    g_pProgressCtrl = nullptr;
-    g_bProgressRunning = 0;
     Commands().Clear();
     SetBeforeRenameHook(nullptr);
     SetWriteFaultHook(nullptr);

@@ -2,21 +2,30 @@
 
 namespace orv {
 
-std::atomic<unsigned> g_iProgressPos{0};
-std::atomic<IProgressCtrl*> g_pProgressCtrl{nullptr};
-std::atomic<int> g_bProgressRunning{0};
-
-void SetProgressBar(int pos) {
-    if (IProgressCtrl* bar = g_pProgressCtrl.load())
-        bar->SetPos(pos);
+void ProgressSteps::Show(int pos) {
+    if (m_report)
+        m_report->Progress(pos);
 }
 
-void StepProgress() {
-    if (!g_pProgressCtrl.load() || g_bProgressRunning.load() != 1)
-        return;
-    SetProgressBar(static_cast<int>(g_iProgressPos.load() / 4));
-    unsigned pos = g_iProgressPos.load() + 1;
-    g_iProgressPos = pos > 400 ? 0 : pos;
+void ProgressSteps::Step() {
+    Show(static_cast<int>(m_pos / 4));
+    const unsigned pos = m_pos + 1;
+    m_pos = pos > 400 ? 0 : pos;
+}
+
+void ProgressSteps::DetectStep(unsigned step) {
+    Show(static_cast<int>(m_pos));
+    const unsigned pos = m_pos + step;
+    m_pos = pos > 100 ? 0 : pos;
+}
+
+void ProgressSteps::Sweep(const std::function<void()>& pause) {
+    while (m_pos <= 100) {
+        Show(static_cast<int>(m_pos));
+        m_pos += 4;
+        if (pause)
+            pause();
+    }
 }
 
 } // namespace orv

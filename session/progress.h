@@ -1,24 +1,34 @@
 #pragma once
-// The progress bar as the workers see it, and the one progress state shared by detection, the
-// hand-built construction and apply-to-all (one of them at a time).
-#include <atomic>
+// How detection, apply-to-all and the hand-built construction move the status bar's progress
+// bar: through the job report of their run, the one way a job shows progress. The positions
+// run as the bar has always run for them: the slow animation (a quarter of a position per step,
+// wrapping above 400), the detection's coarser steps (wrapping above 100) and the closing sweep
+// up to 100. Each run counts its own positions; nothing is shared between runs.
+#include "session/jobrunner.h"
+
+#include <functional>
 
 namespace orv {
 
-class IProgressCtrl {
+class ProgressSteps {
 public:
-    virtual ~IProgressCtrl() = default;
-    // May be called from any thread.
-    virtual void SetPos(int pos) = 0;
+    // report may be null: the positions are counted and nothing is shown.
+    explicit ProgressSteps(IJobReport* report) : m_report(report) {}
+
+    unsigned Pos() const { return m_pos; }
+    // One step of the slow animation: bar := pos / 4, pos grows by 1 and wraps to 0 above 400.
+    void Step();
+    // One step of the detection: bar := pos, then pos grows by step and wraps to 0 above 100.
+    void DetectStep(unsigned step);
+    // The closing sweep: while pos is at most 100, bar := pos and pos grows by 4; pause (may be
+    // empty) runs after each.
+    void Sweep(const std::function<void()>& pause = {});
+    // The bar at pos (0..100).
+    void Show(int pos);
+
+private:
+    IJobReport* m_report;
+    unsigned m_pos = 0;
 };
-
-extern std::atomic<unsigned> g_iProgressPos;
-extern std::atomic<IProgressCtrl*> g_pProgressCtrl;
-extern std::atomic<int> g_bProgressRunning;
-
-// Sets the shared bar, when there is one.
-void SetProgressBar(int pos);
-// One step of the slow animation: bar := pos / 4, pos grows by 1 and wraps to 0 above 400.
-void StepProgress();
 
 } // namespace orv

@@ -8,6 +8,7 @@
 #include "link/socketport.h"
 #include "link/tcframe.h"
 #include "platform/trace.h"
+#include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
@@ -33,7 +34,6 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -132,6 +132,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_pLeftView->m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
+    // The tree shows the document; the main view, the pages and this frame reach it through the
+    // page context.
+    m_pMainView->SetTopology(m_pLeftView->SharedDoc(), m_pLeftView);
     const int treeWidth = g_Setting.TreePaneWidth & 0x1FFF;
     m_iTreePaneWidth = treeWidth ? treeWidth : 360;
     m_Splitter->setSizes({m_iTreePaneWidth, 660});
@@ -168,14 +171,17 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
         else
             statusBar()->showMessage(QString::fromStdString(text));
     };
-    m_pMainView->SetStatusControls(m_LinkIcon, m_Progress);
+    m_pMainView->SetStatusControls(m_LinkIcon);
+    // A page's own progress goes where the jobs' reports go: one way to the bar.
+    m_pMainView->m_pfnProgress = [this](int pos) { m_pJobReceiver->OnJobProgress(pos); };
     m_pMainView->OnInitialUpdate();
+    // The commands' states (the toolbar's too) follow what they depend on when it changes: the
+    // selection, the topology and its mode, the link, the busy flags (OnBusyChanged) and every
+    // command run; nothing polls.
     connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
             &CMainFrame::UpdateCommandStates);
-    // The toolbar has no "about to show": its state follows a short timer as well.
-    m_pUpdateTimer = new QTimer(this);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
-    m_pUpdateTimer->start(250);
+    m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
+    m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
     g_pMainFrame = this;
 }
@@ -185,7 +191,13 @@ CMainFrame::~CMainFrame() {
         g_pMainFrame = nullptr;
     ShowBusyState(false);
     Commands().Clear();
-    // The main view joins the running job; the tree goes after it; the runner outlives both.
+    // The main view joins the running job, the tree goes before it, the runner outlives both:
+    // from here on the main view has the document alone.
+    if (m_pMainView && m_pLeftView) {
+        Doc().Unwatch(m_iDocWatch);
+        m_pMainView->m_pfnLinkChanged = nullptr;
+        m_pMainView->SetTopology(m_pLeftView->SharedDoc(), nullptr);
+    }
     delete m_Splitter;
     m_Splitter = nullptr;
     m_pJobs.reset();
@@ -367,6 +379,18 @@ QLabel* CMainFrame::Pane(int paneId) const {
     return it == m_panes.end() ? nullptr : it->second;
 }
 
+CTopologyDoc& CMainFrame::Doc() const {
+    return *m_pMainView->Topology();
+}
+
+CMyTreeCtrl* CMainFrame::Tree() const {
+    return m_pLeftView->m_tree;
+}
+
+uint8_t CMainFrame::SelectedType() const {
+    return Doc().m_bSelectedNodeType;
+}
+
 bool CMainFrame::TreeCommandAvailable(int column) {
     if (!m_pLeftView)
         return false;
@@ -398,8 +422,16 @@ void CMainFrame::RegisterCommands() {
     table.Clear();
     for (const auto& [id, action] : m_actions) {
         const int command = id;
+        table.Set(command, {}, [this, command] { return CommandEnabled(command); });
+    }
+    for (auto& [id, run] : CommandHandlers()) {
+        const int command = id;
         table.Set(
-            command, [this, command] { OnCommand(command); },
+            command,
+            [this, handler = std::move(run)] {
+                handler();
+                UpdateCommandStates();
+            },
             [this, command] { return CommandEnabled(command); });
     }
 }
@@ -415,6 +447,20 @@ void CMainFrame::UpdateCommandStates() {
         if (QAction* a = Action(id))
             a->setEnabled(CommandEnabled(id));
     UpdatePanes();
+}
+
+void CMainFrame::QueueCommandStates() {
+    // A change inside an edit: the states are read once it is over.
+    if (m_bStatesQueued)
+        return;
+    m_bStatesQueued = true;
+    QPointer<CMainFrame> self(this);
+    PostToUiThread([self] {
+        if (!self)
+            return;
+        self->m_bStatesQueued = false;
+        self->UpdateCommandStates();
+    });
 }
 
 bool CMainFrame::RefusedWhileBusy(int id) {
@@ -434,8 +480,8 @@ void CMainFrame::OnBusyChanged() {
 
 void CMainFrame::UpdatePanes() {
     // Product code of the selected node; kept as it was when nothing is selected.
-    if (m_pLeftView && m_pLeftView->m_pThisPictureNode) {
-        const uint8_t* code = m_pLeftView->m_pThisPictureNode->m_NodeDescX.Product_Code;
+    if (m_pLeftView && Doc().m_pThisPictureNode) {
+        const uint8_t* code = Doc().m_pThisPictureNode->m_NodeDescX.Product_Code;
         QString text;
         for (int i = 0; i < 8; ++i)
             text += code[i] >= 0x20 && code[i] < 0x7F ? QChar(code[i]) : QChar(' ');
@@ -485,8 +531,8 @@ void CMainFrame::OnDisplayAddress(int id) {
     if (m_pDisplayAddressMenu)
         for (QAction* a : m_pDisplayAddressMenu->actions())
             a->setChecked(a->data().toInt() == id);
-    if (m_pLeftView->m_bManualTopology) {
-        tree->RefreshTNodeText(m_pLeftView->m_pRootTNode.get());
+    if (Doc().m_bManualTopology) {
+        tree->RefreshTNodeText(Doc().m_pRootTNode.get());
         tree->RefreshAllGNodeTexts();
     }
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
@@ -494,7 +540,7 @@ void CMainFrame::OnDisplayAddress(int id) {
 }
 
 bool CMainFrame::SaveModifiedTopology() {
-    if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
+    if (!m_pLeftView || !Doc().m_bTopologyModified)
         return true;
     const MsgResult answer = GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None,
                                                   MsgButtons::SaveDontSaveCancel);
@@ -509,11 +555,11 @@ bool CMainFrame::SaveModifiedTopology() {
     }
     if (m_pLeftView->SaveTopologyFile() == 0)
         return true; // nothing to save
-    return m_pLeftView->m_bTopologyModified == 0;
+    return Doc().m_bTopologyModified == 0;
 }
 
 void CMainFrame::RefreshDisplayAddressItem() {
-    m_actions[ID_DISPLAY_ADDRESS]->setEnabled(m_pLeftView->m_bManualTopology != 0);
+    m_actions[ID_DISPLAY_ADDRESS]->setEnabled(Doc().m_bManualTopology != 0);
 }
 
 void CMainFrame::OnLanguageMode(uint8_t mode) {
@@ -526,158 +572,152 @@ void CMainFrame::OnCommunicationPort() {
     dlg.exec();
 }
 
-void CMainFrame::OnCommand(int id) {
-    const bool busy = AnyWorkerBusy();
-    CMyTreeCtrl* tree = m_pLeftView->m_tree;
-    const uint8_t type = tree->m_bSelectedNodeType;
-    switch (id) {
-    case ID_OPEN_DEVICE:
+// What each command does, as the command table holds it. A handler keeps its own guards: a
+// command reached from a stale menu or a test does nothing where it must not.
+std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers() {
+    std::vector<std::pair<int, std::function<void()>>> handlers;
+    auto add = [&handlers](int id, std::function<void()> run) {
+        handlers.emplace_back(id, std::move(run));
+    };
+    add(ID_OPEN_DEVICE, [this] {
         // Nothing may replace or read the topology under a worker.
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
         m_pLeftView->OpenTopologyFile(1);
         RefreshDisplayAddressItem();
-        break;
-    case ID_SAVE_DEVICE:
+    });
+    add(ID_SAVE_DEVICE, [this] {
         if (g_bWorkerBusy)
             return;
         m_pLeftView->SaveTopologyFile();
-        break;
-    case ID_SAVE_DEVICE_AS:
+    });
+    add(ID_SAVE_DEVICE_AS, [this] {
         if (g_bWorkerBusy)
             return;
         m_pLeftView->SaveTopologyFileAs();
-        break;
-    case ID_NEW_DEVICE:
+    });
+    add(ID_NEW_DEVICE, [this] {
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
         m_pLeftView->CreateNewTopology();
         RefreshDisplayAddressItem();
-        break;
-    case ID_FILE_NEW:
+    });
+    add(ID_FILE_NEW, [this] {
         // Both views start over: the tree reopens the topology file of the settings.
-        if (busy || !SaveModifiedTopology())
+        if (AnyWorkerBusy() || !SaveModifiedTopology())
             return;
         m_pLeftView->OnInitialUpdate();
         m_pMainView->OnInitialUpdate();
         RefreshDisplayAddressItem();
-        break;
-    case ID_ADD_NEW_DEVICE:
-        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+    });
+    add(ID_ADD_NEW_DEVICE, [this] {
+        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
             return;
-        tree->AddNewDevice(m_pLeftView->m_pThisPictureNode);
-        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
-        break;
-    case ID_REMOVE_DEVICE:
-        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+        Tree()->AddNewDevice(Doc().m_pThisPictureNode);
+        Tree()->SetParentPortMask(Doc().m_pThisPictureNode);
+    });
+    add(ID_REMOVE_DEVICE, [this] {
+        if (AnyWorkerBusy() || (SelectedType() != 0 && SelectedType() != 3) ||
+            !Doc().m_pThisPictureNode)
             return;
-        tree->RemoveDevice(m_pLeftView->m_pThisPictureNode);
-        tree->SetParentPortMask(m_pLeftView->m_pThisPictureNode);
-        break;
-    case ID_COPY_DEVICE:
-        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+        Tree()->RemoveDevice(Doc().m_pThisPictureNode);
+        Tree()->SetParentPortMask(Doc().m_pThisPictureNode);
+    });
+    add(ID_COPY_DEVICE, [this] {
+        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
             return;
-        tree->CopyDevice(m_pLeftView->m_pThisPictureNode);
-        if (tree->m_bCurrentMenuType < kMenuTypeCount)
-            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
-                tree->m_pCopiedNode ? 1 : 0;
-        break;
-    case ID_PARSE_DEVICE:
-        if (busy)
+        Tree()->CopyDevice(Doc().m_pThisPictureNode);
+        if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
+            Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
+                Doc().m_pCopiedNode ? 1 : 0;
+    });
+    add(ID_PARSE_DEVICE, [this] {
+        if (AnyWorkerBusy())
             return;
-        if (type == 0 && m_pLeftView->m_pThisPictureNode)
-            tree->ParseDevice(m_pLeftView->m_pThisPictureNode);
-        if (tree->m_bCurrentMenuType < kMenuTypeCount)
-            tree->m_bMenuItemEnabled[tree->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
-        break;
-    case ID_EDIT_ALIAS:
-        if (busy || type == 1)
+        if (SelectedType() == 0 && Doc().m_pThisPictureNode)
+            Tree()->ParseDevice(Doc().m_pThisPictureNode);
+        if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
+            Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
+    });
+    add(ID_EDIT_ALIAS, [this] {
+        if (AnyWorkerBusy() || SelectedType() == 1)
             return;
-        if (type == 2) {
-            if (m_pLeftView->m_pSelectedGroup)
-                tree->EditGNodeAlias(m_pLeftView->m_pSelectedGroup);
-        } else if (m_pLeftView->m_pThisPictureNode) {
-            tree->EditTNodeAlias(m_pLeftView->m_pThisPictureNode);
+        if (SelectedType() == 2) {
+            if (Doc().m_pSelectedGroup)
+                Tree()->EditGNodeAlias(Doc().m_pSelectedGroup);
+        } else if (Doc().m_pThisPictureNode) {
+            Tree()->EditTNodeAlias(Doc().m_pThisPictureNode);
         }
-        break;
-    case ID_JOIN_GROUP:
-        if (busy || type != 0 || !m_pLeftView->m_pThisPictureNode)
+    });
+    add(ID_JOIN_GROUP, [this] {
+        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
             return;
-        tree->JoinGroup(m_pLeftView->m_pThisPictureNode);
-        m_pLeftView->m_bTopologyModified = 1;
-        break;
-    case ID_QUIT_GROUP:
-        if (busy || (type != 0 && type != 3) || !m_pLeftView->m_pThisPictureNode)
+        Tree()->JoinGroup(Doc().m_pThisPictureNode);
+        Doc().SetModified();
+    });
+    add(ID_QUIT_GROUP, [this] {
+        if (AnyWorkerBusy() || (SelectedType() != 0 && SelectedType() != 3) ||
+            !Doc().m_pThisPictureNode)
             return;
-        tree->QuitGroup(m_pLeftView->m_pThisPictureNode);
-        m_pLeftView->m_bTopologyModified = 1;
-        break;
-    case ID_APPLY_ALL_DEVICES:
-        if (busy)
+        Tree()->QuitGroup(Doc().m_pThisPictureNode);
+        Doc().SetModified();
+    });
+    add(ID_APPLY_ALL_DEVICES, [this] {
+        if (AnyWorkerBusy())
             return;
-        if (type == 2 && m_pLeftView->m_pSelectedGroup)
+        if (SelectedType() == 2 && Doc().m_pSelectedGroup)
             m_pMainView->ApplyAllDevices(2, 0);
-        else if (type == 0 && m_pLeftView->m_pThisPictureNode)
+        else if (SelectedType() == 0 && Doc().m_pThisPictureNode)
             m_pMainView->ApplyAllDevices(0, 1);
-        break;
-    case ID_DETECT_DEVICE:
-        if (busy || !SaveModifiedTopology())
+    });
+    add(ID_DETECT_DEVICE, [this] {
+        if (AnyWorkerBusy() || !SaveModifiedTopology())
             return;
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
-        break;
-    case ID_CONNECT_DEVICE:
-        if (busy || type == 1 || type == 2)
+    });
+    add(ID_CONNECT_DEVICE, [this] {
+        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
             return;
         update();
         m_pMainView->AcquireDevice(0);
-        break;
-    case ID_DISCONNECT_DEVICE:
-        if (busy || type == 1 || type == 2)
+    });
+    add(ID_DISCONNECT_DEVICE, [this] {
+        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
             return;
         update();
         TcSetPortMode(0, 1);
         ConClose();
         m_pMainView->DestroyPropPage();
-        break;
-    case ID_REBOOT_DEVICE:
-        if (busy || type == 1 || type == 2)
+    });
+    add(ID_REBOOT_DEVICE, [this] {
+        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
             return;
         if (m_pMainView->HasSheet())
             m_pMainView->RebootDevice();
-        break;
-    case ID_COMMUNICATION_PORT:
-        if (busy)
+    });
+    add(ID_COMMUNICATION_PORT, [this] {
+        if (AnyWorkerBusy())
             return;
         OnCommunicationPort();
-        break;
-    case ID_LANGUAGE_AUTO:
-        OnLanguageMode(kLanguageModeAuto);
-        break;
-    case ID_LANGUAGE_ENGLISH:
-        OnLanguageMode(0);
-        break;
-    case ID_LANGUAGE_SIMPLIFIED:
-        OnLanguageMode(2);
-        break;
-    case ID_LANGUAGE_TRADITIONAL:
-        OnLanguageMode(1);
-        break;
-    case ID_APP_EXIT:
-        close();
-        break;
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        NextPane();
-        break;
-    case ID_APP_ABOUT:
+    });
+    add(ID_LANGUAGE_AUTO, [this] { OnLanguageMode(kLanguageModeAuto); });
+    add(ID_LANGUAGE_ENGLISH, [this] { OnLanguageMode(0); });
+    add(ID_LANGUAGE_SIMPLIFIED, [this] { OnLanguageMode(2); });
+    add(ID_LANGUAGE_TRADITIONAL, [this] { OnLanguageMode(1); });
+    add(ID_APP_EXIT, [this] { close(); });
+    add(ID_NEXT_PANE, [this] { NextPane(); });
+    add(ID_PREV_PANE, [this] { NextPane(); });
+    add(ID_APP_ABOUT, [this] {
         if (m_onAbout)
             m_onAbout();
-        break;
-    default:
-        break; // the toggles act through their own connections
-    }
-    UpdateCommandStates();
+    });
+    return handlers;
+}
+
+void CMainFrame::OnCommand(int id) {
+    // The handler alone, whatever the enabling rule says (the handlers guard themselves).
+    Commands().Invoke(id);
 }
 
 // A running programming job or LAN setup is paused and the user asked; OK stops it and waits

@@ -11,16 +11,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QMenu;
 class QSplitter;
-class QTimer;
 
 namespace orv {
 
 class CLanguageSupport;
 class CLeftView;
+class CMyTreeCtrl;
+class CTopologyDoc;
 class CMainView;
 class JobRunner;
 class CJobStatus;
@@ -42,6 +45,8 @@ public:
     CStatusProgress* Progress() const { return m_Progress; }
     CLeftView* LeftView() const { return m_pLeftView; }
     CMainView* MainView() const { return m_pMainView; }
+    // The topology document, as the main view gives it to every page.
+    CTopologyDoc& Doc() const;
     // The menu or toolbar action of a command id, or null.
     QAction* Action(int id) const;
     QLabel* Pane(int paneId) const;
@@ -56,9 +61,12 @@ public:
     static int ToolImageSize(int dpiScale);
 
     // Command handlers.
+    // Runs the handler of a command (the table's; its enabling rule is not asked).
     void OnCommand(int id);
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
+    // UpdateCommandStates once the current handler is over (for a change in the middle of one).
+    void QueueCommandStates();
     // A job started or ended: the commands and page controls that the busy rule refuses are
     // shown disabled while it runs. The job runner's start and end come here, and only here.
     void OnBusyChanged();
@@ -99,6 +107,11 @@ private:
     void OnCommunicationPort();
     void UpdatePanes();
     bool TreeCommandAvailable(int column);
+    // Each command's handler, as RegisterCommands puts it in the command table.
+    std::vector<std::pair<int, std::function<void()>>> CommandHandlers();
+    CMyTreeCtrl* Tree() const;
+    // What the selection is (the document's m_bSelectedNodeType).
+    uint8_t SelectedType() const;
     // The enabling rule of a command, as the command table and the menus see it.
     bool CommandEnabled(int id);
     // Fills the program's command table with every command of the menus and the toolbar.
@@ -115,7 +128,8 @@ private:
     std::map<int, QAction*> m_actions;
     QMenu* m_pActionsMenu = nullptr;
     QMenu* m_pLanguageMenu = nullptr;
-    QTimer* m_pUpdateTimer = nullptr;
+    int m_iDocWatch = 0;
+    bool m_bStatesQueued = false;
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
     std::unique_ptr<CJobStatus> m_pJobReceiver;

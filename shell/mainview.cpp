@@ -9,16 +9,16 @@
 #include "pages/core/applyworker.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
+#include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/devicecall.h"
 #include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "shell/propsht.h"
-#include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "topology/core/detectworker.h"
 #include "topology/core/nodetable.h"
-#include "topology/leftview.h"
+#include "widgets/dpiscale.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -43,26 +43,7 @@ const KeyedText g_RebootStatusText[] = {
 };
 // clang-format on
 
-namespace {
-
-// The status-bar progress bar as the workers see it (its setter is safe from any thread).
-class StatusProgressSink : public IProgressCtrl {
-public:
-    explicit StatusProgressSink(CStatusProgress* bar) : m_bar(bar) {}
-    void SetPos(int pos) override {
-        if (m_bar)
-            m_bar->SetPos(pos);
-    }
-
-private:
-    CStatusProgress* m_bar;
-};
-
-CTuningNode* SelectedTreeNode() {
-    return g_pLeftView ? g_pLeftView->m_pThisPictureNode : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
     setObjectName("MainView");
@@ -73,10 +54,6 @@ CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidg
 
 CMainView::~CMainView() {
     JoinWorker();
-    // The workers' shared bar must not outlive the sink it points to.
-    IProgressCtrl* sink = m_pProgressSink.get();
-    if (sink)
-        g_pProgressCtrl.compare_exchange_strong(sink, nullptr);
     if (m_pLinkIcon) {
         SetLinkHooks({});
         SetLinkWaitHook(nullptr);
@@ -87,7 +64,7 @@ CMainView::~CMainView() {
 }
 
 int CMainView::DpiScaleFor(int dpi) {
-    return CLeftView::DpiScaleFor(dpi);
+    return orv::DpiScaleFor(dpi);
 }
 
 QRect CMainView::ScaleRect(const QRect& r) const {
@@ -95,10 +72,23 @@ QRect CMainView::ScaleRect(const QRect& r) const {
                  QPoint(ScaleByDpi(r.right()), ScaleByDpi(r.bottom())));
 }
 
-void CMainView::SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress) {
+void CMainView::SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view) {
+    m_pDoc = doc ? std::move(doc) : std::make_shared<CTopologyDoc>();
+    m_pTreeView = view;
+}
+
+void CMainView::EditNodeAlias(CTuningNode* node) {
+    if (m_pTreeView && node)
+        m_pTreeView->EditAlias(node);
+}
+
+void CMainView::SetStatusControls(CStatusStatic* linkIcon) {
     m_pLinkIcon = linkIcon;
-    m_pProgress = progress;
-    m_pProgressSink = std::make_unique<StatusProgressSink>(progress);
+}
+
+void CMainView::ShowProgress(int pos) {
+    if (m_pfnProgress)
+        m_pfnProgress(pos);
 }
 
 void CMainView::OnInitialUpdate() {
@@ -129,12 +119,21 @@ void CMainView::CreateFrameBars() {
     }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    // The link icon follows every device command, from whichever thread runs it.
+    // The link icon follows every device command, from whichever thread runs it; when one ends,
+    // what follows the link (the port pane, the commands' states) is told once on the UI thread.
     CStatusStatic* icon = m_pLinkIcon;
-    SetLinkHooks({[] { return g_pLeftView && g_pLeftView->m_bManualTopology != 0; },
-                  [icon](bool busy) {
+    QPointer<CMainView> self(this);
+    SetLinkHooks({[doc = m_pDoc] { return doc->m_bManualTopology != 0; },
+                  [icon, self, pending = m_pLinkChangePending](bool busy) {
                       if (icon)
                           icon->SetBusy(busy);
+                      if (busy || pending->exchange(true))
+                          return;
+                      PostToUiThread([self, pending] {
+                          pending->store(false);
+                          if (self && self->m_pfnLinkChanged)
+                              self->m_pfnLinkChanged();
+                      });
                   }});
     // While the UI thread waits for a device the window keeps painting and its timers run; the
     // user's input waits, and the busy rule turns away any device command meanwhile.
@@ -145,10 +144,7 @@ void CMainView::CreateFrameBars() {
     });
     if (m_pLinkIcon)
         m_pLinkIcon->SetBusy(false);
-    if (m_pProgress) {
-        m_pProgress->SetRange(0, 100);
-        m_pProgress->SetPos(0);
-    }
+    ShowProgress(0);
     LayoutCanvas();
 }
 
@@ -199,16 +195,15 @@ void CMainView::JoinWorker() {
 }
 
 CTuningNode* CMainView::SelectedNode() {
-    return SelectedTreeNode();
+    return m_pDoc->m_pThisPictureNode;
 }
 
 bool CMainView::ManualTopology() const {
-    return g_pLeftView && g_pLeftView->m_bManualTopology;
+    return m_pDoc->m_bManualTopology;
 }
 
 void CMainView::SetTopologyModified() {
-    if (g_pLeftView)
-        g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
 }
 
 int CMainView::OpenLink() {
@@ -297,7 +292,7 @@ int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
 }
 
 void CMainView::DetectDevice() {
-    if (AnyWorkerBusy() || !g_pLeftView)
+    if (AnyWorkerBusy() || !m_pTreeView)
         return;
     // One box for the whole action, whatever the tries met.
     std::string failure;
@@ -309,10 +304,9 @@ void CMainView::DetectDevice() {
             ShowMessage(failure, MsgIcon::Stop);
         return;
     }
-    g_pLeftView->ClearTopology();
-    g_pLeftView->m_bManualTopology = 0;
+    m_pTreeView->EmptyTopology();
     // Whatever the walk finds is no save of the current file: the first Save asks for a name.
-    g_pLeftView->m_tpgOrigin = TpgOrigin::Made;
+    m_pDoc->StartMade(false);
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
@@ -321,18 +315,17 @@ void CMainView::DetectDevice() {
         return;
     }
     DestroyPropPage();
-    g_pLeftView->ClearTopology();
-    g_pLeftView->m_bManualTopology = 0;
-    g_pLeftView->RebuildPopupMenu();
-    g_pLeftView->m_pThisPictureNode = nullptr;
+    m_pTreeView->EmptyTopology();
+    m_pDoc->SetManual(false);
+    m_pTreeView->RebuildMenu();
+    m_pDoc->Select(nullptr);
 
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
     param->pDetectRoot->m_NodeDescX = root; // names the device should it fall silent
-    param->pProgress = m_pProgressSink.get();
     EnableSheet(false);
-    g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
     QPointer<CMainView> self(this);
     m_bJobStoppable = true;
     StartJob(
@@ -357,14 +350,13 @@ void CMainView::DetectDevice() {
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
                            const std::string& silentDevice, bool stopped) {
     SetStatusText({});
-    if (m_pProgress)
-        m_pProgress->SetPos(0);
+    ShowProgress(0);
     // A stopped walk (the window is closing) shows nothing more and installs nothing.
     if (stopped)
         return;
     // What was read stays in the tree; a lost link is reported as the failure it is.
-    if (g_pLeftView)
-        g_pLeftView->InstallTopology(std::move(root));
+    if (m_pTreeView)
+        m_pTreeView->ShowTopology(std::move(root));
     EnableSheet(true);
     if (linkError)
         GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
@@ -380,32 +372,32 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
 }
 
 bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
-    if (AnyWorkerBusy() || !g_pLeftView)
+    if (AnyWorkerBusy() || !m_pTreeView)
         return false;
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return false;
-    CTuningNode* node = SelectedTreeNode();
+    CTuningNode* node = SelectedNode();
     if (!node)
         return false;
     // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
-    g_pLeftView->m_bManualTopology = 1;
-    g_pLeftView->RebuildPopupMenu();
+    m_pDoc->SetManual(true);
+    m_pTreeView->RebuildMenu();
     const CGroupNode* chain = nullptr;
     if (bMode == 2) {
-        if (!g_pLeftView->m_pSelectedGroup)
+        if (!m_pDoc->m_pSelectedGroup)
             return false;
-        chain = g_pLeftView->m_pSelectedGroup->m_pNext;
+        chain = m_pDoc->m_pSelectedGroup->m_pNext;
     } else if (bMode != 0) {
-        if (!g_pLeftView->m_pSelectedGNode)
+        if (!m_pDoc->m_pSelectedGNode)
             return false;
-        chain = g_pLeftView->m_pSelectedGNode->m_pNext;
+        chain = m_pDoc->m_pSelectedGNode->m_pNext;
     }
     // The run reads copies: the topology may change under it without harm, and no file of the
     // view is held open for it.
-    std::shared_ptr<ApplyWorkerParam> param = MakeApplyWorkerParam(
-        bMode, bMode == 0 ? node : nullptr, chain, iValue, m_pProgressSink.get());
+    std::shared_ptr<ApplyWorkerParam> param =
+        MakeApplyWorkerParam(bMode, bMode == 0 ? node : nullptr, chain, iValue);
     EnableSheet(false);
-    g_pLeftView->m_bTopologyModified = 1;
+    m_pDoc->SetModified();
     QPointer<CMainView> self(this);
     const bool started = StartJob(
         kApplyAllJobName, &g_bWorkerBusy,
@@ -423,14 +415,13 @@ void CMainView::OnApplied(const JobEnd& end) {
     if (end.iMessageRow)
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
     EnableSheet(true);
-    if (m_pProgress)
-        m_pProgress->SetPos(0);
+    ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 
 void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     ORV_TRACE("CMyTreeCtrl::AcquireDevice\r\n");
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (!n)
         return;
     const uint8_t t = n->m_NodeDescX.Prod_Type;
@@ -499,7 +490,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 int CMainView::RebootDevice() {
     if (AnyWorkerBusy())
         return 0;
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
     NodeDescriptor desc;
@@ -613,8 +604,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_pSheet->setObjectName("PropSheet");
     m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
     m_pSheet->SetPageContext(this);
-    m_pSheet->AddControlPages(this, productType, SelectedNode(),
-                              g_pLeftView && g_pLeftView->m_bManualTopology);
+    m_pSheet->AddControlPages(this, productType, SelectedNode(), m_pDoc->m_bManualTopology);
     m_pSheet->show();
     QSize size = m_pSheet->size();
     if (!m_pSheet->m_rcSheetDestination.isEmpty())
@@ -652,7 +642,7 @@ void CMainView::DestroyPropPage() {
 }
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
-    CTuningNode* n = SelectedTreeNode();
+    CTuningNode* n = SelectedNode();
     if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
                !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
@@ -661,7 +651,7 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
             m_bWideSheet = false;
         } else if ((n->m_NodeDescX.bTotal_Source_Ports <= 8 &&
                     n->m_NodeDescX.bTotal_Sink_Ports <= 8) ||
-                   (g_pLeftView && g_pLeftView->m_bManualTopology)) {
+                   (m_pDoc->m_bManualTopology)) {
             m_bWideSheet = false;
         } else {
             m_bWideSheet = true;

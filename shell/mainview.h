@@ -8,6 +8,7 @@
 #include "session/devicesession.h"
 #include "session/jobrunner.h"
 #include "session/pagecontext.h"
+#include "topology/core/topologydoc.h"
 #include "topology/treehost.h"
 
 #include <QRect>
@@ -24,9 +25,7 @@ class QLabel;
 namespace orv {
 
 class CAllControlsSheet;
-class CStatusProgress;
 class CStatusStatic;
-class IProgressCtrl;
 
 inline constexpr int kTitleStripHeight = 36;
 
@@ -36,8 +35,11 @@ public:
     explicit CMainView(QWidget* parent = nullptr);
     ~CMainView() override;
 
-    // Binds the status-bar controls; the frame calls it before OnInitialUpdate.
-    void SetStatusControls(CStatusStatic* linkIcon, CStatusProgress* progress);
+    // Shares the topology document and the tree view that shows it (the frame calls it before
+    // OnInitialUpdate); a view alone has an empty document of its own.
+    void SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view);
+    // Binds the status bar's link icon; the frame calls it before OnInitialUpdate.
+    void SetStatusControls(CStatusStatic* linkIcon);
     void OnInitialUpdate();
 
     void DetectDevice();
@@ -69,6 +71,8 @@ public:
     // The page context.
     CDeviceSession& Session() override { return m_Session; }
     CTuningNode* SelectedNode() override;
+    CTopologyDoc* Topology() override { return m_pDoc.get(); }
+    void EditNodeAlias(CTuningNode* node) override;
     bool ManualTopology() const override;
     void SetTopologyModified() override;
     int OpenLink() override;
@@ -77,10 +81,15 @@ public:
                   JobEndHandler onEnd) override;
     JobRunner& Jobs() override;
     void SetStatusText(const std::string& text) override;
+    void ShowProgress(int pos) override;
     // The frame's job runner (the frame owns it; a view alone has its own).
     void SetJobRunner(JobRunner* runner) { m_pJobs = runner; }
     // Where SetStatusText goes (the frame's message pane).
     std::function<void(const std::string&)> m_pfnStatusText;
+    // Where ShowProgress goes: where the jobs' reports go (the frame's job status).
+    std::function<void(int)> m_pfnProgress;
+    // Called on the UI thread after a device command ended (the link may have opened or closed).
+    std::function<void()> m_pfnLinkChanged;
     QRect ScaleRect(const QRect& r) const;
     static int DpiScaleFor(int logicalDpiX);
     // Waits for the running job's thread to end.
@@ -92,7 +101,6 @@ public:
     uint8_t (*m_pTreeBuff)[27] = nullptr;
     CAllControlsSheet* m_pSheet = nullptr;
     CStatusStatic* m_pLinkIcon = nullptr;
-    CStatusProgress* m_pProgress = nullptr;
     int m_bSheetCreated = 0;
     uint8_t m_bProductType = 255;
     int m_iPropSheetCx = 0;
@@ -124,9 +132,12 @@ private:
 
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
-    std::unique_ptr<IProgressCtrl> m_pProgressSink;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
+    std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
+    ITopologyView* m_pTreeView = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_pLinkChangePending =
+        std::make_shared<std::atomic<bool>>(false);
     bool m_bWideSheet = false;
     std::atomic<bool> m_bJobStoppable{false};
 };

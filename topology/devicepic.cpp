@@ -4,7 +4,6 @@
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
-#include "topology/leftview.h"
 #include "topology/usericondlg.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -50,9 +49,7 @@ constexpr uint32_t kFirstButtonHighlight = 0x00FFF1D5;
 // The hand-built exchange: a device's or group's icon and alias, never a stored port name.
 PORT_ALIAS g_AliasScratch;
 
-bool ManualTopology() {
-    return g_pLeftView && g_pLeftView->m_bManualTopology;
-}
+QIcon* g_pTreeDeviceIcons = nullptr;
 
 QString Text(int row) {
     return QString::fromUtf8(LocalText(g_DevicePicText, row));
@@ -60,18 +57,26 @@ QString Text(int row) {
 
 } // namespace
 
-PORT_ALIAS& AliasExchangeRecord() {
-    if (ManualTopology())
+QIcon* TreeDeviceIcons() {
+    return g_pTreeDeviceIcons;
+}
+
+void PublishTreeDeviceIcons(QIcon* icons) {
+    g_pTreeDeviceIcons = icons;
+}
+
+PORT_ALIAS& AliasExchangeRecord(bool manual) {
+    if (manual)
         return g_AliasScratch;
     const int side = (g_bAliasPort & 0x80) ? 1 : 0;
     return g_PortAlias[static_cast<size_t>(side * 16 + (g_bAliasPort & 0x0F))];
 }
 
-CDevicePic::CDevicePic(QWidget* parent) : QDialog(parent) {
+CDevicePic::CDevicePic(QWidget* parent, bool manual) : QDialog(parent), m_bManual(manual) {
     setObjectName("DevicePic");
     m_iDpiScale = DpiScaleFor(logicalDpiX());
-    if (g_pLeftView) {
-        m_phDeviceIcon = g_pLeftView->m_hDeviceIcon;
+    if (QIcon* icons = TreeDeviceIcons()) {
+        m_phDeviceIcon = icons;
     } else {
         for (int k = 0; k < kDevicePicIcons; ++k)
             m_ownIcons[k] = DeviceIcon(k);
@@ -82,9 +87,9 @@ CDevicePic::CDevicePic(QWidget* parent) : QDialog(parent) {
 
 CDevicePic::~CDevicePic() = default;
 
-bool CDevicePic::EditAlias(QWidget* parent, uint8_t aliasPort) {
+bool CDevicePic::EditAlias(QWidget* parent, uint8_t aliasPort, bool manual) {
     g_bAliasPort = aliasPort;
-    CDevicePic dlg(parent);
+    CDevicePic dlg(parent, manual);
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -168,7 +173,6 @@ void CDevicePic::OnInitDialog() {
     Control<QLabel>(this, kDevicePicUserLabelId)->setText(Text(3));
     m_pAlias->setMaxLength(kDevicePicAliasMax);
 
-    m_bManual = ManualTopology();
     const int side = m_bManual ? 0 : ((g_bAliasPort & 0x80) ? 1 : 0);
     const int port = g_bAliasPort & 0x0F;
     for (int k = 0; k < kDevicePicIcons - kDevicePicFirstUserIcon; ++k)
@@ -180,7 +184,7 @@ void CDevicePic::OnInitDialog() {
         m_pIconButton[0]->SetColors(kStdText, kFirstButtonFace, kStdHotText, kStdHotBkgnd);
         m_pIconButton[0]->SetButtonColors(kStdBorder, kFirstButtonHighlight);
     }
-    const PORT_ALIAS& record = AliasExchangeRecord();
+    const PORT_ALIAS& record = AliasExchangeRecord(m_bManual);
     // An icon beyond the 32 (a file written elsewhere) shows as the first.
     m_bSelectedIcon = record.bIcon < kDevicePicIcons ? record.bIcon : 0;
     m_pIconButton[m_bSelectedIcon]->EnableButtonColors(1);
@@ -238,7 +242,7 @@ void CDevicePic::EditUserIcon(int i) {
 void CDevicePic::accept() {
     if (!m_bInitDone)
         OnInitDialog();
-    PORT_ALIAS& record = AliasExchangeRecord();
+    PORT_ALIAS& record = AliasExchangeRecord(m_bManual);
     record.bIcon = m_bSelectedIcon;
     const std::u16string alias = m_pAlias->text().left(kDevicePicAliasMax).toStdU16String();
     record.szAlias.fill(0);

@@ -33,21 +33,27 @@ inline constexpr int kDevicePicIcons = 32;
 inline constexpr int kDevicePicFirstUserIcon = 20;
 inline constexpr int kDevicePicAliasMax = 18;
 
-// The record the dialog edits for g_bAliasPort: in a hand-built topology the scratch record,
-// otherwise port record side x 16 + port of g_PortAlias.
-PORT_ALIAS& AliasExchangeRecord();
+// The record the dialog edits for g_bAliasPort: in a hand-built topology (manual) the scratch
+// record, otherwise port record side x 16 + port of g_PortAlias.
+PORT_ALIAS& AliasExchangeRecord(bool manual);
+
+// The 32 device icons the tree view shows (0..19 built in, 20..31 the user's), which the alias
+// dialog edits and the pages show; null while there is no tree view. The tree view publishes
+// its icons for its lifetime.
+QIcon* TreeDeviceIcons();
+void PublishTreeDeviceIcons(QIcon* icons);
 
 class CDevicePic : public QDialog {
     Q_OBJECT
 public:
-    // Edits the record of g_bAliasPort; the icons are the tree view's (built-in ones when there
-    // is no tree view).
-    explicit CDevicePic(QWidget* parent = nullptr);
+    // Edits the record of g_bAliasPort (manual: the topology is hand-built); the icons are the
+    // tree view's (built-in ones when there is no tree view).
+    explicit CDevicePic(QWidget* parent, bool manual);
     ~CDevicePic() override;
 
     // For a page: sets g_bAliasPort to aliasPort and runs the dialog modally. True on Apply;
-    // AliasExchangeRecord() then holds the chosen icon and alias.
-    static bool EditAlias(QWidget* parent, uint8_t aliasPort);
+    // AliasExchangeRecord(manual) then holds the chosen icon and alias.
+    static bool EditAlias(QWidget* parent, uint8_t aliasPort, bool manual);
 
     // A click on icon button i (0..31).
     void SelectIcon(int i);

@@ -90,7 +90,8 @@ void CDeviceType::OnInitDialog() {
         for (const std::string& row : GroupRows(*m_pView->m_tree))
             m_pCombo->addItem(QString::fromStdString(row));
     } else {
-        for (const KindRow& row : DeviceKindRows(m_pView ? m_pView->m_pThisPictureNode : nullptr))
+        for (const KindRow& row :
+             DeviceKindRows(m_pView ? m_pView->Doc().m_pThisPictureNode : nullptr))
             m_pCombo->addItem(QString::fromUtf8(row.text));
     }
     m_pCombo->setCurrentIndex(m_pCombo->count() > 0 ? m_iSelectedRow : -1);
@@ -114,7 +115,7 @@ void CDeviceType::OnOK() {
         if (m_pView->m_bGroupMode == 1)
             m_pView->m_bSelectedKind = m_iSelectedRow;
         else
-            m_pView->m_bSelectedKind = KindOfRow(m_pView->m_pThisPictureNode, m_iSelectedRow);
+            m_pView->m_bSelectedKind = KindOfRow(m_pView->Doc().m_pThisPictureNode, m_iSelectedRow);
     }
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "platform/trace.h"
 #include "topology/core/handbuilt.h"
+#include "topology/devicepic.h"
 #include "topology/devicetype.h"
 #include "topology/treehost.h"
 #include "widgets/dpiscale.h"
@@ -11,8 +12,6 @@
 #include <QResizeEvent>
 
 namespace orv {
-
-CLeftView* g_pLeftView = nullptr;
 
 CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHost(host) {
     setObjectName("LeftView");
@@ -23,7 +22,7 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     m_iDpiScale = DpiScaleFor(logicalDpiX());
     m_tree = new CMyTreeCtrl(this);
     m_tree->setGeometry(rect());
-    g_pLeftView = this;
+    PublishTreeDeviceIcons(m_hDeviceIcon);
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
 }
@@ -32,10 +31,15 @@ CLeftView::~CLeftView() {
     // The groups go while their devices exist; the nodes before the tree's items, which the
     // tree deletes itself.
     m_tree->DeleteAllGNodes();
-    m_pThisPictureNode = nullptr;
-    m_pRootTNode.reset();
-    if (g_pLeftView == this)
-        g_pLeftView = nullptr;
+    // Whoever shares the document finds it empty (and is not told: the window is going).
+    m_pDoc->m_pThisPictureNode = nullptr;
+    m_pDoc->m_pSelectedGNode = nullptr;
+    m_pDoc->m_pSelectedGroup = nullptr;
+    m_pDoc->m_pAliasNode = nullptr;
+    m_pDoc->m_pCopiedNode = nullptr;
+    m_pDoc->m_pRootTNode.reset();
+    if (TreeDeviceIcons() == m_hDeviceIcon)
+        PublishTreeDeviceIcons(nullptr);
 }
 
 int CLeftView::DpiScaleFor(int dpi) {
@@ -44,22 +48,19 @@ int CLeftView::DpiScaleFor(int dpi) {
 
 CLeftView* CLeftView::ClearTopology() {
     // The sheet belongs to a node of this topology: it goes before the nodes do.
-    if (m_pHost && (m_pRootTNode || m_tree->m_pGroupRoot))
+    if (m_pHost && (m_pDoc->m_pRootTNode || m_tree->m_pGroupRoot))
         m_pHost->DestroyPropPage();
-    if (m_pRootTNode) {
-        m_tree->DeleteTNode(m_pRootTNode.get());
+    if (m_pDoc->m_pRootTNode) {
+        m_tree->DeleteTNode(m_pDoc->m_pRootTNode.get());
         m_tree->viewport()->update();
-        m_pRootTNode.reset();
-        m_pThisPictureNode = nullptr;
+        m_pDoc->m_pRootTNode.reset();
     }
     if (m_tree->m_pGroupRoot) {
         m_tree->DeleteAllGNodes();
         m_tree->viewport()->update();
     }
-    m_pSelectedGNode = nullptr;
-    m_pSelectedGroup = nullptr;
-    m_pAliasNode = nullptr;
     m_tree->CancelCopy();
+    m_pDoc->ClearSelection();
     return this;
 }
 
@@ -71,21 +72,20 @@ bool CLeftView::RunDeviceTypeDialog() {
 }
 
 int CLeftView::CreateNewTopology() {
-    CTuningNode* kept = m_pThisPictureNode;
-    m_pThisPictureNode = nullptr; // the dialog offers the root kinds
+    CTuningNode* kept = m_pDoc->m_pThisPictureNode;
+    m_pDoc->m_pThisPictureNode = nullptr; // the dialog offers the root kinds
     m_bGroupMode = 0;
     const bool chosen = RunDeviceTypeDialog();
-    m_pThisPictureNode = kept;
+    m_pDoc->m_pThisPictureNode = kept;
     if (!chosen)
         return 0;
     if (m_pHost)
         m_pHost->DestroyPropPage();
     ClearTopology();
     // What is shown from here on is no longer the current file's.
-    m_tpgOrigin = TpgOrigin::Made;
-    m_bManualTopology = 1;
+    m_pDoc->StartMade(true);
     RebuildPopupMenu();
-    m_pThisPictureNode = nullptr;
+    m_pDoc->m_pThisPictureNode = nullptr;
     const int kind = m_bSelectedKind;
     if (!IsRootKind(kind)) {
         ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
@@ -93,7 +93,7 @@ int CLeftView::CreateNewTopology() {
     }
     ORV_TRACE("CreateNewTopology: kind %d\r\n", kind);
     InstallTopology(BuildNewTopology(static_cast<uint8_t>(kind)));
-    m_bTopologyModified = 1;
+    m_pDoc->SetModified();
     return 1;
 }
 
@@ -104,16 +104,21 @@ void CLeftView::RebuildPopupMenu() {
 
 void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {
     ClearTopology();
-    m_pRootTNode = std::move(root);
-    if (!m_pRootTNode)
+    if (!root)
         return;
-    m_tree->InsertTNode(m_pRootTNode.get());
-    m_pThisPictureNode = m_pRootTNode.get();
-    m_tree->m_bSelectedNodeType = 0;
-    if (QTreeWidgetItem* item = CMyTreeCtrl::ItemOf(m_pRootTNode.get()))
+    CTuningNode* top = root.get();
+    m_pDoc->Install(std::move(root));
+    m_tree->InsertTNode(top);
+    m_pDoc->m_bSelectedNodeType = 0;
+    if (QTreeWidgetItem* item = CMyTreeCtrl::ItemOf(top))
         m_tree->setCurrentItem(item);
-    m_tree->HighlightNode(1, m_pThisPictureNode);
+    m_tree->HighlightNode(1, m_pDoc->m_pThisPictureNode);
     emit m_tree->SelectionChanged();
+}
+
+void CLeftView::EditAlias(CTuningNode* node) {
+    m_pDoc->m_pAliasNode = node;
+    m_tree->EditTNodeAlias(node);
 }
 
 void CLeftView::resizeEvent(QResizeEvent* event) {

@@ -1,11 +1,13 @@
 #pragma once
-// The left pane: owns the topology (the root and through it every node; the groups through its
-// tree control), the selected node that every device page acts on, the mode (hand-built or
-// detected) and the device and type icons. Its whole area is the device tree control.
+// The left pane: shows the topology document (the root and every node, the selection, the mode)
+// in its tree control and forwards the user's actions to it; owns the groups through its tree
+// control, and the device and type icons. Its whole area is the device tree control.
 #include "link/texttable.h"
 #include "topology/core/node.h"
+#include "topology/core/topologydoc.h"
 #include "topology/core/tpgdocument.h"
 #include "topology/mtreectl.h"
+#include "topology/treehost.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -17,7 +19,6 @@
 
 namespace orv {
 
-class ITreeHost;
 struct TpgReadResult;
 
 // The topology file's messages, rows 1..5, each formatted with the file's path.
@@ -25,7 +26,7 @@ extern const KeyedText g_TpgErrText[];
 // The largest topology file that is read.
 inline constexpr size_t kTpgMaxFileBytes = 64u << 20;
 
-class CLeftView : public QWidget {
+class CLeftView : public QWidget, public ITopologyView {
     Q_OBJECT
 public:
     // host: the main view the tree calls (may be set later with SetHost).
@@ -56,7 +57,7 @@ public:
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.
     int CreateNewTopology();
-    // Runs the device-type dialog modally on m_bGroupMode and m_pThisPictureNode; true on OK,
+    // Runs the device-type dialog modally on m_bGroupMode and the selected node; true on OK,
     // with the choice in m_bSelectedKind.
     bool RunDeviceTypeDialog();
     // Tests answer the device-type dialog here instead (the choice goes to m_bSelectedKind).
@@ -70,29 +71,30 @@ public:
     // Makes root the topology (replacing none: clear first), inserts its items and selects it.
     void InstallTopology(std::unique_ptr<CTuningNode> root);
 
+    void EmptyTopology() override { ClearTopology(); }
+    void ShowTopology(std::unique_ptr<CTuningNode> root) override {
+        InstallTopology(std::move(root));
+    }
+    void RebuildMenu() override { RebuildPopupMenu(); }
+    void EditAlias(CTuningNode* node) override;
+
     ITreeHost* Host() const { return m_pHost; }
     void SetHost(ITreeHost* host) { m_pHost = host; }
     CMyTreeCtrl* Tree() const { return m_tree; }
+    // The document shown. It outlives the view for whoever shares it (emptied when the view
+    // goes).
+    CTopologyDoc& Doc() const { return *m_pDoc; }
+    const std::shared_ptr<CTopologyDoc>& SharedDoc() const { return m_pDoc; }
 
-    std::unique_ptr<CTuningNode> m_pRootTNode;
     CMyTreeCtrl* m_tree = nullptr;
     QIcon m_hDeviceIcon[32];
-    uint8_t m_bManualTopology = 0;
-    CTuningNode* m_pThisPictureNode = nullptr;
-    CGroupNode* m_pSelectedGNode = nullptr; // the selected group member
-    int m_bTopologyModified = 0;
-    // What the topology shown has to do with the current file (TpgFileName).
-    TpgOrigin m_tpgOrigin = TpgOrigin::None;
     int m_iUserIconImageBase = 40;
     QIcon m_hTypeIcon[8];
     // The device-type dialog's exchange: 1 while it lists groups; what it returned (a kind,
     // kKindDisplay, or a group row).
     int m_bGroupMode = 0;
     int m_bSelectedKind = 0;
-    CGroupNode* m_pSelectedGroup = nullptr; // the selected group head
     int m_iDpiScale = 1000;
-    // The node whose alias a broadcast-chain page is editing; forgotten when it is freed.
-    CTuningNode* m_pAliasNode = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,11 +107,9 @@ private:
     // Writes bytes to path; the errno of a failure in *error.
     bool WriteTopology(const std::string& path, int* error);
 
+    std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
     ITreeHost* m_pHost;
     std::function<bool(CLeftView*)> m_deviceTypeRunner;
 };
-
-// Set when the view is made; null before and after.
-extern CLeftView* g_pLeftView;
 
 } // namespace orv

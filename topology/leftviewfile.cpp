@@ -135,8 +135,8 @@ int CLeftView::OpenTopologyFile(int ask) {
     if (fileRead)
         read = DecodeTopologyFile(bytes);
     const bool current = !ask || SameFile(path, UsableSettingPath(g_Setting.TpgFileName));
-    const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_tpgOrigin, current);
-    m_tpgOrigin = outcome.origin;
+    const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_pDoc->m_tpgOrigin, current);
+    m_pDoc->m_tpgOrigin = outcome.origin;
     if (!fileRead) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
@@ -168,14 +168,14 @@ int CLeftView::OpenTopologyFile(int ask) {
 
 void CLeftView::InstallFileTopology(TpgReadResult& read) {
     ClearTopology();
-    m_bManualTopology = read.bManual;
+    m_pDoc->m_bManualTopology = read.bManual;
     RebuildPopupMenu();
     m_tree->InitImageList();
-    m_pThisPictureNode = nullptr;
-    m_tree->m_bSelectedNodeType = 0;
+    m_pDoc->m_pThisPictureNode = nullptr;
+    m_pDoc->m_bSelectedNodeType = 0;
     std::vector<CTuningNode*> order = std::move(read.recordOrder);
     InstallTopology(std::move(read.root));
-    if (m_bManualTopology) {
+    if (m_pDoc->m_bManualTopology) {
         ApplyTopologyGroups(*m_tree, order, read.groups);
         m_tree->InsertAllGNodes();
     }
@@ -183,11 +183,11 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
 }
 
 bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {
-    if (m_bManualTopology) {
-        *bytes = EncodeHandBuiltTopology(m_pRootTNode.get(), GroupHeadsOf(*m_tree));
+    if (m_pDoc->m_bManualTopology) {
+        *bytes = EncodeHandBuiltTopology(m_pDoc->m_pRootTNode.get(), GroupHeadsOf(*m_tree));
         return true;
     }
-    return EncodeDetectedTopology(m_pRootTNode.get(), bytes);
+    return EncodeDetectedTopology(m_pDoc->m_pRootTNode.get(), bytes);
 }
 
 bool CLeftView::WriteTopology(const std::string& path, int* error) {
@@ -201,10 +201,10 @@ bool CLeftView::WriteTopology(const std::string& path, int* error) {
 
 int CLeftView::SaveTopologyFile() {
     // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
-    if (!m_pRootTNode && !m_bManualTopology)
+    if (!m_pDoc->m_pRootTNode && !m_pDoc->m_bManualTopology)
         return 0;
     // A topology made here, or read only in part, is no plain save of the current file.
-    if (!SaveWritesCurrentFile(m_tpgOrigin))
+    if (!SaveWritesCurrentFile(m_pDoc->m_tpgOrigin))
         return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
     const std::string path = UsableSettingPath(g_Setting.TpgFileName);
@@ -229,8 +229,7 @@ int CLeftView::SaveTopologyFile() {
         ShowTpgError(kRowWriteFailed, shown);
         return 1;
     }
-    m_bTopologyModified = 0;
-    m_tpgOrigin = TpgOrigin::File;
+    m_pDoc->Saved();
     return 1;
 }
 
@@ -266,8 +265,7 @@ int CLeftView::SaveTopologyFileAs() {
             ShowTpgError(kRowWriteFailed, chosen);
         return 1;
     }
-    m_bTopologyModified = 0;
-    m_tpgOrigin = TpgOrigin::File;
+    m_pDoc->Saved();
     return 1;
 }
 

@@ -68,6 +68,10 @@ QString KindText(uint8_t kind) {
 
 } // namespace
 
+CTopologyDoc& CMyTreeCtrl::Doc() const {
+    return m_pView->Doc();
+}
+
 CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
     std::memcpy(m_bMenuItemEnabled, kInitialMenuItemEnabled, sizeof m_bMenuItemEnabled);
     setObjectName("DeviceTree");
@@ -123,7 +127,7 @@ int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
 
 QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     const NodeDescriptor& d = node->m_NodeDescX;
-    if (!m_pView->m_bManualTopology)
+    if (!Doc().m_bManualTopology)
         return QString::fromUtf8(ProdTypeName(d.Prod_Type));
     QString text;
     const bool onExpansion = node->m_pParent && node->m_bParentPort == kExpansionSlot;
@@ -171,7 +175,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     const NodeDescriptor& d = node->m_NodeDescX;
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
-    if (m_pView->m_bManualTopology) {
+    if (Doc().m_bManualTopology) {
         const int image = TNodeImage(node);
         const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
         QTreeWidgetItem* item = NewItem(node, image, text);
@@ -222,16 +226,16 @@ int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTun
         return 0;
     if (ItemOf(start) == item) {
         *out = start;
-        m_bSelectedNodeType = 0;
+        Doc().m_bSelectedNodeType = 0;
         return 1;
     }
-    if (!(start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts) && !m_pView->m_bManualTopology)
+    if (!(start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts) && !Doc().m_bManualTopology)
         return 0;
     if (start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts)
         for (int j = 0; j < SinkPortSlots(*start); ++j)
             if (FindTNodeByItem(start->Child(j), item, out))
                 return 1;
-    if (m_pView->m_bManualTopology && FindTNodeByItem(start->Child(kExpansionSlot), item, out))
+    if (Doc().m_bManualTopology && FindTNodeByItem(start->Child(kExpansionSlot), item, out))
         return 1;
     return 0;
 }
@@ -243,24 +247,9 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
     CGroupNode* member = nullptr;
     if (FindGNodeOfTNode(node, &member))
         DeleteOneGNode(member);
-    node->m_pService.reset();
-    if (m_pView->m_pThisPictureNode == node)
-        m_pView->m_pThisPictureNode = nullptr;
-    if (m_pCopiedNode == node)
+    if (Doc().m_pCopiedNode == node)
         CancelCopy();
-    if (m_pView->m_pAliasNode == node)
-        m_pView->m_pAliasNode = nullptr;
-    // Freeing the node takes the live node count down (its destructor).
-    if (CTuningNode* parent = node->m_pParent) {
-        for (int s = 0; s < kChildSlots; ++s)
-            if (parent->Child(s) == node) {
-                parent->ReleaseChild(s);
-                return 1;
-            }
-        return 1;
-    }
-    if (m_pView->m_pRootTNode.get() == node)
-        m_pView->m_pRootTNode.reset();
+    Doc().FreeNode(node);
     return 1;
 }
 
@@ -283,8 +272,8 @@ int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
 
 void CMyTreeCtrl::UpdateMenuType() {
     uint8_t type = kMenuTypeDetected;
-    if (m_pView->m_bManualTopology)
-        type = m_bSelectedNodeType <= 2 ? m_bSelectedNodeType : 3;
+    if (Doc().m_bManualTopology)
+        type = Doc().m_bSelectedNodeType <= 2 ? Doc().m_bSelectedNodeType : 3;
     if (type != m_bCurrentMenuType)
         m_bMenuRebuild = 1;
     m_bCurrentMenuType = type;
@@ -300,8 +289,8 @@ void CMyTreeCtrl::CreatePopupMenu() {
     m_pPopupMenu = new QMenu(this);
     m_pPopupMenu->setObjectName("TreePopupMenu");
     const uint8_t row = m_bCurrentMenuType;
-    if (m_pView->m_bManualTopology && row == 0)
-        m_bMenuItemEnabled[row][kParseColumn] = m_pCopiedNode ? 1 : 0;
+    if (Doc().m_bManualTopology && row == 0)
+        m_bMenuItemEnabled[row][kParseColumn] = Doc().m_pCopiedNode ? 1 : 0;
     for (int k = 0; k < kMenuCommandCount; ++k) {
         QAction* a = m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));
         a->setData(kMenuConnect + k);
@@ -319,7 +308,7 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
         }
         h = nullptr;
     }
-    QTreeWidgetItem* item = m_bSelectedNodeType != 0 ? ItemOf(gnode) : ItemOf(node);
+    QTreeWidgetItem* item = Doc().m_bSelectedNodeType != 0 ? ItemOf(gnode) : ItemOf(node);
     if (!item || overlay < 1 || overlay > 2)
         return;
     QFont f = item->font(0);
@@ -329,8 +318,8 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
 }
 
 void CMyTreeCtrl::CancelCopy() {
-    SetCutLook(m_pCopiedNode, false);
-    m_pCopiedNode = nullptr;
+    SetCutLook(Doc().m_pCopiedNode, false);
+    Doc().m_pCopiedNode = nullptr;
     if (m_bCurrentMenuType < kMenuTypeCount)
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
 }
@@ -357,13 +346,13 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return;
     // In a detected topology the double-click connects; it does not fold the item as well.
-    setExpandsOnDoubleClick(m_pView->m_bManualTopology != 0);
+    setExpandsOnDoubleClick(Doc().m_bManualTopology != 0);
     QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton || m_pView->m_bManualTopology)
+    if (event->button() != Qt::LeftButton || Doc().m_bManualTopology)
         return;
     CTuningNode* node = nullptr;
-    if (FindTNodeByItem(m_pView->m_pRootTNode.get(), itemAt(event->position().toPoint()), &node)) {
-        m_pView->m_pThisPictureNode = node;
+    if (FindTNodeByItem(Doc().m_pRootTNode.get(), itemAt(event->position().toPoint()), &node)) {
+        Doc().Select(node);
         emit SelectionChanged();
         if (ITreeHost* host = m_pView->Host())
             host->AcquireDevice(0);
@@ -391,11 +380,11 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
-    if (FindTNodeByItem(m_pView->m_pRootTNode.get(), item, &node)) {
+    if (FindTNodeByItem(Doc().m_pRootTNode.get(), item, &node)) {
         HighlightNode(1, node);
-        m_pView->m_pThisPictureNode = node;
+        Doc().Select(node);
         emit SelectionChanged();
-        if (m_pView->m_bManualTopology && host) {
+        if (Doc().m_bManualTopology && host) {
             if (host->HasSheet())
                 host->EnableSheet(true);
             host->AcquireDevice(1);
@@ -410,20 +399,19 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
         host->DestroyPropPage();
     if (type == kGNodeHead && g) {
         HighlightNode(1, nullptr, g);
-        m_pView->m_pSelectedGroup = g;
-    } else if (type != kGNodeRoot && m_pView->m_bManualTopology) {
+        Doc().SelectGroup(g);
+    } else if (type != kGNodeRoot && Doc().m_bManualTopology) {
         HighlightNode(1, nullptr, g);
         if (type == kGNodeMember && g) {
             if (host && host->HasSheet())
                 host->EnableSheet(true);
-            m_pView->m_pSelectedGNode = g;
+            Doc().SelectMember(g);
             if (g->m_pTNode) {
-                m_pView->m_pThisPictureNode = g->m_pTNode;
                 if (host)
                     host->AcquireDevice(1);
             }
         }
-        SetCutLook(m_pCopiedNode, false); // the branch stays remembered
+        SetCutLook(Doc().m_pCopiedNode, false); // the branch stays remembered
     }
     emit SelectionChanged();
 }
@@ -438,14 +426,14 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         setCurrentItem(item);
         SelectItem(item);
     }
-    if (m_bSelectedNodeType == 1)
+    if (Doc().m_bSelectedNodeType == 1)
         return;
-    CTuningNode* node = m_pView->m_pThisPictureNode;
+    CTuningNode* node = Doc().m_pThisPictureNode;
     CreatePopupMenu();
     // A menu kept from before a Copy must offer Parse now (and not after the paste).
-    if (m_pView->m_bManualTopology && m_bSelectedNodeType == 0 && m_pPopupMenu &&
+    if (Doc().m_bManualTopology && Doc().m_bSelectedNodeType == 0 && m_pPopupMenu &&
         m_bCurrentMenuType < kMenuTypeCount) {
-        const bool copied = m_pCopiedNode != nullptr;
+        const bool copied = Doc().m_pCopiedNode != nullptr;
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
         m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
     }
@@ -454,14 +442,14 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
     viewport()->update();
     DispatchMenuCommand(id, node);
     // The command may have freed the group node: the view's pointers say what is left.
-    HighlightNode(1, m_pView->m_pThisPictureNode, SelectedGNode());
+    HighlightNode(1, Doc().m_pThisPictureNode, SelectedGNode());
 }
 
 CGroupNode* CMyTreeCtrl::SelectedGNode() const {
-    if (m_bSelectedNodeType == kGNodeHead)
-        return m_pView->m_pSelectedGroup;
-    if (m_bSelectedNodeType == kGNodeMember)
-        return m_pView->m_pSelectedGNode;
+    if (Doc().m_bSelectedNodeType == kGNodeHead)
+        return Doc().m_pSelectedGroup;
+    if (Doc().m_bSelectedNodeType == kGNodeMember)
+        return Doc().m_pSelectedGNode;
     return nullptr;
 }
 
@@ -473,7 +461,7 @@ void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
 }
 
 int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
-    if (!node || !m_pView->m_bManualTopology)
+    if (!node || !Doc().m_bManualTopology)
         return 1;
     if (QTreeWidgetItem* item = ItemOf(node))
         item->setText(0, FormatTNodeText(node));
@@ -486,7 +474,7 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 // ---- Groups ----
 
 bool CMyTreeCtrl::GroupsActive() const {
-    return m_pView->m_bManualTopology != 0;
+    return Doc().m_bManualTopology != 0;
 }
 
 void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
@@ -495,10 +483,7 @@ void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
         DropItem(item);
     }
     // Nothing may read a freed group node later: not a highlight, a command or apply-to-all.
-    if (m_pView->m_pSelectedGNode == g)
-        m_pView->m_pSelectedGNode = nullptr;
-    if (m_pView->m_pSelectedGroup == g)
-        m_pView->m_pSelectedGroup = nullptr;
+    Doc().Forget(g);
 }
 
 void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
@@ -627,7 +612,7 @@ void CMyTreeCtrl::RefreshAllGNodeTexts() {
 
 int CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) {
     const GNodeKind kind = GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
-    m_bSelectedNodeType = kind;
+    Doc().m_bSelectedNodeType = kind;
     return kind;
 }
 

@@ -18,6 +18,7 @@ class QMenu;
 namespace orv {
 
 class CLeftView;
+class CTopologyDoc;
 
 inline constexpr int kTreeCtrlId = 1002;
 inline constexpr int kMenuCommandCount = 11;
@@ -117,12 +118,13 @@ public:
         m_menuRunner = std::move(runner);
     }
 
-    uint8_t m_bSelectedNodeType = 0;
+    // The document the view shows.
+    CTopologyDoc& Doc() const;
+
     uint8_t m_bCurrentMenuType = 255;
     uint8_t m_bMenuItemEnabled[kMenuTypeCount][kMenuCommandCount];
     int m_bMenuRebuild = 1;
     int m_bShowAddress = 0;
-    CTuningNode* m_pCopiedNode = nullptr;
     int m_iGroupImage = 38;
 
 signals:

@@ -82,7 +82,7 @@ void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
 
 void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
-    if (!node || !m_pView->m_bManualTopology)
+    if (!node || !Doc().m_bManualTopology)
         return;
     if (!IsEmptyPortNode(*node)) {
         ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
@@ -92,13 +92,13 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
         parent->m_bKXRDeviceType == 2)
         return; // a Tx 1-Port cascades nothing
-    m_pView->m_pThisPictureNode = node;
+    Doc().Select(node);
     m_pView->m_bGroupMode = 0;
     if (!m_pView->RunDeviceTypeDialog())
         return;
-    if (!parent && node != m_pView->m_pRootTNode.get())
+    if (!parent && node != Doc().m_pRootTNode.get())
         return;
-    m_pView->m_bTopologyModified = 1;
+    Doc().SetModified();
     const int kind = m_pView->m_bSelectedKind;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
@@ -118,29 +118,25 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
 
 void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     CancelCopy();
-    m_pView->m_bTopologyModified = 1;
-    if (!node || !m_pView->m_bManualTopology)
-        return;
-    // A receiver's display goes only with its receiver.
-    if (node->m_bKXRDeviceType == kKindNone && node->m_pParent &&
-        IsReceiverType(node->m_pParent->m_NodeDescX.Prod_Type))
-        return;
+    CTopologyDoc& doc = Doc();
     CGroupNode* member = nullptr;
-    FindGNodeOfTNode(node, &member);
-    HighlightNode(0, nullptr);
-    for (int slot = 0; slot < kChildSlots; ++slot)
-        DeleteTNode(node->Child(slot));
-    if (node == m_pView->m_pRootTNode.get()) {
-        DeleteTNode(node);
-        m_pView->m_pThisPictureNode = nullptr;
+    if (doc.CanRemove(node)) {
+        FindGNodeOfTNode(node, &member);
+        HighlightNode(0, nullptr);
+    }
+    // The document frees the nodes; the items and group members of each branch go first.
+    switch (doc.RemoveDevice(node, [this](CTuningNode* branch) { DeleteTNode(branch); })) {
+    case CTopologyDoc::Removed::Nothing:
+        return;
+    case CTopologyDoc::Removed::Root:
         if (ITreeHost* host = m_pView->Host())
             host->DestroyPropPage();
         DeleteAllGNodes();
-        m_pView->m_pSelectedGNode = nullptr;
         emit SelectionChanged();
         return;
+    case CTopologyDoc::Removed::Device:
+        break;
     }
-    MakeEmptyPort(node);
     RefreshTNodeItem(node);
     if (ITreeHost* host = m_pView->Host()) {
         // The pages were the device's: none of them may act on the port it leaves.
@@ -152,11 +148,11 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
-    SetCutLook(m_pCopiedNode, false);
-    m_pCopiedNode = node;
+    SetCutLook(Doc().m_pCopiedNode, false);
+    Doc().m_pCopiedNode = node;
     // An empty port or a display is nothing to copy.
     if (!node || node->m_bKXRDeviceType == kKindNone) {
-        m_pCopiedNode = nullptr;
+        Doc().m_pCopiedNode = nullptr;
         return;
     }
     SetCutLook(node, true);
@@ -165,7 +161,7 @@ void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
-    CTuningNode* copied = m_pCopiedNode;
+    CTuningNode* copied = Doc().m_pCopiedNode;
     if (!copied)
         return;
     const int r = CheckPasteRule(copied, target);
@@ -175,7 +171,7 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
             MsgIcon::Stop);
     if (r >= 0) {
         // The pages shown belonged to what the port was before the paste.
-        if (ITreeHost* host = m_pView->Host(); host && target == m_pView->m_pThisPictureNode)
+        if (ITreeHost* host = m_pView->Host(); host && target == Doc().m_pThisPictureNode)
             host->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
@@ -183,7 +179,7 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
         hooks.made = [this](CTuningNode* made) { InsertTNode(made); };
         hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
         CopyNode(copied, target, hooks);
-        m_pView->m_bTopologyModified = 1;
+        Doc().SetModified();
         ReinsertGroupItemsAfter(target);
     }
     // A copy is pasted at most once.
@@ -205,7 +201,7 @@ bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
     if (m_aliasRunner) {
         ok = m_aliasRunner();
     } else {
-        CDevicePic dlg(window());
+        CDevicePic dlg(window(), Doc().m_bManualTopology != 0);
         ok = dlg.exec() == QDialog::Accepted;
     }
     icons[0] = kept;
@@ -227,13 +223,13 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     }
     const uint8_t port = node->m_bParentPort;
     g_bAliasPort = port < kExpansionSlot ? static_cast<uint8_t>(port | 0x80) : 0;
-    PORT_ALIAS& record = AliasExchangeRecord();
+    PORT_ALIAS& record = AliasExchangeRecord(Doc().m_bManualTopology != 0);
     record.bIcon = node->m_pService->bIcon;
     CopyAlias(node->m_pService->szAlias, record.szAlias.data());
     bool iconsChanged = false;
     if (!RunAliasDialog(NodeTypeIcon(node), &iconsChanged))
         return;
-    m_pView->m_bTopologyModified = 1;
+    Doc().SetModified();
     node->m_pService->bIcon = record.bIcon;
     CopyAlias(record.szAlias.data(), node->m_pService->szAlias);
     if (iconsChanged)
@@ -250,7 +246,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     if (g->IsMemberNode() && (!device || !device->m_pService))
         return;
     g_bAliasPort = 0x80;
-    PORT_ALIAS& record = AliasExchangeRecord();
+    PORT_ALIAS& record = AliasExchangeRecord(Doc().m_bManualTopology != 0);
     if (device) {
         record.bIcon = device->m_pService->bIcon;
         CopyAlias(device->m_pService->szAlias, record.szAlias.data());
@@ -262,7 +258,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;
-    m_pView->m_bTopologyModified = 1;
+    Doc().SetModified();
     if (iconsChanged)
         CreateImageList();
     if (device) {

@@ -2,8 +2,11 @@
 // What the tree calls on the main view. The main view implements it; the tree knows nothing
 // else of the shell.
 #include <cstdint>
+#include <memory>
 
 namespace orv {
+
+struct CTuningNode;
 
 class ITreeHost {
 public:
@@ -18,6 +21,22 @@ public:
     virtual bool ApplyAllDevices(uint8_t mode, int value) = 0;
     // Repaints the main window (before and after long device operations).
     virtual void RepaintMain() = 0;
+};
+
+// What the main view asks of the tree view: the actions on what it shows. The topology's state
+// is the document's (CTopologyDoc), which the main view shares; the tree view implements this.
+class ITopologyView {
+public:
+    virtual ~ITopologyView() = default;
+    // Empties the topology (items, nodes, groups, selection).
+    virtual void EmptyTopology() = 0;
+    // Makes root the topology shown, selected (the one before must be emptied first).
+    virtual void ShowTopology(std::unique_ptr<CTuningNode> root) = 0;
+    // The context menu follows the mode.
+    virtual void RebuildMenu() = 0;
+    // The alias and icon dialog on a node, as the tree's Alias command runs it; the node is the
+    // document's alias node meanwhile.
+    virtual void EditAlias(CTuningNode* node) = 0;
 };
 
 } // namespace orv

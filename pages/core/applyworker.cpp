@@ -80,12 +80,10 @@ CTuningNode* CopyNodeForApply(ApplyWorkerParam* param, const CTuningNode* node) 
 }
 
 std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuningNode* start,
-                                                       const CGroupNode* chain, int value,
-                                                       IProgressCtrl* progress) {
+                                                       const CGroupNode* chain, int value) {
     auto param = std::make_unique<ApplyWorkerParam>();
     param->bMode = mode;
     param->iValue = value;
-    param->pProgress = progress;
     if (mode == 0) {
         param->pStartNode = CopyNodeForApply(param.get(), start);
         return param;
@@ -108,7 +106,7 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
     return param;
 }
 
-int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
+int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report) {
     if (!n || !n->m_pService || n->m_bKXRDeviceType > 7)
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
@@ -116,7 +114,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
     ReadNodeSetting(n, &own);
     char cState[kFunctionCount] = {'*', '*', '*', '*'};
     if (type == kProdReceiver) {
-        StepProgress();
+        progress.Step();
         Flags(cState, own.bLocal[0]);
         return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
     }
@@ -132,7 +130,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
         const uint8_t kt = k->m_NodeDescX.Prod_Type;
         if (kt != 1 && kt != 14 && kt != kProdReceiver)
             continue; // empty ports and displays get nothing
-        StepProgress();
+        progress.Step();
         GetChainEnableBits(&real, n);
         for (int f = 0; f < kFunctionCount; ++f)
             cState[f] = real.MaskBit(f, p) ? '1' : '0';
@@ -146,13 +144,13 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
         layers <= kMaxPacketLayers && (n->m_bAddressPacket[1 + layers] >> 4) < 2) {
         const uint8_t et = e->m_NodeDescX.Prod_Type;
         if (et == 1) {
-            StepProgress();
+            progress.Step();
             GetChainEnableBits(&real, n);
             Flags(cState, real.bLocal[0]);
             if (Send(*e, 2, cState) != Err_None)
                 return Fail(report);
         } else if (et == 0 || et == 16 || et == 17) {
-            StepProgress();
+            progress.Step();
             Flags(cState, own.bLocal[0]);
             if (Send(*n, 1, cState) != Err_None)
                 return Fail(report);
@@ -161,15 +159,15 @@ int ApplyToNode(CTuningNode* n, int /*value*/, IJobReport* report) {
     return 1;
 }
 
-int ApplyToGroup(CGroupNode* g, IJobReport* report) {
+int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report) {
     // Walked as a loop: a long chain must not deepen the stack.
     int handled = 0;
     for (; g; g = g->m_pNext) {
         CTuningNode* member = g->m_pTNode;
         if (!member || !member->m_pService || member->m_bKXRDeviceType > 7)
             return handled;
-        StepProgress();
-        ApplyToNode(member, 0, report); // a failed member does not stop the walk
+        progress.Step();
+        ApplyToNode(member, 0, progress, report); // a failed member does not stop the walk
         handled = 1;
     }
     return handled;
@@ -180,20 +178,16 @@ int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
         return 1;
     ORV_TRACE("**************************************\r\n");
     ORV_TRACE("Start ApplyToAllDevicesThreadProc() NodeType = %d...\r\n", param->bMode);
-    g_pProgressCtrl = param->pProgress;
-    g_iProgressPos = 0;
-    g_bProgressRunning = 1;
-    const int ok = param->bMode == 0 ? ApplyToNode(param->pStartNode, param->iValue, param->pReport)
-                                     : ApplyToGroup(param->pGroupChain, param->pReport);
+    // The bar moves through the run's report, its positions counted from 0 for this run.
+    ProgressSteps progress(param->pReport);
+    const int ok = param->bMode == 0
+                       ? ApplyToNode(param->pStartNode, param->iValue, progress, param->pReport)
+                       : ApplyToGroup(param->pGroupChain, progress, param->pReport);
     if (ok == 1) {
         ORV_TRACE("End  ApplyToAllDevicesThreadProc() \r\n");
-        while (g_iProgressPos.load() <= 100) {
-            SetProgressBar(static_cast<int>(g_iProgressPos.load()));
-            g_iProgressPos += 4;
-        }
-        SetProgressBar(99);
+        progress.Sweep();
+        progress.Show(99);
     }
-    g_bProgressRunning = 0;
     param->iOk = ok;
     return 0;
 }

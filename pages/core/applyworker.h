@@ -20,8 +20,8 @@ struct ApplyWorkerParam {
     CTuningNode* pStartNode = nullptr;
     int iValue = 0; // handed to ApplyToNode, which does not use it
     CGroupNode* pGroupChain = nullptr;
-    IProgressCtrl* pProgress = nullptr;
-    // Where failures are shown (on the UI thread, never waited for); may be null.
+    // Where the bar moves and failures are shown (on the UI thread, never waited for); may be
+    // null.
     IJobReport* pReport = nullptr;
     // Set by the run: 1 when it ended well (a "Done !" box is due).
     int iOk = 0;
@@ -36,19 +36,19 @@ struct ApplyWorkerParam {
 CTuningNode* CopyNodeForApply(ApplyWorkerParam* param, const CTuningNode* node);
 // The record of a run: mode 0 copies start; other modes copy chain and the members after it.
 std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuningNode* start,
-                                                       const CGroupNode* chain, int value,
-                                                       IProgressCtrl* progress);
+                                                       const CGroupNode* chain, int value);
 
 // The worker's body: 1 for a null record, else 0 (the outcome is in iOk).
 int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param);
 // 1 when the node was handled (also with nothing to send), 0 when it was refused or a command
-// failed (its message is then reported).
-int ApplyToNode(CTuningNode* node, int value, IJobReport* report = nullptr);
+// failed (its message is then reported). Each command steps progress.
+int ApplyToNode(CTuningNode* node, int value, ProgressSteps& progress,
+                IJobReport* report = nullptr);
 // 1 when the record had a usable member (the rest of the chain has then been walked).
-int ApplyToGroup(CGroupNode* group, IJobReport* report = nullptr);
+int ApplyToGroup(CGroupNode* group, ProgressSteps& progress, IJobReport* report = nullptr);
 
-// Runs the record as a job body: progress through the shared state, failures as boxes, and a
-// JobEnd whose iResult is iOk and whose message row is 5 ("Done !") when it ended well.
+// Runs the record as a job body: progress and failures through the report, and a JobEnd whose
+// iResult is iOk and whose message row is 5 ("Done !") when it ended well.
 JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report);
 
 } // namespace orv

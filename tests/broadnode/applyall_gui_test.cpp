@@ -43,7 +43,7 @@ protected:
         rxBehind = PlaceDevice(rep, 0, kRx300);
         rx = PlaceDevice(top.get(), 2, kRx200);
         engine.Chain() = SimChainOf(*top);
-        Left()->m_bManualTopology = 1;
+        Left()->Doc().m_bManualTopology = 1;
         Left()->InstallTopology(std::move(top));
         tree = Left()->m_tree;
         tree->SetMenuRunner([this](QMenu*, const QPoint&) { return menuChoice; });
@@ -52,8 +52,8 @@ protected:
 
     // Selects node as a click does and shows its port-control page.
     orv::CBroadNodePage* ShowPortPage(orv::CTuningNode* node) {
-        Left()->m_pThisPictureNode = node;
-        tree->m_bSelectedNodeType = 0;
+        Left()->Doc().m_pThisPictureNode = node;
+        tree->Doc().m_bSelectedNodeType = 0;
         View()->AcquireDevice(1);
         orv::CAllControlsSheet* sheet = View()->m_pSheet;
         if (!sheet)
@@ -99,7 +99,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     EXPECT_GE(page->width(), page->minimumWidth());
     EXPECT_GE(page->height(), orv::FindControl(page, orv::TempButtonId(3, 2))->geometry().bottom());
     page->m_iTxState[0][2] = 0; // the page shows video off on port 2
-    Left()->m_bTopologyModified = 0;
+    Left()->Doc().m_bTopologyModified = 0;
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 1) << "the run goes on after the click";
     EXPECT_FALSE(View()->m_pSheet->isEnabled());
@@ -114,7 +114,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     EXPECT_EQ(frame->findChild<orv::CStatusProgress*>()->value(), 0);
     EXPECT_FALSE(Root()->m_pService->bFlags & orv::kServiceChanged);
     EXPECT_EQ(page->m_crApplyText, 0u);
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     // What Apply stored went down the branch: the receiver on port 2 has its output off too.
     orv::BROADNODE_SETTING s;
     orv::ReadNodeSetting(rx, &s);
@@ -123,8 +123,8 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
 
 TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
     orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
-    Left()->m_pSelectedGroup = head;
-    tree->m_bSelectedNodeType = orv::kGNodeHead;
+    Left()->Doc().m_pSelectedGroup = head;
+    tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
     frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
@@ -135,8 +135,8 @@ TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
 }
 
 TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
-    Left()->m_pThisPictureNode = rep;
-    tree->m_bSelectedNodeType = 0;
+    Left()->Doc().m_pThisPictureNode = rep;
+    tree->Doc().m_bSelectedNodeType = 0;
     menuChoice = orv::kMenuApplyAll;
     QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(rep);
     ASSERT_NE(item, nullptr);
@@ -154,14 +154,14 @@ TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
     bool answer = true;
     tree->SetAliasDialogRunner([&] {
         ++asked;
-        orv::PORT_ALIAS& record = orv::AliasExchangeRecord();
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord(true);
         const std::u16string alias = u"Stage left";
         record.szAlias.fill(0);
         std::copy(alias.begin(), alias.end(), record.szAlias.begin());
         record.bIcon = 5;
         return answer;
     });
-    Left()->m_bTopologyModified = 0;
+    Left()->Doc().m_bTopologyModified = 0;
     QTest::mouseDClick(orv::Control<orv::CColorButton>(page, orv::IDC_BN_TX_BUTTON + 1),
                        Qt::LeftButton);
     EXPECT_EQ(asked, 1);
@@ -170,7 +170,7 @@ TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
     EXPECT_EQ(orv::Control<QLabel>(page, orv::IDC_BN_TX_NAME + 1)->text().toStdString(),
               "Stage left");
     EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(rep)->text(0).contains("[Stage left]"));
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
 
     // A cancelled dialog changes nothing; an empty port's node takes an alias too.
     answer = false;
@@ -183,9 +183,9 @@ TEST_F(ApplyAll, NothingStartsWhileBusyOrWithoutASelection) {
     orv::g_bLanSetupBusy = 1;
     EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
     orv::g_bLanSetupBusy = 0;
-    Left()->m_pThisPictureNode = nullptr;
+    Left()->Doc().m_pThisPictureNode = nullptr;
     EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
-    Left()->m_pThisPictureNode = rep;
+    Left()->Doc().m_pThisPictureNode = rep;
     EXPECT_FALSE(View()->ApplyAllDevices(2, 0)) << "no group head selected";
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
     EXPECT_TRUE(Lines().empty());

@@ -16,18 +16,17 @@
 
 namespace orvtest {
 
-// What a run showed: its boxes and the positions of the shared bar.
-class RecordingReport : public orv::IJobReport, public orv::IProgressCtrl {
+// What a run showed: its boxes and the positions of the bar.
+class RecordingReport : public orv::IJobReport {
 public:
-    void Progress(int pos) override { SetPos(pos); }
+    void Progress(int pos) override {
+        std::lock_guard lock(m_mutex);
+        positions.push_back(pos);
+    }
     void Status(const std::string&) override {}
     void Message(const std::string& text, orv::MsgIcon, const std::string&) override {
         std::lock_guard lock(m_mutex);
         boxes.push_back(text);
-    }
-    void SetPos(int pos) override {
-        std::lock_guard lock(m_mutex);
-        positions.push_back(pos);
     }
     std::mutex m_mutex;
     std::vector<std::string> boxes;
@@ -42,7 +41,7 @@ protected:
     // A run of mode 0 from node, or over the group chain.
     orv::JobEnd Run(uint8_t mode, const orv::CTuningNode* node,
                     const orv::CGroupNode* chain = nullptr) {
-        auto param = orv::MakeApplyWorkerParam(mode, node, chain, 0, &report);
+        auto param = orv::MakeApplyWorkerParam(mode, node, chain, 0);
         return orv::RunApplyJob(param.get(), report);
     }
 

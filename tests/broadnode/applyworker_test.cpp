@@ -119,7 +119,6 @@ APPLY_TEST(TheBarStepsThenSweepsToNinetyNine) {
         expect.push_back(pos);
     expect.push_back(99);
     EXPECT_EQ(report.positions, expect);
-    EXPECT_EQ(orv::g_bProgressRunning.load(), 0);
 }
 
 TEST(ApplyCopies, ARunReadsCopiesOfTheNodesItNeeds) {

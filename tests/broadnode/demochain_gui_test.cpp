@@ -34,14 +34,14 @@ protected:
         rx = PlaceDevice(top.get(), 0, kRx300);
         rep = PlaceDevice(top.get(), 3, kRepeater);
         rxBehind = PlaceDevice(rep, 0, kRx300);
-        Left()->m_bManualTopology = 1;
+        Left()->Doc().m_bManualTopology = 1;
         Left()->InstallTopology(std::move(top));
         frame->show();
         prompts.Clear();
     }
     QWidget* Show(orv::CTuningNode* node, orv::PageKind kind) {
-        Left()->m_pThisPictureNode = node;
-        Left()->m_tree->m_bSelectedNodeType = 0;
+        Left()->Doc().m_pThisPictureNode = node;
+        Left()->m_tree->Doc().m_bSelectedNodeType = 0;
         View()->AcquireDevice(1);
         QWidget* page = View()->m_pSheet->Page(kind);
         View()->m_pSheet->setCurrentWidget(page);
@@ -72,8 +72,8 @@ TEST_F(DemoChainPages, ASwitchAStepAndAGroupRunAreAllAnswered) {
     orv::CMyTreeCtrl* tree = Left()->m_tree;
     ASSERT_NE(tree->JoinGroupRow(rx, 0), nullptr);
     ASSERT_NE(tree->JoinGroupRow(rep, 0), nullptr);
-    Left()->m_pSelectedGroup = tree->m_pGroupHead[0];
-    tree->m_bSelectedNodeType = orv::kGNodeHead;
+    Left()->Doc().m_pSelectedGroup = tree->m_pGroupHead[0];
+    tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
     frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Answered(),

@@ -42,8 +42,8 @@ TEST_F(TreeSelection, ArrowKeysMoveTheDeviceTheCommandsActOn) {
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_Down);
     ASSERT_EQ(tree->currentItem(), Item("Receiver"));
-    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
@@ -56,7 +56,7 @@ TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
     orv::g_bUpgradeBusy = 1;
     QTest::keyClick(tree, Qt::Key_Down);
     orv::g_bUpgradeBusy = 0;
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
     EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
 }
 

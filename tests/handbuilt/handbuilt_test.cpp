@@ -119,32 +119,24 @@ TEST(NewTopologyEdges, OnlyATransmitterStartsATopology) {
         EXPECT_EQ(BuildNewTopology(kind), nullptr) << int(kind);
 }
 
-class FakeBar : public IProgressCtrl {
+class FakeBar : public IJobReport {
 public:
-    void SetPos(int) override { ++calls; }
+    void Progress(int) override { ++calls; }
+    void Status(const std::string&) override {}
+    void Message(const std::string&, MsgIcon, const std::string&) override {}
     int calls = 0;
 };
 
-TEST(NewTopologyEdges, ProgressStaysSilent) {
+TEST(NewTopologyEdges, ACallerThatShowsProgressGetsTwoStepsPerNode) {
     FakeBar bar;
-    g_pProgressCtrl = &bar;
-    g_bProgressRunning = 1;
-    g_iProgressPos = 77;
-    auto root = BuildNewTopology(6);
-    EXPECT_EQ(bar.calls, 0);
-    EXPECT_EQ(g_bProgressRunning.load(), 0);
-    EXPECT_EQ(g_iProgressPos.load(), 0u);
-
-    // Run by a caller that animates the bar, a build steps it twice per node.
-    g_bProgressRunning = 1;
+    ProgressSteps progress(&bar);
     auto node = Create();
     node->m_bAddressPacket[0] = 1;
     int count = 0;
-    EXPECT_EQ(BuildNodeFromTreeBuff(node.get(), 0, 0, &count), kBuildOk);
+    EXPECT_EQ(BuildNodeFromTreeBuff(node.get(), 0, 0, &count, &progress), kBuildOk);
     EXPECT_EQ(bar.calls, 2);
+    EXPECT_EQ(progress.Pos(), 2u);
     EXPECT_EQ(count, 1);
-    g_bProgressRunning = 0;
-    g_pProgressCtrl = nullptr;
 }
 
 TEST(BuildFromTable, NoDescriptorNoServiceBlock) {

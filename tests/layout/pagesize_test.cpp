@@ -178,7 +178,7 @@ protected:
             PlaceDevice(top.get(), 0, kRx300);
             orv::CTuningNode* repeater = PlaceDevice(top.get(), 3, kRepeater);
             PlaceDevice(repeater, 0, kRx300);
-            Left()->m_bManualTopology = 1;
+            Left()->Doc().m_bManualTopology = 1;
             Left()->InstallTopology(std::move(top));
             node = Root();
             for (std::string path = c.path; node && !path.empty();) {
@@ -196,8 +196,8 @@ protected:
         }
         if (node && c.bootLoader)
             node->m_NodeDescX.wDeviceFlags |= orv::kDeviceBootLoader;
-        Left()->m_pThisPictureNode = node;
-        Left()->m_tree->m_bSelectedNodeType = 0;
+        Left()->Doc().m_pThisPictureNode = node;
+        Left()->m_tree->Doc().m_bSelectedNodeType = 0;
         return node;
     }
 

@@ -5,7 +5,10 @@
 #include "shell/propsht.h"
 #include "topology/core/detectworker.h"
 
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,11 +42,11 @@ TEST_F(Detection, LayeredChainBecomesASortedExpandedTree) {
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Information);
     // Siblings by product-type name: "Extender" before "Receiver".
     EXPECT_EQ(TreeDump(), "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n");
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
     EXPECT_EQ(Left()->m_tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
     EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
-    EXPECT_EQ(Left()->m_bManualTopology, 0);
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(orv::TNodeCount(), 4u);
     // After a detection the Display Device Address item is for hand-built topologies only.
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
@@ -74,18 +77,20 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(probe.Count(), 1u);
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
-    EXPECT_EQ(View()->m_pProgress->value(), 0);
+    EXPECT_EQ(frame->Progress()->value(), 0);
 }
 
-TEST_F(Detection, SharedProgressBarDoesNotOutliveTheWindow) {
+TEST_F(Detection, TheWalksProgressReachesTheBarThroughTheJobReport) {
+    std::vector<int> shown;
+    QObject::connect(frame->Progress(), &QProgressBar::valueChanged,
+                     [&shown](int value) { shown.push_back(value); });
     Detect();
-    ASSERT_NE(orv::g_pProgressCtrl.load(), nullptr);
-    frame.reset();
-    EXPECT_EQ(orv::g_pProgressCtrl.load(), nullptr);
-    // A later step with the bar running must find no bar rather than a freed one.
-    orv::g_bProgressRunning = 1;
-    orv::StepProgress();
-    orv::g_bProgressRunning = 0;
+    // The walk's steps, its closing sweep (4 at a time, ending in the top four positions) and
+    // the bar back at 0 for the box.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 97);
+    EXPECT_EQ(shown.back(), 0);
+    EXPECT_EQ(frame->Progress()->value(), 0);
 }
 
 TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {
@@ -123,7 +128,7 @@ TEST_F(Detection, RootThatStopsAnsweringLeavesOneEmptyItemAndCountsNothing) {
     Detect();
     EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 0 device(s) detected");
     EXPECT_EQ(TreeDump(), "\n");
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
     EXPECT_EQ(Root()->m_pService, nullptr);
     EXPECT_EQ(orv::TNodeCount(), 1u);
 }

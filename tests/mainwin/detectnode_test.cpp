@@ -309,32 +309,49 @@ TEST(DetectedDeviceText, NamesTheDeviceAsTheTreeDoesAndItsPlace) {
     EXPECT_EQ(orv::DetectedDeviceText(desc, bad), "(01.02.03.04.05.06.07)");
 }
 
-class RecordingBar : public orv::IProgressCtrl {
+class RecordingBar : public orv::IJobReport {
 public:
-    void SetPos(int pos) override { positions.push_back(pos); }
+    void Progress(int pos) override { positions.push_back(pos); }
+    void Status(const std::string&) override {}
+    void Message(const std::string&, orv::MsgIcon, const std::string&) override {}
     std::vector<int> positions;
 };
 
-TEST(StepProgress, MapsFourHundredStepsOntoTheBarAndWraps) {
+TEST(ProgressSteps, MapFourHundredStepsOntoTheBarAndWrap) {
+    orv::ProgressSteps silent(nullptr);
+    for (int i = 0; i < 10; ++i)
+        silent.Step();
+    EXPECT_EQ(silent.Pos(), 10u); // counted, shown nowhere
     RecordingBar bar;
-    orv::g_pProgressCtrl = nullptr;
-    orv::g_bProgressRunning = 1;
-    orv::g_iProgressPos = 10;
-    orv::StepProgress();
-    EXPECT_EQ(orv::g_iProgressPos.load(), 10u); // no bar: nothing
-    orv::g_pProgressCtrl = &bar;
-    orv::g_bProgressRunning = 0;
-    orv::StepProgress();
-    EXPECT_TRUE(bar.positions.empty()); // not running: nothing
-    orv::g_bProgressRunning = 1;
-    orv::g_iProgressPos = 399;
-    orv::StepProgress();
-    orv::StepProgress();
-    orv::StepProgress();
+    orv::ProgressSteps steps(&bar);
+    for (int i = 0; i < 399; ++i)
+        steps.Step();
+    bar.positions.clear();
+    steps.Step();
+    steps.Step();
+    steps.Step();
     EXPECT_EQ(bar.positions, (std::vector<int>{99, 100, 0}));
-    EXPECT_EQ(orv::g_iProgressPos.load(), 1u);
-    orv::g_pProgressCtrl = nullptr;
-    orv::g_bProgressRunning = 0;
+    EXPECT_EQ(steps.Pos(), 1u);
+}
+
+TEST(ProgressSteps, DetectionStepsWrapAboveAHundredAndTheSweepEndsThere) {
+    RecordingBar bar;
+    orv::ProgressSteps steps(&bar);
+    for (int i = 0; i < 33; ++i)
+        steps.DetectStep(3);
+    EXPECT_EQ(steps.Pos(), 99u);
+    bar.positions.clear();
+    steps.DetectStep(3); // 99 shown, 102 wraps
+    EXPECT_EQ(steps.Pos(), 0u);
+    steps.DetectStep(1);
+    steps.DetectStep(3);
+    int pauses = 0;
+    steps.Sweep([&pauses] { ++pauses; });
+    std::vector<int> expect{99, 0, 1};
+    for (int pos = 4; pos <= 100; pos += 4)
+        expect.push_back(pos);
+    EXPECT_EQ(bar.positions, expect);
+    EXPECT_EQ(pauses, 25);
 }
 
 TEST(DetectTopologyThreadProc, NullParameterEndsAtOnce) {

@@ -45,10 +45,10 @@ TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
 }
 
 TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
-    Left()->m_tree->m_bSelectedNodeType = 2;
+    Left()->m_tree->Doc().m_bSelectedNodeType = 2;
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     EXPECT_EQ(View()->m_pSheet, nullptr);
-    Left()->m_tree->m_bSelectedNodeType = 0;
+    Left()->m_tree->Doc().m_bSelectedNodeType = 0;
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     // A busy worker leaves the shown sheet alone: nothing is torn down under it.

@@ -109,7 +109,7 @@ protected:
 
     orv::CLeftView* Left() { return frame->LeftView(); }
     orv::CMainView* View() { return frame->MainView(); }
-    orv::CTuningNode* Root() { return Left()->m_pRootTNode.get(); }
+    orv::CTuningNode* Root() { return Left()->Doc().m_pRootTNode.get(); }
 
     // Selects the node whose item has the text, as a left click does.
     orv::CTuningNode* SelectByText(const QString& text) {
@@ -118,7 +118,7 @@ protected:
             return nullptr;
         orv::CTuningNode* node = nullptr;
         Left()->m_tree->FindTNodeByItem(Root(), items.first(), &node);
-        Left()->m_pThisPictureNode = node;
+        Left()->Doc().m_pThisPictureNode = node;
         return node;
     }
 

@@ -22,8 +22,8 @@ struct RowCase {
 class MenuRows : public MainWinFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
-    Left()->m_bManualTopology = GetParam().manual;
-    Left()->m_tree->m_bSelectedNodeType = GetParam().selectedType;
+    Left()->Doc().m_bManualTopology = GetParam().manual;
+    Left()->m_tree->Doc().m_bSelectedNodeType = GetParam().selectedType;
     frame->UpdateCommandStates();
     const uint8_t row = GetParam().row;
     EXPECT_EQ(Left()->m_tree->m_bCurrentMenuType, row);
@@ -154,9 +154,9 @@ TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(shownEnabled,
               (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
-    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
-    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->m_pThisPictureNode));
+    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->Doc().m_pThisPictureNode));
     // Connect from the menu opened on "Receiver" connects the receiver, not the matrix.
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     EXPECT_EQ(View()->m_bProductType, 8);
@@ -164,8 +164,8 @@ TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
 
 TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
-    ASSERT_NE(Left()->m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
     EXPECT_EQ(View()->m_pSheet, nullptr); // a detected topology connects on a double-click
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
@@ -180,19 +180,45 @@ TEST_F(TreeMouse, NothingHappensWhileBusy) {
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
     orv::g_bUpgradeBusy = 0;
     EXPECT_EQ(menusShown, 0);
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
     EXPECT_EQ(View()->m_pSheet, nullptr);
 }
 
 TEST_F(TreeMouse, ClearTopologyFreesEveryNodeAndSelection) {
     Left()->ClearTopology();
     EXPECT_EQ(orv::TNodeCount(), 0u);
-    EXPECT_EQ(Left()->m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, nullptr);
     EXPECT_EQ(Root(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 }
 
 class FrameCommands : public MainWinFixture {};
+
+// Nothing polls: a change to what a command's state depends on reaches the menus, the toolbar and
+// the panes once the events already posted are handled.
+TEST_F(FrameCommands, StatesFollowTheDocumentAndTheLinkWithoutATimer) {
+    QAction* add = frame->Action(orv::ID_ADD_NEW_DEVICE);
+    ASSERT_FALSE(add->isEnabled()) << "no hand-built topology yet";
+    Left()->Doc().SetManual(true); // a device of a hand-built topology is selected
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(add->isEnabled());
+    Left()->Doc().SetManual(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(add->isEnabled());
+
+    // States read while the UI thread waited for a device are read again when the command ends.
+    QAction* fileNew = frame->Action(orv::ID_FILE_NEW);
+    ASSERT_NE(fileNew, nullptr);
+    orv::g_bDeviceWaitBusy = 1;
+    Left()->Doc().SetModified();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fileNew->isEnabled());
+    orv::g_bDeviceWaitBusy = 0;
+    orv::LinkShowIcon(true);
+    orv::LinkShowIcon(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fileNew->isEnabled());
+}
 
 TEST_F(FrameCommands, DisplayDeviceAddressSubmenuStoresTheChoice) {
     EXPECT_EQ(frame->m_pDisplayAddressMenu, nullptr);

@@ -137,7 +137,7 @@ protected:
             break;
         }
         frame->OnCommand(orv::ID_SAVE_DEVICE);
-        return Left()->m_bTopologyModified == 0;
+        return Left()->Doc().m_bTopologyModified == 0;
     }
     // What the user was told last: the outcome's box, or the topology's message box.
     std::string Reported() const {

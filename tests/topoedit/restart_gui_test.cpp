@@ -46,7 +46,7 @@ protected:
         });
     }
     orv::CLeftView* Left() { return app->MainWnd()->LeftView(); }
-    orv::CTuningNode* Root() { return Left()->m_pRootTNode.get(); }
+    orv::CTuningNode* Root() { return Left()->Doc().m_pRootTNode.get(); }
     void Command(int id, int kind = 0) {
         nextKind = kind;
         app->MainWnd()->OnCommand(id);
@@ -54,11 +54,11 @@ protected:
     // A Tx 4-Port with a repeater and a 100M Rx behind it, the repeater in group 2.
     void BuildChain() {
         Command(orv::ID_NEW_DEVICE, 0);
-        Left()->m_pThisPictureNode = Root()->Child(1);
+        Left()->Doc().m_pThisPictureNode = Root()->Child(1);
         Command(orv::ID_ADD_NEW_DEVICE, 3);
-        Left()->m_pThisPictureNode = Root()->Child(1)->Child(0);
+        Left()->Doc().m_pThisPictureNode = Root()->Child(1)->Child(0);
         Command(orv::ID_ADD_NEW_DEVICE, 5);
-        Left()->m_pThisPictureNode = Root()->Child(1);
+        Left()->Doc().m_pThisPictureNode = Root()->Child(1);
         Command(orv::ID_JOIN_GROUP, 1);
     }
     static std::string Dump(QTreeWidgetItem* item, int depth) {
@@ -107,8 +107,8 @@ TEST_F(Restart, AChainBuiltByHandIsSavedAtTheCloseAndReopenedAtTheNextStart) {
     Start();
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(Dump(), built);
-    EXPECT_EQ(Left()->m_bManualTopology, 1);
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
     // Unchanged, the close asks nothing.
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.Count(), 0u);
@@ -128,7 +128,7 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
     EXPECT_FALSE(app->MainWnd()->close());
     EXPECT_TRUE(app->MainWnd()->isVisible());
     EXPECT_NE(Root(), nullptr);
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     // Don't Save throws the chain away.
     prompts.Clear();
     prompts.QueueAnswer(orv::MsgResult::DontSave);

@@ -78,7 +78,7 @@ protected:
         tree->SetAliasDialogRunner([this] {
             if (!aliasAnswer)
                 return false;
-            orv::PORT_ALIAS& record = orv::AliasExchangeRecord();
+            orv::PORT_ALIAS& record = orv::AliasExchangeRecord(true);
             record.bIcon = aliasIcon;
             record.szAlias.fill(0);
             std::copy(aliasText.begin(), aliasText.end(), record.szAlias.begin());
@@ -100,13 +100,13 @@ protected:
     }
     // What a left click on the node's item leaves behind, without the pages.
     void Select(orv::CTuningNode* node) {
-        Left()->m_pThisPictureNode = node;
-        tree->m_bSelectedNodeType = 0;
+        Left()->Doc().m_pThisPictureNode = node;
+        tree->Doc().m_bSelectedNodeType = 0;
         tree->HighlightNode(1, node);
     }
     void SelectHead(int index) {
-        Left()->m_pSelectedGroup = tree->m_pGroupHead[index];
-        tree->m_bSelectedNodeType = orv::kGNodeHead;
+        Left()->Doc().m_pSelectedGroup = tree->m_pGroupHead[index];
+        tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
     }
     // The frame's commands on a node.
     void Add(orv::CTuningNode* node, int kind) {

@@ -96,7 +96,7 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
                           "    300M Rx [Lobby 大廳]\n");
     SaveAs("chain.tpg");
     EXPECT_EQ(prompts.Count(), 0u);
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
     EXPECT_EQ(TpgPath(), folder.File("chain.tpg"));
     const TopologySnapshot built = Snapshot();
     // Saving set every temporary mode to 3 in the nodes themselves.
@@ -113,8 +113,8 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
-    EXPECT_EQ(Left()->m_pThisPictureNode, Root());
-    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
 }
 
@@ -125,11 +125,11 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
     SaveAs("empty.tpg");
     EXPECT_EQ(TempFolder::Read(folder.File("empty.tpg")).size(), 4u + 4 + 50 * 66);
     NewChain(2);
-    Left()->m_bTopologyModified = 0;
+    Left()->Doc().m_bTopologyModified = 0;
     Open("empty.tpg");
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(Root(), nullptr);
-    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
     EXPECT_EQ(TreeDump(), "");
 }
 
@@ -143,11 +143,11 @@ TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x85, 0xCF, 0xA9, 0x54}));
     const TopologySnapshot built = Snapshot();
     NewChain(0); // a hand-built chain in between
-    Left()->m_bTopologyModified = 0;
+    Left()->Doc().m_bTopologyModified = 0;
     prompts.Clear();
     Open("detected.tpg");
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(Left()->m_bManualTopology, 0);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
@@ -187,7 +187,7 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
         }
         ExpectSame(shown, Snapshot());
         EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";
-        EXPECT_EQ(Left()->m_bManualTopology, 1);
+        EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
     }
     // A missing file: row 5, and the tree stays.
     prompts.Clear();
@@ -230,7 +230,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("chosen.tpg")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing.tpg")));
     EXPECT_EQ(TpgPath(), folder.File("chosen.tpg"));
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
 
     // A missing folder: row 3, then Save As, which the user cancels: still modified.
     Add(Root()->Child(3), 5);
@@ -240,7 +240,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nTopology pathname not found (" +
                                        folder.File("gone/x.tpg") + ")\r\nEnter a new device file");
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(TpgPath(), folder.File("gone/x.tpg"));
     // Save As to a name without extension gets ".tpg".
     prompts.QueueFile(folder.File("named"));
@@ -266,13 +266,13 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     EXPECT_EQ(prompts.Last().text,
               "Error! \r\nFailed to save device file " + folder.File("chain.tpg"));
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), small) << "the old file is whole";
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(Temporaries("chain.tpg"), 1u) << "what a crash at that point leaves";
     // The next save of the file removes what the interrupted one left.
     prompts.Clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
     EXPECT_EQ(Temporaries("chain.tpg"), 0u);
     const Bytes bigger = TempFolder::Read(folder.File("chain.tpg"));
 
@@ -338,7 +338,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, kQuestion);
     ExpectSame(kept, Snapshot());
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file);
     // Don't Save: nothing saved, the file opens.
     prompts.Clear();
@@ -352,10 +352,10 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     prompts.QueueAnswer(orv::MsgResult::Cancel);
     Detect();
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
-    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     Detect();
-    EXPECT_EQ(Left()->m_bManualTopology, 0);
+    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
 
     // A wanted save that does not happen keeps the topology: nothing replaces it. A new chain
     // is saved with a name; the Save As dialog is cancelled here.
@@ -368,7 +368,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     nextChoice = 6;
     frame->OnCommand(orv::ID_NEW_DEVICE);
     ExpectSame(unsaved, Snapshot());
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file) << "the chain's file is untouched";
 }
 
@@ -393,18 +393,18 @@ TEST_F(TpgFile, TheFirstSaveOfANewOrDetectedTopologyAsksForAName) {
         frame->OnCommand(orv::ID_SAVE_DEVICE); // the dialog is cancelled
         EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
-        EXPECT_EQ(Left()->m_bTopologyModified, 1);
+        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
         d.QueueFile(folder.File("b.tpg"));
         frame->OnCommand(orv::ID_SAVE_DEVICE);
         EXPECT_EQ(TpgPath(), folder.File("b.tpg"));
-        EXPECT_EQ(Left()->m_bTopologyModified, 0);
+        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
         // From now on Save writes to b.tpg without a dialog.
-        Left()->m_bTopologyModified = 1;
+        Left()->Doc().m_bTopologyModified = 1;
         d.starts.clear();
         frame->OnCommand(orv::ID_SAVE_DEVICE);
         EXPECT_TRUE(d.starts.empty());
-        EXPECT_EQ(Left()->m_bTopologyModified, 0);
+        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
         ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, folder.File("a.tpg")));
         EXPECT_EQ(d.Count(), 0u) << d.Last().text;
     }
@@ -426,12 +426,12 @@ TEST_F(TpgFile, SaveAsAsksBeforeReplacingAFileTheAddedExtensionNames) {
               folder.File("chain.tpg") + " already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::YesNo);
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), before);
-    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     prompts.QueueFile(folder.File("chain"));
     prompts.QueueAnswer(orv::MsgResult::Yes);
     frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
     EXPECT_NE(TempFolder::Read(folder.File("chain.tpg")), before);
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
 }
 
 // A file Open refuses does not become the current file: Save writes where it wrote before, and
@@ -455,7 +455,7 @@ TEST_F(TpgFile, AFileThatOpenRefusesNeverBecomesCurrent) {
     d.starts.clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
-    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
     EXPECT_EQ(TempFolder::Read(folder.File("b.tpg")), damaged) << "the refused file is whole";
     const Bytes a = TempFolder::Read(folder.File("a.tpg"));
 

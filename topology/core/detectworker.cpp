@@ -25,23 +25,18 @@ const KeyedText g_DetectStatusText[] = {
 
 namespace {
 
-// The detection's own coarse step: bar := pos, then pos += step, wrapping above 100.
-void DetectStep(unsigned step) {
-    SetProgressBar(static_cast<int>(g_iProgressPos.load()));
-    unsigned pos = g_iProgressPos.load() + step;
-    g_iProgressPos = pos > 100 ? 0 : pos;
-}
-
 // No reply at all, or one that broke off: what an empty port gives, and a device that no longer
 // answers.
 bool Silent(int rc) {
     return rc == Err_No_Sync_Byte || rc == Err_Failed;
 }
 
-// What one walk carries besides the node: the stop request, the report and the way it ended.
+// What one walk carries besides the node: the stop request, the report, the bar's steps and
+// the way it ended.
 struct Walk {
     JobControl* control = nullptr;
     WorkerParam* param = nullptr;
+    ProgressSteps progress{param ? param->pReport : nullptr};
     bool ended = false;
 
     bool Over() {
@@ -90,10 +85,10 @@ bool StillAnswers(const CTuningNode* node, Walk& walk) {
 int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
     if (walk.Over())
         return Err_Failed;
-    DetectStep(1);
+    walk.progress.DetectStep(1);
     node->m_NodeDescX = NodeDescriptor{};
     int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX);
-    DetectStep(3);
+    walk.progress.DetectStep(3);
     if (rc != Err_None) {
         node->m_pService.reset();
         ORV_TRACE("Error !Node not found\r\n");
@@ -123,7 +118,7 @@ int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
             if (Silent(childRc) && !walk.Over() && !StillAnswers(node, walk))
                 return Err_None;
         }
-        DetectStep(3);
+        walk.progress.DetectStep(3);
     }
     return Err_None;
 }
@@ -166,21 +161,14 @@ int DetectTopologyThreadProc(WorkerParam* param, JobControl* control) {
         std::memset(start->m_bAddressPacket, 0, kAddressPacketSize);
         start->m_bAddressPacket[0] = 1;
         start->m_pParent = nullptr;
-        g_pProgressCtrl = param->pProgress;
-        g_iProgressPos = 0;
-        g_bProgressRunning = 1;
         Walk walk{control, param};
         // What the caller knew of the start node names it, should it be silent now.
         const NodeDescriptor known = start->m_NodeDescX;
         const int rc = DetectNodeIn(start, &count, walk);
         if (Silent(rc) && !walk.ended)
             walk.DeviceSilent(known, start->m_bAddressPacket);
-        while (!param->bStopped && g_iProgressPos.load() <= 100) {
-            SetProgressBar(static_cast<int>(g_iProgressPos.load()));
-            g_iProgressPos += 4;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        g_bProgressRunning = 0;
+        if (!param->bStopped)
+            walk.progress.Sweep([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     }
     param->iCount = count;
     return 0;

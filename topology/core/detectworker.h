@@ -13,14 +13,14 @@
 namespace orv {
 
 // The detection's own parameter record: the detached root the worker owns and walks (handed
-// back to the UI thread at the end) and the progress bar.
+// back to the UI thread at the end) and the job report.
 struct WorkerParam {
     std::unique_ptr<CTuningNode> pDetectRoot;
     CTuningNode* pStartNode = nullptr;
-    IProgressCtrl* pProgress = nullptr;
     uint8_t bMode = 0;
     int iValue = 0;
-    // Where the walk says what it does (devices found so far); may be null.
+    // Where the walk says what it does (devices found so far) and moves the progress bar; may
+    // be null.
     IJobReport* pReport = nullptr;
     // Set by the walk: the number of devices read.
     int iCount = 0;

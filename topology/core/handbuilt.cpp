@@ -27,10 +27,12 @@ int AddPassiveNode(CTuningNode* parent, int port, uint16_t code) {
     return 1;
 }
 
-int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort, int* count) {
+int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort, int* count,
+                          ProgressSteps* progress) {
     if (!node)
         return kBuildNoDescriptor;
-    StepProgress();
+    if (progress)
+        progress->Step();
     for (int slot = 0; slot < kChildSlots; ++slot)
         node->SetChild(slot, nullptr);
     node->m_hItem = 0;
@@ -39,7 +41,8 @@ int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort,
     if (!MakeNodeDescriptor(entry, &node->m_NodeDescX))
         return kBuildNoDescriptor;
     node->m_bKXRDeviceType = NodeCodeKind(entry);
-    StepProgress();
+    if (progress)
+        progress->Step();
     if (count)
         ++*count;
     node->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
@@ -62,9 +65,6 @@ std::unique_ptr<CTuningNode> BuildNewTopology(uint8_t kind) {
     g_wTreeBuffCount = 1;
     std::unique_ptr<CTuningNode> root = Create();
     root->m_bAddressPacket[0] = 1;
-    // The construction is quick: the shared bar is not animated.
-    g_iProgressPos = 0;
-    g_bProgressRunning = 0;
     int count = 0;
     if (BuildNodeFromTreeBuff(root.get(), 0, 0, &count) != kBuildOk)
         return nullptr;

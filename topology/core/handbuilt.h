@@ -8,6 +8,8 @@
 
 namespace orv {
 
+class ProgressSteps;
+
 inline constexpr int kBuildOk = 128;
 inline constexpr int kBuildNoDescriptor = 253;
 
@@ -25,12 +27,14 @@ int AddPassiveNode(CTuningNode* parent, int port, uint16_t code);
 
 // Fills node (made by Create, its packet set) from Tree_Buff entry `entry` and gives it its
 // passive children. 128, or 253 when no descriptor could be made (the node then has no
-// service block). *count grows by one for a built node; it may be null.
-int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort, int* count);
+// service block). *count grows by one for a built node; it may be null. A caller that shows
+// the construction's progress gives its steps (two per node); null shows none.
+int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort, int* count,
+                          ProgressSteps* progress = nullptr);
 
 // A new hand-built topology whose root is of kind: the table is reset to entry 0 of that kind,
 // and the root at {1, 0, 0x00} gets its empty Tx ports and, when it has one, its empty
-// expansion port. Null for a kind that is not a Tx n-Port. The progress steps are silent.
+// expansion port. Null for a kind that is not a Tx n-Port. It shows no progress: it is quick.
 std::unique_ptr<CTuningNode> BuildNewTopology(uint8_t kind);
 
 } // namespace orv

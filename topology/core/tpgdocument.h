@@ -2,8 +2,8 @@
 // What the topology shown has to do with the topology file named in the settings, and the rules
 // the file commands build on it: when Save writes to that file and when it asks for a name
 // first, what Open leaves current after it read a file, what the question before a replacing
-// command lets go on, and where the file dialogs start. Qt-free: the tree view keeps the state
-// and runs the dialogs.
+// command lets go on, and where the file dialogs start. Qt-free: the topology document
+// (topologydoc.h) keeps the state and the tree view runs the dialogs.
 #include "link/texttable.h"
 #include "platform/prompts.h"
 #include "topology/core/topologyfile.h"

@@ -1,0 +1,157 @@
+#include "topology/core/topologydoc.h"
+
+#include "session/productkind.h"
+#include "topology/core/topologyedit.h"
+
+#include <algorithm>
+
+namespace orv {
+
+int CTopologyDoc::Watch(std::function<void()> watcher) {
+    const int id = m_iNextWatcher++;
+    m_watchers.emplace_back(id, std::move(watcher));
+    return id;
+}
+
+void CTopologyDoc::Unwatch(int id) {
+    m_watchers.erase(std::remove_if(m_watchers.begin(), m_watchers.end(),
+                                    [id](const auto& w) { return w.first == id; }),
+                     m_watchers.end());
+}
+
+void CTopologyDoc::Changed() {
+    // A watcher may watch or unwatch while it is told: it tells a copy.
+    const auto watchers = m_watchers;
+    for (const auto& w : watchers)
+        if (w.second)
+            w.second();
+}
+
+void CTopologyDoc::Select(CTuningNode* node) {
+    m_pThisPictureNode = node;
+    Changed();
+}
+
+void CTopologyDoc::SelectGroup(CGroupNode* head) {
+    m_pSelectedGroup = head;
+    Changed();
+}
+
+void CTopologyDoc::SelectMember(CGroupNode* member) {
+    m_pSelectedGNode = member;
+    if (member && member->m_pTNode)
+        m_pThisPictureNode = member->m_pTNode;
+    Changed();
+}
+
+void CTopologyDoc::SetManual(bool manual) {
+    m_bManualTopology = manual ? 1 : 0;
+    Changed();
+}
+
+void CTopologyDoc::SetModified() {
+    m_bTopologyModified = 1;
+    Changed();
+}
+
+void CTopologyDoc::Saved() {
+    m_bTopologyModified = 0;
+    m_tpgOrigin = TpgOrigin::File;
+    Changed();
+}
+
+void CTopologyDoc::StartMade(bool manual) {
+    m_tpgOrigin = TpgOrigin::Made;
+    m_bManualTopology = manual ? 1 : 0;
+    Changed();
+}
+
+void CTopologyDoc::Install(std::unique_ptr<CTuningNode> root) {
+    m_pRootTNode = std::move(root);
+    m_pThisPictureNode = m_pRootTNode.get();
+    Changed();
+}
+
+void CTopologyDoc::Forget(const CTuningNode* node) {
+    if (!node)
+        return;
+    if (m_pThisPictureNode == node)
+        m_pThisPictureNode = nullptr;
+    if (m_pCopiedNode == node)
+        m_pCopiedNode = nullptr;
+    if (m_pAliasNode == node)
+        m_pAliasNode = nullptr;
+}
+
+void CTopologyDoc::Forget(const CGroupNode* g) {
+    if (!g)
+        return;
+    if (m_pSelectedGNode == g)
+        m_pSelectedGNode = nullptr;
+    if (m_pSelectedGroup == g)
+        m_pSelectedGroup = nullptr;
+}
+
+void CTopologyDoc::FreeNode(CTuningNode* node) {
+    if (!node)
+        return;
+    Forget(node);
+    node->m_pService.reset();
+    // Freeing the node takes the live node count down (its destructor).
+    if (CTuningNode* parent = node->m_pParent) {
+        for (int s = 0; s < kChildSlots; ++s)
+            if (parent->Child(s) == node) {
+                parent->ReleaseChild(s);
+                break;
+            }
+        return;
+    }
+    if (m_pRootTNode.get() == node)
+        m_pRootTNode.reset();
+}
+
+void CTopologyDoc::FreeBranch(CTuningNode* node) {
+    if (!node)
+        return;
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        FreeBranch(node->Child(slot));
+    FreeNode(node);
+}
+
+bool CTopologyDoc::CanRemove(const CTuningNode* node) const {
+    if (!node || !m_bManualTopology)
+        return false;
+    return !(node->m_bKXRDeviceType == kKindNone && node->m_pParent &&
+             IsReceiverType(node->m_pParent->m_NodeDescX.Prod_Type));
+}
+
+CTopologyDoc::Removed
+CTopologyDoc::RemoveDevice(CTuningNode* node, const std::function<void(CTuningNode*)>& freeBranch) {
+    m_bTopologyModified = 1;
+    if (!CanRemove(node)) {
+        Changed();
+        return Removed::Nothing;
+    }
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (CTuningNode* child = node->Child(slot))
+            freeBranch(child);
+    if (node == m_pRootTNode.get()) {
+        freeBranch(node);
+        m_pRootTNode.reset(); // when freeBranch left it
+        ClearSelection();
+        return Removed::Root;
+    }
+    MakeEmptyPort(node);
+    Changed();
+    return Removed::Device;
+}
+
+void CTopologyDoc::ClearSelection() {
+    m_pThisPictureNode = nullptr;
+    m_pSelectedGNode = nullptr;
+    m_pSelectedGroup = nullptr;
+    m_pAliasNode = nullptr;
+    Changed();
+}
+
+} // namespace orv
