@@ -69,6 +69,14 @@ void TcInitState() {
     g_dwLastCommandTick = TickMs();
 }
 
+void TcResetState() {
+    LinkGuard guard(LinkMutex());
+    g_bModeCheckEnable = 1;
+    g_bSuppressModeCheck = 0;
+    g_bCheckPending = 1;
+    g_dwLastCommandTick = 0;
+}
+
 void TcSuppressModeCheck(uint8_t flag) {
     LinkGuard guard(LinkMutex());
     g_bSuppressModeCheck = flag;
