@@ -12,6 +12,7 @@
 #include "platform/serialports.h"
 #include "session/busyflags.h"
 #include "session/jobrunner.h"
+#include "session/productkind.h"
 #include "tests/sim/simpty.h"
 #include "tests/sim/simtext.h"
 #include "topology/core/groupnode.h"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
             receivers.push_back(Place(tx, p, kReceiver));
     }
     std::string chainText = "device 00 type=1 sinks=16 flags=0x2801\n";
-    for (CTuningNode* n = root->Child(kExpansionSlot); n && n->m_NodeDescX.Prod_Type == 1;
-         n = n->Child(kExpansionSlot))
+    for (CTuningNode* n = root->Child(kExpansionSlot);
+         n && IsTxSplitterType(n->m_NodeDescX.Prod_Type); n = n->Child(kExpansionSlot))
         chainText += "device " + Layers(*n) + " type=1 sinks=16 flags=0x2801\n";
     for (CTuningNode* rx : receivers)
         chainText += "device " + Layers(*rx) + " type=8 sinks=1\n";

@@ -1,8 +1,12 @@
 // detect_chain: Detect Device's walk over a chain of the simulator, with the protocol's real
 // waits, over a pseudo-terminal (paced at 38400 baud) and over loopback TCP/IP. Prints per link
-// the devices found and the seconds the walk took. The demo chain has a device on every port it
-// declares; the sparse one adds a 16-port device with one device on it, to show what each empty
-// port costs.
+// the devices found, the seconds the walk took and its floor: the protocol's own waits for the
+// reads the walk made (each answered read its fixed waits, each read that got no answer its five
+// reply waits, each port-mode check its purge and wire time), and their ratio. The demo chain has
+// a device on every port it declares; the sparse one adds a 16-port device with one device on
+// it, to show what each empty port costs: its time-out and one more read of its device, which
+// tells an empty port from a device that stopped answering. With --sparse the ratio must stay
+// within 2 %.
 //   detect_chain [chain file (default: the demo chain)] [--sparse]
 //   detect_chain --serial PATH | --tcp PORT     walks a simulator (or device) that already runs
 //                                                 (a serial device at 38400 baud, or 127.0.0.1)
@@ -33,24 +37,82 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Opens the link, puts the device on it into tuning-control mode and walks the chain.
-bool Walk(const char* name, const LinkSettings& s) {
+constexpr double kMaxSparseRatio = 1.02;
+
+// The floor of a walk, from the frames the simulator logged and the port-mode checks it saw.
+struct Floor {
+    double ms = 0;
+    int emptyPorts = 0;
+    double emptyPortMs = 0;  // the time-outs of the reads that got no answer
+    double deviceReadMs = 0; // the reads of a device after one of its ports stayed silent
+};
+
+Floor WalkFloor(const orvsim::SimEngine& engine, bool tcp) {
+    const LinkTiming& t = GetLinkTiming();
+    const double purge = tcp ? t.socketPurgeMs : 0.0;
+    const double poll = tcp ? 3.0 * t.socketPollMs : static_cast<double>(t.serialPollMs);
+    const double answered = purge + t.postFrameWaitMs + t.preReplyWaitMs;
+    Floor f;
+    bool afterSilence = false;
+    for (const orvsim::SimFrame& frame : engine.Log()) {
+        const int layers = frame.addressed && !frame.packet.empty() ? frame.packet[0] : 0;
+        if (frame.routed) {
+            f.ms += answered;
+            if (afterSilence)
+                f.deviceReadMs += answered;
+            afterSilence = false;
+            continue;
+        }
+        const double timeOut = 250.0 + 60.0 * layers;
+        const double silent = purge + t.postFrameWaitMs + 5 * (timeOut * poll + t.syncRetrySleepMs);
+        f.ms += silent;
+        f.emptyPortMs += silent;
+        ++f.emptyPorts;
+        afterSilence = true;
+    }
+    // Each port-mode check: its purge and, on the serial line, the probe and its answer.
+    const double probe = purge + (tcp ? 0.0 : (4 + 3) * 10.0 * 1000.0 / kBaud);
+    f.ms += engine.ProbeCount() * probe;
+    if (f.emptyPorts > 0)
+        f.deviceReadMs += f.emptyPorts * probe; // the read after a silent port checks the mode
+    return f;
+}
+
+// Opens the link, puts the device on it into tuning-control mode and walks the chain. engine is
+// the simulator behind the link (null for one outside this program: no floor then). Returns the
+// ratio of the walk to its floor (0 without a floor), or -1 when the walk could not run.
+double Walk(const char* name, const LinkSettings& s, orvsim::SimEngine* engine) {
     if (ConOpen(s) != 1)
-        return false;
+        return -1;
     TcInitState();
     if (TcSetPortMode(1, 0) != Err_None) {
         std::fprintf(stderr, "%s: no device answered\n", name);
         ConClose();
-        return false;
+        return -1;
     }
+    if (engine)
+        engine->ClearLog();
     WorkerParam param;
     param.pDetectRoot = Create();
     const double start = NowMs();
     DetectTopologyThreadProc(&param);
-    const double seconds = (NowMs() - start) / 1000.0;
-    std::printf("%-22s %3d device(s) in %6.1f s\n", name, param.iCount, seconds);
+    const double ms = NowMs() - start;
     ConClose();
-    return true;
+    std::printf("%-22s %3d device(s) in %7.1f s", name, param.iCount, ms / 1000.0);
+    if (!param.sSilentDevice.empty())
+        std::printf("  (%s stopped answering)", param.sSilentDevice.c_str());
+    if (!engine) {
+        std::printf("\n");
+        return 0;
+    }
+    const Floor floor = WalkFloor(*engine, s.linkType == 1);
+    const double ratio = ms / floor.ms;
+    std::printf("  floor %7.1f s  ratio %.4f\n", floor.ms / 1000.0, ratio);
+    if (floor.emptyPorts > 0)
+        std::printf("%-22s %d empty port(s): each %.2f s of time-out + %.3f s reading its device\n",
+                    "", floor.emptyPorts, floor.emptyPortMs / floor.emptyPorts / 1000.0,
+                    floor.deviceReadMs / floor.emptyPorts / 1000.0);
+    return ratio;
 }
 
 } // namespace
@@ -85,7 +147,7 @@ int main(int argc, char** argv) {
             s.subnetMask = 0xFF000000;
             s.servicePort = static_cast<uint32_t>(tcpPort);
         }
-        return Walk(serialPath.empty() ? "tcp" : "serial", s) ? 0 : 1;
+        return Walk(serialPath.empty() ? "tcp" : "serial", s, nullptr) >= 0 ? 0 : 1;
     }
     orvsim::SimChain chain;
     std::string error;
@@ -108,6 +170,16 @@ int main(int argc, char** argv) {
     }
     std::printf("chain %s%s\n", chainFile.c_str(), sparse ? " (+ 15 empty ports)" : "");
     bool ok = true;
+    // A walk that ran, and with --sparse one within its limit of the floor.
+    auto judge = [&](double ratio) {
+        if (ratio < 0)
+            return false;
+        if (sparse && ratio > kMaxSparseRatio) {
+            std::printf("%-22s OVER LIMIT (%.2f)\n", "", kMaxSparseRatio);
+            return false;
+        }
+        return true;
+    };
     {
         orvsim::SimEngine engine(chain);
         orvsim::SimPtyServer pty(engine, kBaud);
@@ -121,7 +193,7 @@ int main(int argc, char** argv) {
         s.linkType = 0;
         s.comPort = 80;
         s.baudRate = kBaud / 100;
-        ok &= Walk("serial (pty, 38400)", s);
+        ok &= judge(Walk("serial (pty, 38400)", s, &engine));
         pty.Stop();
     }
     {
@@ -137,7 +209,7 @@ int main(int argc, char** argv) {
         s.clientIp = 0x7F000001;
         s.subnetMask = 0xFF000000;
         s.servicePort = server.Port();
-        ok &= Walk("tcp (loopback)", s);
+        ok &= judge(Walk("tcp (loopback)", s, &engine));
         server.Stop();
     }
     return ok ? 0 : 1;

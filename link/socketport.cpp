@@ -38,7 +38,10 @@ struct Peer {
 // races a write; also guards the peer record and its texts.
 std::mutex g_socketMutex;
 Peer g_peer;
+// The address and service port of the last connection made: the status bar names the link by
+// them also while it is down.
 std::string g_deviceText;
+uint32_t g_devicePort = 0;
 std::atomic<uint8_t> g_bConnected{0};
 // The link counts as open from a successful open until a close or a failed reconnection; a
 // reconnection in progress keeps it open (its commands fail and are repeated by their callers).
@@ -359,6 +362,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
         g_Socket = fd;
         g_peer = Peer{device, client, port, mask};
         g_deviceText = deviceText;
+        g_devicePort = port;
         g_bConnected = 1;
     }
     g_bLinkUp = true;
@@ -578,7 +582,7 @@ void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t
     if (address)
         *address = g_deviceText;
     if (port)
-        *port = g_peer.port < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(g_peer.port);
+        *port = g_devicePort;
     if (status)
         *status = 0;
     if (connected)

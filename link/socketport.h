@@ -46,6 +46,8 @@ int SocPurgePort();
 void SocClearRxBuff();
 void SocSetReadTimeOut(uint16_t t);
 int SocIsOpen();
+// The device address and service port of the last connection (kept while the link is down),
+// a status byte that is always 0, and whether the connection is up.
 void SocGetStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected);
 void SocStartThread();
 // 1 when the client address with that mask is on an interface: already, or added now. Adding

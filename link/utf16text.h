@@ -22,7 +22,8 @@ std::u16string GetUtf16Field(const uint8_t* field, size_t bytes);
 // Returns false (and writes nothing) when the text does not fit with its NUL.
 bool PutUtf16Field(uint8_t* field, size_t bytes, std::u16string_view text);
 
-// A stored path as this system uses it: the original's backslash separators become '/'.
+// A stored path as this system uses it: backslash separators, as a settings file written on
+// another system may hold them, become '/'.
 std::string UsablePath(std::string_view stored);
 
 } // namespace orv

@@ -9,7 +9,9 @@
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/controlid.h"
+#include "widgets/stylefit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -101,6 +103,13 @@ void CDebugPage::OnInitDialog() {
             [this] { OnCbnSelchangeChipType(); });
     connect(m_pRegList, &QTableWidget::itemSelectionChanged, this,
             [this] { OnItemchangedRegisterList(); });
+    // Captions, check boxes and combo boxes at least as large as the style needs; the page grows
+    // with them.
+    setMinimumSize(minimumSize().expandedTo(FitControlsToStyle(this, scale(8))));
+    // The register and InfoFrame buttons talk to the device: shown disabled while a job runs.
+    for (int id : {IDC_DBG_READ_ALL, IDC_DBG_READ, IDC_DBG_WRITE, IDC_DBG_DEBUG_MESSAGE,
+                   IDC_DBG_AVI_INFOFRAME, IDC_DBG_ADO_INFOFRAME})
+        MarkBusyRefused(FindControl(this, id));
     m_bPageReady = true;
 
     if (m_pContext && m_pContext->Busy())
@@ -115,7 +124,7 @@ void CDebugPage::OnInitDialog() {
     setEnabled(true);
     NodeDescriptor desc;
     const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); },
-                              DeviceCallRule{1, false, false});
+                              DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (rc == Err_None) {
         if (std::memcmp(desc.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
@@ -229,8 +238,8 @@ uint8_t CDebugPage::Flags(bool forInfoFrame) const {
 }
 
 bool CDebugPage::DeviceReady() {
-    const int rc =
-        DeviceCall([] { return TcTestNodeReady(nullptr); }, DeviceCallRule{2, false, false});
+    const int rc = DeviceCall([] { return TcTestNodeReady(nullptr); },
+                              DeviceCallRule{.bShowBasicMode = false});
     if (rc == Err_None)
         return true;
     ShowMessage(rc == Err_Basic_Mode ? kBasicModeText : kNoAnswerText, MsgIcon::Stop);
@@ -279,7 +288,7 @@ void CDebugPage::OnItemchangedRegisterList() {
             return TcReadRegister(packet, Flags(false), static_cast<uint8_t>(m_iChipIndex - 1),
                                   r.address, r.bytes, m_bRegBuf);
         },
-        DeviceCallRule{1, false, false});
+        DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (rc != Err_None) {
         ShowMessage("Error !\r\nFailed to read register.", MsgIcon::Stop);
         return;

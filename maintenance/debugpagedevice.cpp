@@ -90,7 +90,7 @@ int CDebugPage::ReadRegister(const uint8_t* packet, uint8_t flags, uint8_t addre
     const uint8_t chip = static_cast<uint8_t>(m_iChipIndex - 1);
     return DeviceCall(
         [&] { return TcReadRegister(packet, flags, chip, address, bytes, m_bRegBuf); },
-        DeviceCallRule{1, false, false});
+        DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
 }
 
 void CDebugPage::OnBnClickedButtonRead() {
@@ -120,7 +120,7 @@ void CDebugPage::OnBnClickedButtonWrite() {
     const RegisterItem& r = m_pRegTable[i];
     const uint8_t chip = static_cast<uint8_t>(m_iChipIndex - 1);
     const uint8_t flags = Flags(false);
-    const DeviceCallRule once{1, false, false};
+    const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
     if (r.access == kAccessWrite) {
         // A write-only register cannot be read back: its other bytes are written as 0.
         std::fill(m_bRegBuf, m_bRegBuf + r.bytes, 0);
@@ -147,8 +147,8 @@ void CDebugPage::OnBnClickedDebugMessageOn() {
         return;
     UpdateData(true);
     const uint8_t value[4] = {static_cast<uint8_t>(m_bDebugMessage), 0, 0, 0};
-    const int rc =
-        DeviceCall([&] { return TcSetOption(packet, 0, value); }, DeviceCallRule{2, false, false});
+    const int rc = DeviceCall([&] { return TcSetOption(packet, 0, value); },
+                              DeviceCallRule{.bShowBasicMode = false});
     if (rc == Err_Basic_Mode)
         ShowMessage(
             "Error !\r\nThe target device is set as Basic mode.\n\rUser only can manage it by "
@@ -178,7 +178,7 @@ void CDebugPage::OnBnClickedAviInfoFrame() {
     const uint8_t flags = Flags(true);
     const uint8_t chip = static_cast<uint8_t>(m_iChipIndex - 1);
     const RegisterItem& r = m_pRegTable[2]; // Select_Packet_1
-    const DeviceCallRule once{1, false, false};
+    const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
     ModeCheckPause pause;
     const uint8_t type = kAviInfoFrameType;
     if (DeviceCall([&] { return TcWriteRegister(packet, flags, chip, r.address, 1, &type); },

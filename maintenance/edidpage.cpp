@@ -5,10 +5,13 @@
 #include "maintenance/edidpagelayout.h"
 #include "platform/prompts.h"
 #include "session/pagecontext.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/stylefit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -186,6 +189,13 @@ void CEDIDPage::OnInitDialog() {
     pick(IDC_EDID_AUDIO_BLOCK, &CEDIDPage::OnCbnSelchangeAudioBlock);
 
     UpdateData(false);
+    // Captions, check boxes and combo boxes at least as large as the language and the style
+    // need; the page grows with them.
+    setMinimumSize(minimumSize().expandedTo(
+        FitControlsToStyle(this, m_pContext ? m_pContext->ScaleByDpi(8) : 8)));
+    // Make EDID, Backup and Save talk to the device: shown disabled while a job runs.
+    for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_SAVE})
+        MarkBusyRefused(FindControl(this, id));
     m_bPageReady = true;
     OnCbnSelchangeMethod();
 }
@@ -263,7 +273,7 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
     // An entry without a format has nothing else to set.
     EnableAudioSubControls(options && m_Audio.iFormat != 0);
     EnableControls(this, {IDC_EDID_RESOLUTION, IDC_EDID_SAVE},
-                   node && node->m_NodeDescX.Prod_Type != 6);
+                   node && !IsVgaMatrixType(node->m_NodeDescX.Prod_Type));
     UpdateData(false);
 }
 

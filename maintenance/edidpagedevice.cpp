@@ -152,7 +152,7 @@ void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize
     uint32_t failed = 0;
     int progress = 0;
     // Three tries per half, even when the device did not answer.
-    const DeviceCallRule rule{3, true, false};
+    const DeviceCallRule rule{.iTries = 3, .bRetryOn255 = true, .bShowBasicMode = false};
     for (int p = 0; p < SourcePorts(node); ++p) {
         if (!m_iPortCheck[p])
             continue;
@@ -204,7 +204,7 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code) {
         code == kEdidCodeFromMonitor ? static_cast<uint8_t>(std::max(m_iMonitor, 0)) : 0;
     const int rc = DeviceCall(
         [&] { return TcCopyAllEDID(nullptr, code, static_cast<uint8_t>(m_bBank), mask, monitor); },
-        DeviceCallRule{1, false, true});
+        DeviceCallRule{.iTries = 1});
     if (rc == Err_Invalid_Parameter) {
         EdidMessage(7);
         return;
@@ -245,7 +245,7 @@ bool CEDIDPage::BackupPort(CTuningNode* node, bool monitor, int port, const std:
                 return TcReadEeprom(node->m_bAddressPacket, code,
                                     (static_cast<uint32_t>(port) << 16) | half, edid + half, 128);
             },
-            DeviceCallRule{1, false, false});
+            DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
         if (rc != Err_None) {
             if (monitor)
                 ORV_TRACE("--> Error: TcReadEeprom() bPort=%d, iErrCode=%d\r\n", port, rc);

@@ -9,20 +9,19 @@
 #include "session/pagecontext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/controltable.h"
 #include "widgets/ipaddressedit.h"
+#include "widgets/stylefit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cstring>
 #include <string.h>
@@ -31,41 +30,39 @@ namespace orv {
 
 namespace {
 
-enum class Kind { Group, Radio, Label, Edit, Check, Button, IpEdit, PortEdit, PasswordEdit };
+using K = CtlKind;
+constexpr CtlKind kIpEdit = OwnKind(0);
 
-struct ControlRow {
-    int id;
-    Kind kind;
-    int textRow; // row of g_UpgradeText, 0 none
-    int group;   // the group box it sits in
-    int row, column, span;
-};
-
+// Captions are rows of g_UpgradeText; Reboot Device keeps its own. The columns: labels from 20,
+// values from 200.
 // clang-format off
-constexpr ControlRow kControls[] = {
-    {IDC_UPG_FIRMWARE, Kind::Radio, 2, IDC_UPG_GROUP, 0, 0, 1},
-    {IDC_UPG_EEPROM, Kind::Radio, 3, IDC_UPG_GROUP, 0, 1, 2},
-    {IDC_UPG_MODE_LABEL, Kind::Label, 4, IDC_UPG_GROUP, 1, 0, 1},
-    {IDC_UPG_MODE, Kind::Label, 0, IDC_UPG_GROUP, 1, 1, 2},
-    {IDC_UPG_PATH_LABEL, Kind::Label, 5, IDC_UPG_GROUP, 2, 0, 1},
-    {IDC_UPG_PATH, Kind::Edit, 0, IDC_UPG_GROUP, 2, 1, 3},
-    {IDC_UPG_CONFIG_WORDS, Kind::Check, 6, IDC_UPG_GROUP, 3, 0, 2},
-    {IDC_UPG_PROGRAM, Kind::Button, 14, IDC_UPG_GROUP, 4, 0, 1},
-    {IDC_UPG_VERIFY, Kind::Button, 15, IDC_UPG_GROUP, 4, 1, 1},
-    {IDC_UPG_BACKUP, Kind::Button, 16, IDC_UPG_GROUP, 4, 2, 1},
-    {IDC_UPG_REBOOT, Kind::Button, 17, IDC_UPG_GROUP, 4, 3, 1},
-    {IDC_LAN_IP_LABEL, Kind::Label, 8, IDC_LAN_GROUP, 0, 0, 1},
-    {IDC_LAN_IP, Kind::IpEdit, 0, IDC_LAN_GROUP, 0, 1, 1},
-    {IDC_LAN_MASK_LABEL, Kind::Label, 9, IDC_LAN_GROUP, 1, 0, 1},
-    {IDC_LAN_MASK, Kind::IpEdit, 0, IDC_LAN_GROUP, 1, 1, 1},
-    {IDC_LAN_GATEWAY_LABEL, Kind::Label, 10, IDC_LAN_GROUP, 2, 0, 1},
-    {IDC_LAN_GATEWAY, Kind::IpEdit, 0, IDC_LAN_GROUP, 2, 1, 1},
-    {IDC_LAN_PORT_LABEL, Kind::Label, 11, IDC_LAN_GROUP, 3, 0, 1},
-    {IDC_LAN_PORT, Kind::PortEdit, 0, IDC_LAN_GROUP, 3, 1, 1},
-    {IDC_LAN_DHCP, Kind::Check, 12, IDC_LAN_GROUP, 4, 1, 1},
-    {IDC_LAN_PASSWORD_LABEL, Kind::Label, 13, IDC_LAN_GROUP, 5, 0, 1},
-    {IDC_LAN_PASSWORD, Kind::PasswordEdit, 0, IDC_LAN_GROUP, 5, 1, 1},
-    {IDC_LAN_PROGRAM, Kind::Button, 14, IDC_LAN_GROUP, 6, 1, 1},
+const ControlRow kControls[] = {
+    {IDC_UPG_GROUP, K::Group, 8, 4, 584, 164, 1},
+    {IDC_UPG_FIRMWARE, K::Radio, 20, 26, 170, 20, 2},
+    {IDC_UPG_EEPROM, K::Radio, 200, 26, 250, 20, 3},
+    {IDC_UPG_MODE_LABEL, K::Label, 20, 52, 170, 20, 4},
+    {IDC_UPG_MODE, K::Label, 200, 52, 200, 20},
+    {IDC_UPG_PATH_LABEL, K::Label, 20, 78, 170, 22, 5},
+    {IDC_UPG_PATH, K::Edit, 200, 77, 380, 24},
+    {IDC_UPG_CONFIG_WORDS, K::Check, 20, 106, 300, 20, 6},
+    {IDC_UPG_PROGRAM, K::Button, 20, 132, 134, 26, 14},
+    {IDC_UPG_VERIFY, K::Button, 162, 132, 134, 26, 15},
+    {IDC_UPG_BACKUP, K::Button, 304, 132, 134, 26, 16},
+    {IDC_UPG_REBOOT, K::Button, 446, 132, 134, 26, 0, "Reboot Device"},
+
+    {IDC_LAN_GROUP, K::Group, 8, 176, 584, 226, 7},
+    {IDC_LAN_IP_LABEL, K::Label, 20, 200, 170, 22, 8},
+    {IDC_LAN_IP, kIpEdit, 200, 199, 180, 24},
+    {IDC_LAN_MASK_LABEL, K::Label, 20, 228, 170, 22, 9},
+    {IDC_LAN_MASK, kIpEdit, 200, 227, 180, 24},
+    {IDC_LAN_GATEWAY_LABEL, K::Label, 20, 256, 170, 22, 10},
+    {IDC_LAN_GATEWAY, kIpEdit, 200, 255, 180, 24},
+    {IDC_LAN_PORT_LABEL, K::Label, 20, 284, 170, 22, 11},
+    {IDC_LAN_PORT, K::Edit, 200, 283, 380, 24},
+    {IDC_LAN_DHCP, K::Check, 200, 311, 200, 20, 12},
+    {IDC_LAN_PASSWORD_LABEL, K::Label, 20, 338, 170, 22, 13},
+    {IDC_LAN_PASSWORD, K::Edit, 200, 337, 380, 24},
+    {IDC_LAN_PROGRAM, K::Button, 200, 367, 380, 26, 14},
 };
 // clang-format on
 
@@ -102,73 +99,46 @@ CUpgradePage::CUpgradePage(QWidget* parent, IPageContext* context)
 CUpgradePage::~CUpgradePage() = default;
 
 void CUpgradePage::BuildControls() {
-    auto* top = new QVBoxLayout(this);
-    QGridLayout* grids[2] = {};
-    const int groupIds[2] = {IDC_UPG_GROUP, IDC_LAN_GROUP};
-    for (int g = 0; g < 2; ++g) {
-        auto* box = new QGroupBox(this);
-        SetControlId(box, groupIds[g]);
-        grids[g] = new QGridLayout(box);
-        top->addWidget(box);
-    }
-    top->addStretch(1);
-    for (const ControlRow& c : kControls) {
-        QGridLayout* grid = grids[c.group == IDC_UPG_GROUP ? 0 : 1];
-        QWidget* parent = grid->parentWidget();
-        QWidget* w = nullptr;
-        switch (c.kind) {
-        case Kind::Radio:
-            w = new QRadioButton(parent);
-            break;
-        case Kind::Label:
-            w = new QLabel(parent);
-            break;
-        case Kind::Edit: {
-            auto* e = new QLineEdit(parent);
-            e->setReadOnly(true);
-            e->setMinimumWidth(m_pContext ? m_pContext->ScaleByDpi(300) : 300);
-            w = e;
-            break;
+    const auto scale = [this](int v) { return m_pContext ? m_pContext->ScaleByDpi(v) : v; };
+    ControlHooks hooks;
+    hooks.make = [](QWidget* page, const ControlRow& row, const QString&) -> QWidget* {
+        return row.kind == kIpEdit ? new CIpAddressEdit(page) : nullptr;
+    };
+    hooks.tweak = [](QWidget* control, const ControlRow& row) {
+        if (row.id == IDC_UPG_PATH) {
+            static_cast<QLineEdit*>(control)->setReadOnly(true);
+        } else if (row.id == IDC_LAN_PORT) {
+            auto* port = static_cast<QLineEdit*>(control);
+            port->setMaxLength(5);
+            port->setValidator(new QIntValidator(0, 99999, port));
+        } else if (row.id == IDC_LAN_PASSWORD) {
+            auto* password = static_cast<QLineEdit*>(control);
+            password->setMaxLength(kLanPasswordMax);
+            password->setEchoMode(QLineEdit::Password);
+        } else if (row.kind == kIpEdit) {
+            // Its four fields are sized by the font: the editor is at least as wide as they need.
+            control->resize(control->size().expandedTo(control->minimumSizeHint()));
         }
-        case Kind::Check:
-            w = new QCheckBox(parent);
-            break;
-        case Kind::Button:
-            w = new QPushButton(parent);
-            break;
-        case Kind::IpEdit:
-            w = new CIpAddressEdit(parent);
-            break;
-        case Kind::PortEdit: {
-            auto* e = new QLineEdit(parent);
-            e->setMaxLength(5);
-            e->setValidator(new QIntValidator(0, 99999, e));
-            w = e;
-            break;
-        }
-        case Kind::PasswordEdit: {
-            auto* e = new QLineEdit(parent);
-            e->setMaxLength(kLanPasswordMax);
-            e->setEchoMode(QLineEdit::Password);
-            w = e;
-            break;
-        }
-        case Kind::Group:
-            break;
-        }
-        if (!w)
-            continue;
-        SetControlId(w, c.id);
-        grid->addWidget(w, c.row, c.column, 1, c.span);
-    }
-    // Reboot keeps its caption; the four others become colour buttons.
-    Control<QPushButton>(this, IDC_UPG_REBOOT)->setText("Reboot Device");
-    const QFont font = Control<QPushButton>(this, IDC_UPG_PROGRAM)->font();
+    };
+    // The captions are there from the start: the sheet sizes itself from them before the page
+    // is shown.
+    hooks.text = [](const ControlRow& row) {
+        return row.textRow ? Text(row.textRow) : QString::fromUtf8(row.text ? row.text : "");
+    };
+    orv::BuildControls(this, kControls, scale, hooks);
+
+    // Program, Verify, Backup and the LAN's Program become colour buttons.
+    const QFont font = FindControl(this, IDC_UPG_PROGRAM)->font();
     const int ids[4] = {IDC_UPG_PROGRAM, IDC_UPG_VERIFY, IDC_UPG_BACKUP, IDC_LAN_PROGRAM};
     const int rows[4] = {14, 15, 16, 14};
     for (int i = 0; i < 4; ++i)
         m_pColorButton[i] = ReplaceButton(this, ids[i], Text(rows[i]), font, 0x00B1FFFF);
 
+    // Program, Verify, Backup, the LAN's Program and Reboot Device talk to the device: shown
+    // disabled while a job runs.
+    for (int i = 0; i < 4; ++i)
+        MarkBusyRefused(m_pColorButton[i]);
+    MarkBusyRefused(FindControl(this, IDC_UPG_REBOOT));
     connect(m_pColorButton[0], &QPushButton::clicked, this, [this] { OnBnClickedProgram(); });
     connect(m_pColorButton[1], &QPushButton::clicked, this, [this] { OnBnClickedVerify(); });
     connect(m_pColorButton[2], &QPushButton::clicked, this, [this] { OnBnClickedBackup(); });
@@ -183,20 +153,15 @@ void CUpgradePage::BuildControls() {
             [this] { OnBnClickedUpdateConfigWords(); });
     connect(Control<QCheckBox>(this, IDC_LAN_DHCP), &QCheckBox::clicked, this,
             [this] { OnBnClickedDhcp(); });
+
+    // Captions and boxes at least as large as the language and the style need; the page's
+    // minimum size grows with them.
+    int width = 0, height = 0;
+    TableExtent(kControls, scale, &width, &height);
+    setMinimumSize(QSize(width, height).expandedTo(FitControlsToStyle(this, scale(8))));
 }
 
 void CUpgradePage::OnInitDialog() {
-    Control<QGroupBox>(this, IDC_UPG_GROUP)->setTitle(Text(1));
-    Control<QGroupBox>(this, IDC_LAN_GROUP)->setTitle(Text(7));
-    for (const ControlRow& c : kControls) {
-        if (!c.textRow || c.kind == Kind::Button)
-            continue;
-        QWidget* w = FindControl(this, c.id);
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(Text(c.textRow));
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(Text(c.textRow));
-    }
     m_iTarget = g_Setting.UpgradeTarget ? 1 : 0;
     CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
     RefreshUI(node);

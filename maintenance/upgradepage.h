@@ -88,6 +88,8 @@ public:
     bool m_bGeometryCurrent = false;
 
 private:
+    // The controls from the page's table, with their captions: the page is whole from its
+    // construction.
     void BuildControls();
     // Controls to members (toControls false) or members to controls.
     void DoDataExchange(bool toMembers);

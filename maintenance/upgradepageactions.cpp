@@ -14,6 +14,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/workermsg.h"
+#include "shell/core/passwordstore.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string.h>
+#include <string>
 
 namespace orv {
 
@@ -45,10 +47,8 @@ bool Ask(const std::string& text) {
 } // namespace
 
 int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
-    DeviceCallRule rule;
     NodeDescriptor d;
-    const int rc =
-        DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); }, rule);
+    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); });
     if (rc == Err_Basic_Mode)
         return rc; // the rule has shown the Basic-mode text
     if (rc != Err_None) {
@@ -66,7 +66,9 @@ int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
     return Err_None;
 }
 
-// What a job needs of the target that the original would find out only half-way.
+// What a job needs of the target, checked before it starts rather than found missing half-way
+// through: an EEPROM size for the EEPROM; for the firmware, the device on the link and a known,
+// usable program-memory geometry.
 bool CUpgradePage::TargetUsable(const CTuningNode* node, const NodeDescriptor& fresh) {
     if (m_iTarget == 1) {
         if (EepromBytes(fresh) == 0) {
@@ -105,7 +107,9 @@ void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fres
     auto outcome = std::make_shared<UpgradeOutcome>();
     QPointer<CUpgradePage> self(this);
     IPageContext* context = m_pContext;
-    const char* name = operation == kUpgradeProgram ? kProgramJobName : kVerifyJobName;
+    const char* name = operation == kUpgradeProgram  ? kProgramJobName
+                       : operation == kUpgradeBackup ? kBackupJobName
+                                                     : kVerifyJobName;
     m_pContext->StartJob(
         name, &g_bUpgradeBusy,
         [job, outcome](JobControl& control, IJobReport& report) {
@@ -244,6 +248,20 @@ void CUpgradePage::OnBnClickedProgram() {
     StartProgramJob(node, fresh, kUpgradeProgram, path);
 }
 
+namespace {
+
+// Hands the password the user set to the console's store at once: without a desktop keyring it
+// lives for this run only, which the user hears once.
+void KeepLanPassword(std::string password) {
+    PasswordStore* store = GetPasswordStore();
+    const bool kept = !store || store->Write(password);
+    explicit_bzero(password.data(), password.size());
+    if (!kept && store->FirstRunOnlyNotice())
+        GetPrompts().Message(LocalText(g_UpgradeRefusal, 10), MsgIcon::Information, MsgButtons::Ok);
+}
+
+} // namespace
+
 void CUpgradePage::OnBnClickedLanProgram() {
     if (!m_pContext || m_pContext->Busy())
         return;
@@ -256,10 +274,12 @@ void CUpgradePage::OnBnClickedLanProgram() {
         Stop(LocalText(g_UpgradeRefusal, 6));
         return;
     }
+    // An empty password keeps the stored one; any other must be one the module can take.
     QByteArray typed = Control<QLineEdit>(this, IDC_LAN_PASSWORD)->text().toLatin1();
     const bool passwordOk =
-        LanPasswordValid(typed.constData(), static_cast<size_t>(typed.size())) &&
-        Control<QLineEdit>(this, IDC_LAN_PASSWORD)->text().size() == typed.size();
+        typed.isEmpty() ||
+        (LanPasswordValid(typed.constData(), static_cast<size_t>(typed.size())) &&
+         Control<QLineEdit>(this, IDC_LAN_PASSWORD)->text().size() == typed.size());
     if (!passwordOk) {
         explicit_bzero(typed.data(), static_cast<size_t>(typed.size()));
         Stop(LocalText(g_UpgradeRefusal, 7));
@@ -271,7 +291,10 @@ void CUpgradePage::OnBnClickedLanProgram() {
     g_Setting.ServicePort = static_cast<uint32_t>(m_iLanPort);
     g_Setting.OptionFlags =
         static_cast<uint8_t>((g_Setting.OptionFlags & ~kOptionDhcp) | (m_bDhcp ? kOptionDhcp : 0));
-    SetLanPassword(&g_Setting, std::string_view(typed.constData(), typed.size()));
+    if (!typed.isEmpty()) {
+        SetLanPassword(&g_Setting, std::string_view(typed.constData(), typed.size()));
+        KeepLanPassword(std::string(typed.constData(), static_cast<size_t>(typed.size())));
+    }
     explicit_bzero(typed.data(), static_cast<size_t>(typed.size()));
 
     CTuningNode* node = m_pContext->SelectedNode();

@@ -6,6 +6,7 @@
 #include "link/tuningcontrol.h"
 #include "pages/broadnodeicons.h"
 #include "pages/broadnodestyle.h"
+#include "pages/portalias.h"
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/devicesession.h"
@@ -15,10 +16,12 @@
 #include "shell/core/aliasfile.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
-#include "topology/treeicons.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/pictures.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -88,6 +91,14 @@ CBroadNodePage::~CBroadNodePage() = default; // the double-click time goes back 
 void CBroadNodePage::CreateTemplateControls() {
     // Made before the DPI scale is known; OnInitDialog places them.
     ControlHooks hooks;
+    // The node's alias is the user's: a long one keeps its start, whole in the tooltip.
+    hooks.make = [](QWidget* page, const ControlRow& r, const QString& text) -> QWidget* {
+        if (r.id != IDC_BN_ALIAS)
+            return nullptr;
+        auto* alias = new CElidedLabel(page);
+        alias->SetFullText(text);
+        return alias;
+    };
     hooks.tweak = [this](QWidget* w, const ControlRow& r) {
         if (r.id == IDC_BN_AUTO_APPLY)
             connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
@@ -118,20 +129,6 @@ bool CBroadNodePage::Busy() const {
     return m_pContext && m_pContext->Busy();
 }
 
-QIcon CBroadNodePage::TypeIcon(int slot) const {
-    if (g_pLeftView && slot >= 0 && slot < 8 && !g_pLeftView->m_hTypeIcon[slot].isNull())
-        return g_pLeftView->m_hTypeIcon[slot];
-    return orv::TypeIcon(slot);
-}
-
-QIcon CBroadNodePage::DeviceIcon(int index) const {
-    if (index < 0 || index >= 32)
-        index = 0;
-    if (g_pLeftView && !g_pLeftView->m_hDeviceIcon[index].isNull())
-        return g_pLeftView->m_hDeviceIcon[index];
-    return orv::DeviceIcon(index);
-}
-
 void CBroadNodePage::OnInitDialog() {
     ORV_TRACE("<<<******>>> CBroadNodePage::OnInitDialog()\r\n");
     m_iDpiScale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
@@ -150,6 +147,7 @@ void CBroadNodePage::OnInitDialog() {
     CColorButton* apply = ReplaceButton(this, IDC_BN_APPLY, QString::fromUtf8(PageText(9)),
                                         m_GroupFont, kChainHotBkgnd);
     if (apply) {
+        MarkBusyRefused(apply); // Apply talks to the nodes: shown disabled while a job runs
         apply->SetCursorHandle(ButtonCursor());
         apply->setToolTip(QString::fromUtf8(PageText(19)));
         apply->setToolTipDuration(kTooltipMs);
@@ -248,7 +246,10 @@ QIcon CBroadNodePage::GetPortIcon(bool tx, int port) const {
     if (!m && port >= 0 && port < 16)
         aliasIcon = g_PortAlias[tx ? 16 + port : port].bIcon;
     const PortIconRef ref = PortIconFor(m, aliasIcon);
-    return ref.typeIcon ? TypeIcon(ref.index) : DeviceIcon(ref.index);
+    // The node's own picture, as its tree item shows it.
+    if (ref.typeIcon)
+        return PictureIcon(NodePicture(ref.index, m && m->m_bParentPort == kExpansionSlot));
+    return ShownDeviceIcon(ref.index);
 }
 
 std::string CBroadNodePage::GetPortTypeName(bool tx, int port) const {
@@ -262,7 +263,7 @@ void CBroadNodePage::SetStateIcon(int id, int f, int state) {
         return;
     const int iconId = StateIconId(f, state);
     const int px = ScaleByDpi(15);
-    label->setPixmap(BroadNodeIcon(iconId, 16).pixmap(px, px));
+    label->setPixmap(BroadNodeIcon(iconId).pixmap(px, px));
     SetIconId(label, iconId);
 }
 
@@ -366,7 +367,7 @@ void CBroadNodePage::SetFunctionButtonIcon(int f, int iconId) {
     auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_FUNCTION + f));
     if (!b)
         return;
-    b->SetIcon(BroadNodeIcon(iconId, 32));
+    b->SetIcon(BroadNodeIcon(iconId));
     SetIconId(b, iconId);
 }
 
@@ -386,7 +387,7 @@ void CBroadNodePage::CreateTemporaryButtons() {
         auto* icon = new QLabel(this);
         SetControlId(icon, IDC_BN_TEMP_ICON + f);
         icon->setGeometry(ir.x, ir.y, ir.w, ir.h);
-        icon->setPixmap(BroadNodeIcon(TempRowIconId(f), 32).pixmap(32, 32));
+        icon->setPixmap(BroadNodeIcon(TempRowIconId(f)).pixmap(32, 32));
         SetIconId(icon, TempRowIconId(f));
         icon->show();
         for (int k = 0; k < 3; ++k) {
@@ -395,7 +396,8 @@ void CBroadNodePage::CreateTemporaryButtons() {
             SetControlId(b, TempButtonId(f, k));
             b->setGeometry(br.x, br.y, br.w, br.h);
             b->setCheckable(true);
-            b->SetIcon(BroadNodeIcon(TempButtonIconId(k), 16));
+            // The button paints the pixmap a 32-pixel icon would get: the picture comes at 16.
+            b->SetIcon(FixedSizeIcon(BroadNodeIcon(TempButtonIconId(k)), 16));
             SetIconId(b, TempButtonIconId(k));
             b->SetIconSize(16);
             b->SetColors(0, kApplyBkgnd, 0, kChainHotBkgnd);
@@ -405,6 +407,7 @@ void CBroadNodePage::CreateTemporaryButtons() {
             b->setToolTip(Local(17 + 3 * f + k));
             b->setToolTipDuration(kTooltipMs);
             connect(b, &QPushButton::clicked, this, [this, f, k] { OnTemporaryButton(f, k); });
+            MarkBusyRefused(b);
             b->show();
         }
     }
@@ -438,15 +441,15 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
 
     // The node: its type icon, kind, alias and group.
     auto* typeIcon = Control<QLabel>(this, IDC_BN_TYPE_ICON);
-    typeIcon->setPixmap(TypeIcon(TypeIconSlot(type)).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
-    SetIconId(typeIcon, TypeIconSlot(type));
+    typeIcon->setPixmap(ProductTypeIcon(type).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
+    SetIconId(typeIcon, type);
     Control<QLabel>(this, IDC_BN_KIND)
         ->setText(n->m_bKXRDeviceType <= 7
                       ? QString::fromUtf8(KindName(n->m_bKXRDeviceType)).left(20)
                       : QString());
     const std::string alias = GetNodeAlias(n);
-    Control<QLabel>(this, IDC_BN_ALIAS)
-        ->setText(alias.empty() ? QString() : "[" + QString::fromStdString(alias) + "]");
+    Control<CElidedLabel>(this, IDC_BN_ALIAS)
+        ->SetFullText(alias.empty() ? QString() : "[" + QString::fromStdString(alias) + "]");
     auto* group = Control<QLabel>(this, IDC_BN_GROUP);
     if (n->m_bGroupNo & kGroupMemberBit)
         group->setText(QString::fromStdString(

@@ -142,8 +142,6 @@ private:
     void CreateFunctionButtons();
     void SetFunctionButtonIcon(int f, int iconId);
     void EnableAll(bool enable);
-    QIcon TypeIcon(int slot) const;
-    QIcon DeviceIcon(int index) const;
     CTuningNode* Selected() const;
     bool Busy() const;
 

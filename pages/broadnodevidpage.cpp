@@ -8,6 +8,7 @@
 #include "session/pagecontext.h"
 #include "session/productkind.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
@@ -131,6 +132,7 @@ void CBroadNodeVidPage::CreateButtons() {
         const TuneButton cell = b;
         connect(button, &QPushButton::clicked, this,
                 [this, cell] { SendTuneStep(cell.nFunc, cell.bColor, cell.bUpDown); });
+        MarkBusyRefused(button); // a step talks to the node: shown disabled while a job runs
         button->show();
         if (b.bUpDown > 0) {
             auto* marker = new QLabel(this);
@@ -156,7 +158,7 @@ void CBroadNodeVidPage::RefreshUI(CTuningNode* n) {
         auto* button = Control<CColorButton>(this, b.id);
         button->setEnabled(usable);
         const int icon = TuneArrowIcon(b.bUpDown > 0, usable);
-        button->SetIcon(BroadNodeIcon(icon, 32));
+        button->SetIcon(BroadNodeIcon(icon));
         button->setProperty(kIconIdProperty, icon);
         if (b.bUpDown > 0) {
             auto* marker = Control<QLabel>(this, MarkerId(b.nFunc, b.bColor));

@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "pages/lighticon.h"
+#include "session/productkind.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"
 
@@ -174,7 +175,7 @@ int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
     auto value = [this](int id) { return Control<QLabel>(this, id); };
     const NodeDescriptor& d = node->m_NodeDescX;
     const uint8_t type = d.Prod_Type;
-    if (type == 0 || type == 16 || type == 17 || type == 18) {
+    if (IsNoDeviceType(type) || IsGroupType(type)) {
         for (int id : kValueIds)
             value(id)->clear();
         return 1;
@@ -201,7 +202,7 @@ int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
     SetLight(1537, videoAdjust ? kLightYes : kLightNo);
     SetLight(1538, (d.bVolumeControl >> 4) ? kLightYes : kLightNo);
     SetLight(1539, (d.bVolumeControl & 0x0F) ? kLightYes : kLightNo);
-    SetLight(1547, (type == 5 || type == 6) ? kLightYes : Bit(d.wFeatureFlags, 7));
+    SetLight(1547, IsFullFeaturedMatrixType(type) ? kLightYes : Bit(d.wFeatureFlags, 7));
     SetLight(1550, Bit(d.wFeatureFlags, 4));
     SetLight(1549, Bit(d.wFeatureFlags, 5));
     SetLight(1548, Bit(d.wFeatureFlags, 10));

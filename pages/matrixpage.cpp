@@ -10,6 +10,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
@@ -48,7 +49,7 @@ void CMatrixPage::OnInitDialog() {
     FillPresetList();
 
     const NodeDescriptor& d = Desc();
-    const bool vga = d.Prod_Type == 6;
+    const bool vga = IsVgaMatrixType(d.Prod_Type);
     for (int i = 0; i < kPresetPorts; ++i) {
         if (m_pEqSlider[i])
             m_pEqSlider[i]->setEnabled(!vga);

@@ -63,8 +63,7 @@ void CMatrixPage::OnSelchangePreset() {
     const uint16_t length = AvLength();
     std::vector<uint8_t> buffer(kAvSettingBufferSize, 0);
     const uint8_t* packet = Packet();
-    DeviceCallRule rule;
-    rule.bShowBasicMode = false;
+    const DeviceCallRule rule{.bShowBasicMode = false};
     const int rc = DeviceCall(
         [&] { return AcquirePresetTry(packet, m_iPreset, buffer.data(), length); }, rule);
     if (rc != Err_None) {
@@ -76,9 +75,7 @@ void CMatrixPage::OnSelchangePreset() {
     }
     ComposePS(1, buffer.data());
     if (m_bAutoApply) {
-        DeviceCallRule once;
-        once.iTries = 1;
-        once.bShowBasicMode = false;
+        const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
         if (DeviceCall([&] { return TcSetAVSetting(packet, buffer.data(), length); }, once) !=
             Err_None) {
             ShowMessage(PageMsg(13), MsgIcon::Stop);
@@ -201,12 +198,22 @@ void CMatrixPage::OnAlias() {
     RenamePresetInSchedulePage(m_iPreset);
 }
 
+namespace {
+
+// The sheet a page sits in (the page's scroll area and the tab widget's stack lie between).
+QWidget* SheetOf(QWidget* page) {
+    QWidget* sheet = page ? page->parentWidget() : nullptr;
+    while (sheet && !sheet->inherits("QTabWidget"))
+        sheet = sheet->parentWidget();
+    return sheet;
+}
+
+} // namespace
+
 void CMatrixPage::RenamePresetInSchedulePage(int preset) {
     // The schedule page is a sibling page of the sheet; it is found by its name, as the sheet
     // names its pages, and changed only once it has been initialised.
-    QWidget* sheet = parentWidget();
-    while (sheet && !sheet->inherits("QTabWidget"))
-        sheet = sheet->parentWidget();
+    QWidget* sheet = SheetOf(this);
     if (!sheet)
         return;
     auto* schedule = sheet->findChild<QWidget*>("SchedulePage");
@@ -225,7 +232,8 @@ void CMatrixPage::RenamePresetInSchedulePage(int preset) {
     }
 }
 
-void UnpackIntoMatrixPage(QWidget* sheet, uint8_t* avSetting) {
+void UnpackIntoMatrixPage(QWidget* page, uint8_t* avSetting) {
+    QWidget* sheet = SheetOf(page);
     auto* matrix =
         qobject_cast<CMatrixPage*>(sheet ? sheet->findChild<QWidget*>("MatrixPage") : nullptr);
     if (matrix && matrix->PageReady())

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace orv {
 
-void UnpackIntoMatrixPage(QWidget* sheet, uint8_t* avSetting);
+// page: any page of the sheet.
+void UnpackIntoMatrixPage(QWidget* page, uint8_t* avSetting);
 
 } // namespace orv

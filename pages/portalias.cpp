@@ -3,7 +3,7 @@
 #include "shell/core/aliasfile.h"
 #include "topology/devicepic.h"
 #include "topology/leftview.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 
 namespace orv {
 
@@ -14,8 +14,13 @@ QString PortName(int record) {
 QIcon PortIcon(int record) {
     if (record < 0 || record >= kPortAliasCount)
         return {};
-    const int k = g_PortAlias[record].bIcon & 0x1F;
-    if (g_pLeftView && !g_pLeftView->m_hDeviceIcon[k].isNull())
+    return ShownDeviceIcon(g_PortAlias[record].bIcon & 0x1F);
+}
+
+QIcon ShownDeviceIcon(int k) {
+    if (k < 0 || k >= kDeviceIconCount)
+        k = 0;
+    if (k >= kFirstUserDeviceIcon && g_pLeftView && !g_pLeftView->m_hDeviceIcon[k].isNull())
         return g_pLeftView->m_hDeviceIcon[k];
     return DeviceIcon(k);
 }

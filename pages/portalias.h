@@ -21,6 +21,9 @@ inline int OutputAliasRecord(int n) {
 QString PortName(int record);
 // The device icon the record names, as the tree shows it.
 QIcon PortIcon(int record);
+// Device icon k (0..31) as the tree shows it: the built-in pictures, and the user's own pictures
+// of slots 20..31, which the tree view keeps.
+QIcon ShownDeviceIcon(int k);
 
 // Runs the alias and icon dialog for a port (aliasPort: bit 7 the output side, the low bits
 // the 0-based port) and returns true when the user applied a name and icon to the record.

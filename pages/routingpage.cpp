@@ -11,9 +11,12 @@
 #include "session/pagetext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
-#include "topology/treeicons.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/pictures.h"
+#include "widgets/stylefit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +53,12 @@ CRoutingPage::CRoutingPage(QWidget* parent, IPageContext* context, bool switcher
       m_pNoSession(std::make_unique<CDeviceSession>()) {
     m_hLampBitmap[0] = LampPixmap(false);
     m_hLampBitmap[1] = LampPixmap(true);
+    // The sheet sizes itself before the page is built: the group box's width for the ports of
+    // the selected device, and the table's height.
+    const int columns = std::max({8, Inputs(), Outputs()});
+    const int groupRight =
+        std::max(Scale(kPortLeft + kPortPitch * columns + 4), Scale(kPageWidth - kGroupLeft));
+    setMinimumSize(std::max(Scale(kPageWidth), groupRight + Scale(kGroupLeft)), Scale(kPageHeight));
 }
 
 CRoutingPage::~CRoutingPage() {
@@ -59,7 +68,7 @@ CRoutingPage::~CRoutingPage() {
 }
 
 QSize CRoutingPage::sizeHint() const {
-    return QSize(Scale(kPageWidth), Scale(kPageHeight));
+    return minimumSize();
 }
 
 int CRoutingPage::Scale(int v) const {
@@ -160,6 +169,9 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
         m_pOverlay->raise();
     }
     ShowPortNames();
+    // Check boxes at least as large as their style's indicator, captions whole; the page grows
+    // with them.
+    setMinimumSize(minimumSize().expandedTo(FitControlsToStyle(this, Scale(kGroupLeft))));
     m_bRouteServices = 3;
     m_TmpPreset = PRESET{};
     m_PrevPreset = PRESET{};
@@ -186,7 +198,9 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     }
     case RoutingKind::Label:
     case RoutingKind::CenteredText: {
-        auto* label = new QLabel(text, this);
+        // A port's name is the user's: a long one keeps its start, whole in the tooltip.
+        const bool name = c.id == kIdInName || c.id == kIdOutName;
+        auto* label = name ? new CElidedLabel(this) : new QLabel(text, this);
         if (c.kind == RoutingKind::CenteredText)
             label->setAlignment(Qt::AlignCenter);
         if (c.id == kIdInNumber)
@@ -194,9 +208,9 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         if (c.id == kIdOutNumber)
             label->setText(QString::number(n));
         if (c.id == kIdInName)
-            m_pInName[i] = label;
+            m_pInName[i] = static_cast<CElidedLabel*>(label);
         if (c.id == kIdOutName)
-            m_pOutName[i] = label;
+            m_pOutName[i] = static_cast<CElidedLabel*>(label);
         w = label;
         break;
     }
@@ -209,7 +223,8 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     }
     case RoutingKind::RowMark: {
         auto* mark = new QLabel(this);
-        mark->setPixmap(DeviceIcon(c.id == kIdInMark ? 0 : 15).pixmap(32, 32));
+        mark->setPixmap(PictureIcon(c.id == kIdInMark ? Picture::InputMark : Picture::OutputMark)
+                            .pixmap(32, 32));
         w = mark;
         break;
     }
@@ -290,6 +305,14 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     }
     }
     SetControlId(w, port ? c.id + i : c.id);
+    // What talks to the device is shown disabled while a job runs (the switcher/splitter's
+    // outputs only choose a bus).
+    const bool device = c.id == kIdApply || c.id == kIdGet || c.id == kIdRecall ||
+                        c.id == kIdSave || c.id == kIdSaveAs || c.id == kIdAlias ||
+                        c.id == kIdPresetList || c.id == kIdInButton ||
+                        (c.id == kIdOutButton && !m_bSwitcher);
+    if (device)
+        MarkBusyRefused(w);
     w->setGeometry(geometry);
     if (c.tooltipRow >= 0) {
         w->setToolTip(QString::fromUtf8(PageText(c.tooltipRow)));
@@ -355,9 +378,9 @@ void CRoutingPage::PortButtonDoubleClicked(int side, int n) {
 void CRoutingPage::ShowPortNames() {
     for (int i = 0; i < kPresetPorts; ++i) {
         if (m_pInName[i])
-            m_pInName[i]->setText(PortName(InputAliasRecord(i + 1)));
+            m_pInName[i]->SetFullText(PortName(InputAliasRecord(i + 1)));
         if (m_pOutName[i])
-            m_pOutName[i]->setText(PortName(OutputAliasRecord(i + 1)));
+            m_pOutName[i]->SetFullText(PortName(OutputAliasRecord(i + 1)));
         if (m_pInButton[i])
             m_pInButton[i]->SetIcon(PortIcon(InputAliasRecord(i + 1)));
         if (m_pOutButton[i])

@@ -28,6 +28,7 @@ class QSlider;
 namespace orv {
 
 class CColorButton;
+class CElidedLabel;
 class CRoutingOverlay;
 class IPageContext;
 struct CDeviceSession;
@@ -178,8 +179,8 @@ protected:
     QCheckBox* m_pAudioCheck[kPresetPorts] = {};
     QCheckBox* m_pAutoScanCheck[kPresetPorts] = {};
     QLineEdit* m_pScanEdit[kPresetPorts] = {};
-    QLabel* m_pInName[kPresetPorts] = {};
-    QLabel* m_pOutName[kPresetPorts] = {};
+    CElidedLabel* m_pInName[kPresetPorts] = {};
+    CElidedLabel* m_pOutName[kPresetPorts] = {};
     QLabel* m_pInLamp[kPresetPorts] = {};
     QLabel* m_pOutLamp[kPresetPorts] = {};
     QCheckBox* m_pAutoApplyCheck = nullptr;

@@ -39,8 +39,7 @@ uint8_t WithFlag(uint8_t flags, uint8_t bit, bool on) {
 int CRoutingPage::SendServiceSetting(uint8_t port, uint8_t id, uint32_t value, bool basicIsFailure,
                                      const char* tryTrace) const {
     const uint8_t* packet = Packet();
-    DeviceCallRule rule;
-    rule.bShowBasicMode = !basicIsFailure;
+    const DeviceCallRule rule{.bShowBasicMode = !basicIsFailure};
     const int rc = DeviceCall(
         [&] {
             if (tryTrace)
@@ -345,9 +344,7 @@ void CRoutingPage::SendApply(bool viaLink) {
             static_cast<uint8_t>((m_TmpPreset.InPort[i] & ~0x07) | (m_iEQ[i] & 0x07));
     std::vector<uint8_t> buffer(kAvSettingBufferSize, 0);
     ComposePS(0, buffer.data());
-    DeviceCallRule once;
-    once.iTries = 1;
-    once.bShowBasicMode = false;
+    const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
     if (DeviceCall([&] { return TcSetAVSetting(packet, buffer.data(), AvLength()); }, once) !=
         Err_None)
         ShowMessage(PageMsg(13), MsgIcon::Stop);

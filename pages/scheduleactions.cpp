@@ -33,7 +33,7 @@ const char* Msg(int row) {
 
 // Tries of a schedule action: any code but 128 tries again, 255 stops, no Basic-mode box.
 DeviceCallRule Tries(int n) {
-    return {n, false, false};
+    return {.iTries = n, .bShowBasicMode = false};
 }
 
 void SetMaskBit(CDeviceSession& session, int schedule, bool on) {

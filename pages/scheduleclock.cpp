@@ -47,7 +47,7 @@ int ReadClockOnce(const uint8_t* address, SystemTime* t) {
 }
 
 int ReadClockTwice(const uint8_t* address, SystemTime* t) {
-    return DeviceCall([&] { return ReadClockOnce(address, t); }, {2, false, false});
+    return DeviceCall([&] { return ReadClockOnce(address, t); }, {.bShowBasicMode = false});
 }
 
 } // namespace
@@ -113,8 +113,8 @@ void CSchedulePage::OnGetTime() {
 // Sends m_Systime and reads it back; 1 when the device holds it.
 int CSchedulePage::SetDeviceClock() {
     m_dwLastTickCount = TickMs64();
-    const int rc =
-        DeviceCall([&] { return TcSetRtcDateTime(Address(), m_Systime); }, {2, false, false});
+    const int rc = DeviceCall([&] { return TcSetRtcDateTime(Address(), m_Systime); },
+                              {.bShowBasicMode = false});
     if (rc != Err_None) {
         ShowMessage(Msg(5), MsgIcon::Stop);
         m_bClockRunning = 1;
@@ -195,7 +195,7 @@ void CSchedulePage::OnTimer() {
                 m_bClockRunning = 0;
             return r;
         },
-        {2, true, false});
+        {.bRetryOn255 = true, .bShowBasicMode = false});
     if (rc != Err_None)
         return;
     m_Systime = read;

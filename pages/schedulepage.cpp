@@ -18,9 +18,11 @@
 #include "session/pagetext.h"
 #include "session/productkind.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
+#include "widgets/stylefit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,6 +176,20 @@ void CSchedulePage::CreateControls() {
     m_bControlsMade = true;
 }
 
+void CSchedulePage::MarkDeviceButtons() {
+    // Recall, Save, Save As and the clock's Get, Set and Sync talk to the device: shown
+    // disabled while a job runs.
+    for (int id : {1057, 1562, 1563, 1183, 1184, 1187})
+        MarkBusyRefused(FindControl(this, id));
+}
+
+void CSchedulePage::FitToStyle() {
+    // Pickers, combo boxes and captions at least as large as the style and the language need;
+    // the page grows with them.
+    const int margin = m_pContext ? m_pContext->ScaleByDpi(8) : 8;
+    setMinimumSize(minimumSize().expandedTo(FitControlsToStyle(this, margin)));
+}
+
 void CSchedulePage::SetTexts() {
     // Push buttons become colour buttons with the label font.
     const QFont font = FindControl(this, 1189)->font();
@@ -266,6 +282,8 @@ void CSchedulePage::OnInitDialog() {
     if (!m_bControlsMade) {
         CreateControls();
         SetTexts();
+        FitToStyle();
+        MarkDeviceButtons();
         ConnectHandlers();
         m_pClockTimer = new QTimer(this);
         m_pClockTimer->setInterval(1000);
@@ -331,7 +349,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
                 return r;
             session.UnpackTrailer(av.data() + length);
             // The matrix page of the same sheet takes the AV setting read here.
-            UnpackIntoMatrixPage(parentWidget(), av.data());
+            UnpackIntoMatrixPage(this, av.data());
             m_iSchedule = session.m_bPowerOnSchedule;
             m_bEnabled = (session.m_bScheduleEnableMask >> (m_iSchedule & 7)) & 1;
             uint8_t enabled = 0;
@@ -346,7 +364,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             result = 1;
             return Err_None;
         },
-        {2, false, false});
+        {.bShowBasicMode = false});
     if (stop == Stop0)
         return 0;
     if (stop == Stop1)

@@ -106,6 +106,8 @@ private:
     const uint8_t* Address() const;
     void CreateControls();
     void SetTexts();
+    void FitToStyle();
+    void MarkDeviceButtons();
     void FillPresetCombos();
     void ConnectHandlers();
     int ReadDevice(const CTuningNode* node);

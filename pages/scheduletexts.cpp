@@ -53,7 +53,7 @@ const KeyedText g_ScheduleText[] = {
 const KeyedText g_ScheduleTips[] = {
     {"1", "Get device's date and time ", "讀取設備的日期與時間 ", "读取设备的日期与时间 "},
     {"2", "Set date and time to device ", "設定設備的日期與時間 ", "设置设备的日期与时间 "},
-    {"3", "Update computer's date and time to device _T(", "將電腦的日期與時間更新到設備 ",
+    {"3", "Update computer's date and time to device ", "將電腦的日期與時間更新到設備 ",
      "将电脑的日期与时间更新到设备 "},
     {"4", "Recall the specified Schedule ", "呼叫指定的排程 ", "调用指定的定时 "},
     {"5", "Save current Time Table to the specified Schedule ", "將目前的時間表存到指定的排程 ",

@@ -245,9 +245,7 @@ void CSwSplitterPage::ButtonInProcess(int n, bool send) {
 
     if (!send || !m_bAutoApply || !OpenLink())
         return;
-    DeviceCallRule once;
-    once.iTries = 1;
-    once.bShowBasicMode = false;
+    const DeviceCallRule once{.iTries = 1, .bShowBasicMode = false};
     int rc;
     if (twoBus) {
         const uint8_t* packet = Packet();

@@ -60,14 +60,12 @@ void CToolsPage::OnStartCalibration() {
         return;
     const uint8_t* packet = Packet();
     // Twice, as the device takes the first set after a mode switch late.
-    int rc = DeviceCall(
-        [&] {
-            int r = SetDeviceToNextPcSecond(packet);
-            if (r == Err_None)
-                r = SetDeviceToNextPcSecond(packet);
-            return r;
-        },
-        {2, false, true});
+    int rc = DeviceCall([&] {
+        int r = SetDeviceToNextPcSecond(packet);
+        if (r == Err_None)
+            r = SetDeviceToNextPcSecond(packet);
+        return r;
+    });
     if (rc == Err_Basic_Mode)
         return;
     if (rc != Err_None) {
@@ -75,7 +73,7 @@ void CToolsPage::OnStartCalibration() {
         return;
     }
     SystemTime device;
-    rc = DeviceCall([&] { return ReadDeviceTime(packet, &device); }, {2, false, false});
+    rc = DeviceCall([&] { return ReadDeviceTime(packet, &device); }, {.bShowBasicMode = false});
     if (rc != Err_None) {
         ShowMessage(LocalText(g_ToolsMsg, 3), MsgIcon::Stop);
         m_bCalibDisplay = 0;
@@ -109,7 +107,8 @@ void CToolsPage::OnEndCalibration() {
         return;
     const uint8_t* packet = Packet();
     SystemTime device;
-    const int rc = DeviceCall([&] { return ReadDeviceTime(packet, &device); }, {2, false, false});
+    const int rc =
+        DeviceCall([&] { return ReadDeviceTime(packet, &device); }, {.bShowBasicMode = false});
     if (rc != Err_None) {
         ShowMessage(LocalText(g_ToolsMsg, 3), MsgIcon::Stop);
         EndCalibration();
@@ -155,7 +154,8 @@ void CToolsPage::OnTimer() {
         return;
     ShowTime(1284, 1285, PcNow());
     SystemTime device;
-    const int rc = DeviceCall([&] { return ReadDeviceTime(nullptr, &device); }, {2, false, false});
+    const int rc =
+        DeviceCall([&] { return ReadDeviceTime(nullptr, &device); }, {.bShowBasicMode = false});
     if (rc == Err_None)
         ShowTime(1288, 1289, device);
     else if (rc == Err_Failed)

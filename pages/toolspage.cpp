@@ -12,9 +12,11 @@
 #include "session/pagecontext.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
+#include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
+#include "widgets/stylefit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +210,14 @@ void CToolsPage::OnInitDialog() {
     if (!m_bControlsMade) {
         CreateControls();
         SetTexts();
+        // Pickers, combo boxes and captions at least as large as the style and the language
+        // need; the page grows with them.
+        setMinimumSize(
+            minimumSize().expandedTo(FitControlsToStyle(this, m_pContext->ScaleByDpi(8))));
+        // The calibration, compensation and remote-ID buttons talk to the device: shown
+        // disabled while a job runs.
+        for (int id : {1251, 1252, 1057, 1058, 1187, 1218})
+            MarkBusyRefused(FindControl(this, id));
     }
     // The ID as the device's status has it: the same rule as after Get.
     m_iRemoteId = RemoteIdRow(m_pContext->Session().m_DeviceStatus[17]);
@@ -228,14 +238,12 @@ int CToolsPage::ReadDevice(const CTuningNode* node) {
     }
     if (hasClock) {
         uint8_t codes[kRtcCompensationSize] = {};
-        const int rc = DeviceCall(
-            [&] {
-                const int r = TcGetRtcCompensation(Packet(), codes);
-                if (r == Err_Failed)
-                    m_bCalibDisplay = 0;
-                return r;
-            },
-            {2, false, true});
+        const int rc = DeviceCall([&] {
+            const int r = TcGetRtcCompensation(Packet(), codes);
+            if (r == Err_Failed)
+                m_bCalibDisplay = 0;
+            return r;
+        });
         if (rc == Err_Basic_Mode)
             return 0;
         if (rc != Err_None) {
@@ -327,15 +335,13 @@ void CToolsPage::OnSetCompensation() {
     // A combo without a selection (a code the device had that no row stands for) sends nothing.
     if (digital < 0 || analog < 0)
         return;
-    const int rc = DeviceCall(
-        [&] {
-            const int r = TcSetRtcCompensation(Packet(), static_cast<uint8_t>(digital),
-                                               static_cast<uint8_t>(analog));
-            if (r == Err_Failed)
-                m_bCalibDisplay = 0;
-            return r;
-        },
-        {2, false, true});
+    const int rc = DeviceCall([&] {
+        const int r = TcSetRtcCompensation(Packet(), static_cast<uint8_t>(digital),
+                                           static_cast<uint8_t>(analog));
+        if (r == Err_Failed)
+            m_bCalibDisplay = 0;
+        return r;
+    });
     if (rc == Err_None)
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
     else if (rc != Err_Basic_Mode)
@@ -346,14 +352,12 @@ void CToolsPage::OnGetCompensation() {
     if (m_pContext->Busy())
         return;
     uint8_t codes[kRtcCompensationSize] = {};
-    const int rc = DeviceCall(
-        [&] {
-            const int r = TcGetRtcCompensation(Packet(), codes);
-            if (r == Err_Failed)
-                m_bCalibDisplay = 0;
-            return r;
-        },
-        {2, false, true});
+    const int rc = DeviceCall([&] {
+        const int r = TcGetRtcCompensation(Packet(), codes);
+        if (r == Err_Failed)
+            m_bCalibDisplay = 0;
+        return r;
+    });
     if (rc == Err_None) {
         m_iDigitalComp = DigitalRowByGet(codes[0]);
         m_iAnalogComp = AnalogRowFromCode(codes[1]);
@@ -372,19 +376,17 @@ void CToolsPage::OnSetRemoteId() {
     const uint8_t payload[4] = {static_cast<uint8_t>(m_iRemoteId), 0, 0, 0};
     CTuningNode* node = m_pContext->SelectedNode();
     bool otherDevice = false;
-    const int rc = DeviceCall(
-        [&]() -> int {
-            NodeDescriptor desc;
-            const int r = TcGetNodeDescriptor(Packet(), &desc);
-            if (r != Err_None)
-                return r;
-            if (ProductCodeDiffers(desc, node)) {
-                otherDevice = true;
-                return Err_None;
-            }
-            return TcSetOption(Packet(), 1, payload);
-        },
-        {2, false, true});
+    const int rc = DeviceCall([&]() -> int {
+        NodeDescriptor desc;
+        const int r = TcGetNodeDescriptor(Packet(), &desc);
+        if (r != Err_None)
+            return r;
+        if (ProductCodeDiffers(desc, node)) {
+            otherDevice = true;
+            return Err_None;
+        }
+        return TcSetOption(Packet(), 1, payload);
+    });
     if (otherDevice)
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
     else if (rc == Err_None)
@@ -400,33 +402,31 @@ void CToolsPage::OnGetRemoteId() {
     CTuningNode* node = m_pContext->SelectedNode();
     enum { Read, OtherDevice, BootLoader } outcome = Read;
     bool basicMode = false;
-    const int rc = DeviceCall(
-        [&]() -> int {
-            NodeDescriptor desc;
-            int r = TcGetNodeDescriptor(Packet(), &desc);
-            if (r == Err_Basic_Mode)
-                basicMode = true;
-            if (r != Err_None)
-                return r;
-            if (ProductCodeDiffers(desc, node)) {
-                outcome = OtherDevice;
-                return Err_None;
-            }
-            if (IsBootLoaderRunning(desc)) {
-                outcome = BootLoader;
-                return Err_None;
-            }
-            const uint16_t length = session.m_wAvSettingLength;
-            std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
-            uint16_t got = 0;
-            r = TcGetAVSetting(Packet(), av.data(), static_cast<uint16_t>(av.size()), &got);
-            // A failed AV read is a failed try, whatever its code.
-            if (r != Err_None)
-                return r == Err_Basic_Mode ? Err_Invalid_Response : r;
-            session.UnpackTrailer(av.data() + length);
+    const int rc = DeviceCall([&]() -> int {
+        NodeDescriptor desc;
+        int r = TcGetNodeDescriptor(Packet(), &desc);
+        if (r == Err_Basic_Mode)
+            basicMode = true;
+        if (r != Err_None)
+            return r;
+        if (ProductCodeDiffers(desc, node)) {
+            outcome = OtherDevice;
             return Err_None;
-        },
-        {2, false, true});
+        }
+        if (IsBootLoaderRunning(desc)) {
+            outcome = BootLoader;
+            return Err_None;
+        }
+        const uint16_t length = session.m_wAvSettingLength;
+        std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
+        uint16_t got = 0;
+        r = TcGetAVSetting(Packet(), av.data(), static_cast<uint16_t>(av.size()), &got);
+        // A failed AV read is a failed try, whatever its code.
+        if (r != Err_None)
+            return r == Err_Basic_Mode ? Err_Invalid_Response : r;
+        session.UnpackTrailer(av.data() + length);
+        return Err_None;
+    });
     if (outcome == OtherDevice) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
     } else if (outcome == BootLoader) {

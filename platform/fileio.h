@@ -1,8 +1,9 @@
 #pragma once
 // Whole-file reads and replacing writes for the program's own files. A read opens the file
 // read-only and takes only a regular file of bounded size; a write goes to a temporary file in
-// the same folder, is flushed and renamed over the old file, so a failed write never destroys
-// the last good file and a shorter file leaves no stale bytes.
+// the same folder (".<name>.XXXXXX.tmp"), is flushed and renamed over the old file, so a failed
+// write never destroys the last good file and a shorter file leaves no stale bytes. A temporary
+// file that an interrupted write left behind is removed by the next write of the same file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,8 @@ namespace orv {
 bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out,
                    int* error = nullptr);
 
-// Replaces path with bytes. False with *error an errno value; the old file is left whole.
+// Replaces path with bytes. False with *error an errno value; the old file is left whole. An
+// existing file keeps its mode; a new one gets the mode the user's umask gives new files.
 bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t n,
                         int* error = nullptr);
 inline bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -28,6 +30,16 @@ inline bool WriteFileReplacing(const std::string& path, const std::vector<uint8_
 // old file is untouched, the write fails with EINTR). nullptr removes the hook.
 using BeforeRenameHook = bool (*)(const std::string& temporaryPath);
 void SetBeforeRenameHook(BeforeRenameHook hook);
+
+// Tests only: the faults of a full disk or a folder that refuses new files. Called when the
+// temporary file is made (Create) and before its bytes go out (Write); a non-zero errno makes
+// the step fail with it, after *allowed of the bytes were written at Write. nullptr removes it.
+enum class WriteStage { Create, Write };
+using WriteFaultHook = int (*)(WriteStage stage, size_t* allowed);
+void SetWriteFaultHook(WriteFaultHook hook);
+
+// Whether entryName (a name in the folder of path) is a temporary file of a write of path.
+bool IsTemporaryFileOf(const std::string& entryName, const std::string& path);
 
 // The folder part of a path ("." for a bare file name).
 std::string FolderOf(const std::string& path);

@@ -17,6 +17,7 @@ MsgResult SilentPrompts::Message(const std::string& text, MsgIcon, MsgButtons bu
     case MsgButtons::YesNo:
         return MsgResult::No;
     case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveDontSaveCancel:
         return MsgResult::Cancel;
     }
     return MsgResult::Cancel;
@@ -27,7 +28,9 @@ SilentPrompts g_silent;
 std::atomic<Prompts*> g_prompts{&g_silent};
 } // namespace
 
-Prompts& GetPrompts() { return *g_prompts.load(std::memory_order_acquire); }
+Prompts& GetPrompts() {
+    return *g_prompts.load(std::memory_order_acquire);
+}
 
 void SetPrompts(Prompts* prompts) {
     g_prompts.store(prompts ? prompts : &g_silent, std::memory_order_release);

@@ -6,8 +6,8 @@
 namespace orv {
 
 enum class MsgIcon { None, Stop, Information, Warning, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDontSaveCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Save, DontSave };
 
 // Caption of the program's message boxes.
 inline constexpr const char* kAppCaption = "Orvanta";

@@ -1,5 +1,6 @@
 #pragma once
-// Date-time record used where the original took the platform's system-time record.
+// A calendar date and time to the millisecond: what the PC's clock reads and what the device
+// clock, its calibration and the schedules exchange.
 #include <cstdint>
 
 namespace orv {

@@ -13,10 +13,19 @@ inline std::atomic<int> g_bLanSetupBusy{0};
 // not start another device command.
 inline std::atomic<int> g_bDeviceWaitBusy{0};
 
-// Names of the jobs that the window's close pauses and asks about.
+// Names of the jobs on the runner; the window's close pauses and asks about the last four.
+inline constexpr const char* kDetectJobName = "detect";
+inline constexpr const char* kApplyAllJobName = "apply-to-all";
+inline constexpr const char* kRebootJobName = "reboot";   // the wait for a restarting device
 inline constexpr const char* kProgramJobName = "program"; // firmware or EEPROM programming
-inline constexpr const char* kVerifyJobName = "verify";   // verification or backup
+inline constexpr const char* kVerifyJobName = "verify";
+inline constexpr const char* kBackupJobName = "backup"; // the EEPROM read into a file
 inline constexpr const char* kLanSetupJobName = "lansetup";
+
+// A job runs (its busy flag is set): what the busy rule refuses is shown disabled.
+inline bool AnyJobBusy() {
+    return g_bUpgradeBusy.load() || g_bWorkerBusy.load() || g_bLanSetupBusy.load();
+}
 
 inline bool AnyWorkerBusy() {
     return g_bUpgradeBusy.load() || g_bWorkerBusy.load() || g_bLanSetupBusy.load() ||

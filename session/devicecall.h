@@ -7,6 +7,8 @@
 
 namespace orv {
 
+// A call site names only what differs from the default, by field:
+// DeviceCall(call, {.iTries = 1, .bShowBasicMode = false}).
 struct DeviceCallRule {
     int iTries = 2;
     bool bRetryOn255 = false;

@@ -81,6 +81,8 @@ bool JobRunner::Start(const char* name, std::atomic<int>* busyFlag, JobBody body
         m_bThreadDone = false;
     }
     ORV_TRACE("Job %s started\r\n", m_strName.c_str());
+    if (m_pReceiver)
+        m_pReceiver->OnJobStarted(m_strName);
     m_Thread = std::thread([this, busyFlag, body = std::move(body), onEnd = std::move(onEnd)] {
         Report report(m_pReceiver, m_pAlive);
         JobEnd end = body(m_Control, report);
@@ -94,6 +96,8 @@ bool JobRunner::Start(const char* name, std::atomic<int>* busyFlag, JobBody body
             // Only now: the busy rule covers whatever onEnd showed.
             if (busyFlag)
                 busyFlag->store(0);
+            if (alive->load() && m_pReceiver)
+                m_pReceiver->OnJobEnded(m_strName);
         });
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_bThreadDone = true;

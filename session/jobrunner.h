@@ -38,6 +38,10 @@ public:
     virtual void OnJobProgressPermille(int permille) { OnJobProgress(permille / 10); }
     virtual void OnJobStatus(const std::string& text) = 0;
     virtual void OnJobMessage(const std::string& text, MsgIcon icon, const std::string& caption);
+    // A job started (its busy flag is set) and a job ended (its end handler has run and its busy
+    // flag is clear again): the one place where what follows the busy flags learns of them.
+    virtual void OnJobStarted(const std::string& /*name*/) {}
+    virtual void OnJobEnded(const std::string& /*name*/) {}
 };
 
 // The pause and stop requests as the worker sees them.
@@ -78,7 +82,8 @@ public:
     void SetReceiver(IJobReceiver* receiver) { m_pReceiver = receiver; }
 
     // Starts body on a worker thread unless a job runs; busyFlag (may be null) is set now and
-    // cleared on the UI thread after onEnd returned. False when a job already runs.
+    // cleared on the UI thread after onEnd returned. False when a job already runs. Called on
+    // the UI thread; the receiver hears of the start and, after the flag is cleared, of the end.
     bool Start(const char* name, std::atomic<int>* busyFlag, JobBody body, JobEndHandler onEnd);
     bool Running() const { return m_bRunning.load(); }
     const std::string& Name() const { return m_strName; }

@@ -48,6 +48,7 @@ void ResetProcessState() {
     g_bProgressRunning = 0;
     Commands().Clear();
     SetBeforeRenameHook(nullptr);
+    SetWriteFaultHook(nullptr);
 }
 
 } // namespace orv

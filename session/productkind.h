@@ -1,12 +1,38 @@
 #pragma once
-// Product-type rules used across the console, in one place.
+// Product-type rules used across the console, in one place. The numbers are the descriptor's
+// product type (byte 9); code that reads or writes a descriptor keeps them as numbers, every rule
+// asks here.
 #include <cstdint>
 
 namespace orv {
 
-// Placeholder nodes: no device (0), an expansion port (16), a display of a hand-built chain (17).
+// The empty places of a hand-built chain: a Tx port (0) or an expansion port (16).
+inline bool IsEmptyPortType(uint8_t t) {
+    return t == 0 || t == 16;
+}
+inline bool IsEmptyExpansionPortType(uint8_t t) {
+    return t == 16;
+}
+// A display hanging on a receiver or on a Tx port of a hand-built chain.
+inline bool IsDisplayType(uint8_t t) {
+    return t == 17;
+}
+// The pseudo-node a broadcast-chain page makes for a group.
+inline bool IsGroupType(uint8_t t) {
+    return t == 18;
+}
+// Placeholder nodes: an empty port or a display.
 inline bool IsNoDeviceType(uint8_t t) {
-    return t == 0 || t == 16 || t == 17;
+    return IsEmptyPortType(t) || IsDisplayType(t);
+}
+// The splitter that heads a broadcast chain: the VGA splitter on the link, and every Tx n-Port of
+// a hand-built chain.
+inline bool IsTxSplitterType(uint8_t t) {
+    return t == 1;
+}
+// A broadcast-chain receiver, also every Rx of a hand-built chain.
+inline bool IsReceiverType(uint8_t t) {
+    return t == 8;
 }
 // Nodes of a broadcast chain (Tx splitter, extender, receiver, repeater) and groups.
 inline bool IsChainType(uint8_t t) {
@@ -16,8 +42,20 @@ inline bool IsChainType(uint8_t t) {
 inline bool IsMatrixType(uint8_t t) {
     return t == 5 || t == 6 || t == 7 || t == 12 || t == 13;
 }
+inline bool IsVgaMatrixType(uint8_t t) {
+    return t == 6;
+}
+// The two matrices that have firmware, EEPROM and schedules whatever their feature word says.
+inline bool IsFullFeaturedMatrixType(uint8_t t) {
+    return t == 5 || t == 6;
+}
 inline bool IsSwSplitterType(uint8_t t) {
     return t == 11;
+}
+// The product type a node is pictured as, in the tree and on the pages: its own, except that an
+// empty node on an expansion port shows as an empty expansion port.
+inline int PicturedType(int t, bool onExpansionPort) {
+    return t == 0 && onExpansionPort ? 16 : t;
 }
 // Devices whose AV setting is read when they are acquired.
 inline bool HasAvSetting(uint8_t t) {

@@ -39,8 +39,10 @@ std::shared_ptr<Outcome> RunJob(QKeychain::Job* job) {
     });
     QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job->start();
+    // The wait may come from a button's handler (the LAN password as it is set): clicks, keys
+    // and a close of the window wait until the keyring has answered.
     if (!outcome->done)
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     return outcome;
 }
 

@@ -7,7 +7,8 @@ namespace orv {
 
 class KeychainPasswordStore : public PasswordStore {
 public:
-    // Use on the UI thread: the keyring's answer is awaited in a local event loop.
+    // Use on the UI thread: the keyring's answer is awaited in a local event loop that takes no
+    // user input meanwhile.
     std::optional<std::string> Read() override;
     bool Write(const std::string& password) override;
 

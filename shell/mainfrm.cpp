@@ -14,12 +14,14 @@
 #include "shell/core/shelltexts.h"
 #include "shell/environment.h"
 #include "shell/frameicons.h"
+#include "shell/jobstatus.h"
 #include "shell/languagesupport.h"
 #include "shell/mainview.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
 #include "topology/leftview.h"
 #include "topology/mtreectl.h"
+#include "widgets/busygate.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -116,39 +118,6 @@ const int kToolbarLayout[] = {ID_OPEN_DEVICE,
 
 } // namespace
 
-namespace {
-
-// Job reports land in the status bar.
-class StatusBarJobReceiver : public IJobReceiver {
-public:
-    StatusBarJobReceiver(QStatusBar* bar, CStatusProgress* progress)
-        : m_bar(bar), m_progress(progress) {}
-    void OnJobProgress(int pos) override {
-        if (m_progress) {
-            m_progress->SetRange(0, 100);
-            m_progress->SetPos(pos);
-        }
-    }
-    void OnJobProgressPermille(int permille) override {
-        if (m_progress) {
-            m_progress->SetRange(0, 1000);
-            m_progress->SetPos(permille);
-        }
-    }
-    void OnJobStatus(const std::string& text) override {
-        if (text.empty())
-            m_bar->clearMessage();
-        else
-            m_bar->showMessage(QString::fromStdString(text));
-    }
-
-private:
-    QPointer<QStatusBar> m_bar;
-    CStatusProgress* m_progress;
-};
-
-} // namespace
-
 CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     : QMainWindow(parent), m_pLanguage(language) {
     setObjectName("MainFrame");
@@ -189,7 +158,8 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     // lines of idle adapters and empty the queues of ports other programs use. The
     // Communication Port dialog fills the list when it opens.
 
-    m_pJobReceiver = std::make_unique<StatusBarJobReceiver>(statusBar(), m_Progress);
+    m_pJobReceiver =
+        std::make_unique<CJobStatus>(statusBar(), m_Progress, [this] { OnBusyChanged(); });
     m_pJobs = std::make_unique<JobRunner>(m_pJobReceiver.get());
     m_pMainView->SetJobRunner(m_pJobs.get());
     m_pMainView->m_pfnStatusText = [this](const std::string& text) {
@@ -213,6 +183,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
 CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    ShowBusyState(false);
     Commands().Clear();
     // The main view joins the running job; the tree goes after it; the runner outlives both.
     delete m_Splitter;
@@ -356,10 +327,13 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->showMessage(T("Ready"));
-    // A command prompt lasts while the pointer is on its command; then the pane says "Ready".
-    connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
-        if (message.isEmpty())
-            bar->showMessage(T("Ready"));
+    // A command prompt lasts while the pointer is on its command; then the pane says what the
+    // running job does, or "Ready".
+    connect(bar, &QStatusBar::messageChanged, bar, [this, bar](const QString& message) {
+        if (!message.isEmpty())
+            return;
+        const QString job = m_pJobReceiver ? m_pJobReceiver->Text() : QString();
+        bar->showMessage(job.isEmpty() ? T("Ready") : job);
     });
     m_LinkIcon = new CStatusStatic(bar);
     m_LinkIcon->Create(bar, kLinkIconPaneId);
@@ -406,6 +380,13 @@ bool CMainFrame::CommandEnabled(int id) {
     // New starts both views again: never under a running worker.
     if (id == ID_FILE_NEW)
         return !AnyWorkerBusy();
+    // What the busy rule refuses while a job runs is shown disabled, not left to ignore a click;
+    // the topology's files wait for a detection or Apply All.
+    if (AnyJobBusy() && RefusedWhileBusy(id))
+        return false;
+    if (g_bWorkerBusy && (id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE || id == ID_SAVE_DEVICE_AS ||
+                          id == ID_NEW_DEVICE))
+        return false;
     for (int k = 0; k < 11; ++k)
         if (kTreeCommandIds[k] == id)
             return TreeCommandAvailable(k);
@@ -429,10 +410,26 @@ void CMainFrame::UpdateCommandStates() {
         if (QAction* a = Action(id))
             a->setEnabled(CommandEnabled(id));
     }
-    for (int id : {ID_OPEN_DEVICE, ID_SAVE_DEVICE, ID_SAVE_DEVICE_AS, ID_NEW_DEVICE})
+    for (int id : {ID_OPEN_DEVICE, ID_SAVE_DEVICE, ID_SAVE_DEVICE_AS, ID_NEW_DEVICE,
+                   ID_DETECT_DEVICE, ID_COMMUNICATION_PORT, ID_FILE_NEW})
         if (QAction* a = Action(id))
             a->setEnabled(CommandEnabled(id));
     UpdatePanes();
+}
+
+bool CMainFrame::RefusedWhileBusy(int id) {
+    if (id == ID_DETECT_DEVICE || id == ID_COMMUNICATION_PORT)
+        return true;
+    for (int tree : kTreeCommandIds)
+        if (tree == id)
+            return true;
+    return false;
+}
+
+void CMainFrame::OnBusyChanged() {
+    // A job started or ended: the commands and the pages' controls the busy rule refuses follow.
+    UpdateCommandStates();
+    ShowBusyState(AnyJobBusy());
 }
 
 void CMainFrame::UpdatePanes() {
@@ -499,11 +496,17 @@ void CMainFrame::OnDisplayAddress(int id) {
 bool CMainFrame::SaveModifiedTopology() {
     if (!m_pLeftView || !m_pLeftView->m_bTopologyModified)
         return true;
-    const MsgResult answer =
-        GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None, MsgButtons::OkCancel);
+    const MsgResult answer = GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None,
+                                                  MsgButtons::SaveDontSaveCancel);
     update();
-    if (answer != MsgResult::Ok)
+    switch (StepForAnswer(answer)) {
+    case ReplaceStep::GoOn:
         return true;
+    case ReplaceStep::Stop:
+        return false;
+    case ReplaceStep::Save:
+        break;
+    }
     if (m_pLeftView->SaveTopologyFile() == 0)
         return true; // nothing to save
     return m_pLeftView->m_bTopologyModified == 0;

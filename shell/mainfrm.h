@@ -23,7 +23,7 @@ class CLanguageSupport;
 class CLeftView;
 class CMainView;
 class JobRunner;
-class IJobReceiver;
+class CJobStatus;
 class CStatusProgress;
 class CStatusStatic;
 
@@ -59,10 +59,15 @@ public:
     void OnCommand(int id);
     // Refreshes every command's state and the product-code and link panes.
     void UpdateCommandStates();
+    // A job started or ended: the commands and page controls that the busy rule refuses are
+    // shown disabled while it runs. The job runner's start and end come here, and only here.
+    void OnBusyChanged();
+    // The command is one of those the busy rule refuses while a job runs.
+    static bool RefusedWhileBusy(int id);
     void RefreshDisplayAddressItem();
-    // Asks whether a modified topology is to be saved before it is replaced or the program ends,
-    // and saves it on OK. False when the save was wanted and failed: nothing may replace the
-    // topology then.
+    // Asks whether a modified topology is to be saved before it is replaced or the program ends
+    // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
+    // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
 
@@ -113,7 +118,7 @@ private:
     QTimer* m_pUpdateTimer = nullptr;
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
-    std::unique_ptr<IJobReceiver> m_pJobReceiver;
+    std::unique_ptr<CJobStatus> m_pJobReceiver;
     std::unique_ptr<JobRunner> m_pJobs;
     std::function<void()> m_onClose;
     std::function<void()> m_onAbout;

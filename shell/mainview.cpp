@@ -153,18 +153,28 @@ void CMainView::CreateFrameBars() {
 }
 
 void CMainView::LayoutCanvas() {
+    // The sheet takes its whole size where the pane has room; where it has not, the sheet is as
+    // large as the pane and its pages scroll inside it, so the tab row stays in sight.
     const QSize view = viewport()->size();
-    int width = std::max(view.width(), m_bSheetCreated ? m_iPropSheetCx : 0);
-    if (m_bWideSheet)
-        width = std::max(width, ScaleByDpi(ScaleByDpi(480) + 596));
-    const int height =
-        std::max(view.height(), m_bSheetCreated ? m_iPropSheetCy + kTitleStripHeight : 0);
-    m_pCanvas->resize(width, height);
-    if (m_pStrip)
-        m_pStrip->setGeometry(0, 0, width + 1, kTitleStripHeight - 2);
+    QSize sheet(m_iPropSheetCx, m_iPropSheetCy);
     if (m_pSheet) {
-        const int left = std::max(0, (width - m_iPropSheetCx) / 2);
-        m_rcPropSheet = QRect(left, kTitleStripHeight, m_iPropSheetCx, m_iPropSheetCy);
+        const QSize least = m_pSheet->minimumSizeHint().expandedTo(QSize(0, 0));
+        sheet = sheet.boundedTo(QSize(view.width(), view.height() - kTitleStripHeight))
+                    .expandedTo(least);
+    }
+    const int width = std::max(view.width(), m_bSheetCreated ? sheet.width() : 0);
+    const int height =
+        std::max(view.height(), m_bSheetCreated ? sheet.height() + kTitleStripHeight : 0);
+    m_pCanvas->resize(width, height);
+    if (m_pStrip) {
+        int strip = width + 1;
+        if (m_bWideSheet)
+            strip = std::max(strip, ScaleByDpi(ScaleByDpi(480) + 596));
+        m_pStrip->setGeometry(0, 0, strip, kTitleStripHeight - 2);
+    }
+    if (m_pSheet) {
+        const int left = std::max(0, (width - sheet.width()) / 2);
+        m_rcPropSheet = QRect(QPoint(left, kTitleStripHeight), sheet);
         m_pSheet->setGeometry(m_rcPropSheet);
     }
 }
@@ -301,10 +311,12 @@ void CMainView::DetectDevice() {
     }
     g_pLeftView->ClearTopology();
     g_pLeftView->m_bManualTopology = 0;
+    // Whatever the walk finds is no save of the current file: the first Save asks for a name.
+    g_pLeftView->m_tpgOrigin = TpgOrigin::Made;
     NodeDescriptor root;
     if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
         return;
-    if (root.Prod_Type == 1) {
+    if (IsTxSplitterType(root.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
         return;
     }
@@ -317,13 +329,14 @@ void CMainView::DetectDevice() {
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
     auto param = std::make_shared<WorkerParam>();
     param->pDetectRoot = Create();
+    param->pDetectRoot->m_NodeDescX = root; // names the device should it fall silent
     param->pProgress = m_pProgressSink.get();
     EnableSheet(false);
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
     m_bJobStoppable = true;
     StartJob(
-        "detect", &g_bWorkerBusy,
+        kDetectJobName, &g_bWorkerBusy,
         [self = this, param](JobControl& control, IJobReport& report) {
             param->pReport = &report;
             DetectTopologyThreadProc(param.get(), &control);
@@ -337,12 +350,12 @@ void CMainView::DetectDevice() {
         [self, param](const JobEnd& end) {
             if (self)
                 self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
-                                 end.bStopped);
+                                 param->sSilentDevice, end.bStopped);
         });
 }
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
-                           bool stopped) {
+                           const std::string& silentDevice, bool stopped) {
     SetStatusText({});
     if (m_pProgress)
         m_pProgress->SetPos(0);
@@ -356,6 +369,10 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (linkError)
         GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
                              LocalText(g_WorkerMsg, 21));
+    else if (!silentDevice.empty())
+        GetPrompts().Message(
+            FormatText(LocalText(g_DetectStatusText, 2), silentDevice.c_str(), count),
+            MsgIcon::Stop, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     else
         GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
                              MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
@@ -391,7 +408,7 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
     g_pLeftView->m_bTopologyModified = 1;
     QPointer<CMainView> self(this);
     const bool started = StartJob(
-        "apply-to-all", &g_bWorkerBusy,
+        kApplyAllJobName, &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
         [self](const JobEnd& end) {
             if (self)
@@ -509,7 +526,7 @@ int CMainView::RebootDevice() {
     m_bJobStoppable = true;
     const LinkSettings settings = ToLinkSettings(g_Setting);
     StartJob(
-        "reboot", &g_bWorkerBusy,
+        kRebootJobName, &g_bWorkerBusy,
         [self = this, packet, result, failure, settings](JobControl& control, IJobReport& report) {
             JobEnd end =
                 RebootWait(packet.data(), settings, control, report, result.get(), failure.get());
@@ -608,6 +625,15 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_iPropSheetCy = size.height();
     m_bProductType = productType;
     m_bSheetCreated = 1;
+    // A page that grows when it is built takes the window with it, as far as the screen allows.
+    connect(m_pSheet, &CAllControlsSheet::SheetGrown, this, [this] {
+        if (!m_pSheet)
+            return;
+        m_iPropSheetCx = m_pSheet->m_rcSheetDestination.width();
+        m_iPropSheetCy = m_pSheet->m_rcSheetDestination.height();
+        LayoutCanvas();
+        GrowFrameToSheet();
+    });
     ResizeFrameToSheet(0);
     CreateFrameBars();
 }
@@ -627,8 +653,8 @@ void CMainView::DestroyPropPage() {
 
 void CMainView::ResizeFrameToSheet(int bShrink) {
     CTuningNode* n = SelectedTreeNode();
-    if (n &&
-        !(n->m_NodeDescX.Prod_Type == 11 && !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
+    if (n && !(IsSwSplitterType(n->m_NodeDescX.Prod_Type) &&
+               !(n->m_NodeDescX.wFeatureFlags & kFeatureSwSplitter))) {
         horizontalScrollBar()->setValue(0);
         verticalScrollBar()->setValue(0);
         if (bShrink) {
@@ -647,8 +673,9 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
 }
 
 void CMainView::GrowFrameToSheet() {
-    // A sheet wider or taller than the pane would be cut at its edge: the window grows by what
-    // is missing, as far as the screen allows (a maximised window stays as it is).
+    // A sheet wider or taller than the pane would have to scroll: the window grows by what is
+    // missing, to the right and downwards from where it stands, as far as the screen's available
+    // area reaches (a maximised window stays as it is). It never moves.
     QWidget* frame = window();
     if (!m_pSheet || !frame || frame == this || !frame->isVisible() || frame->isMaximized() ||
         frame->isFullScreen())
@@ -657,21 +684,18 @@ void CMainView::GrowFrameToSheet() {
     const int missingHeight = m_iPropSheetCy + kTitleStripHeight + 2 * frameWidth() - height();
     if (missingWidth <= 0 && missingHeight <= 0)
         return;
-    QRect grown = frame->geometry();
-    grown.setWidth(grown.width() + std::max(0, missingWidth));
-    grown.setHeight(grown.height() + std::max(0, missingHeight));
+    QSize grown = frame->size() + QSize(std::max(0, missingWidth), std::max(0, missingHeight));
     if (QScreen* screen = frame->screen()) {
         const QRect available = screen->availableGeometry();
-        // Never smaller than it was, never (by this) larger than the screen.
-        grown.setWidth(std::max(frame->width(), std::min(grown.width(), available.width())));
-        grown.setHeight(std::max(frame->height(), std::min(grown.height(), available.height())));
-        // Kept on the screen: moved left or up where the grown window would pass its edge.
-        grown.moveLeft(std::max(available.left(),
-                                std::min(grown.left(), available.right() + 1 - grown.width())));
-        grown.moveTop(std::max(available.top(),
-                               std::min(grown.top(), available.bottom() + 1 - grown.height())));
+        const QRect outer = frame->frameGeometry();
+        const QSize decoration = outer.size() - frame->size();
+        const QSize room(available.right() + 1 - outer.left() - decoration.width(),
+                         available.bottom() + 1 - outer.top() - decoration.height());
+        // Never smaller than it was, never (by this) past the screen's edge.
+        grown = grown.boundedTo(room).expandedTo(frame->size());
     }
-    frame->setGeometry(grown);
+    if (grown != frame->size())
+        frame->resize(grown);
 }
 
 } // namespace orv

@@ -109,8 +109,9 @@ private:
     // Reads the descriptor of packet (null: the device on the link) with up to two tries and
     // shows the Basic-mode or communication message on failure. 128 on success.
     int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
+    // silentDevice: the device that stopped answering, as the walk names it (empty: none).
     void OnDetected(std::unique_ptr<struct CTuningNode> root, int count, int linkError,
-                    bool stopped);
+                    const std::string& silentDevice, bool stopped);
     void OnApplied(const JobEnd& end);
     // The restart's wait on the worker: 8 s, then the link anew and up to two descriptor reads
     // 2 s apart. Shows nothing; *failure gets the link's text when it cannot be opened.

@@ -7,6 +7,8 @@
 #include "topology/core/node.h"
 #include "widgets/sheetpage.h"
 
+#include <QScrollArea>
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -44,6 +46,25 @@ const char* PageObjectName(PageKind kind) {
     }
     return "";
 }
+
+// The scroll area a page sits in: it asks for the page's whole size, and lets the sheet be
+// smaller than that (the page then scrolls).
+class PageScrollArea : public QScrollArea {
+public:
+    explicit PageScrollArea(QWidget* page, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(page->objectName() + "Scroll");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // The page keeps the sheet's background: a scroll area would fill it with its own.
+        const bool fills = page->autoFillBackground();
+        setWidget(page);
+        page->setAutoFillBackground(fills);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        return CAllControlsSheet::PageNeed(widget()) + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+};
 
 std::map<PageKind, CAllControlsSheet::PageFactory>& Factories() {
     static std::map<PageKind, CAllControlsSheet::PageFactory> factories;
@@ -100,6 +121,63 @@ QWidget* CAllControlsSheet::Page(PageKind kind) const {
     return const_cast<CAllControlsSheet*>(this)->PageSlot(kind);
 }
 
+QWidget* CAllControlsSheet::widget(int index) const {
+    QWidget* tab = QTabWidget::widget(index);
+    auto* scroll = qobject_cast<QScrollArea*>(tab);
+    return scroll ? scroll->widget() : tab;
+}
+
+int CAllControlsSheet::indexOf(const QWidget* page) const {
+    if (!page)
+        return -1;
+    for (int i = 0; i < count(); ++i)
+        if (widget(i) == page || QTabWidget::widget(i) == page)
+            return i;
+    return -1;
+}
+
+QWidget* CAllControlsSheet::currentWidget() const {
+    return widget(currentIndex());
+}
+
+void CAllControlsSheet::setCurrentWidget(QWidget* page) {
+    const int index = indexOf(page);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+QScrollArea* CAllControlsSheet::PageScroll(const QWidget* page) const {
+    const int index = indexOf(page);
+    return index >= 0 ? qobject_cast<QScrollArea*>(QTabWidget::widget(index)) : nullptr;
+}
+
+QSize CAllControlsSheet::PageNeed(const QWidget* page) {
+    if (!page)
+        return {0, 0};
+    return page->minimumSize()
+        .expandedTo(page->minimumSizeHint())
+        .expandedTo(page->sizeHint())
+        .expandedTo(QSize(0, 0));
+}
+
+QSize CAllControlsSheet::LargestPageNeed(bool narrow) const {
+    QSize need(0, 0);
+    for (int i = 0; i < count(); ++i) {
+        QWidget* page = widget(i);
+        QSize s = PageNeed(page);
+        if (narrow && (page == m_pMatrixPage || page == m_pSwSplitterPage))
+            s.setWidth(std::min(s.width(), Scale(kSheetBaseWidth)));
+        need = need.expandedTo(s);
+    }
+    return need;
+}
+
+QSize CAllControlsSheet::NaturalSize() const {
+    // The tab widget's own hint: the largest scroll area's hint (the page's need) with the tab
+    // row and the frame around it.
+    return sizeHint();
+}
+
 bool CAllControlsSheet::InfoPageReady() const {
     auto* page = dynamic_cast<CSheetPage*>(m_pInfoPage);
     return page && page->PageReady();
@@ -135,7 +213,7 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
         if (page->objectName().isEmpty())
             page->setObjectName(PageObjectName(kind));
         const uint8_t title = PageTitleKind(kind);
-        addTab(page, TabIcon(title), QString());
+        addTab(new PageScrollArea(page, this), TabIcon(title), QString());
         m_TitleKinds.push_back(title);
     }
     RetitleTabs();
@@ -143,14 +221,15 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
     m_iActiveTab = 0;
     m_iPreviousTab = 0;
 
-    // Widening: a device with more than 8 ports on a side needs the wide routing page, unless the
-    // view and the sheet are wide enough already.
-    // The first tab is shown at once, so the information page is built now (and its texts count
-    // for the sheet's size).
+    // The sheet is as large as its largest page (in the language shown), and a device with more
+    // than 8 ports on a side gets the wide routing page's room, unless the view and the sheet are
+    // wide enough already. The first tab is shown at once, so the information page is built now
+    // (its texts count); the other pages give their size before they are built.
     InitialisePageAt(0);
-    const QSize hint = sizeHint();
-    m_rcSheetDestination =
-        QRect(0, 0, std::max(hint.width(), Scale(kSheetBaseWidth)), hint.height());
+    const QSize natural = NaturalSize();
+    const int routingExcess = LargestPageNeed(false).width() - LargestPageNeed(true).width();
+    m_rcSheetDestination = QRect(
+        0, 0, std::max(natural.width() - routingExcess, Scale(kSheetBaseWidth)), natural.height());
     ORV_TRACE("--> m_rcSheetDestination (1), (%d,%d) (%d,%d)\r\n", m_rcSheetDestination.left(),
               m_rcSheetDestination.top(), m_rcSheetDestination.right(),
               m_rcSheetDestination.bottom());
@@ -163,12 +242,14 @@ void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType
         if (!(viewWidth + 1 >= wide && m_rcSheetDestination.width() + 1 >= wide))
             m_iExtraWidth = Scale(kWideSheetExtra);
     }
-    m_rcSheetDestination.setRight(m_rcSheetDestination.right() + m_iExtraWidth);
+    m_rcSheetDestination.setWidth(
+        std::max(m_rcSheetDestination.width() + m_iExtraWidth, natural.width()));
     ORV_TRACE("m_rcSheetDestination (2), (%d,%d) (%d,%d), W:%d \r\n", m_rcSheetDestination.left(),
               m_rcSheetDestination.top(), m_rcSheetDestination.right(),
               m_rcSheetDestination.bottom(), m_rcSheetDestination.width());
     setGeometry(m_rcSheetDestination);
     show();
+    m_bSized = true;
 
     m_bDeleting = 0;
 }
@@ -182,8 +263,20 @@ void CAllControlsSheet::InitialisePageAt(int index) {
     if (index < 0 || index >= static_cast<int>(m_Initialised.size()) || m_Initialised[index])
         return;
     m_Initialised[index] = true;
-    if (auto* page = dynamic_cast<CSheetPage*>(widget(index)))
-        page->OnInitDialog();
+    auto* page = dynamic_cast<CSheetPage*>(widget(index));
+    if (!page)
+        return;
+    page->OnInitDialog();
+    // A page whose captions needed more room than its table gave has grown: so does the sheet.
+    if (!m_bSized)
+        return;
+    const QSize natural = NaturalSize();
+    if (natural.width() <= m_rcSheetDestination.width() &&
+        natural.height() <= m_rcSheetDestination.height())
+        return;
+    m_rcSheetDestination.setWidth(std::max(m_rcSheetDestination.width(), natural.width()));
+    m_rcSheetDestination.setHeight(std::max(m_rcSheetDestination.height(), natural.height()));
+    emit SheetGrown();
 }
 
 void CAllControlsSheet::OnTabChanged(int index) {
@@ -221,8 +314,9 @@ void CAllControlsSheet::DeleteControlPages() {
         if (!page)
             continue;
         ORV_TRACE("%s", step.trace);
+        QWidget* scroll = PageScroll(page);
         removeTab(indexOf(page));
-        delete page;
+        delete (scroll ? scroll : page);
         if (step.kind == PageKind::Info)
             m_pInfoPage = nullptr;
         else
@@ -231,6 +325,7 @@ void CAllControlsSheet::DeleteControlPages() {
     m_PageKinds.clear();
     m_TitleKinds.clear();
     m_Initialised.clear();
+    m_bSized = false;
     repaint();
     DelayMs(100);
 }

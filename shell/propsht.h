@@ -1,15 +1,20 @@
 #pragma once
 // The tabbed sheet of the selected device: the pages its product type and descriptor call for,
-// titled in the UI language, widened for devices with more than 8 ports, each page built at its
-// first showing, and removed in a fixed order.
+// titled in the UI language, sized from the largest of them (and widened for devices with more
+// than 8 ports), each page built at its first showing, and removed in a fixed order. Every page
+// sits in a scroll area of its own: a sheet that the screen cannot hold whole scrolls the page,
+// never cuts it.
 #include "shell/core/pagechoice.h"
 
 #include <QRect>
+#include <QSize>
 #include <QTabWidget>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class QScrollArea;
 
 namespace orv {
 
@@ -50,6 +55,21 @@ public:
     // Sets the tab texts from g_PageTitleText in the language of g_bLanguage.
     void RetitleTabs();
 
+    // The tabs hold the pages' scroll areas; these find and show the pages themselves, as the
+    // pages and their callers know them.
+    QWidget* widget(int index) const;
+    int indexOf(const QWidget* page) const;
+    QWidget* currentWidget() const;
+    void setCurrentWidget(QWidget* page);
+    // The scroll area a page sits in, null for a page of another sheet.
+    QScrollArea* PageScroll(const QWidget* page) const;
+    // What a page needs to be seen whole: the largest of its minimum size, its minimum size hint
+    // and its size hint.
+    static QSize PageNeed(const QWidget* page);
+    // The sheet's size at which every page shows whole, tab row and frame included (without the
+    // widening for wide devices).
+    QSize NaturalSize() const;
+
     // Makes the page of a kind for a new sheet (the sheet becomes its parent; context may be
     // null in tests of the sheet alone). Kinds without a factory get an empty page under their
     // title; a null factory removes the entry. A page that is a CSheetPage is initialised at its
@@ -76,6 +96,9 @@ public:
     int m_iExtraWidth = 0;
 
 signals:
+    // A page grew when it was built (its captions needed more than its table gave): the sheet's
+    // destination grew with it.
+    void SheetGrown();
     // Tab 1 became active while a routing page exists: the matrix page's routing lines (or the
     // switcher/splitter page's when there is no matrix page) need a redraw.
     void RoutingRedrawNeeded(QWidget* routingPage);
@@ -83,6 +106,9 @@ signals:
 private:
     void OnTabChanged(int index);
     void InitialisePageAt(int index);
+    // The largest page's need; with narrow, a routing page counts at most the base width (the
+    // widening for wide devices makes its room).
+    QSize LargestPageNeed(bool narrow) const;
     QWidget*& PageSlot(PageKind kind);
     int Scale(int v) const;
 
@@ -92,6 +118,7 @@ private:
     int m_iActiveTab = 0;
     int m_iPreviousTab = 0;
     int m_bDeleting = 0;
+    bool m_bSized = false;
     IPageContext* m_pContext = nullptr;
 };
 

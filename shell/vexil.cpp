@@ -37,6 +37,8 @@ CVexil::~CVexil() {
         SetProfile(nullptr);
     if (m_pQtDispatcher || m_Injected.dispatcher)
         SetUiDispatcher(nullptr);
+    if (m_pPasswords && GetPasswordStore() == m_pPasswords)
+        SetPasswordStore(nullptr);
 }
 
 void CVexil::InstallPlatform() {
@@ -65,6 +67,7 @@ void CVexil::InstallPlatform() {
         m_pOwnPasswords = std::make_unique<KeychainPasswordStore>();
         m_pPasswords = m_pOwnPasswords.get();
     }
+    SetPasswordStore(m_pPasswords);
 }
 
 bool CVexil::InitInstance() {
@@ -85,10 +88,11 @@ bool CVexil::InitInstance() {
     LoadConfig();
     g_bLanguage = static_cast<uint8_t>(
         GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
+    ShowFileOutcome(m_SettingsOutcome);
     if (!ProcessCommandLine())
         return false;
 
-    LoadPresetAlias();
+    ShowFileOutcome(LoadPresetAlias());
     m_pMainWnd = std::make_unique<CMainFrame>(&m_LanguageSupport);
     m_pMainWnd->SetCloseHandler([this] { SaveOnClose(); });
     m_pMainWnd->SetAboutHandler([this] { OnAppAbout(); });
@@ -105,9 +109,9 @@ bool CVexil::InitInstance() {
 }
 
 int CVexil::LoadConfig() {
-    int rc = LoadSettingFile(&g_Setting, *m_pPasswords);
+    m_SettingsOutcome = LoadSettingFile(&g_Setting, *m_pPasswords);
     m_CurrentDirectory = SettingFilePath();
-    return rc;
+    return m_SettingsOutcome.rc;
 }
 
 bool CVexil::ProcessCommandLine() {
@@ -160,8 +164,10 @@ void CVexil::SaveOnClose() {
         SetGeometryValue(&g_Setting.FrameRight, r.left() + r.width());
         SetGeometryValue(&g_Setting.FrameBottom, r.top() + r.height());
     }
-    SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords);
-    SavePresetAlias();
+    // The savers say what went wrong; the shut-down goes on after each box.
+    ShowFileOutcome(
+        SaveSettingFile(&g_Setting, m_LanguageSupport.ResourceLanguage(), *m_pPasswords));
+    ShowFileOutcome(SavePresetAlias());
 }
 
 } // namespace orv

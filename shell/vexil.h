@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up (platform, language, settings, UI language, command line,
 // aliases, main window), the About command and the shut-down's saving of the settings.
+#include "shell/core/filereason.h"
 #include "shell/core/instancelock.h"
 #include "shell/languagesupport.h"
 
@@ -45,7 +46,8 @@ public:
 
     // True when the main window was created and shown; false ends the program.
     bool InitInstance();
-    // 1 when a valid settings file was read, 0 when the defaults are in use.
+    // 1 when a valid settings file was read, 0 when the defaults are in use. What the user
+    // must be told is kept for InitInstance, which shows it in the UI language.
     int LoadConfig();
     void OnAppAbout();
     // The shut-down part this object owns: geometry into the record, settings and aliases
@@ -72,6 +74,8 @@ private:
     std::unique_ptr<PasswordStore> m_pOwnPasswords;
     PasswordStore* m_pPasswords = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    // What the settings file's load met, told once the UI language is known.
+    FileOutcome m_SettingsOutcome;
     // Held for the whole run: one console per working folder.
     InstanceLock m_InstanceLock;
 };

@@ -5,11 +5,11 @@
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/leftview.h"
-#include "topology/treeicons.h"
 #include "topology/usericondlg.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
+#include "widgets/pictures.h"
 #include "widgets/usericon.h"
 
 #include <QGroupBox>

@@ -5,8 +5,8 @@
 #include "topology/core/handbuilt.h"
 #include "topology/devicetype.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
 #include "widgets/dpiscale.h"
+#include "widgets/pictures.h"
 
 #include <QResizeEvent>
 
@@ -43,6 +43,9 @@ int CLeftView::DpiScaleFor(int dpi) {
 }
 
 CLeftView* CLeftView::ClearTopology() {
+    // The sheet belongs to a node of this topology: it goes before the nodes do.
+    if (m_pHost && (m_pRootTNode || m_tree->m_pGroupRoot))
+        m_pHost->DestroyPropPage();
     if (m_pRootTNode) {
         m_tree->DeleteTNode(m_pRootTNode.get());
         m_tree->viewport()->update();
@@ -78,6 +81,8 @@ int CLeftView::CreateNewTopology() {
     if (m_pHost)
         m_pHost->DestroyPropPage();
     ClearTopology();
+    // What is shown from here on is no longer the current file's.
+    m_tpgOrigin = TpgOrigin::Made;
     m_bManualTopology = 1;
     RebuildPopupMenu();
     m_pThisPictureNode = nullptr;

@@ -4,6 +4,7 @@
 // detected) and the device and type icons. Its whole area is the device tree control.
 #include "link/texttable.h"
 #include "topology/core/node.h"
+#include "topology/core/tpgdocument.h"
 #include "topology/mtreectl.h"
 
 #include <QIcon>
@@ -41,11 +42,14 @@ public:
 
     // The topology file. Open reads the file whole and read-only and replaces the topology only
     // with a tree read whole (or with the nodes of a file whose group section is missing); ask:
-    // choose the file first. 0 when the dialog was cancelled or the file is shorter than its
-    // identifier, else 1; what happened is told to the user.
+    // choose the file first (the dialog starts at the current file). A file that is refused
+    // does not become the current file. 0 when the dialog was cancelled or the file is shorter
+    // than its identifier, else 1; what happened is told to the user.
     int OpenTopologyFile(int ask);
     // Writes the topology to TpgFileName through a temporary file; a missing file or folder
-    // leads to Save As. 0 when there is nothing to save (a detected topology without root).
+    // leads to Save As, and so does a topology that is not the current file's (made by Create
+    // New or Detect, or read in part). 0 when there is nothing to save (a detected topology
+    // without root).
     int SaveTopologyFile();
     // Chooses a file and writes the topology there; always 1.
     int SaveTopologyFileAs();
@@ -77,6 +81,8 @@ public:
     CTuningNode* m_pThisPictureNode = nullptr;
     CGroupNode* m_pSelectedGNode = nullptr; // the selected group member
     int m_bTopologyModified = 0;
+    // What the topology shown has to do with the current file (TpgFileName).
+    TpgOrigin m_tpgOrigin = TpgOrigin::None;
     int m_iUserIconImageBase = 40;
     QIcon m_hTypeIcon[8];
     // The device-type dialog's exchange: 1 while it lists groups; what it returned (a kind,

@@ -8,11 +8,13 @@
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/topologyfile.h"
+#include "topology/core/tpgdocument.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 #include "widgets/usericon.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,11 +67,28 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A name typed without an extension gets the topology file's.
-std::string WithTpgExtension(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.empty() || name.find('.') != std::string::npos ? path : path + ".tpg";
+// Where relative names of the settings are taken from.
+std::string WorkingFolder() {
+    if (!g_szCurrentDirectory.empty())
+        return g_szCurrentDirectory;
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+// Whether two names name one file (or would, once it is made).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec, ea, eb;
+    if (std::filesystem::equivalent(a, b, ec))
+        return true;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    return ea || eb ? a == b : ca == cb;
+}
+
+// Whether the settings can hold path as the topology file's name.
+bool FitsSettings(const std::string& path) {
+    SettingPath probe{};
+    return SetSettingPath(&probe, path);
 }
 
 } // namespace
@@ -90,28 +109,40 @@ void CLeftView::OnInitialUpdate() {
 }
 
 int CLeftView::OpenTopologyFile(int ask) {
+    std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    std::string path = UsableSettingPath(g_Setting.TpgFileName);
     if (ask) {
-        std::string path;
+        std::string chosen;
         if (!GetPrompts().ChooseOpenFile("Open Existing Device File", kTpgFilter,
-                                         GetSettingPath(g_Setting.TpgFileName), &path))
+                                         TpgDialogStart(path, WorkingFolder(), true), &chosen))
             return 0;
         // A path the settings cannot hold would be forgotten at once: it is not opened.
-        if (!SetSettingPath(&g_Setting.TpgFileName, path)) {
-            ShowTpgError(kRowOpenFailed, path);
+        if (!FitsSettings(chosen)) {
+            ShowTpgError(kRowOpenFailed, chosen);
             return 1;
         }
+        shown = path = chosen;
     }
     if (m_pHost) {
         m_pHost->RepaintMain();
         m_pHost->DestroyPropPage();
     }
-    const std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    // A file that is refused stays what it is: neither the topology shown nor the current file
+    // (the one Save writes and the next start reopens) changes.
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(UsableSettingPath(g_Setting.TpgFileName), kTpgMaxFileBytes, &bytes)) {
+    const bool fileRead = ReadFileBytes(path, kTpgMaxFileBytes, &bytes);
+    TpgReadResult read;
+    if (fileRead)
+        read = DecodeTopologyFile(bytes);
+    const bool current = !ask || SameFile(path, UsableSettingPath(g_Setting.TpgFileName));
+    const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_tpgOrigin, current);
+    m_tpgOrigin = outcome.origin;
+    if (!fileRead) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
     }
-    TpgReadResult read = DecodeTopologyFile(bytes);
+    if (outcome.takesName && ask)
+        SetSettingPath(&g_Setting.TpgFileName, path);
     switch (read.status) {
     case TpgReadStatus::Short:
         return 0;
@@ -120,7 +151,6 @@ int CLeftView::OpenTopologyFile(int ask) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
     case TpgReadStatus::NodesFailed:
-        // Refused whole: the topology shown stays.
         ORV_TRACE("%s\r\n", read.error.c_str());
         ShowTpgError(kRowReadFailed, shown);
         return 1;
@@ -128,9 +158,8 @@ int CLeftView::OpenTopologyFile(int ask) {
     case TpgReadStatus::GroupsFailed:
         break;
     }
-    const bool groupsFailed = read.status == TpgReadStatus::GroupsFailed;
     InstallFileTopology(read);
-    if (groupsFailed) {
+    if (read.status == TpgReadStatus::GroupsFailed) {
         ORV_TRACE("%s", read.error.c_str());
         ShowTpgError(kRowReadFailed, shown);
     }
@@ -174,6 +203,9 @@ int CLeftView::SaveTopologyFile() {
     // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
     if (!m_pRootTNode && !m_bManualTopology)
         return 0;
+    // A topology made here, or read only in part, is no plain save of the current file.
+    if (!SaveWritesCurrentFile(m_tpgOrigin))
+        return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
     const std::string path = UsableSettingPath(g_Setting.TpgFileName);
     struct stat st {};
@@ -198,15 +230,23 @@ int CLeftView::SaveTopologyFile() {
         return 1;
     }
     m_bTopologyModified = 0;
+    m_tpgOrigin = TpgOrigin::File;
     return 1;
 }
 
 int CLeftView::SaveTopologyFileAs() {
     std::string chosen;
-    if (!GetPrompts().ChooseSaveFile("Save Current Device File As", kTpgFilter,
-                                     GetSettingPath(g_Setting.TpgFileName), &chosen))
+    if (!GetPrompts().ChooseSaveFile(
+            "Save Current Device File As", kTpgFilter,
+            TpgDialogStart(UsableSettingPath(g_Setting.TpgFileName), WorkingFolder(), false),
+            &chosen))
         return 1;
+    const std::string confirmed = chosen;
     chosen = WithTpgExtension(chosen);
+    if (AskBeforeReplacing(confirmed, chosen, access(chosen.c_str(), F_OK) == 0) &&
+        ShowMessageF(MsgIcon::Question, MsgButtons::YesNo, LocalText(g_TpgReplaceText, 1),
+                     chosen.c_str()) != MsgResult::Yes)
+        return 1;
     // A path the settings cannot hold is refused: writing elsewhere would be a surprise.
     if (!SetSettingPath(&g_Setting.TpgFileName, chosen)) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
@@ -227,6 +267,7 @@ int CLeftView::SaveTopologyFileAs() {
         return 1;
     }
     m_bTopologyModified = 0;
+    m_tpgOrigin = TpgOrigin::File;
     return 1;
 }
 

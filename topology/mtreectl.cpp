@@ -9,7 +9,7 @@
 #include "session/productkind.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -48,7 +48,8 @@ const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount] = {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kImageCount = 106;
+// Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
+constexpr int kImageCount = kUnknownTypeImage + 1;
 constexpr int kParseColumn = kMenuParse - kMenuConnect;
 
 QString AliasOf(const CTuningNode* node) {
@@ -88,11 +89,12 @@ CMyTreeCtrl::~CMyTreeCtrl() {
 
 void CMyTreeCtrl::CreateImageList() {
     m_images.assign(kImageCount, QIcon());
-    for (int t = 0; t <= 18; ++t) {
+    for (int t = 0; t <= kLastPicturedType; ++t) {
         m_images[2 * t] = ProductTypeIcon(t);
         m_images[2 * t + 1] = ProductTypeIcon(0);
     }
     m_images[38] = m_images[39] = GroupIcon();
+    m_images[kUnknownTypeImage] = PictureIcon(Picture::Unknown);
     for (int k = 0; k < 32; ++k)
         m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
     m_iGroupImage = 38;
@@ -128,13 +130,13 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!node->m_pParent) {
         text = KindText(node->m_bKXRDeviceType);
     } else if (!onExpansion) {
-        if (d.Prod_Type == 17)
+        if (IsDisplayType(d.Prod_Type))
             text = "Display";
         else
             text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
-    } else if (d.Prod_Type == 16 || d.Prod_Type == 0) {
+    } else if (IsEmptyPortType(d.Prod_Type)) {
         text = "<L> ";
-    } else if (d.Prod_Type == 17) {
+    } else if (IsDisplayType(d.Prod_Type)) {
         text = "Display ";
     } else if (node->m_bAddressPacket[0] > 1) {
         text = "<L> " + KindText(node->m_bKXRDeviceType);
@@ -145,7 +147,7 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     if (!alias.isEmpty())
         text += " [" + alias + "]";
     const int n = node->m_bAddressPacket[0];
-    if (m_bShowAddress && d.Prod_Type != 17 && n >= 1 && n <= kMaxPacketLayers) {
+    if (m_bShowAddress && !IsDisplayType(d.Prod_Type) && n >= 1 && n <= kMaxPacketLayers) {
         text += " (";
         for (int i = 2; i <= n + 1; ++i)
             text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
@@ -167,8 +169,6 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     if (m_images.empty())
         CreateImageList();
     const NodeDescriptor& d = node->m_NodeDescX;
-    // A type beyond the image list (a device's own byte) shows the empty image.
-    const int type = d.Prod_Type <= 18 ? d.Prod_Type : 0;
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
     if (m_pView->m_bManualTopology) {
@@ -191,7 +191,8 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
         }
         return 1;
     }
-    QTreeWidgetItem* item = NewItem(node, 2 * type, text);
+    const uint8_t type = d.Prod_Type;
+    QTreeWidgetItem* item = NewItem(node, TypeImage(type, false), text);
     if (!parentItem) {
         addTopLevelItem(item);
     } else {
@@ -211,12 +212,9 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
 
 int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     const uint8_t prodType = node->m_NodeDescX.Prod_Type;
-    const int type = prodType <= 18 ? prodType : 0;
     if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
         return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
-    if (type == 0 && node->m_bParentPort == kExpansionSlot && node->m_pParent)
-        return 2 * 16;
-    return 2 * type;
+    return TypeImage(prodType, node->m_bParentPort == kExpansionSlot && node->m_pParent);
 }
 
 int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {
@@ -406,10 +404,12 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     }
     CGroupNode* g = nullptr;
     const int type = FindGNodeByItem(item, &g);
+    // A group has no pages: the sheet of the device selected before goes, so nothing shown
+    // stands for a device that is not selected.
+    if ((type == kGNodeHead || type == kGNodeRoot) && host)
+        host->DestroyPropPage();
     if (type == kGNodeHead && g) {
         HighlightNode(1, nullptr, g);
-        if (host)
-            host->EnableSheet(false);
         m_pView->m_pSelectedGroup = g;
     } else if (type != kGNodeRoot && m_pView->m_bManualTopology) {
         HighlightNode(1, nullptr, g);

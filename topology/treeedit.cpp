@@ -5,11 +5,13 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 #include "shell/core/aliasfile.h"
 #include "topology/core/topologyedit.h"
 #include "topology/devicepic.h"
 #include "topology/leftview.h"
 #include "topology/treehost.h"
+#include "widgets/pictures.h"
 
 #include <QTreeWidgetItem>
 
@@ -25,22 +27,11 @@ int Layers(const CTuningNode* node) {
     return node->m_bAddressPacket[0];
 }
 
-// The type icon the alias dialog shows as its first button for a device.
-int TypeIconIndex(const CTuningNode* node) {
-    switch (node->m_NodeDescX.Prod_Type) {
-    case 1:
-        return 0;
-    case 8:
-        return 2;
-    case 14:
-        return 3;
-    case 17:
-        return 4;
-    case 16:
-        return 5;
-    default:
-        return 1;
-    }
+// What the alias dialog shows as its first button for a device: the device's own picture, as
+// its tree item shows it.
+QIcon NodeTypeIcon(const CTuningNode* node) {
+    return PictureIcon(NodePicture(node->m_NodeDescX.Prod_Type,
+                                   node->m_bParentPort == kExpansionSlot && node->m_pParent));
 }
 constexpr int kGroupTypeIcon = 6;
 
@@ -98,7 +89,8 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
         return;
     }
     CTuningNode* parent = node->m_pParent;
-    if (node->m_NodeDescX.Prod_Type == 16 && parent && parent->m_bKXRDeviceType == 2)
+    if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
+        parent->m_bKXRDeviceType == 2)
         return; // a Tx 1-Port cascades nothing
     m_pView->m_pThisPictureNode = node;
     m_pView->m_bGroupMode = 0;
@@ -131,7 +123,7 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
         return;
     // A receiver's display goes only with its receiver.
     if (node->m_bKXRDeviceType == kKindNone && node->m_pParent &&
-        node->m_pParent->m_NodeDescX.Prod_Type == 8)
+        IsReceiverType(node->m_pParent->m_NodeDescX.Prod_Type))
         return;
     CGroupNode* member = nullptr;
     FindGNodeOfTNode(node, &member);
@@ -150,8 +142,11 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     }
     MakeEmptyPort(node);
     RefreshTNodeItem(node);
-    if (ITreeHost* host = m_pView->Host())
+    if (ITreeHost* host = m_pView->Host()) {
+        // The pages were the device's: none of them may act on the port it leaves.
+        host->DestroyPropPage();
         host->AcquireDevice(1);
+    }
     if (member)
         DeleteOneGNode(member);
 }
@@ -173,22 +168,15 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
     CTuningNode* copied = m_pCopiedNode;
     if (!copied)
         return;
-    int r = 0;
-    if (!target || !IsEmptyPortNode(*target)) {
-        ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
-        r = -kRowNotEmptyPort;
-    }
-    if (r == 0) {
-        r = CheckAddRule(target, copied->m_bKXRDeviceType);
-        if (r >= 0)
-            r = CheckSubBranchRule(copied, target);
-        if (r >= 0)
-            r = CheckPasteLimit(copied, target);
-        if (r < 0)
-            ShowMessage(AddRuleMessage(r, copied->m_bKXRDeviceType, target->m_pParent),
-                        MsgIcon::Stop);
-    }
+    const int r = CheckPasteRule(copied, target);
+    if (r < 0)
+        ShowMessage(
+            AddRuleMessage(r, copied->m_bKXRDeviceType, target ? target->m_pParent : nullptr),
+            MsgIcon::Stop);
     if (r >= 0) {
+        // The pages shown belonged to what the port was before the paste.
+        if (ITreeHost* host = m_pView->Host(); host && target == m_pView->m_pThisPictureNode)
+            host->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
         EditHooks hooks;
@@ -243,7 +231,7 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     record.bIcon = node->m_pService->bIcon;
     CopyAlias(node->m_pService->szAlias, record.szAlias.data());
     bool iconsChanged = false;
-    if (!RunAliasDialog(m_pView->m_hTypeIcon[TypeIconIndex(node)], &iconsChanged))
+    if (!RunAliasDialog(NodeTypeIcon(node), &iconsChanged))
         return;
     m_pView->m_bTopologyModified = 1;
     node->m_pService->bIcon = record.bIcon;
@@ -270,7 +258,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
         record.bIcon = g->m_bIcon;
         CopyAlias(g->m_szAlias, record.szAlias.data());
     }
-    const QIcon first = m_pView->m_hTypeIcon[device ? TypeIconIndex(device) : kGroupTypeIcon];
+    const QIcon first = device ? NodeTypeIcon(device) : m_pView->m_hTypeIcon[kGroupTypeIcon];
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;

@@ -3,10 +3,11 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "link/utf16text.h"
-#include "topology/treeicons.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
+#include "widgets/pictures.h"
+#include "widgets/stylefit.h"
 #include "widgets/usericon.h"
 
 #include <QFileInfo>
@@ -160,6 +161,9 @@ void CUserIcon::OnInitDialog() {
         m_pPreviewButton[i] = preview;
     }
     SelectSource(g_bUserIconFromFile == 1 ? 1 : 0);
+    // Captions whole in every language: the radios grow to them, the group and the dialog with
+    // them.
+    setFixedSize(size().expandedTo(FitControlsToStyle(this, Scale(7))));
 
     // Beside the owner's button of the slot: three columns of 52, rows of 50.
     if (QWidget* owner = parentWidget()) {

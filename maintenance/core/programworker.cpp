@@ -198,7 +198,13 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
             if (m_job.bNoConfigWords && end >= 4 && a >= end - 4)
                 continue; // the job left the device's configuration words alone
             std::string text;
-            if (a < skipped) {
+            if (a == boot) {
+                // The MP flag word: the engine writes its own mark into the low 16 bits, whatever
+                // the file holds there; only the upper byte is the file's.
+                if (f[2] != d[2])
+                    text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],
+                                      d[0]);
+            } else if (a < skipped) {
                 if (std::memcmp(f, d, 3) != 0)
                     text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],
                                       d[0]);

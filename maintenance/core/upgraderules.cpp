@@ -1,22 +1,17 @@
 #include "maintenance/core/upgraderules.h"
 
 #include "maintenance/core/firmwarefile.h"
+#include "session/productkind.h"
 
 namespace orv {
 
-namespace {
-bool MatrixWithEverything(const NodeDescriptor& d) {
-    return d.Prod_Type == 5 || d.Prod_Type == 6;
-}
-} // namespace
-
 bool EepromOffered(const NodeDescriptor& d) {
-    return (d.wFeatureFlags & kFeatureEepromBackup) || MatrixWithEverything(d);
+    return (d.wFeatureFlags & kFeatureEepromBackup) || IsFullFeaturedMatrixType(d.Prod_Type);
 }
 
 bool FirmwareOffered(const NodeDescriptor& d) {
     return IsBootLoaderRunning(d) || (d.wFeatureFlags & kFeatureFirmware) ||
-           MatrixWithEverything(d);
+           IsFullFeaturedMatrixType(d.Prod_Type);
 }
 
 bool LanOffered(const NodeDescriptor& d, uint8_t linkType) {

@@ -64,11 +64,14 @@ const KeyedText g_UpgradeRefusal[] = {
           "错误 !\r\n此设备的程序存储器未知或不受支持。"},
     {"5", "Error !\r\nThis device has no configuration EEPROM.", "錯誤 !\r\n此設備沒有組態 EEPROM。", "错误 !\r\n此设备没有配置 EEPROM。"},
     {"6", "Error !\r\nThe service port must be 1 to 65535.", "錯誤 !\r\n服務埠必須為 1 到 65535。", "错误 !\r\n服务端口必须为 1 到 65535。"},
-    {"7", "Error !\r\nThe web page login password must be 1 to 8 printable ASCII characters.",
-          "錯誤 !\r\n網頁登入密碼必須為 1 到 8 個可列印的 ASCII 字元。",
-          "错误 !\r\n网页登录密码必须为 1 到 8 个可打印的 ASCII 字符。"},
+    {"7", "Error !\r\nThe web page login password must be up to 8 printable ASCII characters.",
+          "錯誤 !\r\n網頁登入密碼必須為最多 8 個可列印的 ASCII 字元。",
+          "错误 !\r\n网页登录密码必须为最多 8 个可打印的 ASCII 字符。"},
     {"8", "Error !\r\nFailed to read the LAN settings of the device.", "錯誤 !\r\n無法讀取設備的網路設定。", "错误 !\r\n无法读取设备的网络设置。"},
     {"9", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu."},
+    {"10", "The web page login password is kept until Orvanta closes:\r\nno desktop keyring answered, and it is never written to a file.",
+           "網頁登入密碼只保留到 Orvanta 關閉為止：\r\n沒有桌面金鑰圈回應，而密碼從不寫入檔案。",
+           "网页登录密码只保留到 Orvanta 关闭为止：\r\n没有桌面密钥环响应，而密码从不写入文件。"},
     {"**", "**", "**", "**"},
 };
 // clang-format on

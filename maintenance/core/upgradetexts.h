@@ -13,7 +13,8 @@ extern const PlainText g_UpgradeMsg[];
 // Our own rows, keyed: the refusals that keep a job from running with what it cannot use.
 //   1 TCP/IP link for the LAN setup, 2 "Done！", 3 the firmware is not for the device on the
 //   link, 4 no usable program-memory geometry, 5 no configuration EEPROM, 6 the service port,
-//   7 the password, 8 the LAN status block could not be read, 9 the end of the LAN menu failed.
+//   7 the password, 8 the LAN status block could not be read, 9 the end of the LAN menu failed;
+//   and a notice: 10 the password is kept for this run only (no keyring).
 extern const KeyedText g_UpgradeRefusal[];
 
 } // namespace orv

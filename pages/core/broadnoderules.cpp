@@ -1,6 +1,7 @@
 #include "pages/core/broadnoderules.h"
 
 #include "link/utf16text.h"
+#include "session/productkind.h"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ LocalPortInfo LocalPorts(const CTuningNode& n) {
         count = 1;
     if (type == 1 && n.m_bAddressPacket[0] == 1) {
         const CTuningNode* e = n.Child(kExpansionSlot);
-        if (!e || e->m_NodeDescX.Prod_Type != 17)
+        if (!e || !IsDisplayType(e->m_NodeDescX.Prod_Type))
             count = 0;
     }
     info.count = std::min(count, kLocalPortMax);
@@ -161,37 +162,15 @@ std::string GetPortTypeName(const CTuningNode* m) {
     case 5:
         return "100M Rx";
     default:
-        return m->m_NodeDescX.Prod_Type == 17 ? "Display" : " ";
-    }
-}
-
-int TypeIconSlot(uint8_t prodType) {
-    switch (prodType) {
-    case 1:
-        return 0;
-    case 8:
-        return 2;
-    case 14:
-        return 3;
-    case 17:
-        return 4;
-    case 16:
-        return 5;
-    case 18:
-        return 6;
-    default:
-        return 1;
+        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? "Display" : " ";
     }
 }
 
 PortIconRef PortIconFor(const CTuningNode* m, uint8_t portAliasIcon) {
     if (!m)
         return {false, portAliasIcon};
-    if (!m->m_pService || m->m_pService->bIcon == 0) {
-        // The group pseudo-node never sits on a port: 18 takes the default like any other.
-        const uint8_t type = m->m_NodeDescX.Prod_Type;
-        return {true, type == 18 ? 1 : TypeIconSlot(type)};
-    }
+    if (!m->m_pService || m->m_pService->bIcon == 0)
+        return {true, m->m_NodeDescX.Prod_Type};
     return {false, m->m_pService->bIcon};
 }
 

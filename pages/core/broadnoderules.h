@@ -70,9 +70,8 @@ CTuningNode* NodeOnPort(const CTuningNode& node, bool tx, int port);
 std::string GetPortTypeName(const CTuningNode* portNode);
 // The node's alias (UTF-8), empty without a node or service block.
 std::string GetNodeAlias(const CTuningNode* node);
-// Index into the tree's type icons for a product type (18, the group pseudo-node, included).
-int TypeIconSlot(uint8_t prodType);
-// The icon of a port button: a type icon (typeIcon) or a device icon slot.
+// The icon of a port button: the picture of the node's product type (typeIcon, index the type),
+// as its tree item shows it, or a device icon slot.
 struct PortIconRef {
     bool typeIcon = false;
     int index = 0;

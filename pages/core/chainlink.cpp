@@ -9,7 +9,7 @@ namespace orv {
 namespace {
 
 // The text protocol has no Basic mode and repeats inside the retrying sender: one call.
-constexpr DeviceCallRule kOneCall{1, false, false};
+constexpr DeviceCallRule kOneCall{.iTries = 1, .bShowBasicMode = false};
 
 } // namespace
 

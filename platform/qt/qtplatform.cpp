@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThread>
 
 namespace orv {
@@ -74,6 +75,18 @@ MsgResult QtPrompts::ShowNow(const std::string& text, MsgIcon icon, MsgButtons b
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MsgButtons::SaveDontSaveCancel:
+        // The desktop's words for the three answers, in the program's language.
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.button(QMessageBox::Save)
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "Save"));
+        box.button(QMessageBox::Discard)
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "Don't Save"));
+        box.button(QMessageBox::Cancel)
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "Cancel"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Ok:
@@ -82,6 +95,10 @@ MsgResult QtPrompts::ShowNow(const std::string& text, MsgIcon icon, MsgButtons b
         return MsgResult::Yes;
     case QMessageBox::No:
         return MsgResult::No;
+    case QMessageBox::Save:
+        return MsgResult::Save;
+    case QMessageBox::Discard:
+        return MsgResult::DontSave;
     default:
         return MsgResult::Cancel;
     }
@@ -100,6 +117,7 @@ MsgResult QtPrompts::Message(const std::string& text, MsgIcon icon, MsgButtons b
         return MsgResult::Ok;
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveDontSaveCancel:
         return MsgResult::Cancel;
     case MsgButtons::YesNo:
         return MsgResult::No;

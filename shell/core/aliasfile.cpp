@@ -1,16 +1,15 @@
 #include "shell/core/aliasfile.h"
 
 #include "link/common.h"
-#include "link/stdiofile.h"
 #include "link/utf16text.h"
+#include "platform/fileio.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
-#include "shell/core/filereason.h"
 #include "shell/core/shelltexts.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace orv {
@@ -21,6 +20,9 @@ int g_bPresetAliasModified = 0;
 int g_bPortAliasModified = 0;
 
 namespace {
+
+// The alias file is 5944 bytes; a longer one keeps its tail, up to this.
+constexpr size_t kMaxAliasFileBytes = 1u << 20;
 
 template <size_t N> void PutUnits(uint8_t* p, const std::array<char16_t, N>& a) {
     for (size_t i = 0; i < N; ++i) {
@@ -116,73 +118,92 @@ std::string AliasFilePath(size_t limit) {
     return ConfigFilePath(kAliasFileName, limit);
 }
 
-int LoadPresetAlias() {
-    std::string path = AliasFilePath(500);
-    std::vector<uint8_t> bytes(kAliasFileBytes);
-    size_t got = 0;
+FileOutcome LoadPresetAlias() {
+    FileOutcome outcome;
+    outcome.path = AliasFilePath(500);
+    const std::string& path = outcome.path;
     // Read-only is enough to use the file; the save reports one it cannot write.
-    StdioFile in = OpenStdioFile(path, "rb");
-    if (!in && !path.empty() && errno != ENOENT) {
-        // There but unreadable: defaults for this run, and the user's names are not overwritten.
-        const int error = errno;
-        SetDefaultAliases();
-        ShowMessage(FormatText(LocalText(g_MainFrameText, 6), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path),
-                    MsgIcon::Stop);
-        return 0;
-    }
-    if (in)
-        got = std::fread(bytes.data(), 1, bytes.size(), in.get());
-    in.reset();
-    if (got == kAliasFileBytes) {
+    std::vector<uint8_t> bytes;
+    int error = path.empty() ? ENAMETOOLONG : 0;
+    const bool read = !path.empty() && ReadFileBytes(path, kMaxAliasFileBytes, &bytes, &error);
+    if (read && bytes.size() >= kAliasFileBytes) {
         DecodeAliases(bytes.data());
-        return 1;
+        return outcome;
     }
     // A short file never leaves half its records in the tables.
     SetDefaultAliases();
-    StdioFile out = OpenStdioFile(path, "wb");
-    if (!out) {
-        const int error = errno;
-        ShowMessage(FormatText(LocalText(g_LinkErr, 4), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path),
-                    MsgIcon::Stop);
-        return 0;
+    if (!read && error != ENOENT && error != ENAMETOOLONG) {
+        // There but unreadable: defaults for this run, and the user's names are not overwritten.
+        outcome.rc = 0;
+        outcome.table = g_MainFrameText;
+        outcome.row = 6;
+        outcome.error = ReadProblem(error, path);
+        return outcome;
     }
-    EncodeAliases(bytes.data());
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
-        ORV_TRACE("Error: writing the new alias file failed\r\n");
-    return 1;
+    if (read) {
+        // A short file is kept beside itself before the defaults take its place; where no copy
+        // can be made, it stays as it is.
+        outcome.icon = MsgIcon::Warning;
+        outcome.table = g_DamagedFileText;
+        if (!KeepDamagedCopy(path, &outcome.keptAs, &outcome.error)) {
+            outcome.row = 2;
+            outcome.rc = 0;
+            return outcome;
+        }
+        outcome.row = 1;
+    }
+    int writeError = path.empty() ? ENAMETOOLONG : 0;
+    std::vector<uint8_t> image(kAliasFileBytes);
+    EncodeAliases(image.data());
+    if (path.empty() || !WriteFileReplacing(path, image, &writeError)) {
+        ORV_TRACE("Error: writing the new alias file failed, errno %d\r\n", writeError);
+        outcome.rc = 0;
+        if (!read) {
+            outcome.table = g_LinkErr;
+            outcome.row = 4;
+            outcome.error = writeError;
+        }
+    }
+    return outcome;
 }
 
-int SavePresetAlias() {
+FileOutcome SavePresetAlias() {
     ORV_TRACE("SavePresetAlias()\r\n");
+    FileOutcome outcome;
     if (!g_bPresetAliasModified && !g_bPortAliasModified)
-        return 1;
-    std::string path = AliasFilePath(1000);
+        return outcome;
+    outcome.path = AliasFilePath(1000);
+    const std::string& path = outcome.path;
     ORV_TRACE("cAliasPath= %s\r\n", path.c_str());
     // The save runs at exit: a failure says why, and that the run's changes are lost.
     auto fail = [&](int row, int error) {
-        ShowMessage(FormatText(LocalText(g_MainFrameText, row), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path) + "\r\n" + ChangesNotSavedText(),
-                    MsgIcon::Stop);
-        return 0;
+        outcome.rc = 0;
+        outcome.table = g_MainFrameText;
+        outcome.row = row;
+        outcome.error = error;
+        outcome.changesLost = true;
+        return outcome;
     };
-    StdioFile file = OpenStdioFile(path, "r+b");
-    if (!file)
-        return fail(6, path.empty() ? ENAMETOOLONG : errno);
-    std::vector<uint8_t> bytes(kAliasFileBytes);
-    EncodeAliases(bytes.data());
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, kPresetAliasBlock, file.get()) != kPresetAliasBlock ||
-        std::fflush(file.get()) != 0)
-        return fail(7, errno ? errno : EIO);
-    if (std::fwrite(bytes.data() + kPresetAliasBlock, 1, kPortAliasBlock, file.get()) !=
-            kPortAliasBlock ||
-        std::fflush(file.get()) != 0)
-        return fail(8, errno ? errno : EIO);
+    // Only an existing file is written, and only one the user may write. Bytes after the two
+    // blocks stay.
+    std::vector<uint8_t> old;
+    int error = 0;
+    if (path.empty())
+        return fail(6, ENAMETOOLONG);
+    if (!ReadFileBytes(path, kMaxAliasFileBytes, &old, &error))
+        return fail(6, ReadProblem(error, path));
+    if (::access(path.c_str(), W_OK) != 0)
+        return fail(6, errno);
+    std::vector<uint8_t> image(kAliasFileBytes);
+    EncodeAliases(image.data());
+    if (old.size() > image.size())
+        image.insert(image.end(), old.begin() + static_cast<std::ptrdiff_t>(image.size()),
+                     old.end());
+    if (!WriteFileReplacing(path, image, &error))
+        return fail(7, error);
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
-    return 1;
+    return outcome;
 }
 
 } // namespace orv

@@ -1,6 +1,8 @@
 #pragma once
 // Preset and port names, stored together in "ZRconfig.al2": 100 preset records of 46 bytes
 // followed by 32 port records of 42 bytes (5944 bytes, no header).
+#include "shell/core/filereason.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +58,14 @@ void SetPortAliasName(int port, std::string_view name);
 std::string AliasFilePath(size_t limit);
 
 // Reads the file; a missing or short one is replaced by the defaults (in memory always, and in
-// a new file when it can be made). 1 when the tables hold the file or the defaults in a new
-// file; 0 when the new file could not be made (reported).
-int LoadPresetAlias();
-// Writes both blocks over the start of the existing file when an alias changed. 1 when nothing
-// had to be written or the write succeeded; 0 on a failure (reported, flags kept).
-int SavePresetAlias();
+// a new file when it can be made); a short one is kept beside itself first, and left as it is
+// when no copy can be made; an unreadable one is left alone. rc 1 when the tables hold the file
+// or the defaults in a new file; 0 otherwise. What the user must be told is in the outcome.
+FileOutcome LoadPresetAlias();
+// When an alias changed, replaces the existing file (never creating it, never writing one the
+// user made read-only) with both blocks and the file's bytes after them, through a temporary
+// file. rc 1 when nothing had to be written or the write succeeded; 0 on a failure (the
+// outcome tells why, the flags stay).
+FileOutcome SavePresetAlias();
 
 } // namespace orv

@@ -1,11 +1,14 @@
 #include "shell/core/filereason.h"
 
 #include "link/common.h"
+#include "platform/fileio.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace orv {
 
@@ -42,8 +45,87 @@ std::string FileProblemReason(int error, const std::string& path) {
     }
 }
 
+int ReadProblem(int error, const std::string& path) {
+    struct stat st {};
+    return error == EINVAL && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
+                                                                                    : error;
+}
+
 std::string ChangesNotSavedText() {
     return LocalText(g_FileReasonText, 5);
+}
+
+// clang-format off
+const KeyedText g_DamagedFileText[] = {
+    {"1",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe defaults are in "
+     "use.\r\nThe file was kept as %s.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n目前使用預設值。\r\n原檔案已保留為 %s。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n当前使用默认值。\r\n原文件已保留为 %s。"},
+    {"2",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe defaults are in "
+     "use; no copy of the file could be kept.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n目前使用預設值；無法保留此檔案的副本。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n当前使用默认值；无法保留此文件的副本。"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
+std::string FileOutcomeText(const FileOutcome& o) {
+    if (!o.table)
+        return {};
+    std::string text =
+        o.keptAs.empty() ? FormatText(LocalText(o.table, o.row), o.path.c_str())
+                         : FormatText(LocalText(o.table, o.row), o.path.c_str(), o.keptAs.c_str());
+    if (o.error)
+        text += "\r\n" + FileProblemReason(o.error, o.path);
+    if (o.changesLost)
+        text += "\r\n" + ChangesNotSavedText();
+    return text;
+}
+
+void ShowFileOutcome(const FileOutcome& outcome) {
+    if (outcome.Tells())
+        ShowMessage(FileOutcomeText(outcome), outcome.icon);
+}
+
+namespace {
+
+// The largest damaged file that is copied where it cannot be linked.
+constexpr size_t kMaxCopiedBytes = 16u << 20;
+
+} // namespace
+
+bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
+    for (int i = 1; i < 100; ++i) {
+        std::string name = path + ".damaged";
+        if (i > 1) {
+            name += '.';
+            name += std::to_string(i);
+        }
+        if (::access(name.c_str(), F_OK) == 0)
+            continue; // an earlier copy is kept too
+        // A second name for the same bytes: nothing to copy, nothing to run out of room for.
+        if (::link(path.c_str(), name.c_str()) == 0) {
+            *keptAs = name;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+            *error = errno;
+            return false;
+        }
+        // A file system without hard links: a copy of the bytes.
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(path, kMaxCopiedBytes, &bytes, error) ||
+            !WriteFileReplacing(name, bytes, error))
+            return false;
+        *keptAs = name;
+        return true;
+    }
+    *error = EEXIST;
+    return false;
 }
 
 } // namespace orv

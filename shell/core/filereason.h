@@ -1,7 +1,9 @@
 #pragma once
-// Why a settings or alias file could not be read or written, in words a user can act on, and the
-// note that a failed save at exit loses the run's changes.
+// Why a settings or alias file could not be read or written, in words a user can act on, the
+// note that a failed save at exit loses the run's changes, and what a load or save hands its
+// caller to tell the user. A file that fails its checks at start is kept beside itself.
 #include "link/texttable.h"
+#include "platform/prompts.h"
 
 #include <string>
 
@@ -13,7 +15,37 @@ extern const KeyedText g_FileReasonText[];
 // The reason line for errno error met on path (the folder is looked at when the file is not
 // there yet).
 std::string FileProblemReason(int error, const std::string& path);
+// The errno of a failed whole-file read, told as a user knows it: a folder where the file should
+// be is said to be one.
+int ReadProblem(int error, const std::string& path);
 // The line added to a save that failed at exit.
 std::string ChangesNotSavedText();
+
+// Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept.
+extern const KeyedText g_DamagedFileText[];
+
+// What a load or save of the settings or alias file met. The loaders and savers show nothing:
+// their caller tells the user (ShowFileOutcome) when there is something to tell.
+struct FileOutcome {
+    int rc = 1;                       // what the caller's Part-given return value is
+    const KeyedText* table = nullptr; // the message, formatted with path; nothing to tell when null
+    int row = 0;
+    MsgIcon icon = MsgIcon::Stop;
+    std::string path;
+    int error = 0;            // the errno behind it, told as the reason; 0 for none
+    std::string keptAs;       // where the copy of a damaged file is
+    bool changesLost = false; // a save at exit: the run's changes are not saved
+    bool Tells() const { return table != nullptr; }
+};
+
+// The outcome's text in the UI language; empty when there is nothing to tell.
+std::string FileOutcomeText(const FileOutcome& outcome);
+// Shows the outcome's box when there is something to tell.
+void ShowFileOutcome(const FileOutcome& outcome);
+
+// Keeps the file at path beside itself ("<path>.damaged", or ".damaged.2" and on when that name
+// is taken) byte for byte, leaving path as it is. False with *error an errno value when no copy
+// could be made.
+bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
 
 } // namespace orv

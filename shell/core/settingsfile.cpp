@@ -1,20 +1,22 @@
 #include "shell/core/settingsfile.h"
 
 #include "link/common.h"
-#include "link/stdiofile.h"
+#include "platform/fileio.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
-#include "shell/core/filereason.h"
 #include "shell/core/shelltexts.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace orv {
 
 namespace {
+
+// A settings file is 1648 bytes; a longer one keeps its tail, up to this.
+constexpr size_t kMaxSettingFileBytes = 1u << 20;
 
 // The bytes as written: empty password field, checksum over what goes out.
 std::vector<uint8_t> BytesForFile(const SettingRecord& record, PasswordStore& store,
@@ -36,76 +38,102 @@ std::string SettingFilePath() {
     return ConfigFilePath(kSettingFileName, 1000);
 }
 
-int LoadSettingFile(SettingRecord* record, PasswordStore& store) {
+FileOutcome LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     CaptureCurrentDirectory();
-    std::string path = SettingFilePath();
+    FileOutcome outcome;
+    outcome.path = SettingFilePath();
+    const std::string& path = outcome.path;
     ORV_TRACE("m_CurrentDirectory: %s\n", path.c_str());
 
     // Read-only is enough to use a valid file; the save reports one it cannot write.
-    std::vector<uint8_t> bytes(kSettingBytes);
-    size_t got = 0;
-    StdioFile in = OpenStdioFile(path, "rb");
-    if (!in && !path.empty() && errno != ENOENT) {
-        // There but unreadable: the run goes on with the defaults, and the file that may still
-        // hold the user's settings is not overwritten with them.
-        const int error = errno;
-        *record = DefaultSetting();
-        ShowMessage(FormatText(LocalText(g_MainFrameText, 4), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path),
-                    MsgIcon::Stop);
-        return 0;
-    }
-    if (in)
-        got = std::fread(bytes.data(), 1, bytes.size(), in.get());
-    in.reset();
-    if (IsValidSettingBytes(bytes.data(), got)) {
+    std::vector<uint8_t> bytes;
+    int error = path.empty() ? ENAMETOOLONG : 0;
+    const bool read = !path.empty() && ReadFileBytes(path, kMaxSettingFileBytes, &bytes, &error);
+    if (read && IsValidSettingBytes(bytes.data(), bytes.size())) {
         *record = DecodeSetting(bytes.data());
         if (LanPasswordEmpty(*record)) {
             if (std::optional<std::string> stored = store.Read())
                 SetLanPassword(record, *stored);
         }
-        return 1;
+        return outcome;
     }
 
     // Whatever happens to the file, the run goes on with the defaults, never a half-read record.
     *record = DefaultSetting();
-    StdioFile out = OpenStdioFile(path, "wb");
-    if (!out) {
-        const int error = errno;
-        ShowMessage(FormatText(LocalText(g_GeneralErr, 1), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path),
-                    MsgIcon::Stop);
-        return 0;
+    outcome.rc = 0;
+    if (!read && error != ENOENT && error != ENAMETOOLONG) {
+        // There but unreadable: the file that may still hold the user's settings is not
+        // overwritten with the defaults.
+        outcome.table = g_MainFrameText;
+        outcome.row = 4;
+        outcome.error = ReadProblem(error, path);
+        return outcome;
+    }
+    if (read) {
+        // Damaged, short, foreign or older: kept beside itself before the defaults take its
+        // place; where no copy can be made, it stays as it is.
+        outcome.icon = MsgIcon::Warning;
+        outcome.table = g_DamagedFileText;
+        if (!KeepDamagedCopy(path, &outcome.keptAs, &outcome.error)) {
+            outcome.row = 2;
+            return outcome;
+        }
+        outcome.row = 1;
+    }
+    if (path.empty()) {
+        outcome.table = g_GeneralErr;
+        outcome.row = 1;
+        outcome.error = ENAMETOOLONG;
+        return outcome;
     }
     // The defaults hold no password: nothing to put into the store.
-    std::vector<uint8_t> image = BytesForFile(*record, store, !LanPasswordEmpty(*record));
-    if (std::fwrite(image.data(), 1, image.size(), out.get()) != image.size())
-        ORV_TRACE("Error: writing the new settings file failed\r\n");
-    return 0;
+    const std::vector<uint8_t> image = BytesForFile(*record, store, !LanPasswordEmpty(*record));
+    int writeError = 0;
+    if (!WriteFileReplacing(path, image, &writeError)) {
+        ORV_TRACE("Error: writing the new settings file failed, errno %d\r\n", writeError);
+        if (!read) {
+            outcome.table = g_GeneralErr;
+            outcome.row = 1;
+            outcome.error = writeError;
+        }
+    }
+    return outcome;
 }
 
-int SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage, PasswordStore& store) {
+FileOutcome SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage,
+                            PasswordStore& store) {
     ORV_TRACE("SaveConfig() ***** \r\n");
-    std::string path = SettingFilePath();
+    FileOutcome outcome;
+    outcome.path = SettingFilePath();
+    const std::string& path = outcome.path;
     ORV_TRACE("cCurrentDirectory= %s\r\n", path.c_str());
     // The save runs at exit: a failure says why, and that the run's changes are lost.
     auto fail = [&](int row, int error) {
-        ShowMessage(FormatText(LocalText(g_MainFrameText, row), path.c_str()) + "\r\n" +
-                        FileProblemReason(error, path) + "\r\n" + ChangesNotSavedText(),
-                    MsgIcon::Stop);
-        return 0;
+        outcome.rc = 0;
+        outcome.table = g_MainFrameText;
+        outcome.row = row;
+        outcome.error = error;
+        outcome.changesLost = true;
+        return outcome;
     };
-    StdioFile file = OpenStdioFile(path, "r+b");
-    if (!file)
-        return fail(4, path.empty() ? ENAMETOOLONG : errno);
+    // Only an existing file is written, and only one the user may write: a file made read-only
+    // keeps what it holds. Bytes after the record stay.
+    std::vector<uint8_t> old;
+    int error = 0;
+    if (path.empty())
+        return fail(4, ENAMETOOLONG);
+    if (!ReadFileBytes(path, kMaxSettingFileBytes, &old, &error))
+        return fail(4, ReadProblem(error, path));
+    if (::access(path.c_str(), W_OK) != 0)
+        return fail(4, errno);
     SetLanguageMode(record, resourceLanguage == 1028 ? 1 : 0);
     std::vector<uint8_t> image = BytesForFile(*record, store, true);
-    errno = 0;
-    bool ok = std::fwrite(image.data(), 1, image.size(), file.get()) == image.size();
-    ok = std::fflush(file.get()) == 0 && ok;
-    if (!ok)
-        return fail(5, errno ? errno : EIO);
-    return 1;
+    if (old.size() > image.size())
+        image.insert(image.end(), old.begin() + static_cast<std::ptrdiff_t>(image.size()),
+                     old.end());
+    if (!WriteFileReplacing(path, image, &error))
+        return fail(5, error);
+    return outcome;
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "session/processstate.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/configfolder.h"
+#include "shell/core/passwordstore.h"
 #include "shell/core/settingsrecord.h"
 
 namespace orv {
@@ -15,6 +16,7 @@ void ResetShellState() {
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
     g_szCurrentDirectory.clear();
+    SetPasswordStore(nullptr);
 }
 
 } // namespace orv

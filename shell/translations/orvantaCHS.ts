@@ -249,4 +249,19 @@
         <translation>空闲</translation>
     </message>
 </context>
+<context>
+    <name>orv::QtPrompts</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -249,4 +249,19 @@
         <translation>閒置</translation>
     </message>
 </context>
+<context>
+    <name>orv::QtPrompts</name>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>不儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -215,21 +215,13 @@ TEST(BroadNodePorts, PortNamesByAliasKindAndDisplay) {
 }
 
 TEST(BroadNodePorts, PortIconsByTypeOrChosenIcon) {
-    EXPECT_EQ(TypeIconSlot(1), 0);
-    EXPECT_EQ(TypeIconSlot(8), 2);
-    EXPECT_EQ(TypeIconSlot(14), 3);
-    EXPECT_EQ(TypeIconSlot(17), 4);
-    EXPECT_EQ(TypeIconSlot(16), 5);
-    EXPECT_EQ(TypeIconSlot(18), 6);
-    EXPECT_EQ(TypeIconSlot(3), 1);
-
     PortIconRef none = PortIconFor(nullptr, 7);
     EXPECT_FALSE(none.typeIcon);
     EXPECT_EQ(none.index, 7);
     auto n = MakeNode(14, 3, 1);
     PortIconRef type = PortIconFor(n.get(), 7);
     EXPECT_TRUE(type.typeIcon);
-    EXPECT_EQ(type.index, 3);
+    EXPECT_EQ(type.index, 14) << "the product type, whose picture the tree shows too";
     n->m_pService->bIcon = 22;
     PortIconRef user = PortIconFor(n.get(), 7);
     EXPECT_FALSE(user.typeIcon);

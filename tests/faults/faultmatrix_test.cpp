@@ -22,6 +22,7 @@
 #include "tests/sim/simprogram.h"
 #include "tests/sim/simtext.h"
 #include "tests/support/firmwarebuilder.h"
+#include "topology/core/detectworker.h"
 #include "widgets/controlid.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,8 @@ struct JobSpec {
     // (the application marked invalid) and is writing the second; a save strikes at once.
     int framesBefore;
     // The read time-outs (pseudo-terminal ms) that the commands failing after the fault wait: five
-    // for the sync byte of the port read of the detection (250 + 60 per layer), of the failed
+    // for the sync byte of the port read of the detection (250 + 60 per layer) and the port-mode
+    // check (250) of the read of the matrix that follows a silent port, five of the failed
     // transfer and the mode change of the firmware job, and of each of a save's two tries; the
     // prompt read of each of a text command's two tries.
     uint32_t failingMs;
@@ -69,7 +71,7 @@ struct JobSpec {
 
 const JobSpec& JobRow(Job j) {
     static const JobSpec specs[] = {
-        {"Detect", 2, 5 * 370, 0, 4, false, false, false, 1},
+        {"Detect", 2, 5 * 370 + 250, 0, 4, false, false, false, 1},
         {"Firmware", 14, 5 * (200 + 100), 0, 4, false, false, false, 1},
         {"PresetSave", 0, 2 * 5 * 250, 0, 1, true, true, false, 0},
         {"ScheduleSave", 0, 2 * 5 * 300, 0, 1, true, true, false, 0},
@@ -194,9 +196,16 @@ protected:
     void TearDown() override { StopConsole(); }
 
     void DetectAll() {
+        KeepTheFileAsItIs();
         Frame()->OnCommand(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
         ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 2 device(s) detected");
+    }
+
+    // The answer to the question about a changed topology before a detection or the close.
+    void KeepTheFileAsItIs() {
+        if (Left()->m_bTopologyModified)
+            timed.QueueAnswer(orv::MsgResult::DontSave);
     }
 
     // Detects, connects the matrix and shows its page of kind.
@@ -257,6 +266,7 @@ protected:
     void Start(Job j) {
         switch (j) {
         case Job::Detect:
+            KeepTheFileAsItIs();
             Frame()->OnCommand(orv::ID_DETECT_DEVICE);
             break;
         case Job::Firmware:
@@ -283,6 +293,10 @@ protected:
             // A terminal gone is a lost link, not a chain that ends early.
             if (f == Fault::Closed)
                 return orv::LocalText(orv::g_LinkErr, 5);
+            // After its silent port the matrix is silent too: it stopped answering.
+            if (f == Fault::Silence)
+                return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 2),
+                                       "Digital Matrix (00)", 1);
             return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
         case Job::Firmware:
             return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
@@ -404,6 +418,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     }
 
     // Closing saves the settings and aliases whole; nothing else was touched.
+    KeepTheFileAsItIs();
     EXPECT_TRUE(Frame()->close());
     const Files after = ReadFolder();
     ASSERT_TRUE(orv::IsValidSettingBytes(after.settings.data(), after.settings.size()));

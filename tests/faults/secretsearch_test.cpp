@@ -82,7 +82,9 @@ TEST_F(SecretSearch, TheLanPasswordReachesOnlyTheDeviceAndThePasswordStore) {
         EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 28), kSecret);
     }
 
-    // The settings saved with it at close: the password goes to the store.
+    // The settings saved with it at close: the password goes to the store. The detected
+    // topology is not saved.
+    timed.QueueAnswer(orv::MsgResult::DontSave);
     ASSERT_TRUE(Frame()->close());
     EXPECT_EQ(passwords.Read(), kSecret);
 

@@ -71,11 +71,12 @@ TEST_F(Actions, TcpConnectionWithoutTuningControlModeSaysTheLinksText) {
 }
 
 TEST_F(Actions, LinkLostInTheMiddleOfADetectionIsAFailureNotDone) {
-    // The fourth descriptor answer (the repeater's) is the last frame the link carries.
+    // The seventh descriptor answer (the repeater's: each empty port before it is followed by a
+    // read of its device) is the last frame the link carries.
     std::atomic<int> reads{0};
     engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
                       [&](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame&) {
-                          if (++reads == 4)
+                          if (++reads == 7)
                               pipe.SetWriteFails(true);
                           return orvsim::SimReply::MakeData(DescriptorOf(d));
                       });
@@ -84,7 +85,7 @@ TEST_F(Actions, LinkLostInTheMiddleOfADetectionIsAFailureNotDone) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
-    EXPECT_EQ(reads.load(), 4); // the walk ended at the first write that failed
+    EXPECT_EQ(reads.load(), 7); // the walk ended at the first write that failed
     // What was read before the loss is shown.
     EXPECT_EQ(TreeDump(), "Digital Matrix\n  Receiver\n    Repeater\n");
 }
@@ -113,8 +114,8 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
         orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                                const std::string& caption) override {
             FakePrompts::Message(text, icon, buttons, caption);
-            if (buttons == orv::MsgButtons::OkCancel)
-                return orv::MsgResult::Cancel; // the modified topology is not saved
+            if (buttons == orv::MsgButtons::SaveDontSaveCancel)
+                return orv::MsgResult::DontSave; // the modified topology is not saved
             if (buttons != orv::MsgButtons::YesNo)
                 return orv::MsgResult::Ok;
             *release = true;

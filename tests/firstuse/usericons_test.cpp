@@ -4,7 +4,7 @@
 #include "mainwinfixture.h"
 #include "shell/core/configfolder.h"
 #include "tests/shell/tempfolder.h"
-#include "topology/treeicons.h"
+#include "widgets/pictures.h"
 
 #include <QImage>
 

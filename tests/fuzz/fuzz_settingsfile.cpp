@@ -1,7 +1,7 @@
 // The settings record and file: any bytes are judged valid or not without harm; a valid record
 // decodes, encodes and decodes to the same bytes; a file loads, saves and loads back to the same
 // record, and the LAN password put into it goes to the password store, never into the file or
-// the trace.
+// the trace; a file that is not used is kept beside itself.
 #include "tests/fuzz/fuzztarget.h"
 
 #include "platform/trace.h"
@@ -65,13 +65,22 @@ void FileRoundTrip(const uint8_t* data, size_t size) {
     g_Traced.clear();
     MemoryPasswordStore store;
     SettingRecord loaded;
-    const int valid = LoadSettingFile(&loaded, store);
+    const FileOutcome load = LoadSettingFile(&loaded, store);
+    const int valid = load.rc;
     ORV_FUZZ_CHECK(valid == (IsValidSettingBytes(data, size) ? 1 : 0));
     const std::vector<uint8_t> made = FileBytes();
     ORV_FUZZ_CHECK(IsValidSettingBytes(made.data(), made.size()));
+    // A file that is not used is kept beside itself, byte for byte, and said so.
+    if (!valid) {
+        ORV_FUZZ_CHECK(load.Tells() && !load.keptAs.empty());
+        std::ifstream kept(load.keptAs, std::ios::binary);
+        const std::vector<uint8_t> copy((std::istreambuf_iterator<char>(kept)), {});
+        ORV_FUZZ_CHECK(copy == std::vector<uint8_t>(data, data + size));
+        std::filesystem::remove(load.keptAs);
+    }
 
     SetLanPassword(&loaded, kSecret);
-    ORV_FUZZ_CHECK(SaveSettingFile(&loaded, 0, store) == 1);
+    ORV_FUZZ_CHECK(SaveSettingFile(&loaded, 0, store).rc == 1);
     const std::vector<uint8_t> saved = FileBytes();
     ORV_FUZZ_CHECK(saved.size() >= kSettingBytes);
     // (Unless the file held those characters elsewhere already, in a path say.)
@@ -81,7 +90,7 @@ void FileRoundTrip(const uint8_t* data, size_t size) {
     ORV_FUZZ_CHECK(store.Read() == kSecret);
 
     SettingRecord reloaded;
-    ORV_FUZZ_CHECK(LoadSettingFile(&reloaded, store) == 1);
+    ORV_FUZZ_CHECK(LoadSettingFile(&reloaded, store).rc == 1);
     ORV_FUZZ_CHECK(SameRecord(reloaded, loaded));
     // A longer file keeps its tail.
     if (valid && size > kSettingBytes)

@@ -262,6 +262,11 @@ TEST_F(Groups, ItemTextsAndImages) {
     EXPECT_EQ(GNodeImage(*head, 38, 40), 38);
     EXPECT_EQ(GNodeImage(*tx, 38, 40), 2);  // 2 x Prod_Type 1
     EXPECT_EQ(GNodeImage(*rx, 38, 40), 46); // the device's icon 3
+    // A member of a type the tree does not know looks as it does in the tree, not as an empty
+    // port.
+    root->Child(1)->m_pService->bIcon = 0;
+    root->Child(1)->m_NodeDescX.Prod_Type = 40;
+    EXPECT_EQ(GNodeImage(*rx, 38, 40), kUnknownTypeImage);
 }
 
 } // namespace

@@ -154,7 +154,9 @@ TEST_F(HandBuilt, ANewChainReplacesTheOldOneAndCancelKeepsIt) {
     EXPECT_NE(View()->m_pSheet, nullptr);
     EXPECT_TRUE(engine.Log().empty());
 
-    // Another root kind: the old chain, its sheet and its selection are gone.
+    // Another root kind (the old chain not saved): the old chain, its sheet and its selection
+    // are gone.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(0);
     EXPECT_EQ(Root()->m_bKXRDeviceType, 2);
     EXPECT_EQ(orv::TNodeCount(), 2u);

@@ -1,6 +1,9 @@
 // The node table and the descriptors of hand-built nodes, byte for byte.
 #include "topology/core/nodetable.h"
 
+#include "session/productkind.h"
+#include "topology/core/node.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -202,6 +205,61 @@ TEST(NodeTable, FindByAddressWalksPortsThenHops) {
     // A link to an entry not in use leads nowhere.
     g_wTreeBuffCount = 2;
     EXPECT_EQ(NodeTableFindByAddress(std::array<uint8_t, 9>{2, 0, 0, 3}.data()), 255);
+}
+
+// The product rules agree with the type names: a rule with a wrong number names another device.
+TEST(ProductKind, RulesAgreeWithTheTypeNames) {
+    for (int t = 0; t < 256; ++t) {
+        const uint8_t type = static_cast<uint8_t>(t);
+        const std::string name = ProdTypeName(t);
+        SCOPED_TRACE(std::to_string(t) + " " + name);
+        EXPECT_EQ(IsMatrixType(type), name.find("Matrix") != std::string::npos);
+        EXPECT_EQ(IsVgaMatrixType(type), name == "VGA Matrix");
+        EXPECT_EQ(IsReceiverType(type), name == "Receiver");
+        EXPECT_EQ(IsSwSplitterType(type), name == "Digital Switch-Splitter");
+        EXPECT_EQ(IsEmptyExpansionPortType(type), name == "Expnded Port");
+        if (IsFullFeaturedMatrixType(type) || IsVgaMatrixType(type)) {
+            EXPECT_TRUE(IsMatrixType(type));
+        }
+        if (IsTxSplitterType(type)) {
+            EXPECT_EQ(name, "Splitter");
+        }
+    }
+}
+
+// ... and with the nodes a hand-built chain makes.
+TEST(ProductKind, RulesNameTheNodesOfAHandBuiltChain) {
+    struct Made {
+        const char* name;
+        uint16_t code;
+        bool txSplitter, receiver, emptyPort, emptyExpansionPort, display;
+    };
+    const Made made[] = {
+        {"Tx4", 0x5000, true, false, false, false, false},
+        {"Tx8", 0x5001, true, false, false, false, false},
+        {"Tx16", 0x5002, true, false, false, false, false},
+        {"Repeater", 0x9000, false, false, false, false, false},
+        {"Rx300", 0x8000, false, true, false, false, false},
+        {"Rx200", 0x8001, false, true, false, false, false},
+        {"Rx100", 0x8002, false, true, false, false, false},
+        {"EmptyTxPort", 0x800F, false, false, true, false, false},
+        {"EmptyExpansionPort", 0x4003, false, false, true, true, false},
+        {"DisplayOnTxPort", 0x9001, false, false, false, false, true},
+        {"DisplayOnExpansionPort", 0x4000, false, false, false, false, true},
+    };
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name);
+        NodeDescriptor d;
+        ASSERT_TRUE(MakeNodeDescriptor(m.code, &d));
+        const uint8_t t = d.Prod_Type;
+        EXPECT_EQ(IsTxSplitterType(t), m.txSplitter);
+        EXPECT_EQ(IsReceiverType(t), m.receiver);
+        EXPECT_EQ(IsEmptyPortType(t), m.emptyPort);
+        EXPECT_EQ(IsEmptyExpansionPortType(t), m.emptyExpansionPort);
+        EXPECT_EQ(IsDisplayType(t), m.display);
+        EXPECT_EQ(IsNoDeviceType(t), m.emptyPort || m.display);
+        EXPECT_EQ(IsChainType(t), !IsNoDeviceType(t));
+    }
 }
 
 } // namespace

@@ -163,6 +163,30 @@ TEST_F(CommandFaults, FrameThatCannotFitIsNotSent) {
     EXPECT_EQ(written[2] | (written[3] << 8), 255);
 }
 
+// A reply that never comes costs the five reply waits and no more: a device that is merely slow
+// answers within them, so nothing is on its way. Bytes heard in those waits that held no sync byte
+// may have more behind them: the line is let fall quiet before anything else is sent.
+TEST_F(CommandFaults, NoReplyCostsFiveWaitsAndBytesHeardAWaitForAQuietLine) {
+    StartInTuningMode();
+    const LinkTiming& t = GetLinkTiming();
+    const uint8_t absent[9] = {2, 0, 0x00, 0x07}; // nobody on the matrix's port 7
+    const uint32_t deepWait = (200 + 60 * 2) * t.serialPollMs;
+    uint32_t start = clock.TickMs();
+    EXPECT_EQ(TcTestNodeReady(absent), Err_No_Sync_Byte);
+    EXPECT_EQ(clock.TickMs() - start, t.postFrameWaitMs + 5 * (deepWait + t.syncRetrySleepMs));
+
+    // Five junk bytes ahead of the reply fill the five tries; the reply follows them.
+    orvsim::SimFaults junk;
+    junk.strayBytes = 5;
+    engine.SetFaults(junk);
+    const uint32_t wait = 200 * t.serialPollMs;
+    start = clock.TickMs();
+    EXPECT_EQ(TcTestNodeReady(nullptr), Err_No_Sync_Byte);
+    EXPECT_GE(clock.TickMs() - start, t.postFrameWaitMs + 5 * t.syncRetrySleepMs + wait);
+    engine.SetFaults({});
+    EXPECT_EQ(TcTestNodeReady(nullptr), Err_None);
+}
+
 // Link icon: busy then idle around a command; the program-memory and LAN commands blink.
 class LinkIcon : public LinkFixture {
 protected:

@@ -9,6 +9,7 @@
 #include "tests/support/firmwarebuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -126,6 +127,56 @@ TEST_F(ProgramJobTest, ADroppedLinkLeavesTheApplicationMarkedInvalid) {
     // Programming again finishes the job.
     EXPECT_EQ(Run(kTargetFirmware, kUpgradeProgram, path).end.text, LocalText(g_WorkerMsg, 5));
     EXPECT_EQ(MpFlag(), 0x1234);
+}
+
+// A test image whose word at the boot-loader end (the first word of its data) holds word.
+std::vector<uint8_t> WithBootEndWord(const std::vector<uint8_t>& file,
+                                     const std::array<uint8_t, 3>& word) {
+    std::vector<AbnRecord> records;
+    EXPECT_EQ(ParseAbnFile(file, 192, &records), 0);
+    std::vector<uint8_t> out;
+    bool placed = false;
+    for (AbnRecord& r : records) {
+        if (!placed && r.bType == kAbnData && r.wAddress == orvtest::kTestMpAddress) {
+            std::copy(word.begin(), word.end(), r.data.begin());
+            placed = true;
+        }
+        EncodeAbnRecord(r, &out);
+    }
+    EXPECT_TRUE(placed);
+    return out;
+}
+
+// The word at the boot-loader end is the application's valid mark: the engine writes 0x1234 into
+// its low 16 bits whatever the file holds there, so the check after programming and a later
+// Verify leave those bits out; the upper byte is the file's and is compared.
+TEST_F(ProgramJobTest, WordAtTheBootLoaderEndIsComparedInItsUpperByteOnly) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 3> word; // as the file holds it, low byte first
+    };
+    const Case cases[] = {{"Erased", {0xFF, 0xFF, 0x00}},
+                          {"Zero", {0x00, 0x00, 0x00}},
+                          {"UpperByteSet", {0xFF, 0xFF, 0x5A}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterBootLoader();
+        const std::string path = Firmware(
+            WithBootEndWord(orvtest::BuildFirmware("MX0808_106_0", 0x400, 640, 192, 7), c.word));
+        const UpgradeOutcome out = Run(kTargetFirmware, kUpgradeProgram, path);
+        EXPECT_EQ(out.end.text, LocalText(g_WorkerMsg, 5));
+        EXPECT_EQ(out.icon, MsgIcon::Information);
+        EXPECT_TRUE(out.bMainProgram);
+        EXPECT_EQ(Memory(orvtest::kTestMpAddress, 1),
+                  (std::vector<uint8_t>{0x34, 0x12, c.word[2]}));
+        EXPECT_EQ(Run(kTargetFirmware, kUpgradeVerify, path).end.text, LocalText(g_WorkerMsg, 1));
+    }
+    // An upper byte that differs from the file's is a mismatch.
+    PutMemory(orvtest::kTestMpAddress, {0x34, 0x12, 0x00});
+    const UpgradeOutcome bad = Run(kTargetFirmware, kUpgradeVerify, m_folder.File("fw.abn"));
+    EXPECT_EQ(bad.end.text, FormatText(LocalText(g_WorkerMsg, 25), orvtest::kTestMpAddress, 0x5A,
+                                       0xFF, 0xFF, 0x00, 0x12, 0x34));
+    EXPECT_EQ(bad.icon, MsgIcon::Stop);
 }
 
 TEST_F(ProgramJobTest, BadFilesEndTheJobBeforeAnythingIsWritten) {

@@ -6,6 +6,7 @@
 #include "maintenance/core/upgradetexts.h"
 #include "maintenance/upgradepage.h"
 #include "session/workermsg.h"
+#include "shell/core/passwordstore.h"
 #include "shell/core/shelltexts.h"
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
@@ -161,7 +162,7 @@ TEST_F(UpgradePageTest, SetsUpTheLanModule) {
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(password->maxLength(), 8);
     Control<QLineEdit>(page, IDC_LAN_PORT)->setText("6000");
-    password->clear();
+    password->setText("a\tb");
     Click(page, IDC_LAN_PROGRAM);
     EXPECT_EQ(prompts.Last().text, LocalText(g_UpgradeRefusal, 7));
     EXPECT_FALSE(g_bLanSetupBusy.load());
@@ -174,11 +175,94 @@ TEST_F(UpgradePageTest, SetsUpTheLanModule) {
     EXPECT_EQ(GetLanPassword(g_Setting), "pa55");
     const uint8_t* status = View()->Session().m_DeviceStatus;
     EXPECT_EQ(status[18] | (status[19] << 8), 6000);
+    {
+        std::lock_guard lock(engine.Mutex());
+        const auto& trailer = orvsim::SimTrailer(Device());
+        EXPECT_EQ(trailer[18] | (trailer[19] << 8), 6000);
+        EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 24), "pa55");
+    }
+
+    // An empty password keeps the stored one, without a word.
+    password->clear();
+    Control<QLineEdit>(page, IDC_LAN_PORT)->setText("6001");
+    const size_t boxes = prompts.Count();
+    Click(page, IDC_LAN_PROGRAM);
+    ASSERT_TRUE(JobDone());
+    EXPECT_EQ(prompts.Count(), boxes + 1);
+    EXPECT_EQ(prompts.Last().text, "Done！");
+    EXPECT_EQ(GetLanPassword(g_Setting), "pa55");
     std::lock_guard lock(engine.Mutex());
     const auto& trailer = orvsim::SimTrailer(Device());
-    EXPECT_EQ(trailer[18] | (trailer[19] << 8), 6000);
-    EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 24), "pa55");
+    EXPECT_EQ(trailer[18] | (trailer[19] << 8), 6001);
+    EXPECT_EQ(std::string(trailer.begin() + 20, trailer.begin() + 25), std::string("pa55\0", 5));
 }
+
+// A store that answers like a desktop without a keyring: what it is given lives for the run only.
+class RunOnlyStore : public MemoryPasswordStore {
+public:
+    bool Write(const std::string& password) override {
+        MemoryPasswordStore::Write(password);
+        return false;
+    }
+};
+
+struct KeyringCase {
+    const char* name;
+    bool keyring;
+};
+
+class LanPasswordStore : public UpgradePageTest,
+                         public ::testing::WithParamInterface<KeyringCase> {};
+
+// The password the user sets goes to the store at once; without a keyring the user hears once
+// that it lives until Orvanta closes, with one, nothing.
+TEST_P(LanPasswordStore, TellsOnceWhenThePasswordLivesForTheRunOnly) {
+    MemoryPasswordStore keyring;
+    RunOnlyStore runOnly;
+    PasswordStore* store = GetParam().keyring ? static_cast<PasswordStore*>(&keyring) : &runOnly;
+    struct Installed {
+        explicit Installed(PasswordStore* s) { SetPasswordStore(s); }
+        ~Installed() { SetPasswordStore(nullptr); }
+    } installed(store);
+    Detect();
+    CUpgradePage* page = Acquire(Root());
+    ASSERT_NE(page, nullptr);
+    Control<QLineEdit>(page, IDC_LAN_PORT)->setText("6000");
+    auto* password = Control<QLineEdit>(page, IDC_LAN_PASSWORD);
+    // The boxes each Program shows: the notice (when due) as the password is set, then the end.
+    const std::string notice = LocalText(g_UpgradeRefusal, 10);
+    const bool tell = !GetParam().keyring;
+    struct Step {
+        const char* typed;
+        std::vector<std::string> boxes;
+    };
+    const Step steps[] = {{"pa55", tell ? std::vector<std::string>{notice, "Done！"}
+                                        : std::vector<std::string>{"Done！"}},
+                          {"", {"Done！"}},
+                          {"w0rd", {"Done！"}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        const size_t before = prompts.Count();
+        password->setText(step.typed);
+        Click(page, IDC_LAN_PROGRAM);
+        ASSERT_TRUE(JobDone());
+        const auto all = prompts.All();
+        std::vector<std::string> shown;
+        for (size_t i = before; i < all.size(); ++i)
+            shown.push_back(all[i].text);
+        EXPECT_EQ(shown, step.boxes);
+        if (shown.size() == 2) {
+            EXPECT_EQ(all[before].icon, MsgIcon::Information);
+        }
+    }
+    EXPECT_EQ(store->Read(), std::optional<std::string>("w0rd"));
+    EXPECT_EQ(GetLanPassword(g_Setting), "w0rd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LanPasswordStore,
+                         ::testing::Values(KeyringCase{"Keyring", true},
+                                           KeyringCase{"NoKeyring", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradePageTest, FirmwareGoesOnlyToTheDeviceOnTheLink) {
     Detect();

@@ -27,9 +27,12 @@ class Detection : public MainWinFixture {};
 
 TEST_F(Detection, LayeredChainBecomesASortedExpandedTree) {
     Detect();
-    EXPECT_EQ(DescriptorReads(), (std::vector<std::string>{
-                                     "-", "00", "00.00", "00.01", "00.02", "00.02.00", "00.02.01",
-                                     "00.02.01.00", "00.03", "00.04", "00.05", "00.06", "00.07"}));
+    // Each empty port is followed by one more read of its device.
+    EXPECT_EQ(DescriptorReads(),
+              (std::vector<std::string>{
+                  "-",        "00",    "00.00",    "00",          "00.01",    "00",    "00.02",
+                  "00.02.00", "00.02", "00.02.01", "00.02.01.00", "00.02.01", "00.03", "00",
+                  "00.04",    "00",    "00.05",    "00.06",       "00",       "00.07", "00"}));
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 4 device(s) detected");
     EXPECT_EQ(prompts.Last().caption, "Message");

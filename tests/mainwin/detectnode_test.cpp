@@ -5,7 +5,9 @@
 #include "link/tuningcontrol.h"
 #include "tests/support/linkfixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ protected:
     // Walks from a fresh root as the worker does.
     int Walk() {
         StartInTuningMode();
+        return WalkOnly();
+    }
+    // The same on a link already in tuning-control mode.
+    int WalkOnly() {
         root = orv::Create();
         root->m_bAddressPacket[0] = 1;
         int count = 0;
@@ -64,9 +70,10 @@ device 00.01.11 type=8 code=RX0101 sources=1 sinks=1
 TEST_F(LayeredDetect, ReadsInPreOrderAndNeverTheExpansionPorts) {
     const uint32_t before = orv::TNodeCount();
     EXPECT_EQ(Walk(), 4);
-    EXPECT_EQ(Reads(engine),
-              (std::vector<std::string>{"00", "00.00", "00.01", "00.01.00", "00.01.01",
-                                        "00.01.01.00", "00.02", "00.03"}));
+    // Each empty port is followed by one more read of its device.
+    EXPECT_EQ(Reads(engine), (std::vector<std::string>{"00", "00.00", "00", "00.01", "00.01.00",
+                                                       "00.01", "00.01.01", "00.01.01.00",
+                                                       "00.01.01", "00.02", "00", "00.03"}));
     // Only the devices that answered stay in the tree.
     ASSERT_NE(root->Child(1), nullptr);
     EXPECT_EQ(root->Child(0), nullptr);
@@ -125,10 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Port count without the sink-port flag: no probe at all.
         PortCase{"NoSinkFlag", "device 00 type=8 code=RX flags=0x0000 sinks=4\n", 1, 1},
-        // Sixteen empty ports: sixteen failed reads, one device.
-        PortCase{"SixteenEmpty", "device 00 type=5 code=MX flags=0x0800 sinks=16\n", 17, 1},
+        // Sixteen empty ports: sixteen failed reads, each followed by a read of the device; one
+        // device.
+        PortCase{"SixteenEmpty", "device 00 type=5 code=MX flags=0x0800 sinks=16\n", 33, 1},
         // A port count beyond the slots is clamped to 16.
-        PortCase{"ClampedTo16", "device 00 type=5 code=MX flags=0x0800 sinks=40\n", 17, 1},
+        PortCase{"ClampedTo16", "device 00 type=5 code=MX flags=0x0800 sinks=40\n", 33, 1},
         // Seven layers deep: the last node has no child packet, so its ports are not probed.
         PortCase{"SevenLayers",
                  "device 00 type=8 code=A flags=0x0800 sinks=1\n"
@@ -140,6 +148,166 @@ INSTANTIATE_TEST_SUITE_P(
                  "device 00.00.00.00.00.00.00 type=8 code=A flags=0x0800 sinks=3\n",
                  7, 7}),
     [](const auto& info) { return info.param.name; });
+
+// The protocol's cost of a descriptor read on the pipe, where the wire takes no time: an answer
+// costs the fixed waits; no answer costs the wait after the frame and five whole reply waits
+// (250 + 60 per layer), each followed by the sync byte's short pause.
+uint32_t AnsweredMs() {
+    const orv::LinkTiming& t = orv::GetLinkTiming();
+    return t.postFrameWaitMs + t.preReplyWaitMs;
+}
+uint32_t NoAnswerMs(int layers) {
+    const orv::LinkTiming& t = orv::GetLinkTiming();
+    return t.postFrameWaitMs +
+           5 * (static_cast<uint32_t>(250 + 60 * layers) * t.serialPollMs + t.syncRetrySleepMs);
+}
+
+struct EmptyPortCase {
+    const char* name;
+    const char* chain;
+    std::vector<std::string> reads; // the descriptor reads, in order
+    int count;
+    uint32_t (*ms)(); // what the walk costs
+};
+
+class EmptyPorts : public Detect, public ::testing::WithParamInterface<EmptyPortCase> {
+protected:
+    EmptyPorts() : Detect(GetParam().chain) {}
+};
+
+// An empty port costs its five reply waits and one more read of the device it belongs to (which
+// tells it from a device that stopped answering); nothing else, and no wait for a quiet line.
+TEST_P(EmptyPorts, CostTheProtocolsTimeOutAndOneReadOfTheirDevice) {
+    StartInTuningMode();
+    const uint32_t start = clock.TickMs();
+    EXPECT_EQ(WalkOnly(), GetParam().count);
+    EXPECT_EQ(clock.TickMs() - start, GetParam().ms());
+    EXPECT_EQ(Reads(engine), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, EmptyPorts,
+    ::testing::Values(EmptyPortCase{"OnTheRoot",
+                                    "device 00 type=5 code=MX flags=0x0800 sinks=1\n",
+                                    {"00", "00.00", "00"},
+                                    1,
+                                    [] { return AnsweredMs() + NoAnswerMs(2) + AnsweredMs(); }},
+                      EmptyPortCase{"TwoLayersDown",
+                                    "device 00 type=5 code=MX flags=0x0800 sinks=1\n"
+                                    "device 00.00 type=8 code=RX flags=0x0800 sinks=1\n",
+                                    {"00", "00.00", "00.00.00", "00.00"},
+                                    2,
+                                    [] { return 2 * AnsweredMs() + NoAnswerMs(3) + AnsweredMs(); }},
+                      EmptyPortCase{"TwoInARow",
+                                    "device 00 type=5 code=MX flags=0x0800 sinks=3\n"
+                                    "device 00.01 type=8 code=RX sinks=0\n",
+                                    {"00", "00.00", "00", "00.01", "00.02", "00"},
+                                    2,
+                                    [] { return 4 * AnsweredMs() + 2 * NoAnswerMs(2); }},
+                      EmptyPortCase{"NoneWhereEveryPortHoldsADevice",
+                                    "device 00 type=5 code=MX flags=0x0800 sinks=2\n"
+                                    "device 00.00 type=8 code=RX sinks=0\n"
+                                    "device 00.01 type=8 code=RX sinks=0\n",
+                                    {"00", "00.00", "00.01"},
+                                    3,
+                                    [] { return 3 * AnsweredMs(); }}),
+    [](const auto& info) { return info.param.name; });
+
+class SlowDevice : public Detect {
+protected:
+    SlowDevice()
+        : Detect("device 00 type=5 code=MX flags=0x0800 sinks=1\n"
+                 "device 00.00 type=8 code=RX sinks=0\n") {}
+};
+
+TEST_F(SlowDevice, ThatAnswersWithinItsWaitsIsADeviceAndCostsNoFurtherRead) {
+    StartInTuningMode();
+    // The receiver's answer comes in the fourth of its five reply waits.
+    orvsim::SimFaults late;
+    late.replyDelayMs = 3 * 370 * orv::GetLinkTiming().serialPollMs + 100;
+    engine.ScheduleFaults(1, late, {}, 1);
+    EXPECT_EQ(WalkOnly(), 2);
+    EXPECT_EQ(Reads(engine), (std::vector<std::string>{"00", "00.00"}));
+    ASSERT_NE(root->Child(0), nullptr);
+    EXPECT_EQ(root->Child(0)->m_NodeDescX.Prod_Type, 8);
+}
+
+// A chain of seven devices, read in this order: 00, 00.00, 00.01, 00.01.00, 00.01.01, 00.02, 00.03.
+const char* kSevenDevices = R"(
+device 00 type=7 code=MX0404 flags=0x0800 sources=4 sinks=4
+device 00.00 type=3 code=TX0100 sources=1 sinks=0
+device 00.01 type=8 code=RX0102 flags=0x0800 sources=1 sinks=2
+device 00.01.00 type=8 code=RX0101 sources=1 sinks=1
+device 00.01.01 type=14 code=RP0101 sources=1 sinks=1
+device 00.02 type=3 code=TX0100 sources=1 sinks=0
+device 00.03 type=3 code=TX0100 sources=1 sinks=0
+)";
+
+struct SilenceCase {
+    const char* name;
+    int answered; // descriptors the simulator answers before it falls silent (0: none)
+    int count;
+    const char* silentDevice; // "" when the walk ends as a whole
+    size_t reads;             // descriptor frames sent in all (a silent probe stops the last)
+};
+
+class SilentDevice : public Detect, public ::testing::WithParamInterface<SilenceCase> {
+protected:
+    SilentDevice() : Detect(kSevenDevices) {}
+};
+
+// The simulator goes silent after N descriptors: the walk ends with the device that stopped
+// answering named, keeps what it read, and reads nothing beyond the silent port and that device.
+TEST_P(SilentDevice, EndsTheWalkNamedAndKeepsWhatWasFound) {
+    const SilenceCase& c = GetParam();
+    StartInTuningMode();
+    orvsim::SimFaults faults;
+    if (c.answered == 0)
+        faults.silent = true;
+    else
+        faults.silentAfterDescriptors = c.answered;
+    engine.SetFaults(faults);
+    const uint32_t nodesBefore = orv::TNodeCount();
+    orv::WorkerParam param;
+    param.pDetectRoot = orv::Create();
+    // What the main view read before it started the worker.
+    orv::DecodeNodeDescriptor(engine.Chain().Root()->descriptor.data(), 54,
+                              &param.pDetectRoot->m_NodeDescX);
+    ASSERT_EQ(orv::DetectTopologyThreadProc(&param), 0);
+    EXPECT_EQ(param.iCount, c.count);
+    EXPECT_EQ(param.sSilentDevice, c.silentDevice);
+    EXPECT_EQ(param.iLinkError, 0);
+    EXPECT_FALSE(param.bStopped);
+    EXPECT_EQ(Reads(engine).size(), c.reads);
+    // The tree holds the devices read (the root stays, read or not), nothing else.
+    EXPECT_EQ(orv::TNodeCount() - nodesBefore, static_cast<uint32_t>(std::max(c.count, 1)));
+    param.pDetectRoot.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterN, SilentDevice,
+    ::testing::Values(SilenceCase{"FromTheStart", 0, 0, "Digital Matrix (00)", 1},
+                      SilenceCase{"AfterTheRoot", 1, 1, "Digital Matrix (00)", 2},
+                      SilenceCase{"BehindAReceiver", 3, 3, "Receiver (00.01)", 4},
+                      SilenceCase{"AfterItsLastPort", 5, 5, "Digital Matrix (00)", 6},
+                      SilenceCase{"OnlyOnceAllWereRead", 7, 7, "", 7}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DetectedDeviceText, NamesTheDeviceAsTheTreeDoesAndItsPlace) {
+    orv::NodeDescriptor desc;
+    desc.Prod_Type = 8;
+    const uint8_t deep[9] = {3, 0, 0x00, 0x01, 0x0F};
+    EXPECT_EQ(orv::DetectedDeviceText(desc, deep), "Receiver (00.01.0F)");
+    // A type without a name: the model code.
+    desc.Prod_Type = 99;
+    std::memcpy(desc.Product_Code, "MX0404  ", 8);
+    const uint8_t top[9] = {1, 0, 0x00};
+    EXPECT_EQ(orv::DetectedDeviceText(desc, top), "MX0404 (00)");
+    // Nothing to name it by: the place alone; a packet that claims too many layers is cut.
+    desc = orv::NodeDescriptor{};
+    const uint8_t bad[9] = {200, 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(orv::DetectedDeviceText(desc, bad), "(01.02.03.04.05.06.07)");
+}
 
 class RecordingBar : public orv::IProgressCtrl {
 public:

@@ -58,15 +58,49 @@ TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     ASSERT_NE(frame->MainView()->m_pSheet, nullptr);
     EXPECT_TRUE(frame->MainView()->m_pSheet->InfoPageReady());
-    if (GetParam() == Wire::Pty) {
-        EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(),
-                  "COM" + std::to_string(orvtest::kSimComPort) + "  ");
-    }
+    const std::string port = GetParam() == Wire::Pty
+                                 ? "COM" + std::to_string(orvtest::kSimComPort) + "  "
+                                 : "127.0.0.1-" + std::to_string(tcp->Port()) + "  ";
+    EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), port);
 
     const int terminal = engine.ToTerminalCount();
     frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
     EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }, 10000));
     EXPECT_EQ(frame->MainView()->m_pSheet, nullptr);
+    // A TCP/IP link that is down is still named by its address and port.
+    if (GetParam() == Wire::Tcp) {
+        EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), port);
+    }
+}
+
+TEST_P(MainWindowOverWire, DeviceThatStopsAnsweringEndsTheDetectionWithAFailure) {
+    // Four descriptors answer (the matrix before the walk, the matrix, its empty port 0 told
+    // from silence by one more read of it, the receiver on port 1); then nothing does.
+    orvsim::SimFaults faults;
+    faults.silentAfterDescriptors = 4;
+    engine.SetFaults(faults);
+    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 60000));
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nReceiver (00.01) stopped answering.\r\n"
+                                   "2 device(s) detected before it stopped.");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    // What was found stays.
+    orv::CLeftView* left = frame->LeftView();
+    ASSERT_EQ(left->m_tree->topLevelItemCount(), 1);
+    EXPECT_EQ(left->m_tree->topLevelItem(0)->text(0), "Digital Matrix");
+    ASSERT_EQ(left->m_tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(left->m_tree->topLevelItem(0)->child(0)->text(0), "Receiver");
+    // The walk (its reads are the addressed ones) read nothing past the silent port: the
+    // receiver's read that followed got no answer to its port-mode check and was not sent.
+    std::vector<std::string> reads;
+    for (const orvsim::SimFrame& f : engine.Log())
+        if (f.command == orv::TC_GET_NODE_DESCRIPTOR && f.packet.size() > 2)
+            reads.push_back(
+                orvsim::PathText(orvsim::SimPath(f.packet.begin() + 2, f.packet.end())));
+    EXPECT_EQ(reads.size(), 5u);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.back(), "00.01.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, MainWindowOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),

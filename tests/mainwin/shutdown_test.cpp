@@ -67,6 +67,7 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     const int terminal = engine.ToTerminalCount();
     const int treeWidth = Frame()->LeftView()->width();
 
+    prompts.QueueAnswer(orv::MsgResult::DontSave); // the detected topology is not saved
     EXPECT_TRUE(Frame()->close());
     std::vector<uint8_t> s = Settings();
     ASSERT_EQ(s.size(), 1648u);
@@ -78,7 +79,7 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     EXPECT_EQ(orv::g_pMainView, nullptr);
 
     orv::SetPresetAliasName(2, "");
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     EXPECT_EQ(orv::PresetAliasName(2), "Stage");
 }
 

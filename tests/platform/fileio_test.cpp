@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +69,86 @@ TEST_F(FileIo, ReadsRefuseTooLargeFilesAndFolders) {
     EXPECT_EQ(error, EINVAL);
     EXPECT_FALSE(orv::ReadFileBytes(Path("none"), 32, &back, &error));
     EXPECT_EQ(error, ENOENT);
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST_F(FileIo, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    const mode_t saved = umask(027);
+    const std::string made = Path("new.bin");
+    ASSERT_TRUE(orv::WriteFileReplacing(made, Bytes{1}));
+    EXPECT_EQ(ModeOf(made), 0640u);
+    const std::string kept = Path("private.bin");
+    ASSERT_TRUE(orv::WriteFileReplacing(kept, Bytes{1}));
+    ASSERT_EQ(chmod(kept.c_str(), 0604), 0);
+    ASSERT_TRUE(orv::WriteFileReplacing(kept, Bytes{2, 2}));
+    EXPECT_EQ(ModeOf(kept), 0604u);
+    // The write read or changed nothing of the process's own: the umask is as it was set.
+    EXPECT_EQ(umask(saved), 027u);
+}
+
+// A write stopped before its rename leaves its temporary file, as a crash would; the next write
+// of the same file removes it, and nothing that only looks alike.
+TEST_F(FileIo, TheNextWriteRemovesWhatAnInterruptedOneLeft) {
+    const std::string p = Path("a.tpg");
+    ASSERT_TRUE(orv::WriteFileReplacing(p, Bytes{1, 1}));
+    orv::SetBeforeRenameHook([](const std::string&) { return false; });
+    int error = 0;
+    EXPECT_FALSE(orv::WriteFileReplacing(p, Bytes{2, 2, 2}, &error));
+    orv::SetBeforeRenameHook(nullptr);
+    EXPECT_EQ(error, EINTR);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(m_dir))
+        if (orv::IsTemporaryFileOf(e.path().filename().string(), p))
+            left.push_back(e.path().string());
+    ASSERT_EQ(left.size(), 1u);
+    Bytes back;
+    ASSERT_TRUE(orv::ReadFileBytes(p, 16, &back));
+    EXPECT_EQ(back, (Bytes{1, 1})) << "the old file is whole";
+
+    const std::vector<std::string> alike = {".a.tpg.backup", "a.tpg.ABCDEF", ".b.tpg.ABCDEF.tmp",
+                                            ".a.tpg.ABCDE.tmp", ".a.tpg.ABC-EF.tmp"};
+    for (const std::string& name : alike)
+        std::ofstream(Path(name.c_str())) << "x";
+    ASSERT_TRUE(orv::WriteFileReplacing(p, Bytes{3}));
+    EXPECT_FALSE(fs::exists(left[0]));
+    for (const std::string& name : alike)
+        EXPECT_TRUE(fs::exists(Path(name.c_str()))) << name;
+    EXPECT_EQ(FilesIn(), 1u + alike.size());
+}
+
+TEST_F(FileIo, AFullDiskOrARefusingFolderLeavesTheOldFileWholeAndNoTemporary) {
+    const std::string p = Path("c.al2");
+    ASSERT_TRUE(orv::WriteFileReplacing(p, Bytes(64, 0x11)));
+    struct Case {
+        orv::WriteFaultHook hook;
+        int error;
+    } cases[] = {
+        {[](orv::WriteStage stage, size_t* allowed) {
+             *allowed = 10; // part of the bytes went out, then the disk was full
+             return stage == orv::WriteStage::Write ? ENOSPC : 0;
+         },
+         ENOSPC},
+        {[](orv::WriteStage stage, size_t*) {
+             return stage == orv::WriteStage::Create ? EACCES : 0;
+         },
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        orv::SetWriteFaultHook(c.hook);
+        int error = 0;
+        EXPECT_FALSE(orv::WriteFileReplacing(p, Bytes(200, 0x22), &error));
+        orv::SetWriteFaultHook(nullptr);
+        EXPECT_EQ(error, c.error);
+        Bytes back;
+        ASSERT_TRUE(orv::ReadFileBytes(p, 1024, &back));
+        EXPECT_EQ(back, Bytes(64, 0x11));
+        EXPECT_EQ(FilesIn(), 1u);
+    }
 }
 
 TEST(FolderOf, SplitsThePath) {

@@ -1,4 +1,6 @@
-// The alias file: defaults, bounded names, the short-file rule and saving only what changed.
+// The alias file: defaults, bounded names, the short-file rule (kept beside itself) and saving
+// only what changed.
+#include "platform/fileio.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/configfolder.h"
 #include "tests/shell/tempfolder.h"
@@ -49,7 +51,9 @@ void ExpectDefaults() {
 }
 
 TEST_F(AliasFileTest, FirstStartWritesTheDefaults) {
-    EXPECT_EQ(orv::LoadPresetAlias(), 1);
+    const orv::FileOutcome outcome = orv::LoadPresetAlias();
+    EXPECT_EQ(outcome.rc, 1);
+    EXPECT_FALSE(outcome.Tells());
     ExpectDefaults();
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     ASSERT_EQ(b.size(), 5944u);
@@ -73,9 +77,18 @@ TEST_F(AliasFileTest, ShortFileIsReplacedPresetNamesIncluded) {
     TempFolder::Write(FilePath(), b);
     orv::g_PresetAlias.fill({});
 
-    EXPECT_EQ(orv::LoadPresetAlias(), 1);
+    const orv::FileOutcome outcome = orv::LoadPresetAlias();
+    EXPECT_EQ(outcome.rc, 1);
     ExpectDefaults();
     EXPECT_EQ(TempFolder::Read(FilePath()).size(), 5944u);
+    // The short file is kept beside the new one, and the user is told where.
+    EXPECT_EQ(TempFolder::Read(FilePath() + ".damaged"), b);
+    EXPECT_EQ(orv::FileOutcomeText(outcome),
+              "The file " + FilePath() +
+                  " cannot be used: it is damaged or of another version.\r\nThe defaults are in "
+                  "use.\r\nThe file was kept as " +
+                  FilePath() + ".damaged.");
+    EXPECT_EQ(m_prompts.Count(), 0u) << "the caller shows the box";
 }
 
 TEST_F(AliasFileTest, NamesAreBoundedByTheirFields) {
@@ -88,14 +101,14 @@ TEST_F(AliasFileTest, NamesAreBoundedByTheirFields) {
     EXPECT_EQ(orv::PortAliasName(2), std::string(19, 'r'));
     orv::g_bPresetAliasModified = 1;
     TempFolder::Write(FilePath(), Encoded());
-    ASSERT_EQ(orv::SavePresetAlias(), 1);
+    ASSERT_EQ(orv::SavePresetAlias().rc, 1);
 
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     // The 22nd unit of preset 5's name is its NUL.
     EXPECT_EQ(b[5 * 46 + 2 + 42], 0);
     EXPECT_EQ(b[5 * 46 + 2 + 43], 0);
     orv::g_PresetAlias.fill({});
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     EXPECT_EQ(orv::PresetAliasName(5), name21);
 
     // A record without any NUL reads up to its end and no further.
@@ -104,7 +117,7 @@ TEST_F(AliasFileTest, NamesAreBoundedByTheirFields) {
         b[7 * 46 + 3 + 2 * i] = 0;
     }
     TempFolder::Write(FilePath(), b);
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     EXPECT_EQ(orv::PresetAliasName(7), std::string(22, 'x'));
     EXPECT_EQ(orv::PresetAliasName(8), "");
 }
@@ -118,15 +131,15 @@ TEST_F(AliasFileTest, NameCutNeverSplitsASurrogatePair) {
 }
 
 TEST_F(AliasFileTest, UnchangedAliasesLeaveTheFileAlone) {
-    EXPECT_EQ(orv::SavePresetAlias(), 1);
+    EXPECT_EQ(orv::SavePresetAlias().rc, 1);
     EXPECT_FALSE(std::filesystem::exists(FilePath())) << "nothing to write, nothing touched";
 
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     auto before = std::filesystem::last_write_time(FilePath());
     std::vector<uint8_t> content = TempFolder::Read(FilePath());
     std::filesystem::last_write_time(FilePath(), before - std::chrono::hours(1));
     auto older = std::filesystem::last_write_time(FilePath());
-    EXPECT_EQ(orv::SavePresetAlias(), 1);
+    EXPECT_EQ(orv::SavePresetAlias().rc, 1);
     EXPECT_EQ(std::filesystem::last_write_time(FilePath()), older);
     EXPECT_EQ(TempFolder::Read(FilePath()), content);
 }
@@ -136,38 +149,52 @@ TEST_F(AliasFileTest, SaveKeepsALongerFilesTailAndClearsTheFlags) {
     std::vector<uint8_t> b = Encoded();
     b.resize(6000, 0x77);
     TempFolder::Write(FilePath(), b);
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     orv::SetPortAliasName(20, "Projector");
     orv::g_bPortAliasModified = 1;
-    ASSERT_EQ(orv::SavePresetAlias(), 1);
+    ASSERT_EQ(orv::SavePresetAlias().rc, 1);
     EXPECT_EQ(orv::g_bPortAliasModified, 0);
     std::vector<uint8_t> after = TempFolder::Read(FilePath());
     ASSERT_EQ(after.size(), 6000u);
     EXPECT_TRUE(
         std::all_of(after.begin() + 5944, after.end(), [](uint8_t x) { return x == 0x77; }));
     orv::g_PortAlias.fill({});
-    ASSERT_EQ(orv::LoadPresetAlias(), 1);
+    ASSERT_EQ(orv::LoadPresetAlias().rc, 1);
     EXPECT_EQ(orv::PortAliasName(20), "Projector");
 }
 
 TEST_F(AliasFileTest, SaveToAMissingFileIsReportedAndFlagsStay) {
     orv::g_bPresetAliasModified = 1;
-    EXPECT_EQ(orv::SavePresetAlias(), 0);
-    ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open preset alias " + FilePath() +
-                                         "\r\nReason: No such file or directory.\r\n"
-                                         "The changes were not saved.");
+    const orv::FileOutcome outcome = orv::SavePresetAlias();
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open preset alias " +
+                                                 FilePath() +
+                                                 "\r\nReason: No such file or directory.\r\n"
+                                                 "The changes were not saved.");
     EXPECT_EQ(orv::g_bPresetAliasModified, 1);
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
 
-TEST_F(AliasFileTest, UncreatableFileIsReportedWithDefaultsInMemory) {
+TEST_F(AliasFileTest, AFolderInTheFilesPlaceIsReportedWithDefaultsInMemory) {
     std::filesystem::create_directory(FilePath());
     orv::g_PortAlias[0].bIcon = 9;
-    EXPECT_EQ(orv::LoadPresetAlias(), 0);
-    ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text,
-              "Error !\r\nFailed to open file " + FilePath() + "\r\nReason: Is a directory.");
+    const orv::FileOutcome outcome = orv::LoadPresetAlias();
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open preset alias " +
+                                                 FilePath() + "\r\nReason: Is a directory.");
+    ExpectDefaults();
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+}
+
+TEST_F(AliasFileTest, AFirstStartThatCannotMakeTheFileIsReported) {
+    orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
+        return stage == orv::WriteStage::Create ? ENOSPC : 0;
+    });
+    const orv::FileOutcome outcome = orv::LoadPresetAlias();
+    orv::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(orv::FileOutcomeText(outcome),
+              "Error !\r\nFailed to open file " + FilePath() + "\r\nReason: the disk is full.");
     ExpectDefaults();
 }
 

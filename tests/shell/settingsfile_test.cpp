@@ -1,5 +1,7 @@
-// The settings file: layout, validity rules, defaults, saving and the password's way around it.
+// The settings file: layout, validity rules, defaults, a damaged file kept beside itself, saving
+// and the password's way around it.
 #include "link/common.h"
+#include "platform/fileio.h"
 #include "platform/profile.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsfile.h"
@@ -171,18 +173,32 @@ TEST_P(SettingsLoadTable, ValidFilesAreUsedOthersBecomeDefaults) {
     }
     SettingRecord record;
     record.ComPort = 99; // a stale value must never survive a failed load
-    int rc = orv::LoadSettingFile(&record, m_store);
-    EXPECT_EQ(m_prompts.Count(), 0u) << "replacing a bad file is silent";
+    const orv::FileOutcome outcome = orv::LoadSettingFile(&record, m_store);
+    EXPECT_EQ(m_prompts.Count(), 0u) << "the caller shows what there is to tell";
     if (c.accepted) {
-        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(outcome.rc, 1);
+        EXPECT_FALSE(outcome.Tells());
         EXPECT_EQ(record.ComPort, 7);
         EXPECT_EQ(orv::GetSettingPath(record.TpgFileName), "/home/user/chain.tpg");
         EXPECT_EQ(TempFolder::Read(FilePath()), original) << "a valid file is not rewritten";
-    } else {
-        EXPECT_EQ(rc, 0);
-        EXPECT_EQ(Image(record), Image(orv::DefaultSetting()));
-        EXPECT_EQ(TempFolder::Read(FilePath()), DefaultImage());
+        return;
     }
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(Image(record), Image(orv::DefaultSetting()));
+    EXPECT_EQ(TempFolder::Read(FilePath()), DefaultImage());
+    if (c.missing) {
+        EXPECT_FALSE(outcome.Tells()) << "a first start has nothing to tell";
+        return;
+    }
+    // What was there is kept beside the new file, and the user is told where.
+    EXPECT_EQ(outcome.keptAs, FilePath() + ".damaged");
+    EXPECT_EQ(TempFolder::Read(FilePath() + ".damaged"), original);
+    EXPECT_EQ(orv::FileOutcomeText(outcome),
+              "The file " + FilePath() +
+                  " cannot be used: it is damaged or of another version.\r\nThe defaults are in "
+                  "use.\r\nThe file was kept as " +
+                  FilePath() + ".damaged.");
+    EXPECT_EQ(outcome.icon, orv::MsgIcon::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,10 +233,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsFileTest, FirstStartFileIsValidAtTheNextStart) {
     SettingRecord first, second;
-    EXPECT_EQ(orv::LoadSettingFile(&first, m_store), 0);
+    EXPECT_EQ(orv::LoadSettingFile(&first, m_store).rc, 0);
     EXPECT_EQ(TempFolder::Read(FilePath()).size(), 1648u);
-    EXPECT_EQ(orv::LoadSettingFile(&second, m_store), 1);
+    EXPECT_EQ(orv::LoadSettingFile(&second, m_store).rc, 1);
     EXPECT_EQ(Image(second), Image(first));
+}
+
+TEST_F(SettingsFileTest, ASecondDamagedFileIsKeptBesideTheFirstCopy) {
+    std::vector<uint8_t> first = Image(Custom());
+    first[1536] ^= 0x01;
+    TempFolder::Write(FilePath(), first);
+    SettingRecord r;
+    ASSERT_EQ(orv::LoadSettingFile(&r, m_store).keptAs, FilePath() + ".damaged");
+    const std::vector<uint8_t> second(100, 0x33);
+    TempFolder::Write(FilePath(), second);
+    EXPECT_EQ(orv::LoadSettingFile(&r, m_store).keptAs, FilePath() + ".damaged.2");
+    EXPECT_EQ(TempFolder::Read(FilePath() + ".damaged"), first);
+    EXPECT_EQ(TempFolder::Read(FilePath() + ".damaged.2"), second);
 }
 
 TEST_F(SettingsFileTest, SaveRewritesTheStartAndKeepsALongerFilesTail) {
@@ -228,9 +257,9 @@ TEST_F(SettingsFileTest, SaveRewritesTheStartAndKeepsALongerFilesTail) {
     file.resize(2000, 0x5A);
     TempFolder::Write(FilePath(), file);
     SettingRecord r;
-    ASSERT_EQ(orv::LoadSettingFile(&r, m_store), 1);
+    ASSERT_EQ(orv::LoadSettingFile(&r, m_store).rc, 1);
     r.ComPort = 12;
-    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store).rc, 1);
     std::vector<uint8_t> after = TempFolder::Read(FilePath());
     ASSERT_EQ(after.size(), 2000u);
     EXPECT_TRUE(
@@ -244,7 +273,7 @@ TEST_F(SettingsFileTest, GeometryStoredThroughASaveKeepsShowDeviceAddress) {
     r.FrameLeft |= orv::kShowDeviceAddressBit;
     TempFolder::Write(FilePath(), Image(r));
     orv::SetGeometryValue(&r.FrameLeft, -8);
-    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store).rc, 1);
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     EXPECT_EQ(b[1626] | (b[1627] << 8), 0x2000 | 0x1FF8);
 }
@@ -264,7 +293,7 @@ TEST_P(SettingsLanguageModeTable, SaveKeepsOnlyTraditionalOrEnglish) {
     SettingRecord r = orv::DefaultSetting();
     TempFolder::Write(FilePath(), Image(r));
     r.LanguageMode = static_cast<uint8_t>((c.modeBefore << 1) | c.bit0);
-    ASSERT_EQ(orv::SaveSettingFile(&r, c.resourceLanguage, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, c.resourceLanguage, m_store).rc, 1);
     EXPECT_EQ(TempFolder::Read(FilePath())[1625], c.byteAfter);
     EXPECT_EQ(r.LanguageMode, c.byteAfter);
 }
@@ -278,7 +307,7 @@ TEST_F(SettingsFileTest, PasswordNeverReachesTheFile) {
     SettingRecord r = orv::DefaultSetting();
     TempFolder::Write(FilePath(), Image(r));
     orv::SetLanPassword(&r, "7hX2q9Zk");
-    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store).rc, 1);
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     EXPECT_TRUE(std::all_of(b.begin() + 1566, b.begin() + 1574, [](uint8_t x) { return x == 0; }));
     std::string text(b.begin(), b.end());
@@ -287,7 +316,7 @@ TEST_F(SettingsFileTest, PasswordNeverReachesTheFile) {
     EXPECT_EQ(orv::GetLanPassword(r), "7hX2q9Zk") << "memory keeps it for the run";
 
     SettingRecord again;
-    ASSERT_EQ(orv::LoadSettingFile(&again, m_store), 1);
+    ASSERT_EQ(orv::LoadSettingFile(&again, m_store).rc, 1);
     EXPECT_EQ(orv::GetLanPassword(again), "7hX2q9Zk");
 }
 
@@ -296,9 +325,9 @@ TEST_F(SettingsFileTest, OlderFileWithAPasswordKeepsItUntilTheNextSave) {
     orv::SetLanPassword(&r, "4321");
     TempFolder::Write(FilePath(), Image(r));
     SettingRecord loaded;
-    ASSERT_EQ(orv::LoadSettingFile(&loaded, m_store), 1);
+    ASSERT_EQ(orv::LoadSettingFile(&loaded, m_store).rc, 1);
     EXPECT_EQ(orv::GetLanPassword(loaded), "4321");
-    ASSERT_EQ(orv::SaveSettingFile(&loaded, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&loaded, 1033, m_store).rc, 1);
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     EXPECT_TRUE(std::all_of(b.begin() + 1566, b.begin() + 1574, [](uint8_t x) { return x == 0; }));
     EXPECT_EQ(m_store.Read().value_or(""), "4321");
@@ -316,7 +345,7 @@ TEST_F(SettingsFileTest, UnreachableStoreStillKeepsThePasswordOutOfTheFile) {
     TempFolder::Write(FilePath(), Image(r));
     orv::SetLanPassword(&r, "pw12");
     UnreachableStore store;
-    EXPECT_EQ(orv::SaveSettingFile(&r, 1033, store), 1);
+    EXPECT_EQ(orv::SaveSettingFile(&r, 1033, store).rc, 1);
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     EXPECT_TRUE(std::all_of(b.begin() + 1566, b.begin() + 1574, [](uint8_t x) { return x == 0; }));
     EXPECT_EQ(orv::GetLanPassword(r), "pw12") << "kept for the run";
@@ -327,11 +356,11 @@ TEST_F(SettingsFileTest, ClearedPasswordStaysCleared) {
     SettingRecord r = orv::DefaultSetting();
     TempFolder::Write(FilePath(), Image(r));
     orv::SetLanPassword(&r, "old1");
-    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store).rc, 1);
     orv::SetLanPassword(&r, "");
-    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 1);
+    ASSERT_EQ(orv::SaveSettingFile(&r, 1033, m_store).rc, 1);
     SettingRecord again;
-    ASSERT_EQ(orv::LoadSettingFile(&again, m_store), 1);
+    ASSERT_EQ(orv::LoadSettingFile(&again, m_store).rc, 1);
     EXPECT_TRUE(orv::LanPasswordEmpty(again));
 }
 
@@ -362,25 +391,47 @@ TEST_F(SettingsFileTest, DefaultsTakeTheFactoryAccessCodeFromTheProfile) {
 
 TEST_F(SettingsFileTest, SaveNeverCreatesAMissingFile) {
     SettingRecord r = orv::DefaultSetting();
-    EXPECT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 0);
+    const orv::FileOutcome outcome = orv::SaveSettingFile(&r, 1033, m_store);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(m_prompts.Count(), 0u) << "the caller shows the box";
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
+                                                 FilePath() +
+                                                 "\r\nReason: No such file or directory.\r\n"
+                                                 "The changes were not saved.");
+    EXPECT_EQ(outcome.icon, orv::MsgIcon::Stop);
+    orv::ShowFileOutcome(outcome);
     ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + FilePath() +
-                                         "\r\nReason: No such file or directory.\r\n"
-                                         "The changes were not saved.");
-    EXPECT_EQ(m_prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(m_prompts.Last().text, orv::FileOutcomeText(outcome));
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
 
-TEST_F(SettingsFileTest, UncreatableFileIsReportedAndDefaultsStayInMemory) {
-    // A folder in the file's place cannot be opened or created as a file.
+TEST_F(SettingsFileTest, AFirstStartThatCannotMakeTheFileIsReportedAndDefaultsStayInMemory) {
+    // The folder refuses new files.
+    orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
+        return stage == orv::WriteStage::Create ? EACCES : 0;
+    });
+    SettingRecord r;
+    r.ComPort = 99;
+    const orv::FileOutcome outcome = orv::LoadSettingFile(&r, m_store);
+    orv::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(outcome.table, orv::g_GeneralErr);
+    EXPECT_EQ(outcome.row, 1);
+    EXPECT_EQ(outcome.error, EACCES);
+    EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
+    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+}
+
+TEST_F(SettingsFileTest, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
     std::filesystem::create_directory(FilePath());
     SettingRecord r;
     r.ComPort = 99;
-    EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 0);
-    ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text,
-              "Error !\r\nFailed to open file " + FilePath() + "\r\nReason: Is a directory.");
+    const orv::FileOutcome outcome = orv::LoadSettingFile(&r, m_store);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
+                                                 FilePath() + "\r\nReason: Is a directory.");
     EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndNotOverwritten) {
@@ -390,10 +441,11 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndNotOverwritten) {
     orv::g_szCurrentDirectory = notAFolder;
     SettingRecord r;
     r.ComPort = 99;
-    EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 0);
-    ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, "Error !\r\nFailed to open Configuration file " + notAFolder +
-                                         "/ZRconfig.bx2\r\nReason: Not a directory.");
+    const orv::FileOutcome outcome = orv::LoadSettingFile(&r, m_store);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
+                                                 notAFolder +
+                                                 "/ZRconfig.bx2\r\nReason: Not a directory.");
     EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
     EXPECT_EQ(TempFolder::Read(notAFolder), (std::vector<uint8_t>{7, 7}));
 }
@@ -404,11 +456,12 @@ TEST_F(SettingsFileTest, ReadOnlyValidFileIsUsedAndItsSaveReported) {
     TempFolder::Write(FilePath(), Image(Custom()));
     ::chmod(FilePath().c_str(), 0444);
     SettingRecord r;
-    EXPECT_EQ(orv::LoadSettingFile(&r, m_store), 1);
+    EXPECT_EQ(orv::LoadSettingFile(&r, m_store).rc, 1);
     EXPECT_EQ(r.ComPort, 7);
-    EXPECT_EQ(m_prompts.Count(), 0u);
-    EXPECT_EQ(orv::SaveSettingFile(&r, 1033, m_store), 0);
-    EXPECT_EQ(m_prompts.Count(), 1u);
+    const orv::FileOutcome outcome = orv::SaveSettingFile(&r, 1033, m_store);
+    EXPECT_EQ(outcome.rc, 0);
+    EXPECT_TRUE(outcome.Tells());
+    EXPECT_EQ(TempFolder::Read(FilePath()), Image(Custom()));
 }
 
 TEST_F(SettingsFileTest, TooLongFolderGivesNoPath) {

@@ -31,7 +31,9 @@ void Usage() {
                  "  --port-file FILE   write the TCP port chosen into FILE\n"
                  "  --baud N           pace the bytes at N baud (default: no pacing)\n"
                  "  --drop-after N     drop each TCP connection after N frames\n"
-                 "  --no-reconnect     after such a drop, refuse every further connection\n");
+                 "  --no-reconnect     after such a drop, refuse every further connection\n"
+                 "  --silent-after N   fall silent after N descriptor replies (a device that\n"
+                 "                     stops answering in the middle of a detection)\n");
 }
 
 bool ParseInt(const char* text, long low, long high, long* value) {
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     std::string chainFile, ptyLink, portFile;
     bool withPty = true, withTcp = false;
     orvsim::SimTcpOptions tcp;
+    int silentAfter = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* {
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
             tcp.dropAfter = static_cast<int>(n);
         } else if (arg == "--no-reconnect") {
             tcp.noReconnect = true;
+        } else if (arg == "--silent-after") {
+            if (!ParseInt(next(), 1, 1000000, &n))
+                return Usage(), 2;
+            silentAfter = static_cast<int>(n);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -103,6 +110,12 @@ int main(int argc, char** argv) {
     // One engine per transport: each is its own device on the link, as two cables would be.
     orvsim::SimEngine ptyEngine(chain);
     orvsim::SimEngine tcpEngine(chain);
+    if (silentAfter > 0) {
+        orvsim::SimFaults faults;
+        faults.silentAfterDescriptors = silentAfter;
+        ptyEngine.SetFaults(faults);
+        tcpEngine.SetFaults(faults);
+    }
     // Both consoles answer the text commands of a hand-built broadcast chain.
     orvsim::SimTextProtocol ptyText(ptyEngine);
     orvsim::SimTextProtocol tcpText(tcpEngine);

@@ -314,6 +314,9 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
         reply = it != m_handlers.end() ? it->second(*this, *device, f) : SimReply::MakeStatus(0x87);
     }
     EmitReply(reply, SimCommandExpectsData(f.command), out);
+    if (f.command == 0x03 && reply.kind == SimReply::Data && m_faults.silentAfterDescriptors > 0 &&
+        --m_faults.silentAfterDescriptors == 0)
+        m_faults.silent = true;
 }
 
 void SimEngine::EmitReply(const SimReply& reply, bool dataExpected, std::vector<SimChunk>& out) {

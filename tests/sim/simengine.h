@@ -52,6 +52,9 @@ struct SimFaults {
     size_t stallAfter = 0;      // a reply stops after this many bytes ...
     uint32_t stallMs = 0;       // ... for this long, then the rest follows
     int dropAfterFrames = -1;   // after this many more frames the device goes silent
+    // After this many more descriptor replies the device goes silent (one that stops answering
+    // in the middle of a detection).
+    int silentAfterDescriptors = -1;
 };
 
 class SimEngine {

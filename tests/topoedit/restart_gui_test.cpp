@@ -1,6 +1,6 @@
 // The whole program in a fresh working folder: a first start tells that there is no topology
 // file; a chain built by hand is offered for saving when the window closes, and the next start
-// reopens it. A save that fails at the close keeps the window open.
+// reopens it. A save that fails at the close, or Cancel at its question, keeps the window open.
 #include "platform/profile.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/passwordstore.h"
@@ -94,12 +94,13 @@ TEST_F(Restart, AChainBuiltByHandIsSavedAtTheCloseAndReopenedAtTheNextStart) {
     ASSERT_EQ(built, "Tx  4-Port\n  <1> \n  <2> Repeater\n    <1> 100M Rx\n      Display\n"
                      "    <L> \n  <3> \n  <4> \n<L> \nGroup \n  GP-02 \n    Repeater\n");
     prompts.Clear();
-    // The close asks; OK saves: the default file does not exist yet, so Save As follows.
-    prompts.QueueAnswer(orv::MsgResult::Ok);
+    // The close asks; Save saves: a chain made here is saved as Save As does, with a name.
+    prompts.QueueAnswer(orv::MsgResult::Save);
     prompts.QueueFile(m_folder.File("MyDevice.tpg"));
     EXPECT_TRUE(app->MainWnd()->close());
-    ASSERT_GE(prompts.Count(), 2u);
+    ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
+    EXPECT_EQ(prompts.All()[0].buttons, orv::MsgButtons::SaveDontSaveCancel);
     EXPECT_TRUE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));
 
     prompts.Clear();
@@ -117,12 +118,20 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
     Start();
     BuildChain();
     prompts.Clear();
-    prompts.QueueAnswer(orv::MsgResult::Ok); // save, then cancel the Save As dialog
+    prompts.QueueAnswer(orv::MsgResult::Save); // save, then cancel the Save As dialog
     EXPECT_FALSE(app->MainWnd()->close());
     EXPECT_TRUE(app->MainWnd()->isVisible());
     EXPECT_NE(Root(), nullptr);
-    // Cancel at the question throws the chain away.
+    // Cancel at the question keeps the window and the chain, and writes nothing.
     prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Cancel);
+    EXPECT_FALSE(app->MainWnd()->close());
+    EXPECT_TRUE(app->MainWnd()->isVisible());
+    EXPECT_NE(Root(), nullptr);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    // Don't Save throws the chain away.
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));

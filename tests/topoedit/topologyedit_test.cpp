@@ -36,11 +36,7 @@ int Add(CTuningNode* node, int kind) {
 
 // Paste without the tree: every rule, then the copy. 0 or the refusal.
 int Paste(const CTuningNode* copied, CTuningNode* target) {
-    int r = CheckAddRule(target, copied->m_bKXRDeviceType);
-    if (r >= 0)
-        r = CheckSubBranchRule(copied, target);
-    if (r >= 0)
-        r = CheckPasteLimit(copied, target);
+    const int r = CheckPasteRule(copied, target);
     if (r < 0)
         return r;
     CopyNode(copied, target, {});
@@ -247,6 +243,39 @@ TEST_F(Chain, RemoveLeavesAnEmptyPortOfItsSlot) {
     MakeEmptyPort(t2);
     EXPECT_EQ(t2->m_NodeDescX.Prod_Type, 16);
     EXPECT_EQ(PacketOf(t2), (Packet{2, 0, 0x00, 0x20}));
+}
+
+// What is not an empty port takes no paste, and the refusal says why: a device or the root is
+// not empty, a receiver's display is a receiver's port.
+TEST_F(Chain, PasteOntoWhatIsNotAnEmptyPortNamesWhy) {
+    ASSERT_GE(Add(r4->Child(0), 4), 0); // a receiver at layer 6, its display at layer 7
+    CTuningNode* deepDisplay = r4->Child(0)->Child(0);
+    CTuningNode* r2Expansion = r1->Child(0)->Child(16);
+    ASSERT_GE(Add(r2Expansion, kDisplay), 0); // a display on a repeater's expansion port
+    const CTuningNode* tx8 = root->Child(16);
+    struct Case {
+        const char* name;
+        const CTuningNode* copied;
+        CTuningNode* target;
+        int expected;
+    } cases[] = {
+        {"root", rx, root.get(), -11},
+        {"a device", rx, r1, -11},
+        {"a receiver's display", rx, rx->Child(0), -13},
+        {"a receiver's display where receivers may go", rx, deepDisplay, -13},
+        {"a display on an expansion port", tx8, r2Expansion, -11},
+        {"an empty port", rx, root->Child(2), 0},
+    };
+    for (const Case& c : cases) {
+        const uint8_t kind = c.target->m_bKXRDeviceType;
+        const uint8_t type = c.target->m_NodeDescX.Prod_Type;
+        EXPECT_EQ(Paste(c.copied, c.target), c.expected) << c.name;
+        if (c.expected < 0) {
+            EXPECT_EQ(c.target->m_bKXRDeviceType, kind) << c.name;
+            EXPECT_EQ(c.target->m_NodeDescX.Prod_Type, type) << c.name;
+        }
+    }
+    EXPECT_EQ(root->Child(2)->m_bKXRDeviceType, 4);
 }
 
 TEST_F(Chain, SubBranchRule) {

@@ -4,6 +4,7 @@
 // the settings cannot hold; the question before a modified topology is replaced; New reopening
 // the file of the settings.
 #include "platform/fileio.h"
+#include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
 #include "topoeditfixture.h"
 
@@ -32,6 +33,22 @@ std::string With(const char* format, const std::string& path) {
     return s;
 }
 
+// The fixture's prompts, also telling where each file dialog started.
+class DialogPrompts : public orvtest::FakePrompts {
+public:
+    bool ChooseOpenFile(const std::string& title, const std::string& filter,
+                        const std::string& initialPath, std::string* path) override {
+        starts.push_back("open " + initialPath);
+        return FakePrompts::ChooseOpenFile(title, filter, initialPath, path);
+    }
+    bool ChooseSaveFile(const std::string& title, const std::string& filter,
+                        const std::string& initialPath, std::string* path) override {
+        starts.push_back("save " + initialPath);
+        return FakePrompts::ChooseSaveFile(title, filter, initialPath, path);
+    }
+    std::vector<std::string> starts;
+};
+
 class TpgFile : public orvtest::TopoEditFixture {
 protected:
     // Tx 8-Port root named "Main" with icon 5, a repeater with a receiver "Lobby" (icon 21) on
@@ -52,6 +69,19 @@ protected:
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     }
     std::string TpgPath() { return orv::GetSettingPath(orv::g_Setting.TpgFileName); }
+    // The fixture's answers, with the dialogs' starts recorded, for the rest of the test.
+    DialogPrompts& Dialogs() {
+        orv::SetPrompts(&dialogs);
+        return dialogs;
+    }
+    DialogPrompts dialogs;
+    // The temporary files of writes of name left in the folder.
+    size_t Temporaries(const std::string& name) {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+            n += orv::IsTemporaryFileOf(e.path().filename().string(), folder.File(name)) ? 1 : 0;
+        return n;
+    }
     void SetTpgPath(const std::string& path) {
         ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, path));
     }
@@ -190,6 +220,7 @@ TEST_F(TpgFile, OpenReadsTheFileReadOnly) {
 
 TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     BuildChain();
+    SaveAs("chain.tpg");
     SetTpgPath(folder.File("missing.tpg"));
     prompts.QueueFile(folder.File("chosen.tpg"));
     frame->OnCommand(orv::ID_SAVE_DEVICE);
@@ -197,6 +228,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     EXPECT_EQ(prompts.Last().text, "Error! \r\nDevice file " + folder.File("missing.tpg") +
                                        " not found\r\nEnter a new Device file");
     EXPECT_TRUE(std::filesystem::exists(folder.File("chosen.tpg")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("missing.tpg")));
     EXPECT_EQ(TpgPath(), folder.File("chosen.tpg"));
     EXPECT_EQ(Left()->m_bTopologyModified, 0);
 
@@ -235,15 +267,24 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
               "Error! \r\nFailed to save device file " + folder.File("chain.tpg"));
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), small) << "the old file is whole";
     EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(Temporaries("chain.tpg"), 1u) << "what a crash at that point leaves";
+    // The next save of the file removes what the interrupted one left.
+    prompts.Clear();
+    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(Temporaries("chain.tpg"), 0u);
+    const Bytes bigger = TempFolder::Read(folder.File("chain.tpg"));
 
     // A file made read-only by the user is not overwritten (the superuser may write anything).
     if (geteuid() == 0)
         return;
     std::filesystem::permissions(folder.File("chain.tpg"), std::filesystem::perms::owner_read);
+    Add(Root()->Child(6), 7);
     prompts.Clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     EXPECT_EQ(prompts.Last().text, With(kRow1, folder.File("chain.tpg")));
-    EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), small);
+    EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), bigger);
 }
 
 TEST_F(TpgFile, PathsTheSettingsCannotHoldAreRefused) {
@@ -273,44 +314,176 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     SaveAs("chain.tpg");
     Add(Root()->Child(4), 5);
     const TopologySnapshot edited = AsSaved(Snapshot());
-    // New Device File: OK saves, then the new chain is made.
+    // New Device File: Save saves, then the new chain is made.
     prompts.Clear();
-    prompts.QueueAnswer(orv::MsgResult::Ok);
+    prompts.QueueAnswer(orv::MsgResult::Save);
     NewChain(2);
     ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
-    EXPECT_EQ(prompts.All()[0].buttons, orv::MsgButtons::OkCancel);
+    EXPECT_EQ(prompts.All()[0].buttons, orv::MsgButtons::SaveDontSaveCancel);
     EXPECT_EQ(prompts.All()[0].icon, orv::MsgIcon::None);
     EXPECT_EQ(Root()->m_bKXRDeviceType, 2);
+    // Open of the saved file, the new chain thrown away.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     Open("chain.tpg");
     ExpectSame(edited, Snapshot());
 
-    // Open while modified, answered Cancel: nothing saved, the file opens.
+    // Open while modified, answered Cancel: nothing saved, nothing opened, the edit stays.
     Add(Root()->Child(6), 5);
+    const TopologySnapshot kept = Snapshot();
+    const Bytes file = TempFolder::Read(folder.File("chain.tpg"));
     prompts.Clear();
-    Open("chain.tpg");
+    prompts.QueueAnswer(orv::MsgResult::Cancel);
+    frame->OnCommand(orv::ID_OPEN_DEVICE); // no dialog follows
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, kQuestion);
-    ExpectSame(edited, Snapshot());
-
-    // Detect while modified: asked too.
-    Add(Root()->Child(6), 5);
-    prompts.Clear();
-    Detect();
-    EXPECT_EQ(prompts.All()[0].text, kQuestion);
-    EXPECT_EQ(Left()->m_bManualTopology, 0);
-
-    // A wanted save that fails keeps the topology: nothing replaces it.
-    NewChain(1);
-    Add(Root()->Child(1), 4);
-    SetTpgPath(folder.File("gone/x.tpg"));
-    const TopologySnapshot kept = Snapshot();
-    prompts.Clear();
-    prompts.QueueAnswer(orv::MsgResult::Ok);
-    nextChoice = 6;
-    frame->OnCommand(orv::ID_NEW_DEVICE); // row 3, Save As cancelled: the new chain is not made
     ExpectSame(kept, Snapshot());
     EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file);
+    // Don't Save: nothing saved, the file opens.
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    Open("chain.tpg");
+    ExpectSame(edited, Snapshot());
+
+    // Detect while modified: asked too; Cancel keeps the chain, Don't Save detects.
+    Add(Root()->Child(6), 5);
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Cancel);
+    Detect();
+    EXPECT_EQ(prompts.All()[0].text, kQuestion);
+    EXPECT_EQ(Left()->m_bManualTopology, 1);
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    Detect();
+    EXPECT_EQ(Left()->m_bManualTopology, 0);
+
+    // A wanted save that does not happen keeps the topology: nothing replaces it. A new chain
+    // is saved with a name; the Save As dialog is cancelled here.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    NewChain(1);
+    Add(Root()->Child(1), 4);
+    const TopologySnapshot unsaved = Snapshot();
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Save);
+    nextChoice = 6;
+    frame->OnCommand(orv::ID_NEW_DEVICE);
+    ExpectSame(unsaved, Snapshot());
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file) << "the chain's file is untouched";
+}
+
+// Create New or Detect make a topology that is no file's: the first Save asks for a name like
+// Save As, offering the current one, so it never silently replaces the file that held another
+// topology; once saved, Save writes to the file it was saved as.
+TEST_F(TpgFile, TheFirstSaveOfANewOrDetectedTopologyAsksForAName) {
+    DialogPrompts& d = Dialogs();
+    BuildChain();
+    d.QueueFile(folder.File("a.tpg"));
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    const Bytes a = TempFolder::Read(folder.File("a.tpg"));
+    for (const bool detect : {false, true}) {
+        SCOPED_TRACE(detect ? "Detect" : "Create New");
+        d.starts.clear();
+        d.QueueAnswer(orv::MsgResult::DontSave);
+        if (detect)
+            Detect();
+        else
+            NewChain(2);
+        d.Clear();
+        frame->OnCommand(orv::ID_SAVE_DEVICE); // the dialog is cancelled
+        EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
+        EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
+        EXPECT_EQ(Left()->m_bTopologyModified, 1);
+        d.QueueFile(folder.File("b.tpg"));
+        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        EXPECT_EQ(TpgPath(), folder.File("b.tpg"));
+        EXPECT_EQ(Left()->m_bTopologyModified, 0);
+        EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
+        // From now on Save writes to b.tpg without a dialog.
+        Left()->m_bTopologyModified = 1;
+        d.starts.clear();
+        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        EXPECT_TRUE(d.starts.empty());
+        EXPECT_EQ(Left()->m_bTopologyModified, 0);
+        ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, folder.File("a.tpg")));
+        EXPECT_EQ(d.Count(), 0u) << d.Last().text;
+    }
+}
+
+// Save As adds ".tpg" to a name typed without it; the dialog asked only about the name it gave,
+// so a file the added extension names is asked about before it is replaced.
+TEST_F(TpgFile, SaveAsAsksBeforeReplacingAFileTheAddedExtensionNames) {
+    BuildChain();
+    SaveAs("chain.tpg");
+    const Bytes before = TempFolder::Read(folder.File("chain.tpg"));
+    Add(Root()->Child(3), 4);
+    prompts.Clear();
+    prompts.QueueFile(folder.File("chain"));
+    prompts.QueueAnswer(orv::MsgResult::No);
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text,
+              folder.File("chain.tpg") + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::YesNo);
+    EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), before);
+    EXPECT_EQ(Left()->m_bTopologyModified, 1);
+    prompts.QueueFile(folder.File("chain"));
+    prompts.QueueAnswer(orv::MsgResult::Yes);
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    EXPECT_NE(TempFolder::Read(folder.File("chain.tpg")), before);
+    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+}
+
+// A file Open refuses does not become the current file: Save writes where it wrote before, and
+// the next start would reopen that file. When the current file itself is refused, the next Save
+// asks before it writes there.
+TEST_F(TpgFile, AFileThatOpenRefusesNeverBecomesCurrent) {
+    DialogPrompts& d = Dialogs();
+    BuildChain();
+    d.QueueFile(folder.File("a.tpg"));
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    Bytes damaged = TempFolder::Read(folder.File("a.tpg"));
+    damaged[4 + 138 + 10] ^= 0x40;
+    TempFolder::Write(folder.File("b.tpg"), damaged);
+    TempFolder::Write(folder.File("c.tpg"), Bytes{0x00, 0x01, 0x02, 0x03, 0x04});
+    for (const char* name : {"b.tpg", "c.tpg", "d.tpg"}) {
+        d.QueueFile(folder.File(name));
+        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        EXPECT_EQ(TpgPath(), folder.File("a.tpg")) << name;
+    }
+    Add(Root()->Child(5), 4);
+    d.starts.clear();
+    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
+    EXPECT_EQ(Left()->m_bTopologyModified, 0);
+    EXPECT_EQ(TempFolder::Read(folder.File("b.tpg")), damaged) << "the refused file is whole";
+    const Bytes a = TempFolder::Read(folder.File("a.tpg"));
+
+    // The current file damaged on disk and refused: Save asks.
+    TempFolder::Write(folder.File("a.tpg"), damaged);
+    d.QueueFile(folder.File("a.tpg"));
+    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    Add(Root()->Child(6), 4);
+    d.starts.clear();
+    frame->OnCommand(orv::ID_SAVE_DEVICE); // cancelled
+    EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
+    EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), damaged);
+    EXPECT_NE(a, damaged);
+}
+
+// Open's dialog starts at the current file, in a form it can find: an absolute path with
+// slashes, the stored default's ".\" taken from the working folder.
+TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
+    DialogPrompts& d = Dialogs();
+    orv::g_szCurrentDirectory = folder.Path();
+    SetTpgPath(".\\MyDevice.tpg");
+    TempFolder::Write(folder.File("MyDevice.tpg"), Bytes{1});
+    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    SetTpgPath(folder.File("gone.tpg"));
+    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::g_szCurrentDirectory.clear();
+    EXPECT_EQ(d.starts, (std::vector<std::string>{"open " + folder.File("MyDevice.tpg"),
+                                                  "open " + folder.Path() + "/"}));
 }
 
 TEST_F(TpgFile, NewReopensTheFileOfTheSettings) {
@@ -320,8 +493,9 @@ TEST_F(TpgFile, NewReopensTheFileOfTheSettings) {
     const std::string dump = TreeDump();
     Remove(Root()->Child(0));
     prompts.Clear();
-    // The platform's New (Ctrl+N): asked (Cancel), then both views start over.
+    // The platform's New (Ctrl+N): asked (Don't Save), then both views start over.
     EXPECT_EQ(frame->Action(orv::ID_FILE_NEW)->shortcut(), QKeySequence(QKeySequence::New));
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     frame->OnCommand(orv::ID_FILE_NEW);
     ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.All()[0].text, kQuestion);

@@ -1,8 +1,9 @@
 // The editing commands in the main window: the context menu on the current selection, Add with
-// its refusals, Remove of a display, a receiver and the root, Copy and Paste with their rules and
-// the cut look, the hop limit below the root layer (a named case), and the alias dialog with its
-// exchange record, icons and user icons.
+// its refusals, Remove of a display, a receiver and the root, the sheet that goes with what an
+// edit takes away, Copy and Paste with their rules and the cut look, the hop limit below the root
+// layer (a named case), and the alias dialog with its exchange record, icons and user icons.
 #include "link/common.h"
+#include "shell/propsht.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/topologyedit.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -151,6 +153,62 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     EXPECT_EQ(orv::TNodeCount(), 0u);
 }
 
+// The sheet belongs to a node that exists: Remove and Paste close the pages of what they take
+// away, a group shows no pages of the device selected before it, and Create New and a detection
+// that fails at its first read take the sheet with the topology.
+TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
+    frame->show();
+    NewChain(0);
+    Add(Root()->Child(1), 4);
+    orv::CTuningNode* rx = Root()->Child(1);
+    Click(ItemOf(rx));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    QPointer<QWidget> video = View()->m_pSheet->m_pBroadNodeVidPage;
+    ASSERT_FALSE(video.isNull());
+    Remove(rx);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(video.isNull()) << "no page of the removed receiver stays live";
+    EXPECT_EQ(Left()->m_pThisPictureNode, rx) << "the port it left stays selected";
+
+    // A port selected after a device keeps that device's sheet; a paste onto it closes it.
+    Add(Root()->Child(2), 4);
+    Click(ItemOf(Root()->Child(2)));
+    Copy(Root()->Child(2));
+    Click(ItemOf(Root()->Child(3)));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    Paste(Root()->Child(3));
+    ASSERT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+
+    // A group head or the group root: no sheet of the device selected before.
+    Join(Root()->Child(2), 3);
+    for (orv::CGroupNode* group : {tree->m_pGroupHead[3], tree->m_pGroupRoot}) {
+        Click(ItemOf(Root()->Child(2)));
+        ASSERT_NE(View()->m_pSheet, nullptr);
+        Click(orv::CMyTreeCtrl::ItemOf(group));
+        EXPECT_EQ(View()->m_pSheet, nullptr);
+    }
+
+    // Create New: the sheet goes with the topology.
+    Click(ItemOf(Root()->Child(2)));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    NewChain(1);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+
+    // A detection whose first read fails has already cleared the tree: the sheet is gone too.
+    Click(ItemOf(Root()));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
+                      [](orvsim::SimEngine&, orvsim::SimDevice&, const orvsim::SimFrame&) {
+                          return orvsim::SimReply::Silent();
+                      });
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    Detect();
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+}
+
 TEST_F(TreeEdit, PasteRules) {
     NewChain(0);
     Add(Root()->Child(0), 3); // R1, then R2..R4 and a receiver at layer 6 below it
@@ -163,14 +221,20 @@ TEST_F(TreeEdit, PasteRules) {
     Add(Root()->Child(1), 4);
     prompts.Clear();
 
-    // Onto the receiver's display, onto the root: not an empty port.
+    // Onto the receiver's display: a receiver's port takes no device; onto the root or a device:
+    // not empty.
+    const char* code = reinterpret_cast<const char*>(Root()->Child(1)->m_NodeDescX.Product_Code);
+    const std::string rxCode(code, strnlen(code, 8));
     Copy(Root()->Child(1));
     Paste(Root()->Child(1)->Child(0));
-    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    EXPECT_EQ(LastText(), "Error !\r\nCan't add device 300M Rx to " + rxCode + "'s Tx port.");
     EXPECT_EQ(tree->m_pCopiedNode, nullptr) << "gone after any paste";
     Copy(Root()->Child(1));
     Paste(Root());
-    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    EXPECT_EQ(LastText(), "Error !\r\nThe destination Node is not empty.");
+    Copy(Root()->Child(1));
+    Paste(Root()->Child(0));
+    EXPECT_EQ(LastText(), "Error !\r\nThe destination Node is not empty.");
     // Into its own branch: row 17 (a Tx port of the transmitter on R1's expansion port).
     Add(Root()->Child(0)->Child(16), 0);
     Copy(Root()->Child(0));
@@ -222,6 +286,7 @@ TEST_F(TreeEdit, TheCopyIsForgottenWithItsBranchOrTheTopology) {
     EXPECT_EQ(tree->m_pCopiedNode, nullptr);
     EXPECT_EQ(Left()->m_pAliasNode, nullptr);
     // Paste with nothing copied does nothing, and leaves Parse greyed.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(1);
     Paste(Root()->Child(0));
     EXPECT_EQ(Root()->Child(0)->m_bKXRDeviceType, orv::kKindNone);

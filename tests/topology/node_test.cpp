@@ -226,6 +226,27 @@ TEST(NodeNames, KindAndProductTypeTablesAreBounded) {
     EXPECT_STREQ(ProdTypeName(255), "");
 }
 
+// The tree's image of a type: an empty node on an expansion port shows as an empty expansion
+// port, and a type beyond the known ones as the unknown device, never as a group or a user icon
+// (images 38 and up).
+TEST(NodeNames, TypeImageOfEveryType) {
+    struct Case {
+        int type;
+        bool onExpansionPort;
+        int image;
+    };
+    const Case cases[] = {{0, false, 0},
+                          {0, true, 32},
+                          {16, false, 32},
+                          {8, true, 16},
+                          {18, false, 36},
+                          {19, false, kUnknownTypeImage},
+                          {255, true, kUnknownTypeImage}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TypeImage(static_cast<uint8_t>(c.type), c.onExpansionPort), c.image)
+            << c.type << " " << c.onExpansionPort;
+}
+
 TEST(NodeNames, KindFromTheFirstFiveCodeCharacters) {
     const uint8_t tx8[8] = {'K', 'X', 'R', '4', '8', '-', 'B', ' '};
     EXPECT_EQ(KindFromProductCode(tx8), 1);

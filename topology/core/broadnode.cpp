@@ -5,12 +5,11 @@
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 
 namespace orv {
 
 namespace {
-
-constexpr uint8_t kReceiverType = 8;
 
 bool ValidFunction(int f) {
     return f >= 0 && f < kChainFunctions;
@@ -157,7 +156,7 @@ void PropagatePortState(CTuningNode* N, int f, int mode, int value) {
             s.SetTempMode(f, static_cast<uint8_t>(value));
         } else if (link == kExpansionSlot) {
             s.SetLocalBit(0, f, value != 0);
-        } else if (N->m_NodeDescX.Prod_Type == kReceiverType) {
+        } else if (IsReceiverType(N->m_NodeDescX.Prod_Type)) {
             // A receiver keeps its outputs in the four local bytes; SetLocalBit bounds them.
             s.SetLocalBit(link, f, value != 0);
         } else {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace orv {
 
@@ -25,18 +26,29 @@ struct WorkerParam {
     int iCount = 0;
     // Set by the walk when it ended early: the link was lost (the failed read's code) ...
     int iLinkError = 0;
+    // ... or a device stopped answering (its name and place, "Receiver (00.03)") ...
+    std::string sSilentDevice;
     // ... or a stop was asked for.
     bool bStopped = false;
 };
 
-// Texts the walk shows in the status bar (row 1: "%d device(s) found").
+// Texts of the walk: row 1 the status bar's "%d device(s) found", row 2 the closing box when a
+// device stopped answering (its name and place, then the devices found).
 extern const KeyedText g_DetectStatusText[];
 
-// The worker's body: walks the tree from the root (or the start node). It stops at the next
+// The worker's body: walks the tree from the root (or the start node). A port whose read gets no
+// reply counts as empty only while its device still answers: after such a port the device's
+// descriptor is read once more, and when that read gets no reply either, the walk ends with
+// sSilentDevice (as it does when the start node itself is silent). It also stops at the next
 // read when control asks (bStopped), and when the link is lost (a write fails, the port hangs
 // up, the connection drops: iLinkError), instead of reading every remaining port into a
-// time-out. Returns 1 for a null parameter, else 0. Touches no widget and no view.
+// time-out. The tree keeps what was read. Returns 1 for a null parameter, else 0. Touches no
+// widget and no view.
 int DetectTopologyThreadProc(WorkerParam* param, JobControl* control = nullptr);
+
+// The device as a detected tree names it, and its place: "Receiver (00.03)".
+std::string DetectedDeviceText(const NodeDescriptor& desc,
+                               const uint8_t packet[kAddressPacketSize]);
 
 // Reads node's descriptor and, recursively, the devices on its Tx ports. Returns 128 when the
 // node's descriptor was read, else the failed read's code; *count counts the nodes read.

@@ -3,16 +3,13 @@
 #include "link/common.h"
 #include "link/utf16text.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 
 #include <vector>
 
 namespace orv {
 
 namespace {
-
-bool IsPassiveType(uint8_t prodType) {
-    return prodType == 17 || prodType == 16 || prodType == 0;
-}
 
 size_t AliasLength(const char16_t* alias) {
     size_t n = 0;
@@ -96,7 +93,7 @@ int CGroupChains::TNodeJoinGroup(CTuningNode* device, CGroupNode** member) {
     *member = nullptr;
     if (!GroupsActive() || !device)
         return kJoinRefused;
-    if (IsPassiveType(device->m_NodeDescX.Prod_Type)) {
+    if (IsNoDeviceType(device->m_NodeDescX.Prod_Type)) {
         device->m_bGroupNo = kGroupNone;
         return kJoinRefused;
     }
@@ -267,8 +264,7 @@ int GNodeImage(const CGroupNode& g, int groupImage, int userIconBase) {
     const uint8_t icon = d->m_pService ? d->m_pService->bIcon : 0;
     if (icon > 0 && icon < 32)
         return userIconBase + 2 * icon;
-    const uint8_t type = d->m_NodeDescX.Prod_Type <= 18 ? d->m_NodeDescX.Prod_Type : 0;
-    return 2 * type;
+    return TypeImage(d->m_NodeDescX.Prod_Type, d->m_bParentPort == kExpansionSlot && d->m_pParent);
 }
 
 } // namespace orv

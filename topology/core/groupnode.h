@@ -108,7 +108,8 @@ private:
 // or the member's device has an icon. UTF-8.
 std::string GNodeText(const CGroupNode& g, bool showAddress);
 // Item image: the group icon for the root and a head without icon, a head's or device's user
-// icon at userIconBase + 2 x icon, else the device's product-type image 2 x Prod_Type.
+// icon at userIconBase + 2 x icon, else the image of the device's type as the tree shows it
+// (TypeImage).
 int GNodeImage(const CGroupNode& g, int groupImage, int userIconBase);
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "topology/core/node.h"
 
 #include "platform/trace.h"
+#include "session/productkind.h"
 
 #include <atomic>
 #include <cstdio>
@@ -179,6 +180,11 @@ const char* KindName(int kind) {
 
 const char* ProdTypeName(int prodType) {
     return prodType >= 0 && prodType < kProdTypeNameCount ? g_ProdTypeName[prodType] : "";
+}
+
+int TypeImage(uint8_t prodType, bool onExpansionPort) {
+    const int t = PicturedType(prodType, onExpansionPort);
+    return t <= kLastPicturedType ? 2 * t : kUnknownTypeImage;
 }
 
 uint8_t KindFromProductCode(const uint8_t code[8]) {

@@ -93,6 +93,14 @@ extern const char* const g_ProdTypeName[kProdTypeNameCount];
 // Bounded lookups: a value beyond the table gives "".
 const char* KindName(int kind);
 const char* ProdTypeName(int prodType);
+
+// The tree's images of product types: image 2t shows type t (0..kLastPicturedType),
+// kUnknownTypeImage a type beyond them.
+inline constexpr int kLastPicturedType = 18;
+inline constexpr int kUnknownTypeImage = 106;
+// The tree image of a node of product type t, pictured as PicturedType says.
+int TypeImage(uint8_t prodType, bool onExpansionPort);
+
 // The kind whose product code matches the first five characters of code, else 15.
 uint8_t KindFromProductCode(const uint8_t code[8]);
 

@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/nodetable.h"
 #include "topology/core/topologyfile.h"
@@ -183,6 +184,23 @@ int CheckPasteLimit(const CTuningNode* copied, const CTuningNode* target) {
     return BranchFits(copied, target->m_bAddressPacket) ? 0 : -kRowOverSplitters;
 }
 
+int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target) {
+    if (!copied || !target)
+        return -kRowNodeNotEmpty;
+    const CTuningNode* parent = target->m_pParent;
+    if (parent && target->m_bKXRDeviceType == kKindNone &&
+        IsReceiverType(parent->m_NodeDescX.Prod_Type))
+        return -kRowNoTxPortDevice;
+    int r = CheckAddRule(target, copied->m_bKXRDeviceType);
+    if (r >= 0 && !IsEmptyPortNode(*target))
+        r = -kRowNodeNotEmpty;
+    if (r >= 0)
+        r = CheckSubBranchRule(copied, target);
+    if (r >= 0)
+        r = CheckPasteLimit(copied, target);
+    return r < 0 ? r : 0;
+}
+
 bool ExpansionChildStorable(const CTuningNode* node) {
     return node && ExpansionAllowedAt(node->m_bAddressPacket);
 }
@@ -213,7 +231,7 @@ void FillAddedDevice(CTuningNode* node, int /*kind*/, int code, const EditHooks&
     node->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
     if (hooks.changed)
         hooks.changed(node);
-    const bool receiver = !expansion && node->m_NodeDescX.Prod_Type == 8;
+    const bool receiver = !expansion && IsReceiverType(node->m_NodeDescX.Prod_Type);
     const uint16_t portCode = receiver ? kPassiveDisplayOnTxPort : kPassiveEmptyPort;
     LinkPassiveChildren(node, portCode, ExpansionChildStorable(node), hooks);
 }

@@ -44,6 +44,10 @@ int CheckSubBranchRule(const CTuningNode* copied, const CTuningNode* target);
 // 0, or -15 when pasting copied onto target would have to drop a device of the branch because
 // its place there is beyond what the file holds: a paste is refused whole, not half-made.
 int CheckPasteLimit(const CTuningNode* copied, const CTuningNode* target);
+// The whole rule of Paste: 0, or minus the g_GeneralErr row that says why not. A device or the
+// root is not empty (-11); a receiver's display takes nothing (-13); anything else that is not an
+// empty port is not empty either (-11); then the add, sub-branch and limit rules.
+int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target);
 // Whether the node may get an empty expansion port: one the file can hold.
 bool ExpansionChildStorable(const CTuningNode* node);
 

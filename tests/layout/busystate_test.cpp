@@ -1,0 +1,135 @@
+// While a job runs the status bar names it and says where it is, and every command and page
+// control that the busy rule refuses is shown disabled; when it ends each comes back as its page
+// wants it, also when the page changed it meanwhile.
+#include "link/common.h"
+#include "maintenance/upgradepage.h"
+#include "mainwinfixture.h"
+#include "session/commands.h"
+#include "shell/jobstatus.h"
+#include "shell/propsht.h"
+#include "shell/statusprogress.h"
+#include "widgets/busygate.h"
+#include "widgets/controlid.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+#include <atomic>
+#include <memory>
+
+namespace orvtest {
+namespace {
+
+class BusyState : public MainWinFixture {
+protected:
+    // Starts a programming job that reports 43 % and runs until released.
+    void StartHeldJob() {
+        ASSERT_TRUE(View()->StartJob(
+            orv::kProgramJobName, &orv::g_bUpgradeBusy,
+            [release = m_release](orv::JobControl&, orv::IJobReport& report) {
+                report.Progress(43);
+                while (!release->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return orv::JobEnd{};
+            },
+            nullptr));
+    }
+    QString Status() { return frame->statusBar()->currentMessage(); }
+    bool Enabled(QWidget* page, int id) { return orv::FindControl(page, id)->isEnabled(); }
+
+    std::shared_ptr<std::atomic<bool>> m_release = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(BusyState, AJobDisablesWhatItsRuleRefusesAndNamesItselfUntilItEnds) {
+    frame->show();
+    Detect();
+    Left()->m_pThisPictureNode = Root();
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    auto* page = static_cast<orv::CUpgradePage*>(View()->m_pSheet->m_pUpgradePage);
+    View()->m_pSheet->setCurrentWidget(page);
+    QApplication::processEvents();
+    ASSERT_TRUE(Enabled(page, orv::IDC_UPG_PROGRAM));
+    ASSERT_FALSE(Enabled(page, orv::IDC_UPG_BACKUP)); // the firmware has no backup
+    ASSERT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
+
+    StartHeldJob();
+    ASSERT_TRUE(SpinUntil([&] { return Status() == "Programming: 43 %"; }))
+        << Status().toStdString();
+    for (int id : {orv::ID_DETECT_DEVICE, orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE,
+                   orv::ID_REBOOT_DEVICE, orv::ID_COMMUNICATION_PORT})
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(orv::Commands().Run(orv::ID_DETECT_DEVICE));
+    for (int id :
+         {orv::IDC_UPG_PROGRAM, orv::IDC_UPG_VERIFY, orv::IDC_UPG_REBOOT, orv::IDC_LAN_PROGRAM})
+        EXPECT_FALSE(Enabled(page, id)) << id;
+    EXPECT_TRUE(Enabled(page, orv::IDC_UPG_FIRMWARE)); // choosing the target is no device call
+
+    // A command's prompt comes and goes: the job's text comes back, not "Ready".
+    frame->statusBar()->showMessage("Detect device");
+    frame->statusBar()->clearMessage();
+    EXPECT_EQ(Status(), "Programming: 43 %");
+    // The page refreshes meanwhile and enables its buttons: they wait for the job's end.
+    page->RefreshUI(Root());
+    EXPECT_FALSE(Enabled(page, orv::IDC_UPG_PROGRAM));
+
+    m_release->store(true);
+    ASSERT_TRUE(SpinUntil([] { return orv::g_bUpgradeBusy.load() == 0; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(Enabled(page, orv::IDC_UPG_PROGRAM));
+    EXPECT_TRUE(Enabled(page, orv::IDC_UPG_VERIFY));
+    EXPECT_TRUE(Enabled(page, orv::IDC_UPG_REBOOT));
+    EXPECT_FALSE(Enabled(page, orv::IDC_UPG_BACKUP));
+    EXPECT_TRUE(frame->Action(orv::ID_DETECT_DEVICE)->isEnabled());
+    EXPECT_TRUE(frame->Action(orv::ID_CONNECT_DEVICE)->isEnabled());
+    EXPECT_EQ(Status(), "Ready");
+    EXPECT_FALSE(orv::BusyStateShown());
+}
+
+struct StatusCase {
+    int language;
+    const char* job;
+    const char* started;
+    const char* at43;
+};
+
+class JobStatusText : public ::testing::TestWithParam<StatusCase> {
+protected:
+    void SetUp() override { m_saved = orv::g_bLanguage; }
+    void TearDown() override { orv::g_bLanguage = m_saved; }
+    uint8_t m_saved = 0;
+};
+
+TEST_P(JobStatusText, NamesTheJobThenWhereItIsThenWhatItSaysOfItself) {
+    const StatusCase& c = GetParam();
+    orv::g_bLanguage = static_cast<uint8_t>(c.language);
+    QStatusBar bar;
+    orv::CStatusProgress progress(&bar);
+    int busyChanges = 0;
+    orv::CJobStatus status(&bar, &progress, [&] { ++busyChanges; });
+    status.OnJobStarted(c.job);
+    EXPECT_EQ(bar.currentMessage(), QString::fromUtf8(c.started));
+    EXPECT_EQ(busyChanges, 1);
+    status.OnJobProgress(43);
+    EXPECT_EQ(bar.currentMessage(), QString::fromUtf8(c.at43));
+    EXPECT_EQ(progress.value(), 43);
+    status.OnJobStatus("Detecting devices: 3 found");
+    EXPECT_EQ(bar.currentMessage(), "Detecting devices: 3 found");
+    status.OnJobEnded(c.job);
+    EXPECT_TRUE(status.Text().isEmpty());
+    EXPECT_TRUE(bar.currentMessage().isEmpty());
+    EXPECT_EQ(busyChanges, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, JobStatusText,
+    ::testing::Values(
+        StatusCase{0, "program", "Programming", "Programming: 43 %"},
+        StatusCase{1, "program", "正在燒錄", "正在燒錄：43 %"},
+        StatusCase{2, "program", "正在烧录", "正在烧录：43 %"},
+        StatusCase{0, "backup", "Backing up", "Backing up: 43 %"},
+        StatusCase{0, "apply-to-all", "Applying to all devices", "Applying to all devices: 43 %"},
+        StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %"}));
+
+} // namespace
+} // namespace orvtest
