@@ -23,6 +23,8 @@ namespace {
 uint8_t g_bSuppressModeCheck = 0;
 uint8_t g_bCheckPending = 1;
 uint32_t g_dwLastCommandTick = 0;
+// A byte (not the sync byte) arrived while TcWaitSyncByte looked for the sync byte.
+bool g_bHeardBeforeSync = false;
 
 uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -31,11 +33,14 @@ uint16_t Le16(const uint8_t* p) {
 // A chattering line cannot hold the caller longer than this many read time-outs.
 constexpr int kMaxQuietRounds = 8;
 
-// Results after which the reply may still be on its way (none came, or a broken one): its late
-// bytes must not become the answer of the next command.
+// Results after which the reply may still be on its way (a broken one, or none while the line
+// carried other bytes): its late bytes must not become the answer of the next command. Five
+// whole reply waits without a single byte mean that no reply is coming: a device that is merely
+// slow answers within them.
 bool ReplyMayBeLate(int result) {
     switch (result) {
     case Err_No_Sync_Byte:
+        return g_bHeardBeforeSync;
     case Err_Failed:
     case Err_Incorrect_Checksum:
     case Err_Invalid_Response:
@@ -75,6 +80,7 @@ void TcResetState() {
     g_bSuppressModeCheck = 0;
     g_bCheckPending = 1;
     g_dwLastCommandTick = 0;
+    g_bHeardBeforeSync = false;
 }
 
 void TcSuppressModeCheck(uint8_t flag) {
@@ -128,6 +134,7 @@ int TcBuildFrame(uint8_t command, const uint8_t* packet, const uint8_t* params, 
 
 int TcWaitSyncByte() {
     uint8_t byte = 0;
+    g_bHeardBeforeSync = false;
     for (int round = 0; round < 5; ++round) {
         int received = 0;
         if (!ConReceiveData(&byte, 1, &received)) {
@@ -135,6 +142,8 @@ int TcWaitSyncByte() {
         } else if (byte == SYNC_BYTE) {
             ORV_TRACE("(SYNC_BYTE)\r\n");
             return 1;
+        } else {
+            g_bHeardBeforeSync = true;
         }
         LinkSleepMs(GetLinkTiming().syncRetrySleepMs);
     }
