@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using orvtest::Wire;
@@ -71,12 +73,18 @@ TEST_P(ScheduleOverWire, OpensSyncsAndReadsTheClockBack) {
     EXPECT_EQ(orv::Control<QLabel>(&page, 1123)->text(), "6:00 am");
     EXPECT_EQ(orv::Control<QDateEdit>(&page, 1185)->date(), QDate(2030, 1, 1));
 
+    // The device clock runs on from the sync in real time, as long as the machine makes the
+    // round trips take: the time read back lies between the synced time and that plus the
+    // measured time, a second either side for the clock's whole seconds.
+    const auto start = std::chrono::steady_clock::now();
     page.OnSync();
     page.OnGetTime();
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(orv::Control<QDateEdit>(&page, 1185)->date(), QDate(2024, 5, 17));
-    const QTime shown = orv::Control<QTimeEdit>(&page, 1182)->time();
-    EXPECT_LE(std::abs(shown.secsTo(QTime(10, 0, 0))), 2);
+    const int ran = QTime(10, 0, 0).secsTo(orv::Control<QTimeEdit>(&page, 1182)->time());
+    EXPECT_GE(ran, -1);
+    EXPECT_LE(ran, std::chrono::duration_cast<std::chrono::seconds>(took).count() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, ScheduleOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),
