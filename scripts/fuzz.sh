@@ -103,9 +103,10 @@ for t in "${targets[@]}"; do
     lines="-"
     if [ -n "$file" ]; then
         # The file's row: regions, missed, cover, functions, missed, executed, lines, missed, cover.
+        # awk reads the whole report: leaving early would fail llvm-cov on a broken pipe.
         lines=$(llvm-cov report "$COV/tests/fuzz/$t" -instr-profile="$profile/merged.profdata" |
-            awk -v f="$file" 'substr($1, length($1) - length(f) + 1) == f {
-                print $8 - $9 " of " $8 " (" $10 ")"; exit }')
+            awk -v f="$file" '!done && substr($1, length($1) - length(f) + 1) == f {
+                print $8 - $9 " of " $8 " (" $10 ")"; done = 1 }')
     fi
     echo "| $t | ${runs:-?} | ${counters:-?} | ${reached:-?} | \`${file:--}\` | $lines |${crash:+ crash: $crash}" >>"$summary"
 done
