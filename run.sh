@@ -10,11 +10,12 @@ cd "$ROOT"
 ./scripts/deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Only what this script starts: the console, and for the demo the simulator and its sample
-# files (the tests are built by ./test.sh).
+# files (the tests are built by ./test.sh). CMAKE_BUILD_PARALLEL_LEVEL caps the compile jobs.
+JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 if [ "${1:-}" = "--demo" ]; then
-    cmake --build build-release --parallel --target orvanta orvanta-devsim orvanta-mkimages
+    cmake --build build-release --parallel "$JOBS" --target orvanta orvanta-devsim orvanta-mkimages
 else
-    cmake --build build-release --parallel --target orvanta
+    cmake --build build-release --parallel "$JOBS" --target orvanta
 fi
 
 if [ "${1:-}" = "--demo" ]; then

@@ -23,7 +23,7 @@
 namespace orv {
 
 std::atomic<int> g_hComPort{-1};
-uint16_t g_wComReadTimeOut = 50;
+uint16_t g_wComReadTimeOut = kComReadTimeOutAtStart;
 
 namespace {
 std::atomic<uint8_t> g_bComPortOpen{255}; // number of the open COMn, 255 when none
@@ -347,6 +347,13 @@ void ComClearRxBuff() {
 
 void ComSetReadTimeOut(uint16_t t) {
     g_wComReadTimeOut = t;
+}
+
+void ComResetState() {
+    ComClosePort();
+    g_wComReadTimeOut = kComReadTimeOutAtStart;
+    g_bComHungUp = false;
+    g_bComBusy = 0;
 }
 
 int ComIsOpen() {

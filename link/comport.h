@@ -10,8 +10,9 @@
 
 namespace orv {
 
-extern std::atomic<int> g_hComPort;      // the open port's descriptor, -1 when closed
-extern uint16_t g_wComReadTimeOut;       // read time-out in polls
+extern std::atomic<int> g_hComPort; // the open port's descriptor, -1 when closed
+extern uint16_t g_wComReadTimeOut;  // read time-out in polls
+inline constexpr uint16_t kComReadTimeOutAtStart = 50;
 inline constexpr int kMaxEnumPorts = 12; // the scan's list holds this many numbers
 
 // Opens COMn at speed (19200, 38400 or 57600); keeps the open port when n is the open number.
@@ -25,6 +26,8 @@ int ComReadCommBlock(uint8_t* buffer, int count);
 int ComPurgePort();
 void ComClearRxBuff();
 void ComSetReadTimeOut(uint16_t t);
+// Back to a fresh process: the port closed, the first read time-out, no hang-up noted.
+void ComResetState();
 int ComIsOpen();
 void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
 // Scans COM1 to COM80 through the port map; fills list (12 numbers at most), returns the count.

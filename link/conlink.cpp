@@ -40,6 +40,19 @@ void ConSetTransport(uint16_t linkType, Transport* transport) {
         g_transports[linkType] = transport;
 }
 
+void ConResetState() {
+    LinkGuard guard(LinkMutex());
+    // An installed transport is closed before it is let go, the active one or not.
+    for (Transport*& t : g_transports) {
+        if (t)
+            t->Close();
+        t = nullptr;
+    }
+    ComResetState();
+    SocResetState();
+    g_wLinkType = 0;
+}
+
 Transport* ConGetTransport(uint16_t linkType) {
     return Slot(linkType);
 }

@@ -16,6 +16,9 @@ extern uint16_t g_wLinkType;
 // nullptr restores the real one (the serial port or the TCP/IP connection), the default.
 void ConSetTransport(uint16_t linkType, Transport* transport);
 Transport* ConGetTransport(uint16_t linkType);
+// Back to a fresh process: every transport closed (the installed ones, then the real ones), the
+// real transports installed, serial active.
+void ConResetState();
 
 // Opens the link chosen by settings.linkType; on failure shows the link's message once.
 int ConOpen(const LinkSettings& settings);

@@ -23,7 +23,7 @@
 namespace orv {
 
 std::atomic<int> g_Socket{-1};
-std::atomic<uint16_t> g_wSocketReadTimeOut{500};
+std::atomic<uint16_t> g_wSocketReadTimeOut{kSocketReadTimeOutAtStart};
 SockRxRing g_SockRxRing;
 
 namespace {
@@ -278,6 +278,17 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::st
 void SocForgetClientAddresses() {
     std::lock_guard lock(g_addressMutex);
     g_agreed.clear();
+}
+
+void SocResetState() {
+    SocCloseConnection();
+    SocForgetClientAddresses();
+    g_wSocketReadTimeOut = kSocketReadTimeOutAtStart;
+    {
+        std::lock_guard lock(g_socketMutex);
+        g_deviceText.clear();
+    }
+    ResetRing();
 }
 
 void SocRemoveAddedAddress() {

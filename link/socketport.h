@@ -28,6 +28,7 @@ struct SockRxRing {
 
 extern std::atomic<int> g_Socket;                  // the connection, -1 when none
 extern std::atomic<uint16_t> g_wSocketReadTimeOut; // read time-out in polls
+inline constexpr uint16_t kSocketReadTimeOutAtStart = 500;
 extern SockRxRing g_SockRxRing;
 
 // On failure *hint may receive a line for the user saying why.
@@ -60,6 +61,9 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask,
 void SocRemoveAddedAddress();
 // Forgets the additions the user agreed to in this run (they are asked about again).
 void SocForgetClientAddresses();
+// Back to a fresh process: no connection, no address added or agreed to, the first read
+// time-out, an empty ring.
+void SocResetState();
 // The question before an address is added (row 1: address, prefix length, interface).
 extern const KeyedText g_ClientAddressText[];
 void SockThreadProc(SockRxRing* ring);

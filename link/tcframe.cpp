@@ -74,6 +74,15 @@ void TcInitState() {
     g_dwLastCommandTick = TickMs();
 }
 
+void TcResetState() {
+    LinkGuard guard(LinkMutex());
+    g_bModeCheckEnable = 1;
+    g_bSuppressModeCheck = 0;
+    g_bCheckPending = 1;
+    g_dwLastCommandTick = 0;
+    g_bHeardBeforeSync = false;
+}
+
 void TcSuppressModeCheck(uint8_t flag) {
     LinkGuard guard(LinkMutex());
     g_bSuppressModeCheck = flag;

@@ -28,6 +28,8 @@ extern const uint8_t bCommandTM[4];      // ">#TM"
 extern std::atomic<uint8_t> g_bModeCheckEnable;
 
 void TcInitState();
+// The mode-check state of a fresh process: enabled, not suppressed, due before the next command.
+void TcResetState();
 void TcSuppressModeCheck(uint8_t flag);
 
 // Builds a command frame into frame[0..N-1] (N <= 255): code byte, length, the address part of

@@ -375,4 +375,8 @@ int TcReadEeprom(const uint8_t* packet, uint8_t cpu, uint32_t address, uint8_t* 
     return TcReadPM(packet, static_cast<uint8_t>(cpu | kCpuEeprom), address, buffer, count);
 }
 
+void TcResetBlink() {
+    g_blinkBusy = 0;
+}
+
 } // namespace orv

@@ -112,4 +112,7 @@ int TcWriteEeprom(const uint8_t* packet, uint8_t cpu, uint32_t address, const ui
 int TcReadEeprom(const uint8_t* packet, uint8_t cpu, uint32_t address, uint8_t* buffer,
                  uint8_t count);
 
+// The blinking commands' icon state of a fresh process (idle).
+void TcResetBlink();
+
 } // namespace orv

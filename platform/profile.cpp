@@ -39,15 +39,26 @@ void MemoryProfile::SetString(const std::string& section, const std::string& nam
     m_values[Key(section, name)] = value;
 }
 
+void MemoryProfile::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_values.clear();
+}
+
 namespace {
 MemoryProfile g_memoryProfile;
 std::atomic<Profile*> g_profile{&g_memoryProfile};
 } // namespace
 
-Profile& GetProfile() { return *g_profile.load(std::memory_order_acquire); }
+Profile& GetProfile() {
+    return *g_profile.load(std::memory_order_acquire);
+}
 
 void SetProfile(Profile* profile) {
     g_profile.store(profile ? profile : &g_memoryProfile, std::memory_order_release);
+}
+
+void ClearMemoryProfile() {
+    g_memoryProfile.Clear();
 }
 
 } // namespace orv

@@ -29,6 +29,7 @@ public:
                           const std::string& defaultValue) override;
     void SetString(const std::string& section, const std::string& name,
                    const std::string& value) override;
+    void Clear();
 
 private:
     std::mutex m_mutex;
@@ -38,5 +39,7 @@ private:
 Profile& GetProfile();
 // Installs a profile; nullptr restores the in-memory one. The caller keeps ownership.
 void SetProfile(Profile* profile);
+// Forgets every value of the in-memory profile (a fresh process has none).
+void ClearMemoryProfile();
 
 } // namespace orv

@@ -17,7 +17,7 @@ for tool in Xvfb xdotool import convert; do
 done
 if [ ! -x "$BUILD/shell/orvanta" ] || [ ! -x "$BUILD/tests/orvanta-devsim" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD" --parallel --target orvanta orvanta-devsim
+    cmake --build "$BUILD" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orvanta orvanta-devsim
 fi
 BUILD="$(cd "$BUILD" && pwd)"
 

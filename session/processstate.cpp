@@ -5,14 +5,15 @@
 #include "link/linkhooks.h"
 #include "link/netaddr.h"
 #include "link/portholders.h"
-#include "link/socketport.h"
 #include "link/tcframe.h"
+#include "link/tuningcontrol.h"
 #include "platform/clock.h"
 #include "platform/fileio.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/systemtime.h"
+#include "platform/trace.h"
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
@@ -20,22 +21,22 @@
 namespace orv {
 
 void ResetProcessState() {
-    ConClose();
-    SocRemoveAddedAddress();
-    SocForgetClientAddresses();
+    // The link first: closing it may still use the hooks, the interfaces and the timing.
+    ConResetState();
+    TcResetState();
+    TcResetBlink();
     GetNetAddrOps() = NetAddrOps{};
     GetPortHolderRoots() = PortHolderRoots{};
-    ConSetTransport(0, nullptr);
-    ConSetTransport(1, nullptr);
     SetLinkHooks({});
     SetLinkWaitHook(nullptr);
     GetLinkTiming() = LinkTiming{};
-    g_bModeCheckEnable = 1;
     SetClock(nullptr);
     SetLocalTimeSource(nullptr);
     SetPrompts(nullptr);
     SetUiDispatcher(nullptr);
     SetProfile(nullptr);
+    ClearMemoryProfile();
+    SetTraceSink(nullptr);
     g_bLanguage = 0;
     g_bUpgradeBusy = 0;
     g_bWorkerBusy = 0;

@@ -2,6 +2,7 @@
 
 #include "session/processstate.h"
 #include "shell/core/aliasfile.h"
+#include "shell/core/configfolder.h"
 #include "shell/core/passwordstore.h"
 #include "shell/core/settingsrecord.h"
 
@@ -14,6 +15,7 @@ void ResetShellState() {
     g_PortAlias = {};
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
+    g_szCurrentDirectory.clear();
     SetPasswordStore(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The whole Qt-free process state back to a fresh process: the session's (link, clock, prompts,
-// flags, commands) and the shell's records (settings, aliases). Every test starts from it.
+// The process state of the layers up to the shell's core back to a fresh process: the session's
+// (ResetProcessState: link, clock, prompts, profile, flags, commands) and the shell's records
+// (settings, aliases, the folder of their files). Every test starts from it.
 namespace orv {
 
 void ResetShellState();

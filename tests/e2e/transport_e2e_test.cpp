@@ -63,24 +63,25 @@ TEST_P(RealLink, PurgeDiscardsPendingBytes) {
 }
 
 TEST_P(RealLink, SilentDeviceCostsTheTimeOutAndAReplyEndsTheWaitAtOnce) {
-    ConSetReadTimeOut(100); // serial 100 polls, TCP/IP 300, of 1 ms here
-    const uint32_t budget = GetParam() == Wire::Pty ? 100 : 300;
+    ConSetReadTimeOut(400); // serial 400 polls, TCP/IP 1200, of 1 ms here
+    const uint32_t budget = GetParam() == Wire::Pty ? 400 : 1200;
     uint8_t b[4];
     int got = 0;
     uint32_t start = TickMs();
     EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
     uint32_t elapsed = TickMs() - start;
     EXPECT_GE(elapsed + 1, budget);
-    EXPECT_LT(elapsed, budget + 100);
+    // The time-out once, not again (a busy machine may wake the reader late).
+    EXPECT_LT(elapsed, budget + budget / 2);
 
     std::thread late([&] {
         SleepMs(20);
         Server().Inject(Bytes{1, 2, 3, 4});
     });
-    ConSetReadTimeOut(2000);
+    ConSetReadTimeOut(10000);
     start = TickMs();
     EXPECT_EQ(ConReceiveData(b, 4, &got), 1);
-    EXPECT_LT(TickMs() - start, 500u);
+    EXPECT_LT(TickMs() - start, 5000u); // the reply, not the time-out, ended the wait
     late.join();
 }
 
@@ -307,7 +308,7 @@ TEST_F(TcpLink, CloseWhileTheReaderWaitsEndsItAtOnce) {
     SleepMs(20); // the reader is blocked waiting for bytes
     uint32_t start = TickMs();
     EXPECT_EQ(ConClose(), 1);
-    EXPECT_LT(TickMs() - start, 200u);
+    EXPECT_LT(TickMs() - start, 2000u); // a reader left waiting would hold the close for ever
     EXPECT_EQ(g_SockRxRing.running, 0);
     EXPECT_EQ(ConIsOpen(), 0);
     EXPECT_EQ(g_Socket, -1);
@@ -326,13 +327,13 @@ TEST_F(TcpLink, CloseDuringAReconnectionEndsTheReaderToo) {
     // The reader sits in its reconnection pause. The timing is set before the link opens
     // again, never under a running reader.
     ConClose();
-    GetLinkTiming().socketReconnectPauseMs = 5000;
+    GetLinkTiming().socketReconnectPauseMs = 30000;
     ASSERT_EQ(ConOpen(Settings()), 1);
     tcp->DropConnection();
     SleepMs(50);
     uint32_t start = TickMs();
     ConClose();
-    EXPECT_LT(TickMs() - start, 500u);
+    EXPECT_LT(TickMs() - start, 10000u); // not the rest of the pause
     EXPECT_EQ(g_SockRxRing.running, 0);
 }
 

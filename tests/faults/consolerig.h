@@ -19,6 +19,7 @@
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/linkrig.h"
+#include "tests/support/looppauses.h"
 #include "topology/core/topologyfile.h"
 #include "topology/leftview.h"
 
@@ -37,17 +38,18 @@ namespace orvtest {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Scripted prompts that also note when each box came.
+// Scripted prompts that also note when each box came (as a mark of pauses, when given).
 class TimedPrompts : public FakePrompts {
 public:
     orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                            const std::string& caption) override {
         {
             std::lock_guard lock(m_timeMutex);
-            m_times.push_back(SteadyClock::now());
+            m_times.push_back(pauses ? pauses->Mark() : SteadyClock::now());
         }
         return FakePrompts::Message(text, icon, buttons, caption);
     }
+    LoopPauses* pauses = nullptr;
     SteadyClock::time_point LastTime() const {
         std::lock_guard lock(m_timeMutex);
         return m_times.empty() ? SteadyClock::time_point{} : m_times.back();

@@ -7,6 +7,7 @@
 // interrupted firmware job leaves the application marked invalid).
 #include "consolerig.h"
 #include "link/common.h"
+#include "link/linkhooks.h"
 #include "link/tuningcontrol.h"
 #include "maintenance/upgradepage.h"
 #include "pages/matrixpage.h"
@@ -314,7 +315,47 @@ protected:
 
     orvsim::SimDevice& Matrix() { return *engine.Chain().Root(); }
 
+    // Starts the prepared job with its fault scheduled and runs the event loop until the job has
+    // ended, with a timer marking every turn of the loop. The time of the fault is m_fault.
+    void RunThroughFault(const FaultCase& c) {
+        // The timer also pulls the pseudo-terminal away when the fault asks for it (the
+        // simulator cannot from its thread).
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            pauses.Mark();
+            if (m_hangUp.exchange(false))
+                pty->Stop();
+        });
+        ticker.start();
+        timed.pauses = &pauses;
+        engine.ScheduleFaults(
+            JobRow(c.job).framesBefore, FaultsOf(c.job, c.fault, c.wire),
+            // On the simulator's thread: what it reads is its own copy, and the time of the
+            // fault, stored last, hands the rest over to the test.
+            [this, c] {
+                const int64_t now = pauses.Mark().time_since_epoch().count();
+                if (JobRow(c.job).text)
+                    text.SetFaults(TextFaultsOf(c.job, c.fault, c.wire));
+                if (c.fault == Fault::Dropped)
+                    tcp->DropConnection();
+                if (c.fault == Fault::Closed)
+                    m_hangUp = true;
+                m_faultAt = now;
+            },
+            Lasting(c.job, c.fault));
+        Start(c.job);
+        ASSERT_TRUE(orvtest::SpinEvents([&] { return !orv::AnyWorkerBusy(); }, 30000));
+        ticker.stop();
+        ASSERT_NE(m_faultAt.load(), 0) << "the job ended before the fault";
+        m_fault = SteadyClock::time_point{SteadyClock::duration(m_faultAt.load())};
+    }
+
     orvsim::SimTextProtocol text{engine};
+    orvtest::LoopPauses pauses; // of the window's event loop (made on its thread)
+    std::atomic<bool> m_hangUp{false};
+    std::atomic<int64_t> m_faultAt{0};
+    SteadyClock::time_point m_fault;
     std::unique_ptr<orv::CTuningNode> m_handBuilt;
     QWidget* m_page = nullptr;
     std::string m_firmwarePath;
@@ -324,42 +365,9 @@ protected:
 TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     const FaultCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Prepare(c.job));
-
-    // The window's event loop: a timer that must keep ticking through the fault. It also pulls
-    // the pseudo-terminal away when the fault asks for it (the simulator cannot from its thread).
-    std::vector<SteadyClock::time_point> ticks;
-    std::atomic<bool> hangUp{false};
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        ticks.push_back(SteadyClock::now());
-        if (hangUp.exchange(false))
-            pty->Stop();
-    });
-    ticker.start();
-
-    std::atomic<int64_t> faultAt{0};
     const size_t framesBefore = engine.Log().size();
-    engine.ScheduleFaults(
-        JobRow(c.job).framesBefore, FaultsOf(c.job, c.fault, c.wire),
-        // On the simulator's thread: what it reads is its own copy, and the time of the fault,
-        // stored last, hands the rest over to the test.
-        [this, c, &faultAt, &hangUp] {
-            const int64_t now = SteadyClock::now().time_since_epoch().count();
-            if (JobRow(c.job).text)
-                text.SetFaults(TextFaultsOf(c.job, c.fault, c.wire));
-            if (c.fault == Fault::Dropped)
-                tcp->DropConnection();
-            if (c.fault == Fault::Closed)
-                hangUp = true;
-            faultAt = now;
-        },
-        Lasting(c.job, c.fault));
     const size_t boxes = timed.Count();
-    Start(c.job);
-    ASSERT_TRUE(orvtest::SpinEvents([&] { return !orv::AnyWorkerBusy(); }, 30000));
-    ticker.stop();
-    ASSERT_NE(faultAt.load(), 0) << "the job ended before the fault";
+    ASSERT_NO_FATAL_FAILURE(RunThroughFault(c));
     // The questions the job asks first, then one closing box.
     ASSERT_EQ(timed.Count(), boxes + JobRow(c.job).questions + 1) << timed.Last().text;
 
@@ -372,20 +380,19 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     } else {
         EXPECT_EQ(text, expected);
     }
-    const SteadyClock::time_point start{SteadyClock::duration(faultAt.load())};
     const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(timed.LastTime() - start);
+        std::chrono::duration_cast<std::chrono::milliseconds>(timed.LastTime() - m_fault);
     EXPECT_LE(took.count(), BoundMs(c.job, c.wire, c.fault));
 
-    // The event loop ran through the fault, whichever thread waited for the device.
-    std::vector<SteadyClock::time_point> during{start};
-    std::copy_if(ticks.begin(), ticks.end(), std::back_inserter(during),
-                 [&](auto t) { return t >= start && t <= timed.LastTime(); });
-    during.push_back(timed.LastTime());
-    SteadyClock::duration longest{};
-    for (size_t i = 1; i < during.size(); ++i)
-        longest = std::max(longest, during[i] - during[i - 1]);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 300);
+    // The event loop ran through the fault, whichever thread waited for the device: it never
+    // stood still for 300 ms of its own making. A wait for the silent device on the UI thread
+    // would stand it still for seconds (FrozenWindow below); a busy machine's delays to the
+    // thread's turns are not the window's doing and are not counted.
+    const auto longest = pauses.Longest(m_fault, timed.LastTime()).count();
+    RecordProperty("LongestPauseMs", static_cast<int>(longest));
+    EXPECT_LT(longest, 300) << (pauses.SeesRunQueue()
+                                    ? ""
+                                    : "(the kernel does not count run-queue waits)");
 
     // The device as the job leaves it, and the console's view of it.
     if (c.job == Job::Firmware) {
@@ -429,6 +436,22 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
         EXPECT_EQ(orvtest::TempFolder::Read(m_firmwarePath), m_firmware);
     }
 }
+
+// The measure of pauses against a window that does freeze: without the shell's wait hook, a
+// preset save on the UI thread waits for the silent device in one piece, its two tries of five
+// read time-outs (2.5 s).
+class FrozenWindow : public FaultMatrix {};
+
+TEST_P(FrozenWindow, AWaitForASilentDeviceIsAPauseOfSeconds) {
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam().job));
+    orv::SetLinkWaitHook(nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunThroughFault(GetParam()));
+    EXPECT_GE(pauses.Longest(m_fault, timed.LastTime()).count(), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FrozenWindow,
+                         ::testing::Values(FaultCase{Job::PresetSave, Wire::Pty, Fault::Silence}),
+                         [](const auto&) { return std::string("PresetSavePtySilence"); });
 
 std::vector<FaultCase> Cases() {
     std::vector<FaultCase> cases;

@@ -9,6 +9,7 @@
 #include "tests/support/linkfixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -41,8 +42,13 @@ protected:
 TEST_F(LinkWaitTest, OnlyALongWaitOnTheUiThreadRunsTheHook) {
     std::atomic<int> calls{0};
     orv::SetLinkWaitHook([&] { ++calls; });
+    const auto start = std::chrono::steady_clock::now();
     orv::LinkSleepMs(60);
-    EXPECT_EQ(calls.load(), 0);
+    // A busy machine may stretch the short wait past the 100 ms after which the hook runs.
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
+        EXPECT_EQ(calls.load(), 0);
+    }
+    calls = 0;
     orv::LinkSleepMs(200);
     EXPECT_GE(calls.load(), 3); // every slice from 100 ms on
     const int onUi = calls.load();

@@ -72,10 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < std::size(kIndexes); ++i) {
         if (paths[i].empty())
             continue;
+        // An earlier record's save may have rewritten its bytes in their canonical form.
+        const std::vector<uint8_t> before = ReadFile();
         const int saved = SaveUserIconPath(kIndexes[i], Folder(), paths[i]);
         if (Utf8ToUtf16(paths[i]).size() > static_cast<size_t>(kUserIconMaxPathChars)) {
             ORV_FUZZ_CHECK(saved == 0); // no room for the NUL: refused, nothing written
-            ORV_FUZZ_CHECK(ReadFile() == loaded);
+            ORV_FUZZ_CHECK(ReadFile() == before);
             continue;
         }
         ORV_FUZZ_CHECK(saved == 1);

@@ -48,10 +48,11 @@ __attribute__((noinline)) void LeaveACopy(const char* secret) {
         copy[i] = secret[i];
 }
 
-// Overwrites the stack below the caller, as deep as the scan looks.
+// Overwrites the stack below the caller, as deep as the scan looks. explicit_bzero: nothing reads
+// the array afterwards, so the optimiser would drop a plain memset.
 __attribute__((noinline)) void ClearStack() {
-    volatile char clear[80 * 1024 + 512];
-    std::memset(const_cast<char*>(clear), 0, sizeof clear);
+    char clear[80 * 1024 + 512];
+    explicit_bzero(clear, sizeof clear);
 }
 
 // The secret as built at run time, so it is no constant the compiler may place on the stack.

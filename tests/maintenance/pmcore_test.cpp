@@ -138,7 +138,7 @@ TEST(FirmwareFile, DamagedFilesAreRefusedBeforeAnythingIsWritten) {
     edit("mark", 0, '!', 8);
     edit("a data byte", 30, good[30] ^ 1, 10);
     auto cut = good;
-    cut.resize(cut.size() - 3);
+    cut.erase(cut.end() - 3, cut.end()); // a resize here makes GCC's optimiser warn of a huge fill
     cases.push_back({"cut inside a record", cut, 8});
     auto header = good;
     header.insert(header.end(), {':', 0, 0, 0, 1});

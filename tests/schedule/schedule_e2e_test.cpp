@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using orvtest::Wire;
@@ -71,12 +73,21 @@ TEST_P(ScheduleOverWire, OpensSyncsAndReadsTheClockBack) {
     EXPECT_EQ(orv::Control<QLabel>(&page, 1123)->text(), "6:00 am");
     EXPECT_EQ(orv::Control<QDateEdit>(&page, 1185)->date(), QDate(2030, 1, 1));
 
+    // Both clocks run on in real time from the sync, the device's from the whole second it was
+    // given: it stands behind the PC's by less than a second, plus the time the set took to
+    // arrive and the read to come back, which a busy machine stretches (at most the measured
+    // time of both commands).
+    const auto start = std::chrono::steady_clock::now();
     page.OnSync();
     page.OnGetTime();
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(orv::Control<QDateEdit>(&page, 1185)->date(), QDate(2024, 5, 17));
-    const QTime shown = orv::Control<QTimeEdit>(&page, 1182)->time();
-    EXPECT_LE(std::abs(shown.secsTo(QTime(10, 0, 0))), 2);
+    const orv::SystemTime pc = pcClock.Now();
+    const int behind =
+        orv::Control<QTimeEdit>(&page, 1182)->time().secsTo(QTime(pc.hour, pc.minute, pc.second));
+    EXPECT_GE(behind, 0);
+    EXPECT_LE(behind, std::chrono::duration_cast<std::chrono::seconds>(took).count() + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, ScheduleOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),

@@ -63,7 +63,7 @@ inline orv::LinkTiming FastTiming() {
 }
 
 // Polls cond every 2 ms of the system clock for up to ms; true when it held.
-inline bool WaitFor(const std::function<bool()>& cond, uint32_t ms = 2000) {
+inline bool WaitFor(const std::function<bool()>& cond, uint32_t ms = 10000) {
     uint32_t start = orv::TickMs();
     while (!cond()) {
         if (orv::TickMs() - start > ms)

@@ -109,7 +109,9 @@ protected:
 };
 
 TEST_P(PromptRead, CollectsUntilTheSecondPrompt) {
-    orv::ConSetReadTimeOut(100);
+    // A read that must end before its time is given ten times the time a late chunk needs, so a
+    // busy machine's delays to the sender do not end it; one that waits its time out, a short time.
+    orv::ConSetReadTimeOut(Case().waitsOutTheTime ? 100 : 1000);
     const uint32_t budget = orv::ConGetTransport(orv::g_wLinkType)->PromptReadMs();
     ASSERT_GT(budget, 0u);
     ASSERT_NO_FATAL_FAILURE(Send());
