@@ -2,6 +2,7 @@
 
 #include "link/stdiofile.h"
 #include "link/utf16text.h"
+#include "platform/fileio.h"
 #include "platform/trace.h"
 
 #include <sys/stat.h>
@@ -9,26 +10,21 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
 namespace {
 
-long RecordOffset(int index) {
-    return 4L + static_cast<long>(index) * kUserIconRecordBytes;
+size_t RecordOffset(int index) {
+    return 4 + static_cast<size_t>(index) * kUserIconRecordBytes;
 }
 
-bool CreateEmpty(const std::string& name, StdioFile* file) {
-    *file = OpenStdioFile(name, "w+b");
-    if (!*file)
-        return false;
-    static const uint8_t zeros[400] = {};
-    if (std::fwrite(kUserIconSignature, 1, 4, file->get()) != 4)
-        return false;
-    for (int i = 0; i < 33; ++i)
-        if (std::fwrite(zeros, 1, sizeof zeros, file->get()) != sizeof zeros)
-            return false;
-    return true;
+// A new file: the signature and 13,200 zero bytes; records beyond them extend it when saved.
+std::vector<uint8_t> EmptyImage() {
+    std::vector<uint8_t> image(4 + 33 * 400, 0);
+    std::memcpy(image.data(), kUserIconSignature, 4);
+    return image;
 }
 
 } // namespace
@@ -50,33 +46,30 @@ int SaveUserIconPath(int index, const std::string& folder, const std::string& pa
     ORV_TRACE("cPathName= %s\r\n", folder.c_str());
     if (name.empty())
         return 0;
-    StdioFile file;
-    if (index != kUserIconCreateFile)
-        file = OpenStdioFile(name, "r+b");
-    if (file) {
+    // The file is rewritten whole through a temporary file, so a save cut short leaves the
+    // paths saved before it.
+    std::vector<uint8_t> image;
+    if (index != kUserIconCreateFile) {
+        constexpr size_t kMaxFileBytes = 4 + 256 * static_cast<size_t>(kUserIconRecordBytes);
         // A damaged file is rebuilt before the record goes in: the next load would rebuild it
         // anyway and lose the path that was just reported as saved.
-        uint8_t signature[4] = {};
-        if (std::fread(signature, 1, 4, file.get()) != 4 ||
-            std::memcmp(signature, kUserIconSignature, 4) != 0) {
-            ORV_TRACE("SaveUserIconPath(): damaged signature, file rebuilt\r\n");
-            file.reset();
+        if (!ReadFileBytes(name, kMaxFileBytes, &image) || image.size() < 4 ||
+            std::memcmp(image.data(), kUserIconSignature, 4) != 0) {
+            if (!image.empty())
+                ORV_TRACE("SaveUserIconPath(): damaged signature, file rebuilt\r\n");
+            image.clear();
         }
     }
-    if (!file) {
-        if (!CreateEmpty(name, &file))
-            return 0;
-        if (index == kUserIconCreateFile)
-            return std::fflush(file.get()) == 0 ? 1 : 0;
+    if (image.empty())
+        image = EmptyImage();
+    if (index != kUserIconCreateFile) {
+        const size_t offset = RecordOffset(index);
+        if (image.size() < offset + kUserIconRecordBytes)
+            image.resize(offset + kUserIconRecordBytes, 0);
+        // The whole record is written so no earlier, longer path shows through after the NUL.
+        PutUtf16Field(image.data() + offset, kUserIconRecordBytes, text);
     }
-    if (std::fseek(file.get(), RecordOffset(index), SEEK_SET) != 0)
-        return 0;
-    // The whole record is written so no earlier, longer path shows through after the NUL.
-    uint8_t record[kUserIconRecordBytes];
-    PutUtf16Field(record, sizeof record, text);
-    if (std::fwrite(record, 1, sizeof record, file.get()) != sizeof record)
-        return 0;
-    return std::fflush(file.get()) == 0 ? 1 : 0;
+    return WriteFileReplacing(name, image) ? 1 : 0;
 }
 
 int LoadUserIconPath(int index, const std::string& folder, std::string* path) {
@@ -105,7 +98,7 @@ int LoadUserIconPath(int index, const std::string& folder, std::string* path) {
         if (!file)
             return 0;
     }
-    if (std::fseek(file.get(), RecordOffset(index), SEEK_SET) != 0)
+    if (std::fseek(file.get(), static_cast<long>(RecordOffset(index)), SEEK_SET) != 0)
         return 0;
     // A record beyond the end, or cut short by it, reads as zeros from there on.
     uint8_t record[kUserIconRecordBytes] = {};

@@ -1,9 +1,11 @@
 // The user-icon path file: creation, record placement, the path limit and damaged files.
 #include "link/usericonpath.h"
+#include "platform/fileio.h"
 #include "tests/shell/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -40,6 +42,41 @@ TEST_F(UserIconPathTest, RecordLandsAtItsSlotAndGrowsTheFile) {
     std::string path;
     orv::LoadUserIconPath(25, m_folder.Path(), &path);
     EXPECT_EQ(path, "/icons/a.ico");
+}
+
+// A save cut short (a kill before the rename, a full disk) reports failure and leaves the file
+// as the last save left it, the paths saved before it whole.
+TEST_F(UserIconPathTest, SaveCutShortLeavesTheEarlierPaths) {
+    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), "/icons/kept.ico"), 1);
+    const std::vector<uint8_t> before = TempFolder::Read(FilePath());
+    struct Fault {
+        const char* name;
+        void (*install)();
+    };
+    const Fault faults[] = {
+        {"kill before the rename",
+         [] { orv::SetBeforeRenameHook([](const std::string&) { return false; }); }},
+        {"full disk",
+         [] {
+             orv::SetWriteFaultHook([](orv::WriteStage stage, size_t* allowed) {
+                 if (stage != orv::WriteStage::Write)
+                     return 0;
+                 *allowed = 100;
+                 return ENOSPC;
+             });
+         }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        fault.install();
+        EXPECT_EQ(orv::SaveUserIconPath(30, m_folder.Path(), "/icons/lost.ico"), 0);
+        orv::SetBeforeRenameHook(nullptr);
+        orv::SetWriteFaultHook(nullptr);
+        EXPECT_EQ(TempFolder::Read(FilePath()), before);
+        std::string path;
+        (void)orv::LoadUserIconPath(21, m_folder.Path(), &path);
+        EXPECT_EQ(path, "/icons/kept.ico");
+    }
 }
 
 TEST_F(UserIconPathTest, PathLimitIs399Characters) {
