@@ -175,32 +175,16 @@ FileOutcome SavePresetAlias() {
     outcome.path = AliasFilePath(1000);
     const std::string& path = outcome.path;
     ORV_TRACE("cAliasPath= %s\r\n", path.c_str());
-    // The save runs at exit: a failure says why, and that the run's changes are lost.
-    auto fail = [&](int row, int error) {
-        outcome.rc = 0;
-        outcome.table = g_MainFrameText;
-        outcome.row = row;
-        outcome.error = error;
-        outcome.changesLost = true;
-        return outcome;
-    };
-    // Only an existing file is written, and only one the user may write. Bytes after the two
-    // blocks stay.
+    // The save runs at exit: a failure says why, and that the run's changes are lost. Bytes after
+    // the two blocks stay.
     std::vector<uint8_t> old;
-    int error = 0;
-    if (path.empty())
-        return fail(6, ENAMETOOLONG);
-    if (!ReadFileBytes(path, kMaxAliasFileBytes, &old, &error))
-        return fail(6, ReadProblem(error, path));
-    if (::access(path.c_str(), W_OK) != 0)
-        return fail(6, errno);
+    if (int error = ReadFileToReplace(path, kMaxAliasFileBytes, &old))
+        return ExitSaveFailure(path, 6, error);
     std::vector<uint8_t> image(kAliasFileBytes);
     EncodeAliases(image.data());
-    if (old.size() > image.size())
-        image.insert(image.end(), old.begin() + static_cast<std::ptrdiff_t>(image.size()),
-                     old.end());
-    if (!WriteFileReplacing(path, image, &error))
-        return fail(7, error);
+    KeepTrailingBytes(old, &image);
+    if (int error = 0; !WriteFileReplacing(path, image, &error))
+        return ExitSaveFailure(path, 7, error);
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
     return outcome;

@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "platform/fileio.h"
+#include "shell/core/shelltexts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,34 @@ int ReadProblem(int error, const std::string& path) {
     struct stat st {};
     return error == EINVAL && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
                                                                                     : error;
+}
+
+int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint8_t>* old) {
+    if (path.empty())
+        return ENAMETOOLONG;
+    int error = 0;
+    if (!ReadFileBytes(path, maxBytes, old, &error))
+        return ReadProblem(error, path);
+    if (::access(path.c_str(), W_OK) != 0)
+        return errno;
+    return 0;
+}
+
+void KeepTrailingBytes(const std::vector<uint8_t>& old, std::vector<uint8_t>* image) {
+    if (old.size() > image->size())
+        image->insert(image->end(), old.begin() + static_cast<std::ptrdiff_t>(image->size()),
+                      old.end());
+}
+
+FileOutcome ExitSaveFailure(const std::string& path, int row, int error) {
+    FileOutcome outcome;
+    outcome.rc = 0;
+    outcome.table = g_MainFrameText;
+    outcome.row = row;
+    outcome.path = path;
+    outcome.error = error;
+    outcome.changesLost = true;
+    return outcome;
 }
 
 std::string ChangesNotSavedText() {

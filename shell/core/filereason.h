@@ -5,7 +5,10 @@
 #include "link/texttable.h"
 #include "platform/prompts.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -21,13 +24,19 @@ int ReadProblem(int error, const std::string& path);
 // The line added to a save that failed at exit.
 std::string ChangesNotSavedText();
 
+// A save at exit writes only an existing file the user may write, so a file made read-only keeps
+// what it holds: reads it whole into *old. 0, or the errno that refuses the save.
+int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint8_t>* old);
+// Bytes of the old file past the new image's length stay: appended to *image.
+void KeepTrailingBytes(const std::vector<uint8_t>& old, std::vector<uint8_t>* image);
+
 // Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept.
 extern const KeyedText g_DamagedFileText[];
 
 // What a load or save of the settings or alias file met. The loaders and savers show nothing:
 // their caller tells the user (ShowFileOutcome) when there is something to tell.
 struct FileOutcome {
-    int rc = 1;                       // what the caller's Part-given return value is
+    int rc = 1;                       // the value the load or save returns to its caller
     const KeyedText* table = nullptr; // the message, formatted with path; nothing to tell when null
     int row = 0;
     MsgIcon icon = MsgIcon::Stop;
@@ -37,6 +46,10 @@ struct FileOutcome {
     bool changesLost = false; // a save at exit: the run's changes are not saved
     bool Tells() const { return table != nullptr; }
 };
+
+// A save at exit that failed: row of the main frame's texts, the errno behind it, and the note
+// that the run's changes are lost.
+FileOutcome ExitSaveFailure(const std::string& path, int row, int error);
 
 // The outcome's text in the UI language; empty when there is nothing to tell.
 std::string FileOutcomeText(const FileOutcome& outcome);

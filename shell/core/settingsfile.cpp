@@ -107,32 +107,16 @@ FileOutcome SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage,
     outcome.path = SettingFilePath();
     const std::string& path = outcome.path;
     ORV_TRACE("cCurrentDirectory= %s\r\n", path.c_str());
-    // The save runs at exit: a failure says why, and that the run's changes are lost.
-    auto fail = [&](int row, int error) {
-        outcome.rc = 0;
-        outcome.table = g_MainFrameText;
-        outcome.row = row;
-        outcome.error = error;
-        outcome.changesLost = true;
-        return outcome;
-    };
-    // Only an existing file is written, and only one the user may write: a file made read-only
-    // keeps what it holds. Bytes after the record stay.
+    // The save runs at exit: a failure says why, and that the run's changes are lost. Bytes after
+    // the record stay.
     std::vector<uint8_t> old;
-    int error = 0;
-    if (path.empty())
-        return fail(4, ENAMETOOLONG);
-    if (!ReadFileBytes(path, kMaxSettingFileBytes, &old, &error))
-        return fail(4, ReadProblem(error, path));
-    if (::access(path.c_str(), W_OK) != 0)
-        return fail(4, errno);
+    if (int error = ReadFileToReplace(path, kMaxSettingFileBytes, &old))
+        return ExitSaveFailure(path, 4, error);
     SetLanguageMode(record, resourceLanguage == 1028 ? 1 : 0);
     std::vector<uint8_t> image = BytesForFile(*record, store, true);
-    if (old.size() > image.size())
-        image.insert(image.end(), old.begin() + static_cast<std::ptrdiff_t>(image.size()),
-                     old.end());
-    if (!WriteFileReplacing(path, image, &error))
-        return fail(5, error);
+    KeepTrailingBytes(old, &image);
+    if (int error = 0; !WriteFileReplacing(path, image, &error))
+        return ExitSaveFailure(path, 5, error);
     return outcome;
 }
 
