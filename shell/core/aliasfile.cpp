@@ -132,26 +132,10 @@ FileOutcome LoadPresetAlias() {
     }
     // A short file never leaves half its records in the tables.
     SetDefaultAliases();
-    if (!read && error != ENOENT && error != ENAMETOOLONG) {
-        // There but unreadable: defaults for this run, and the user's names are not overwritten.
-        outcome.rc = 0;
-        outcome.table = g_MainFrameText;
-        outcome.row = 6;
-        outcome.error = ReadProblem(error, path);
+    // One there but unreadable keeps the user's names for a later run; a damaged one is kept
+    // beside itself before the defaults take its place.
+    if (SetAsideUnusableFile(path, read, error, 6, &outcome))
         return outcome;
-    }
-    if (read) {
-        // A short file is kept beside itself before the defaults take its place; where no copy
-        // can be made, it stays as it is.
-        outcome.icon = MsgIcon::Warning;
-        outcome.table = g_DamagedFileText;
-        if (!KeepDamagedCopy(path, &outcome.keptAs, &outcome.error)) {
-            outcome.row = 2;
-            outcome.rc = 0;
-            return outcome;
-        }
-        outcome.row = 1;
-    }
     int writeError = path.empty() ? ENAMETOOLONG : 0;
     std::vector<uint8_t> image(kAliasFileBytes);
     EncodeAliases(image.data());

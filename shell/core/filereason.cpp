@@ -157,4 +157,26 @@ bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
     return false;
 }
 
+bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,
+                          FileOutcome* outcome) {
+    if (!read && error != ENOENT && error != ENAMETOOLONG) {
+        outcome->rc = 0;
+        outcome->table = g_MainFrameText;
+        outcome->row = unreadableRow;
+        outcome->error = ReadProblem(error, path);
+        return true;
+    }
+    if (!read)
+        return false;
+    outcome->icon = MsgIcon::Warning;
+    outcome->table = g_DamagedFileText;
+    if (!KeepDamagedCopy(path, &outcome->keptAs, &outcome->error)) {
+        outcome->rc = 0;
+        outcome->row = 2;
+        return true;
+    }
+    outcome->row = 1;
+    return false;
+}
+
 } // namespace orv

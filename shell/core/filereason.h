@@ -61,4 +61,12 @@ void ShowFileOutcome(const FileOutcome& outcome);
 // could be made.
 bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
 
+// A settings or alias file at start that cannot be used (read: whether its bytes were read;
+// error: why not). True when the load stops there with *outcome saying why: a file that is there
+// but unreadable, or a damaged one no copy can be made of, is left as it is. False when the
+// defaults may be written in its place: none was there, or the damaged one was kept (*outcome
+// tells where).
+bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,
+                          FileOutcome* outcome);
+
 } // namespace orv

@@ -61,25 +61,11 @@ FileOutcome LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     // Whatever happens to the file, the run goes on with the defaults, never a half-read record.
     *record = DefaultSetting();
     outcome.rc = 0;
-    if (!read && error != ENOENT && error != ENAMETOOLONG) {
-        // There but unreadable: the file that may still hold the user's settings is not
-        // overwritten with the defaults.
-        outcome.table = g_MainFrameText;
-        outcome.row = 4;
-        outcome.error = ReadProblem(error, path);
+    // One there but unreadable may still hold the user's settings and is not overwritten; a
+    // damaged, short, foreign or older one is kept beside itself before the defaults take its
+    // place.
+    if (SetAsideUnusableFile(path, read, error, 4, &outcome))
         return outcome;
-    }
-    if (read) {
-        // Damaged, short, foreign or older: kept beside itself before the defaults take its
-        // place; where no copy can be made, it stays as it is.
-        outcome.icon = MsgIcon::Warning;
-        outcome.table = g_DamagedFileText;
-        if (!KeepDamagedCopy(path, &outcome.keptAs, &outcome.error)) {
-            outcome.row = 2;
-            return outcome;
-        }
-        outcome.row = 1;
-    }
     if (path.empty()) {
         outcome.table = g_GeneralErr;
         outcome.row = 1;
