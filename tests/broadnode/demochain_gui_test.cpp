@@ -8,25 +8,16 @@
 #include "tests/broadnode/chainfixture.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/sim/simtext.h"
+#include "tests/support/demochain.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace orvtest {
 namespace {
 
-std::string DemoChain() {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/tests/sim/chains/demo.chain");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class DemoChainPages : public MainWinFixture {
 protected:
-    DemoChainPages() : MainWinFixture(DemoChain()) {}
+    DemoChainPages() : MainWinFixture(DemoChainText()) {}
     void SetUp() override {
         MainWinFixture::SetUp();
         orv::g_Setting.LanguageMode = 1; // Auto Apply

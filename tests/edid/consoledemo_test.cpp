@@ -11,6 +11,7 @@
 #include "tests/edid/edidcheck.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/sim/simedid.h"
+#include "tests/support/demochain.h"
 #include "widgets/controlid.h"
 
 #include <QAbstractButton>
@@ -18,25 +19,16 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include <unistd.h>
 
 namespace orvtest {
 namespace {
 
-std::string DemoChain() {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/tests/sim/chains/demo.chain");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ConsoleDemo : public MainWinFixture {
 protected:
-    ConsoleDemo() : MainWinFixture(DemoChain()) {}
+    ConsoleDemo() : MainWinFixture(DemoChainText()) {}
     void SetUp() override {
         m_SavedCommandLine = orv::g_szCommandLine;
         orv::g_szCommandLine = "/DBG";

@@ -6,6 +6,7 @@
 #include "maintenance/core/infoframe.h"
 #include "tests/sim/simedid.h"
 #include "tests/sim/simregisters.h"
+#include "tests/support/demochain.h"
 #include "tests/support/linkfixture.h"
 
 #include <gtest/gtest.h>
@@ -150,10 +151,6 @@ TEST_F(SimEdidTest, RegistersHoldTheirOwnBytesPerChipAndAddress) {
     ASSERT_EQ(TcReadRegister(nullptr, 0x01, 1, 0x2D, 31, packet.data()), Err_None);
     EXPECT_EQ(packet, Bytes(31, 0));
     EXPECT_EQ(TcReadRegister(nullptr, 0x01, 8, 0x2D, 1, packet.data()), Err_Invalid_Parameter);
-}
-
-std::string DemoChainPath() {
-    return std::string(ORV_SOURCE_DIR) + "/tests/sim/chains/demo.chain";
 }
 
 TEST(SimChainLines, DemoChainHasDisplaysAndCapturedInfoFrames) {

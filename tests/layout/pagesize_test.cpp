@@ -9,6 +9,7 @@
 #include "shell/propsht.h"
 #include "shell/vexil.h"
 #include "tests/broadnode/chainfixture.h"
+#include "tests/support/demochain.h"
 #include "topology/usericondlg.h"
 #include "widgets/elidedlabel.h"
 
@@ -24,19 +25,10 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace orvtest {
 namespace {
-
-std::string DemoChain() {
-    std::ifstream in(std::string(ORV_SOURCE_DIR) + "/tests/sim/chains/demo.chain");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct DeviceCase {
     const char* name;
@@ -153,7 +145,7 @@ void ExpectWhole(QWidget* page) {
 
 class PageSize : public MainWinFixture, public ::testing::WithParamInterface<PageCase> {
 protected:
-    PageSize() : MainWinFixture(DemoChain()) {}
+    PageSize() : MainWinFixture(DemoChainText()) {}
     void SetUp() override {
         MainWinFixture::SetUp();
         m_savedLanguage = orv::g_bLanguage;

@@ -11,28 +11,19 @@
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/sim/simrouting.h"
+#include "tests/support/demochain.h"
 #include "widgets/controlid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
-#include <fstream>
-#include <sstream>
-
 namespace orv {
 namespace {
 
-std::string DemoChain() {
-    std::ifstream in(ORV_SOURCE_DIR "/tests/sim/chains/demo.chain");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class RoutingInTheWindow : public orvtest::MainWinFixture {
 protected:
-    RoutingInTheWindow() : MainWinFixture(DemoChain()) {}
+    RoutingInTheWindow() : MainWinFixture(orvtest::DemoChainText()) {}
 
     void SetUp() override {
         MainWinFixture::SetUp();
