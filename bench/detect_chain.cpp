@@ -2,7 +2,8 @@
 // waits, over a pseudo-terminal (paced at 38400 baud) and over loopback TCP/IP. Prints per link
 // the devices found, the seconds the walk took and its floor: the protocol's own waits for the
 // reads the walk made (each answered read its fixed waits, each read that got no answer its five
-// reply waits, each port-mode check its purge and wire time), and their ratio. The demo chain has
+// reply waits, each port-mode check its purge and wire time), and their ratio; then the ratio to
+// the floor of one read a port, which leaves out the reads of a device after a silent port. The demo chain has
 // a device on every port it declares; the sparse one adds a 16-port device with one device on
 // it, to show what each empty port costs: its time-out and one more read of its device, which
 // tells an empty port from a device that stopped answering. With --sparse the ratio must stay
@@ -108,6 +109,11 @@ double Walk(const char* name, const LinkSettings& s, orvsim::SimEngine* engine) 
     const Floor floor = WalkFloor(*engine, s.linkType == 1);
     const double ratio = ms / floor.ms;
     std::printf("  floor %7.1f s  ratio %.4f\n", floor.ms / 1000.0, ratio);
+    // The protocol's own floor reads each port once: without the read of a device after one of
+    // its ports stayed silent, which only this walk makes.
+    const double portFloorMs = floor.ms - floor.deviceReadMs;
+    std::printf("%-22s one read a port: floor %7.1f s  ratio %.4f\n", "", portFloorMs / 1000.0,
+                ms / portFloorMs);
     if (floor.emptyPorts > 0)
         std::printf("%-22s %d empty port(s): each %.2f s of time-out + %.3f s reading its device\n",
                     "", floor.emptyPorts, floor.emptyPortMs / floor.emptyPorts / 1000.0,

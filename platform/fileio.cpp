@@ -21,6 +21,9 @@ constexpr const char kTempAlphabet[] =
 constexpr size_t kTempTagLength = 6;
 constexpr const char* kTempEnd = ".tmp";
 
+// How much more room a read makes when the file turns out longer than it was.
+constexpr size_t kReadStep = 65536;
+
 // The temporary file of path is a hidden sibling: ".<name>.XXXXXX.tmp".
 std::string NameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -140,10 +143,15 @@ bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
         SetError(error, EFBIG);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
+    // Sized to the length the file has now, one byte over, so the whole file lands in one buffer
+    // and the read that finds its end needs no more room. A file that grows meanwhile is read on
+    // in steps up to maxBytes; one that shrinks ends early.
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
     for (;;) {
-        const ssize_t r = read(fd, buffer, sizeof buffer);
+        if (got == bytes.size())
+            bytes.resize(got + std::min(std::max(got, kReadStep), maxBytes - got + 1));
+        const ssize_t r = read(fd, bytes.data() + got, bytes.size() - got);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -154,13 +162,14 @@ bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
         }
         if (r == 0)
             break;
-        if (bytes.size() + static_cast<size_t>(r) > maxBytes) {
+        got += static_cast<size_t>(r);
+        if (got > maxBytes) {
             close(fd);
             SetError(error, EFBIG);
             return false;
         }
-        bytes.insert(bytes.end(), buffer, buffer + r);
     }
+    bytes.resize(got);
     close(fd);
     *out = std::move(bytes);
     return true;

@@ -92,7 +92,7 @@ std::vector<PageKind> ChooseControlPages(uint8_t productType, const NodeDescript
     }
     if (!manualTopology)
         pages.push_back(PageKind::Tools);
-    ORV_TRACE("\r\nCWinApp command line= %s\r\n", commandLine.c_str());
+    ORV_TRACE("\r\nCommand line= %s\r\n", commandLine.c_str());
     if (commandLine == kDebugCommandLine)
         pages.push_back(PageKind::Debug);
     return pages;

@@ -71,6 +71,46 @@ TEST_F(FileIo, ReadsRefuseTooLargeFilesAndFolders) {
     EXPECT_EQ(error, ENOENT);
 }
 
+// The read takes the file's length from fstat and sizes its buffer to it: a file at the bound,
+// an empty one and one larger than the first step of a growing read come back whole.
+TEST_F(FileIo, ReadsTheWholeFileUpToTheBound) {
+    const struct {
+        size_t size, maxBytes;
+    } cases[] = {{0, 0}, {0, 16}, {32, 32}, {200000, 200000}, {200000, 1 << 20}};
+    for (const auto& c : cases) {
+        const std::string p = Path("f.bin");
+        Bytes written(c.size);
+        for (size_t i = 0; i < c.size; ++i)
+            written[i] = static_cast<uint8_t>(i * 7 + i / 256);
+        ASSERT_TRUE(orv::WriteFileReplacing(p, written));
+        Bytes back{1, 2};
+        int error = 0;
+        EXPECT_TRUE(orv::ReadFileBytes(p, c.maxBytes, &back, &error)) << c.size << " " << error;
+        EXPECT_EQ(back, written) << c.size;
+    }
+}
+
+// A regular file whose length fstat does not know (the kernel's own files report 0) is longer
+// than the buffer sized to it: the read goes on to its end, and still stops at the bound.
+TEST_F(FileIo, AFileLongerThanItsReportedLengthIsReadOnToTheBound) {
+    const std::string p = "/proc/self/status";
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        GTEST_SKIP() << "no /proc that reports a length of 0";
+    Bytes back;
+    ASSERT_TRUE(orv::ReadFileBytes(p, 1 << 20, &back));
+    const std::string text(back.begin(), back.end());
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    EXPECT_NE(text.find("\nPid:"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n') << "read to its end";
+
+    Bytes kept{7};
+    int error = 0;
+    EXPECT_FALSE(orv::ReadFileBytes(p, 16, &kept, &error));
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(kept, (Bytes{7}));
+}
+
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
