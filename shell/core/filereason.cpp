@@ -118,45 +118,6 @@ void ShowFileOutcome(const FileOutcome& outcome) {
         ShowMessage(FileOutcomeText(outcome), outcome.icon);
 }
 
-namespace {
-
-// The largest damaged file that is copied where it cannot be linked.
-constexpr size_t kMaxCopiedBytes = 16u << 20;
-
-} // namespace
-
-bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
-    for (int i = 1; i < 100; ++i) {
-        std::string name = path + ".damaged";
-        if (i > 1) {
-            name += '.';
-            name += std::to_string(i);
-        }
-        if (::access(name.c_str(), F_OK) == 0)
-            continue; // an earlier copy is kept too
-        // A second name for the same bytes: nothing to copy, nothing to run out of room for.
-        if (::link(path.c_str(), name.c_str()) == 0) {
-            *keptAs = name;
-            return true;
-        }
-        if (errno == EEXIST)
-            continue;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
-            *error = errno;
-            return false;
-        }
-        // A file system without hard links: a copy of the bytes.
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(path, kMaxCopiedBytes, &bytes, error) ||
-            !WriteFileReplacing(name, bytes, error))
-            return false;
-        *keptAs = name;
-        return true;
-    }
-    *error = EEXIST;
-    return false;
-}
-
 bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,
                           FileOutcome* outcome) {
     if (!read && error != ENOENT && error != ENAMETOOLONG) {

@@ -56,11 +56,6 @@ std::string FileOutcomeText(const FileOutcome& outcome);
 // Shows the outcome's box when there is something to tell.
 void ShowFileOutcome(const FileOutcome& outcome);
 
-// Keeps the file at path beside itself ("<path>.damaged", or ".damaged.2" and on when that name
-// is taken) byte for byte, leaving path as it is. False with *error an errno value when no copy
-// could be made.
-bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
-
 // A settings or alias file at start that cannot be used (read: whether its bytes were read;
 // error: why not). True when the load stops there with *outcome saying why: a file that is there
 // but unreadable, or a damaged one no copy can be made of, is left as it is. False when the
