@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -284,6 +285,10 @@ bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
     }
     SetError(error, EEXIST);
     return false;
+}
+
+void IgnoreFileSizeLimitSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace orv

@@ -51,6 +51,10 @@ bool ResolveWriteTarget(const std::string& path, std::string* target, int* error
 // those of the file it leads to. False with *error an errno value when no copy could be made.
 bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
 
+// At start: a write beyond the file-size limit of the process (ulimit -f) fails with EFBIG, and
+// is reported as any failed save, instead of the limit's signal ending the program.
+void IgnoreFileSizeLimitSignal();
+
 // Whether entryName (a name in the folder of path) is a temporary file of a write of path.
 bool IsTemporaryFileOf(const std::string& entryName, const std::string& path);
 

@@ -20,6 +20,9 @@ const KeyedText g_FileReasonText[] = {
     {"3", "Reason: the disk is full.", "原因：磁碟已滿。", "原因：磁盘已满。"},
     {"4", "Reason: %s.", "原因：%s。", "原因：%s。"},
     {"5", "The changes were not saved.", "變更未儲存。", "更改未保存。"},
+    {"6", "Reason: the file is too large.", "原因：檔案過大。", "原因：文件过大。"},
+    {"7", "Reason: a folder has this name.", "原因：已有同名的資料夾。", "原因：已有同名的文件夹。"},
+    {"8", "Reason: the folder does not exist.", "原因：資料夾不存在。", "原因：文件夹不存在。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -31,13 +34,20 @@ std::string FileProblemReason(int error, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
         return LocalText(g_FileReasonText, 3);
+    case EFBIG:
+        return LocalText(g_FileReasonText, 6);
+    case EISDIR:
+        return LocalText(g_FileReasonText, 7);
+    case ENOENT:
+        // A missing file is made by a save: what is missing is its folder.
+        return LocalText(g_FileReasonText, 8);
     case EACCES:
     case EPERM: {
-        // A file that is not there yet is refused by its folder.
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-        const bool exists = ::access(path.c_str(), F_OK) == 0;
-        if (!exists && ::access(folder.c_str(), W_OK) != 0)
+        // A save makes a new file in the folder of the file (through a symbolic link, of the
+        // file it leads to): a folder that takes none refuses it, whatever the file allows.
+        std::string target = path;
+        ResolveWriteTarget(path, &target);
+        if (::access(FolderOf(target).c_str(), W_OK) != 0)
             return LocalText(g_FileReasonText, 2);
         return LocalText(g_FileReasonText, 1);
     }
@@ -56,8 +66,14 @@ int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint
     if (path.empty())
         return ENAMETOOLONG;
     int error = 0;
-    if (!ReadFileBytes(path, maxBytes, old, &error))
+    if (!ReadFileBytes(path, maxBytes, old, &error)) {
+        // Gone since the start, or never made (a full disk then): the save makes it.
+        if (error == ENOENT) {
+            old->clear();
+            return 0;
+        }
         return ReadProblem(error, path);
+    }
     if (::access(path.c_str(), W_OK) != 0)
         return errno;
     return 0;

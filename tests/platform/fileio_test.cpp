@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +252,46 @@ TEST_F(FileIo, ADamagedFileIsKeptBesideItselfEvenBehindALink) {
     Bytes back;
     ASSERT_TRUE(orv::ReadFileBytes(kept, 16, &back));
     EXPECT_EQ(back, (Bytes{4, 5})) << "the copy outlives the replaced file";
+}
+
+// The file-size limit of the process (ulimit -f), in a child of its own: once the program's
+// start has set the signal aside, a save beyond the limit fails with EFBIG and leaves the old
+// file whole; without that the signal ends the process in the middle of the save.
+TEST_F(FileIo, ASaveBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+    const std::string p = Path("chain.tpg");
+    ASSERT_TRUE(orv::WriteFileReplacing(p, Bytes(100, 0x11)));
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "after the start" : "without it");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (started)
+                orv::IgnoreFileSizeLimitSignal();
+            else
+                std::signal(SIGXFSZ, SIG_DFL); // whatever the test run was started with
+            const rlimit limit{4096, 4096};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(10);
+            int error = 0;
+            const bool written = orv::WriteFileReplacing(p, Bytes(10000, 0x22), &error);
+            _exit(written ? 11 : error == EFBIG ? 0 : 12);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (started) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        }
+        Bytes back;
+        ASSERT_TRUE(orv::ReadFileBytes(p, 1 << 20, &back));
+        EXPECT_EQ(back, Bytes(100, 0x11)) << "the old file is whole";
+    }
+    // The next save (no limit here) removes what the ended one left.
+    ASSERT_TRUE(orv::WriteFileReplacing(p, Bytes{3}));
+    EXPECT_EQ(FilesIn(), 1u);
 }
 
 TEST(FolderOf, SplitsThePath) {
