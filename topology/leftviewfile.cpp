@@ -110,9 +110,12 @@ void CLeftView::OnInitialUpdate() {
     for (int i = 20; i < 32; ++i) {
         QIcon icon;
         std::string path;
+        UserIconFileNote note;
         if (!(g_Setting.UserIconMask & (1u << i)) ||
-            !LoadUserIcon(i, g_szCurrentDirectory, &path, &icon))
+            !LoadUserIcon(i, g_szCurrentDirectory, &path, &icon, &note))
             icon = DeviceIcon(i);
+        // A damaged or unreadable path file is told once, at the first slot that meets it.
+        ShowFileOutcome(UserIconFileOutcome(note));
         m_hDeviceIcon[i] = icon;
     }
     m_tree->InitImageList();

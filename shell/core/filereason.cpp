@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "platform/fileio.h"
+#include "session/workermsg.h"
 #include "shell/core/shelltexts.h"
 
 #include <sys/stat.h>
@@ -112,6 +113,18 @@ const KeyedText g_DamagedFileText[] = {
      "use; no copy of the file could be kept.",
      "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n目前使用預設值；無法保留此檔案的副本。",
      "文件 %s 无法使用：文件已损坏或版本不同。\r\n当前使用默认值；无法保留此文件的副本。"},
+    {"3",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe user icons show "
+     "their built-in pictures until they are imported again.\r\nThe file was kept as %s.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n使用者圖示顯示內建圖片，直到重新匯入為止。\r\n原檔案已保"
+     "留為 %s。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n用户图标显示内置图片，直到重新导入为止。\r\n原文件已保"
+     "留为 %s。"},
+    {"4",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe user icons show "
+     "their built-in pictures; the file is left as it is.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n使用者圖示顯示內建圖片；檔案保持原狀。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n用户图标显示内置图片；文件保持原状。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -132,6 +145,38 @@ std::string FileOutcomeText(const FileOutcome& o) {
 void ShowFileOutcome(const FileOutcome& outcome) {
     if (outcome.Tells())
         ShowMessage(FileOutcomeText(outcome), outcome.icon);
+}
+
+FileOutcome UserIconFileOutcome(const UserIconFileNote& note) {
+    FileOutcome outcome;
+    outcome.path = note.path;
+    switch (note.what) {
+    case UserIconFileNote::What::None:
+        return outcome;
+    case UserIconFileNote::What::DamagedKept:
+        outcome.table = g_DamagedFileText;
+        outcome.row = 3;
+        outcome.icon = MsgIcon::Warning;
+        outcome.keptAs = note.keptAs;
+        return outcome;
+    case UserIconFileNote::What::DamagedLeft:
+        outcome.table = g_DamagedFileText;
+        outcome.row = 4;
+        outcome.icon = MsgIcon::Warning;
+        outcome.error = note.error;
+        return outcome;
+    case UserIconFileNote::What::Unreadable:
+        outcome.table = g_GeneralErr;
+        outcome.row = 1;
+        outcome.error = ReadProblem(note.error, note.path);
+        return outcome;
+    case UserIconFileNote::What::NotWritten:
+        outcome.table = g_WorkerMsg;
+        outcome.row = 16;
+        outcome.error = note.error;
+        return outcome;
+    }
+    return outcome;
 }
 
 bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,

@@ -1,8 +1,10 @@
 #pragma once
-// Why a settings, alias or topology file could not be read or written, in words a user can act
-// on, the note that a failed save at exit loses the run's changes, and what a load or save hands
-// its caller to tell the user. A file that fails its checks at start is kept beside itself.
+// Why a settings, alias, user-icon path or topology file could not be read or written, in words
+// a user can act on, the note that a failed save at exit loses the run's changes, and what a
+// load or save hands its caller to tell the user. A file that fails its checks is kept beside
+// itself.
 #include "link/texttable.h"
+#include "link/usericonpath.h"
 #include "platform/prompts.h"
 
 #include <cstddef>
@@ -32,7 +34,8 @@ int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint
 // Bytes of the old file past the new image's length stay: appended to *image.
 void KeepTrailingBytes(const std::vector<uint8_t>& old, std::vector<uint8_t>* image);
 
-// Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept.
+// Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept;
+// 3 and 4 the same of the user-icon path file (4: left as it is).
 extern const KeyedText g_DamagedFileText[];
 
 // What a load or save of one of these files met. The loaders and savers show nothing: their
@@ -57,6 +60,10 @@ FileOutcome ExitSaveFailure(const std::string& path, int row, int error);
 std::string FileOutcomeText(const FileOutcome& outcome);
 // Shows the outcome's box when there is something to tell.
 void ShowFileOutcome(const FileOutcome& outcome);
+
+// What the user is to hear of a load or save of the user-icon path file; nothing when the note
+// tells nothing.
+FileOutcome UserIconFileOutcome(const UserIconFileNote& note);
 
 // A settings or alias file at start that cannot be used (read: whether its bytes were read;
 // error: why not). True when the load stops there with *outcome saying why: a file that is there

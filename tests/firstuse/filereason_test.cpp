@@ -49,4 +49,50 @@ TEST(FileReason, SpeaksTheUsersLanguage) {
     }
 }
 
+// What the user hears of the user-icon path file: where a damaged one was kept, why one is left
+// as it is, why a save failed.
+TEST(FileReason, TheUserIconPathFileSaysWhatBecameOfIt) {
+    using What = orv::UserIconFileNote::What;
+    const std::string file = "/home/u/ZRconfig.ip2";
+    const struct {
+        What what;
+        int error;
+        const char* keptAs;
+        std::string text;
+        orv::MsgIcon icon;
+    } cases[] = {
+        {What::None, 0, "", "", orv::MsgIcon::Stop},
+        {What::DamagedKept, 0, "/home/u/ZRconfig.ip2.damaged",
+         "The file " + file +
+             " cannot be used: it is damaged or of another version.\r\nThe user icons show their "
+             "built-in pictures until they are imported again.\r\nThe file was kept as " +
+             file + ".damaged.",
+         orv::MsgIcon::Warning},
+        {What::DamagedLeft, ENOSPC, "",
+         "The file " + file +
+             " cannot be used: it is damaged or of another version.\r\nThe user icons show their "
+             "built-in pictures; the file is left as it is.\r\nReason: the disk is full.",
+         orv::MsgIcon::Warning},
+        {What::Unreadable, EISDIR, "",
+         "Error !\r\nFailed to open file " + file + "\r\nReason: a folder has this name.",
+         orv::MsgIcon::Stop},
+        {What::NotWritten, ENOSPC, "",
+         "Error !\r\nFailed to write file " + file + "\r\nReason: the disk is full.",
+         orv::MsgIcon::Stop},
+    };
+    for (const auto& c : cases) {
+        orv::UserIconFileNote note;
+        note.what = c.what;
+        note.path = c.what == What::None ? "" : file;
+        note.error = c.error;
+        note.keptAs = c.keptAs;
+        const orv::FileOutcome outcome = orv::UserIconFileOutcome(note);
+        EXPECT_EQ(orv::FileOutcomeText(outcome), c.text);
+        EXPECT_EQ(outcome.Tells(), c.what != What::None);
+        if (outcome.Tells()) {
+            EXPECT_EQ(outcome.icon, c.icon);
+        }
+    }
+}
+
 } // namespace
