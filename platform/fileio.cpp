@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +21,10 @@ constexpr const char kTempAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTempTagLength = 6;
 constexpr const char* kTempEnd = ".tmp";
+// The longest chain of symbolic links followed to the file a write replaces (the kernel's own).
+constexpr int kMaxLinkDepth = 40;
+// The largest damaged file that is copied where it cannot be linked.
+constexpr size_t kMaxCopiedBytes = 16u << 20;
 
 // How much more room a read makes when the file turns out longer than it was.
 constexpr size_t kReadStep = 65536;
@@ -175,11 +180,47 @@ bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t n, int* error) {
-    if (path.empty()) {
+bool ResolveWriteTarget(const std::string& path, std::string* target, int* error) {
+    std::string at = path;
+    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        // Not there (a link to nothing ends here) or not a link: this is the file.
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = at;
+            return true;
+        }
+        std::vector<char> buffer(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+        ssize_t length = 0;
+        for (;;) {
+            length = readlink(at.c_str(), buffer.data(), buffer.size());
+            if (length < 0) {
+                SetError(error, errno);
+                return false;
+            }
+            if (static_cast<size_t>(length) < buffer.size())
+                break;
+            buffer.resize(buffer.size() * 2); // the link changed meanwhile
+        }
+        const std::string next(buffer.data(), static_cast<size_t>(length));
+        if (next.empty()) {
+            SetError(error, ENOENT);
+            return false;
+        }
+        at = next[0] == '/' ? next : FolderPrefix(at) + next;
+    }
+    SetError(error, ELOOP);
+    return false;
+}
+
+bool WriteFileReplacing(const std::string& linkOrFile, const uint8_t* bytes, size_t n, int* error) {
+    if (linkOrFile.empty()) {
         SetError(error, ENOENT);
         return false;
     }
+    // A symbolic link stays: what it leads to is the file replaced, its folder the temporary's.
+    std::string path;
+    if (!ResolveWriteTarget(linkOrFile, &path, error))
+        return false;
     // What an earlier write of this file left when it was cut short goes first: it never became
     // the file, this write replaces what it held, and on a full disk its room is wanted now.
     RemoveLeftTemporaries(path);
@@ -219,6 +260,44 @@ bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t n,
         return false;
     }
     return true;
+}
+
+bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
+    for (int i = 1; i < 100; ++i) {
+        std::string name = path + ".damaged";
+        if (i > 1) {
+            name += '.';
+            name += std::to_string(i);
+        }
+        struct stat st {};
+        if (lstat(name.c_str(), &st) == 0)
+            continue; // an earlier copy is kept too
+        // A second name for the same bytes: nothing to copy, nothing to run out of room for. A
+        // link is followed, so the copy holds the bytes and not a second link to them.
+        if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            *keptAs = name;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) {
+            SetError(error, errno);
+            return false;
+        }
+        // A file system without hard links, or a link into another one: a copy of the bytes.
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(path, kMaxCopiedBytes, &bytes, error) ||
+            !WriteFileReplacing(name, bytes, error))
+            return false;
+        *keptAs = name;
+        return true;
+    }
+    SetError(error, EEXIST);
+    return false;
+}
+
+void IgnoreFileSizeLimitSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace orv

@@ -3,7 +3,8 @@
 // read-only and takes only a regular file of bounded size; a write goes to a temporary file in
 // the same folder (".<name>.XXXXXX.tmp"), is flushed and renamed over the old file, so a failed
 // write never destroys the last good file and a shorter file leaves no stale bytes. A temporary
-// file that an interrupted write left behind is removed by the next write of the same file.
+// file that an interrupted write left behind is removed by the next write of the same file. A
+// file that is a symbolic link stays one: the write replaces the file the link leads to.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,9 @@ bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t
                    int* error = nullptr);
 
 // Replaces path with bytes. False with *error an errno value; the old file is left whole. An
-// existing file keeps its mode; a new one gets the mode the user's umask gives new files.
+// existing file keeps its mode; a new one gets the mode the user's umask gives new files. When
+// path is a symbolic link (or a chain of them), the temporary file is made beside the file the
+// link leads to and renamed onto it, so the link stays; a link to nothing makes that file.
 bool WriteFileReplacing(const std::string& path, const uint8_t* bytes, size_t n,
                         int* error = nullptr);
 inline bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -37,6 +40,20 @@ void SetBeforeRenameHook(BeforeRenameHook hook);
 enum class WriteStage { Create, Write };
 using WriteFaultHook = int (*)(WriteStage stage, size_t* allowed);
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// The file a write of path replaces: path itself, or where its chain of symbolic links ends (a
+// relative link is taken from the link's own folder; a missing last file is that name). False
+// with *error ELOOP for a chain longer than 40 links.
+bool ResolveWriteTarget(const std::string& path, std::string* target, int* error = nullptr);
+
+// Keeps the file at path beside itself ("<path>.damaged", or ".damaged.2" and on when that name
+// is taken) byte for byte, leaving path as it is; through a symbolic link the bytes kept are
+// those of the file it leads to. False with *error an errno value when no copy could be made.
+bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
+
+// At start: a write beyond the file-size limit of the process (ulimit -f) fails with EFBIG, and
+// is reported as any failed save, instead of the limit's signal ending the program.
+void IgnoreFileSizeLimitSignal();
 
 // Whether entryName (a name in the folder of path) is a temporary file of a write of path.
 bool IsTemporaryFileOf(const std::string& entryName, const std::string& path);

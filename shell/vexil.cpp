@@ -1,6 +1,7 @@
 #include "shell/vexil.h"
 
 #include "link/common.h"
+#include "platform/fileio.h"
 #include "platform/qt/qtplatform.h"
 #include "platform/trace.h"
 #include "shell/aboutdlg.h"
@@ -74,6 +75,8 @@ bool CVexil::InitInstance() {
     // Sockets need no start-up here; a peer that closes its socket must not end the program
     // on the next send.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor a save beyond the file-size limit: it fails with its reason, the old file whole.
+    IgnoreFileSizeLimitSignal();
     InstallPlatform();
     g_bLanguage = 0;
     m_LanguageSupport.LoadBestLanguage();

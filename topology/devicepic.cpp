@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
+#include "shell/core/filereason.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/usericondlg.h"
 #include "widgets/colorbutton.h"
@@ -228,7 +229,9 @@ void CDevicePic::EditUserIcon(int i) {
     QIcon icon;
     if (g_bUserIconFromFile) {
         std::string path;
-        LoadUserIcon(i, g_szCurrentDirectory, &path, &icon);
+        UserIconFileNote note;
+        LoadUserIcon(i, g_szCurrentDirectory, &path, &icon, &note);
+        ShowFileOutcome(UserIconFileOutcome(note));
     } else {
         icon = DeviceIcon(i);
     }

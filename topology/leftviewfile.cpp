@@ -6,6 +6,7 @@
 #include "platform/fileio.h"
 #include "platform/trace.h"
 #include "shell/core/configfolder.h"
+#include "shell/core/filereason.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/topologyfile.h"
 #include "topology/core/tpgdocument.h"
@@ -62,6 +63,16 @@ void ShowTpgError(int row, const std::string& path) {
     ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_TpgErrText, row), path.c_str());
 }
 
+// A save that failed says so and why, as the settings save at close does: format (with the path
+// shown) and the reason for error met on path (none for 0).
+void ShowSaveFailure(const char* format, const std::string& shown, int error,
+                     const std::string& path) {
+    std::string text = FormatText(format, shown.c_str());
+    if (error)
+        text += "\r\n" + FileProblemReason(error, path);
+    ShowMessage(text, MsgIcon::Stop);
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -99,9 +110,12 @@ void CLeftView::OnInitialUpdate() {
     for (int i = 20; i < 32; ++i) {
         QIcon icon;
         std::string path;
+        UserIconFileNote note;
         if (!(g_Setting.UserIconMask & (1u << i)) ||
-            !LoadUserIcon(i, g_szCurrentDirectory, &path, &icon))
+            !LoadUserIcon(i, g_szCurrentDirectory, &path, &icon, &note))
             icon = DeviceIcon(i);
+        // A damaged or unreadable path file is told once, at the first slot that meets it.
+        ShowFileOutcome(UserIconFileOutcome(note));
         m_hDeviceIcon[i] = icon;
     }
     m_tree->InitImageList();
@@ -208,25 +222,31 @@ int CLeftView::SaveTopologyFile() {
         return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
     const std::string path = UsableSettingPath(g_Setting.TpgFileName);
+    const char* failed = LocalText(g_TpgErrText, kRowWriteFailed);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
             ShowTpgError(IsFolder(FolderOf(path)) ? kRowFileMissing : kRowFolderMissing, shown);
             SaveTopologyFileAs();
         } else {
-            ShowTpgError(kRowReadFailed, shown);
+            ShowSaveFailure(failed, shown, error, path);
         }
         return 1;
     }
     // Save overwrites an existing file only: not a folder, not a file the user made read-only.
-    if (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0) {
-        ShowTpgError(kRowReadFailed, shown);
+    if (!S_ISREG(st.st_mode)) {
+        ShowSaveFailure(failed, shown, S_ISDIR(st.st_mode) ? EISDIR : 0, path);
+        return 1;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        ShowSaveFailure(failed, shown, errno, path);
         return 1;
     }
     int error = 0;
     if (!WriteTopology(path, &error)) {
         ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
-        ShowTpgError(kRowWriteFailed, shown);
+        ShowSaveFailure(failed, shown, error == ENODATA ? 0 : error, path);
         return 1;
     }
     m_pDoc->Saved();
@@ -256,13 +276,14 @@ int CLeftView::SaveTopologyFileAs() {
     int error = 0;
     if (!WriteTopology(path, &error)) {
         ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
-        const std::string folder = FolderOf(path);
+        // Through a symbolic link, the file made is the one the link leads to.
+        std::string target = path;
+        ResolveWriteTarget(path, &target);
+        const std::string folder = FolderOf(target);
         const bool cannotCreate =
-            !IsFolder(folder) || access(folder.c_str(), W_OK) != 0 || IsFolder(path);
-        if (cannotCreate)
-            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
-        else
-            ShowTpgError(kRowWriteFailed, chosen);
+            !IsFolder(folder) || access(folder.c_str(), W_OK) != 0 || IsFolder(target);
+        ShowSaveFailure(cannotCreate ? kCreateFailed : LocalText(g_TpgErrText, kRowWriteFailed),
+                        chosen, error == ENODATA ? 0 : error, path);
         return 1;
     }
     m_pDoc->Saved();

@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "link/utf16text.h"
+#include "shell/core/filereason.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
@@ -138,10 +139,12 @@ void CUserIcon::OnInitDialog() {
 
     std::string path;
     QIcon icon;
-    if (LoadUserIcon(g_bUserIconSlot, m_strFolder, &path, &icon)) {
+    UserIconFileNote note;
+    if (LoadUserIcon(g_bUserIconSlot, m_strFolder, &path, &icon, &note)) {
         m_hImportedIcon = icon;
         m_pPath->setText(QString::fromStdString(path));
     }
+    ShowFileOutcome(UserIconFileOutcome(note));
     m_hResourceIcon = DeviceIcon(g_bUserIconSlot);
 
     // The previews sit left of their radios and only show: a disabled colour button marks its
@@ -192,9 +195,18 @@ void CUserIcon::OnImport() {
                                      initial, &path))
         return;
     const QIcon icon = LoadIconFile(UsablePath(path));
-    // Nothing is kept unless the path is stored too: the slot would lose it at the next start.
-    if (icon.isNull() || !SaveUserIconPath(g_bUserIconSlot, m_strFolder, path)) {
+    if (icon.isNull()) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_UserIconText, 7), path.c_str());
+        return;
+    }
+    // Nothing is kept unless the path is stored too: the slot would lose it at the next start.
+    // A failed save names the path file and why; a damaged one that was kept is told as well.
+    UserIconFileNote note;
+    const bool saved = SaveUserIconPath(g_bUserIconSlot, m_strFolder, path, &note) != 0;
+    ShowFileOutcome(UserIconFileOutcome(note));
+    if (!saved) {
+        if (!note.Tells())
+            ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_UserIconText, 7), path.c_str());
         return;
     }
     m_hImportedIcon = icon;

@@ -62,10 +62,10 @@ std::string AliasFilePath(size_t limit);
 // when no copy can be made; an unreadable one is left alone. rc 1 when the tables hold the file
 // or the defaults in a new file; 0 otherwise. What the user must be told is in the outcome.
 FileOutcome LoadPresetAlias();
-// When an alias changed, replaces the existing file (never creating it, never writing one the
-// user made read-only) with both blocks and the file's bytes after them, through a temporary
-// file. rc 1 when nothing had to be written or the write succeeded; 0 on a failure (the
-// outcome tells why, the flags stay).
+// When an alias changed, replaces the file (never one the user made read-only; a missing one is
+// made) with both blocks and the file's bytes after them, through a temporary file. rc 1 when
+// nothing had to be written or the write succeeded; 0 on a failure (the outcome tells why, the
+// flags stay).
 FileOutcome SavePresetAlias();
 
 } // namespace orv

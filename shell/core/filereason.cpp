@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "platform/fileio.h"
+#include "session/workermsg.h"
 #include "shell/core/shelltexts.h"
 
 #include <sys/stat.h>
@@ -20,6 +21,9 @@ const KeyedText g_FileReasonText[] = {
     {"3", "Reason: the disk is full.", "原因：磁碟已滿。", "原因：磁盘已满。"},
     {"4", "Reason: %s.", "原因：%s。", "原因：%s。"},
     {"5", "The changes were not saved.", "變更未儲存。", "更改未保存。"},
+    {"6", "Reason: the file is too large.", "原因：檔案過大。", "原因：文件过大。"},
+    {"7", "Reason: a folder has this name.", "原因：已有同名的資料夾。", "原因：已有同名的文件夹。"},
+    {"8", "Reason: the folder does not exist.", "原因：資料夾不存在。", "原因：文件夹不存在。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -31,13 +35,20 @@ std::string FileProblemReason(int error, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
         return LocalText(g_FileReasonText, 3);
+    case EFBIG:
+        return LocalText(g_FileReasonText, 6);
+    case EISDIR:
+        return LocalText(g_FileReasonText, 7);
+    case ENOENT:
+        // A missing file is made by a save: what is missing is its folder.
+        return LocalText(g_FileReasonText, 8);
     case EACCES:
     case EPERM: {
-        // A file that is not there yet is refused by its folder.
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-        const bool exists = ::access(path.c_str(), F_OK) == 0;
-        if (!exists && ::access(folder.c_str(), W_OK) != 0)
+        // A save makes a new file in the folder of the file (through a symbolic link, of the
+        // file it leads to): a folder that takes none refuses it, whatever the file allows.
+        std::string target = path;
+        ResolveWriteTarget(path, &target);
+        if (::access(FolderOf(target).c_str(), W_OK) != 0)
             return LocalText(g_FileReasonText, 2);
         return LocalText(g_FileReasonText, 1);
     }
@@ -56,8 +67,14 @@ int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint
     if (path.empty())
         return ENAMETOOLONG;
     int error = 0;
-    if (!ReadFileBytes(path, maxBytes, old, &error))
+    if (!ReadFileBytes(path, maxBytes, old, &error)) {
+        // Gone since the start, or never made (a full disk then): the save makes it.
+        if (error == ENOENT) {
+            old->clear();
+            return 0;
+        }
         return ReadProblem(error, path);
+    }
     if (::access(path.c_str(), W_OK) != 0)
         return errno;
     return 0;
@@ -96,6 +113,18 @@ const KeyedText g_DamagedFileText[] = {
      "use; no copy of the file could be kept.",
      "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n目前使用預設值；無法保留此檔案的副本。",
      "文件 %s 无法使用：文件已损坏或版本不同。\r\n当前使用默认值；无法保留此文件的副本。"},
+    {"3",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe user icons show "
+     "their built-in pictures until they are imported again.\r\nThe file was kept as %s.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n使用者圖示顯示內建圖片，直到重新匯入為止。\r\n原檔案已保"
+     "留為 %s。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n用户图标显示内置图片，直到重新导入为止。\r\n原文件已保"
+     "留为 %s。"},
+    {"4",
+     "The file %s cannot be used: it is damaged or of another version.\r\nThe user icons show "
+     "their built-in pictures; the file is left as it is.",
+     "檔案 %s 無法使用：檔案已損毀或版本不同。\r\n使用者圖示顯示內建圖片；檔案保持原狀。",
+     "文件 %s 无法使用：文件已损坏或版本不同。\r\n用户图标显示内置图片；文件保持原状。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -118,43 +147,36 @@ void ShowFileOutcome(const FileOutcome& outcome) {
         ShowMessage(FileOutcomeText(outcome), outcome.icon);
 }
 
-namespace {
-
-// The largest damaged file that is copied where it cannot be linked.
-constexpr size_t kMaxCopiedBytes = 16u << 20;
-
-} // namespace
-
-bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error) {
-    for (int i = 1; i < 100; ++i) {
-        std::string name = path + ".damaged";
-        if (i > 1) {
-            name += '.';
-            name += std::to_string(i);
-        }
-        if (::access(name.c_str(), F_OK) == 0)
-            continue; // an earlier copy is kept too
-        // A second name for the same bytes: nothing to copy, nothing to run out of room for.
-        if (::link(path.c_str(), name.c_str()) == 0) {
-            *keptAs = name;
-            return true;
-        }
-        if (errno == EEXIST)
-            continue;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
-            *error = errno;
-            return false;
-        }
-        // A file system without hard links: a copy of the bytes.
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(path, kMaxCopiedBytes, &bytes, error) ||
-            !WriteFileReplacing(name, bytes, error))
-            return false;
-        *keptAs = name;
-        return true;
+FileOutcome UserIconFileOutcome(const UserIconFileNote& note) {
+    FileOutcome outcome;
+    outcome.path = note.path;
+    switch (note.what) {
+    case UserIconFileNote::What::None:
+        return outcome;
+    case UserIconFileNote::What::DamagedKept:
+        outcome.table = g_DamagedFileText;
+        outcome.row = 3;
+        outcome.icon = MsgIcon::Warning;
+        outcome.keptAs = note.keptAs;
+        return outcome;
+    case UserIconFileNote::What::DamagedLeft:
+        outcome.table = g_DamagedFileText;
+        outcome.row = 4;
+        outcome.icon = MsgIcon::Warning;
+        outcome.error = note.error;
+        return outcome;
+    case UserIconFileNote::What::Unreadable:
+        outcome.table = g_GeneralErr;
+        outcome.row = 1;
+        outcome.error = ReadProblem(note.error, note.path);
+        return outcome;
+    case UserIconFileNote::What::NotWritten:
+        outcome.table = g_WorkerMsg;
+        outcome.row = 16;
+        outcome.error = note.error;
+        return outcome;
     }
-    *error = EEXIST;
-    return false;
+    return outcome;
 }
 
 bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,

@@ -1,8 +1,10 @@
 #pragma once
-// Why a settings or alias file could not be read or written, in words a user can act on, the
-// note that a failed save at exit loses the run's changes, and what a load or save hands its
-// caller to tell the user. A file that fails its checks at start is kept beside itself.
+// Why a settings, alias, user-icon path or topology file could not be read or written, in words
+// a user can act on, the note that a failed save at exit loses the run's changes, and what a
+// load or save hands its caller to tell the user. A file that fails its checks is kept beside
+// itself.
 #include "link/texttable.h"
+#include "link/usericonpath.h"
 #include "platform/prompts.h"
 
 #include <cstddef>
@@ -12,11 +14,12 @@
 
 namespace orv {
 
-// Rows: 1 permission, 2 read-only folder, 3 disk full, 4 any other reason (%s), 5 changes lost.
+// Rows: 1 permission, 2 read-only folder, 3 disk full, 4 any other reason (%s), 5 changes lost,
+// 6 file too large, 7 a folder of that name, 8 no such folder.
 extern const KeyedText g_FileReasonText[];
 
-// The reason line for errno error met on path (the folder is looked at when the file is not
-// there yet).
+// The reason line for errno error met on path, in the UI language (a refusal is the folder's when
+// the folder of the file, through its symbolic links, takes no new file).
 std::string FileProblemReason(int error, const std::string& path);
 // The errno of a failed whole-file read, told as a user knows it: a folder where the file should
 // be is said to be one.
@@ -24,17 +27,19 @@ int ReadProblem(int error, const std::string& path);
 // The line added to a save that failed at exit.
 std::string ChangesNotSavedText();
 
-// A save at exit writes only an existing file the user may write, so a file made read-only keeps
-// what it holds: reads it whole into *old. 0, or the errno that refuses the save.
+// A save at exit writes no file the user made read-only, so such a file keeps what it holds:
+// reads the file whole into *old (empty when there is none: the save makes it). 0, or the errno
+// that refuses the save.
 int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint8_t>* old);
 // Bytes of the old file past the new image's length stay: appended to *image.
 void KeepTrailingBytes(const std::vector<uint8_t>& old, std::vector<uint8_t>* image);
 
-// Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept.
+// Rows: 1 a damaged file kept as a copy (%s the file, %s the copy), 2 one that could not be kept;
+// 3 and 4 the same of the user-icon path file (4: left as it is).
 extern const KeyedText g_DamagedFileText[];
 
-// What a load or save of the settings or alias file met. The loaders and savers show nothing:
-// their caller tells the user (ShowFileOutcome) when there is something to tell.
+// What a load or save of one of these files met. The loaders and savers show nothing: their
+// caller tells the user (ShowFileOutcome) when there is something to tell.
 struct FileOutcome {
     int rc = 1;                       // the value the load or save returns to its caller
     const KeyedText* table = nullptr; // the message, formatted with path; nothing to tell when null
@@ -56,10 +61,9 @@ std::string FileOutcomeText(const FileOutcome& outcome);
 // Shows the outcome's box when there is something to tell.
 void ShowFileOutcome(const FileOutcome& outcome);
 
-// Keeps the file at path beside itself ("<path>.damaged", or ".damaged.2" and on when that name
-// is taken) byte for byte, leaving path as it is. False with *error an errno value when no copy
-// could be made.
-bool KeepDamagedCopy(const std::string& path, std::string* keptAs, int* error);
+// What the user is to hear of a load or save of the user-icon path file; nothing when the note
+// tells nothing.
+FileOutcome UserIconFileOutcome(const UserIconFileNote& note);
 
 // A settings or alias file at start that cannot be used (read: whether its bytes were read;
 // error: why not). True when the load stops there with *outcome saying why: a file that is there

@@ -21,9 +21,9 @@ std::string SettingFilePath();
 // file's field is empty. What the user must be told is in the outcome; nothing is shown here.
 FileOutcome LoadSettingFile(SettingRecord* record, PasswordStore& store);
 
-// Replaces the existing file (never creating it, never writing one the user made read-only)
-// with *record and the file's bytes after the record, through a temporary file: a save cut
-// short leaves the old file whole. The password field is empty, the password going to store.
+// Replaces the file (never one the user made read-only; a missing one is made) with *record and
+// the file's bytes after the record, through a temporary file: a save cut short leaves the old
+// file whole. The password field is empty, the password going to store.
 // resourceLanguage is the language identifier of the loaded translations: 1028 keeps language
 // mode 1, anything else stores 0. rc 1 when the record was written; a failure's outcome tells
 // why and that the changes are lost.

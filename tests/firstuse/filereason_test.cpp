@@ -1,4 +1,5 @@
 // A settings or alias file that cannot be used says why, in words a user can act on.
+#include "link/common.h"
 #include "shell/core/filereason.h"
 #include "tests/shell/tempfolder.h"
 
@@ -20,8 +21,78 @@ TEST(FileReason, NamesTheReasonAUserCanActOn) {
     // One that is not there yet is refused by its folder, when the folder is not writable.
     EXPECT_EQ(orv::FileProblemReason(EACCES, "/proc/no-such/ZRconfig.bx2"),
               "Reason: the folder is read-only.");
-    EXPECT_EQ(orv::FileProblemReason(EISDIR, there), "Reason: Is a directory.");
+    EXPECT_EQ(orv::FileProblemReason(EISDIR, there), "Reason: a folder has this name.");
+    EXPECT_EQ(orv::FileProblemReason(EFBIG, there), "Reason: the file is too large.");
+    EXPECT_EQ(orv::FileProblemReason(ENOENT, folder.File("gone/x.tpg")),
+              "Reason: the folder does not exist.");
+    EXPECT_EQ(orv::FileProblemReason(EIO, there), "Reason: Input/output error.");
     EXPECT_EQ(orv::ChangesNotSavedText(), "The changes were not saved.");
+}
+
+// The reasons are the user's language, as the message they end.
+TEST(FileReason, SpeaksTheUsersLanguage) {
+    orvtest::TempFolder folder;
+    const std::string there = folder.File("there");
+    const struct {
+        uint8_t language;
+        const char* full;
+        const char* tooLarge;
+    } cases[] = {
+        {0, "Reason: the disk is full.", "Reason: the file is too large."},
+        {1, "原因：磁碟已滿。", "原因：檔案過大。"},
+        {2, "原因：磁盘已满。", "原因：文件过大。"},
+    };
+    for (const auto& c : cases) {
+        orv::g_bLanguage = c.language;
+        EXPECT_EQ(orv::FileProblemReason(ENOSPC, there), c.full);
+        EXPECT_EQ(orv::FileProblemReason(EFBIG, there), c.tooLarge);
+    }
+}
+
+// What the user hears of the user-icon path file: where a damaged one was kept, why one is left
+// as it is, why a save failed.
+TEST(FileReason, TheUserIconPathFileSaysWhatBecameOfIt) {
+    using What = orv::UserIconFileNote::What;
+    const std::string file = "/home/u/ZRconfig.ip2";
+    const struct {
+        What what;
+        int error;
+        const char* keptAs;
+        std::string text;
+        orv::MsgIcon icon;
+    } cases[] = {
+        {What::None, 0, "", "", orv::MsgIcon::Stop},
+        {What::DamagedKept, 0, "/home/u/ZRconfig.ip2.damaged",
+         "The file " + file +
+             " cannot be used: it is damaged or of another version.\r\nThe user icons show their "
+             "built-in pictures until they are imported again.\r\nThe file was kept as " +
+             file + ".damaged.",
+         orv::MsgIcon::Warning},
+        {What::DamagedLeft, ENOSPC, "",
+         "The file " + file +
+             " cannot be used: it is damaged or of another version.\r\nThe user icons show their "
+             "built-in pictures; the file is left as it is.\r\nReason: the disk is full.",
+         orv::MsgIcon::Warning},
+        {What::Unreadable, EISDIR, "",
+         "Error !\r\nFailed to open file " + file + "\r\nReason: a folder has this name.",
+         orv::MsgIcon::Stop},
+        {What::NotWritten, ENOSPC, "",
+         "Error !\r\nFailed to write file " + file + "\r\nReason: the disk is full.",
+         orv::MsgIcon::Stop},
+    };
+    for (const auto& c : cases) {
+        orv::UserIconFileNote note;
+        note.what = c.what;
+        note.path = c.what == What::None ? "" : file;
+        note.error = c.error;
+        note.keptAs = c.keptAs;
+        const orv::FileOutcome outcome = orv::UserIconFileOutcome(note);
+        EXPECT_EQ(orv::FileOutcomeText(outcome), c.text);
+        EXPECT_EQ(outcome.Tells(), c.what != What::None);
+        if (outcome.Tells()) {
+            EXPECT_EQ(outcome.icon, c.icon);
+        }
+    }
 }
 
 } // namespace

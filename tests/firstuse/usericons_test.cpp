@@ -1,5 +1,7 @@
 // The user's device icons 20..31 come from the user-icon path file where the settings' mask
-// says so; a slot whose file cannot be loaded keeps its built-in icon.
+// says so; a slot whose file cannot be loaded keeps its built-in icon, and a damaged path file
+// is kept and told once.
+#include "link/common.h"
 #include "link/usericonpath.h"
 #include "mainwinfixture.h"
 #include "shell/core/configfolder.h"
@@ -7,6 +9,8 @@
 #include "widgets/pictures.h"
 
 #include <QImage>
+
+#include <filesystem>
 
 namespace {
 
@@ -47,6 +51,44 @@ TEST_F(UserIcons, MaskedSlotsLoadTheirFilesAndOthersKeepTheBuiltInIcon) {
     EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[23]), Pixels(orv::DeviceIcon(23)));
     EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[24]), Pixels(orv::DeviceIcon(24)));
     EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[5]), Pixels(orv::DeviceIcon(5)));
+}
+
+// A path file damaged on disk (one bit of its signature) at the start: the slots show their
+// built-in icons, the damaged file is kept beside itself byte for byte, and one box says so in
+// the user's language, however many slots asked for it.
+TEST_F(UserIcons, ADamagedPathFileIsKeptAndToldOnceAtTheStart) {
+    const struct {
+        uint8_t language;
+        const char* start;
+    } cases[] = {{0, "The file "}, {1, "檔案 "}, {2, "文件 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        orv::g_bLanguage = c.language;
+        std::filesystem::remove(m_folder.File("ZRconfig.ip2.damaged"));
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        const std::string file = m_folder.File("mine.png");
+        ASSERT_TRUE(red.save(QString::fromStdString(file)));
+        ASSERT_EQ(orv::SaveUserIconPath(22, m_folder.Path(), file), 1);
+        const std::string path = orv::UserIconPathFileName(m_folder.Path());
+        std::vector<uint8_t> damaged = orvtest::TempFolder::Read(path);
+        damaged[1] ^= 0x10;
+        orvtest::TempFolder::Write(path, damaged);
+        orv::g_Setting.UserIconMask = (1u << 22) | (1u << 23) | (1u << 30);
+        prompts.Clear();
+        Left()->OnInitialUpdate();
+
+        EXPECT_EQ(Pixels(Left()->m_hDeviceIcon[22]), Pixels(orv::DeviceIcon(22)));
+        EXPECT_EQ(orvtest::TempFolder::Read(path + ".damaged"), damaged);
+        std::vector<orvtest::FakePrompts::Shown> told;
+        for (const auto& shown : prompts.All())
+            if (shown.text.find("ZRconfig.ip2") != std::string::npos)
+                told.push_back(shown);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text.rfind(c.start + path, 0), 0u) << told[0].text;
+        EXPECT_NE(told[0].text.find(path + ".damaged"), std::string::npos) << told[0].text;
+        EXPECT_EQ(told[0].icon, orv::MsgIcon::Warning);
+    }
 }
 
 } // namespace

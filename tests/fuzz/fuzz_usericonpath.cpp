@@ -1,6 +1,6 @@
-// The user-icon path file "ZRconfig.ip2": whatever the file holds, a load reads a path or
-// recreates the file without harm; a path that was read saves and loads back the same, and the
-// save touches no other record.
+// The user-icon path file "ZRconfig.ip2": whatever the file holds, a load reads a path, or keeps
+// a damaged file beside itself byte for byte and recreates it empty; a path that was read saves
+// and loads back the same, and the save touches no other record.
 #include "tests/fuzz/fuzztarget.h"
 
 #include "link/usericonpath.h"
@@ -24,9 +24,18 @@ const std::string& Folder() {
     return folder.path;
 }
 
-std::vector<uint8_t> ReadFile() {
-    std::ifstream f(UserIconPathFileName(Folder()), std::ios::binary);
+std::vector<uint8_t> ReadFile(const std::string& suffix = {}) {
+    std::ifstream f(UserIconPathFileName(Folder()) + suffix, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+// A file of ours: the signature, at least a new file's blocks, whole records beyond them, none
+// past record 254.
+bool Sound(const uint8_t* data, size_t size) {
+    const size_t created = kUserIconNewFileBytes;
+    return size >= created && std::equal(data, data + 4, std::begin(kUserIconSignature)) &&
+           (size == created || (size - 4) % kUserIconRecordBytes == 0) &&
+           size <= 4 + 255 * static_cast<size_t>(kUserIconRecordBytes);
 }
 
 void WriteFile(const uint8_t* data, size_t size) {
@@ -54,19 +63,26 @@ std::vector<orvfuzz::Input> orvfuzz::Seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fs::remove(UserIconPathFileName(Folder()) + ".damaged");
     WriteFile(data, size);
     std::string paths[std::size(kIndexes)];
     for (size_t i = 0; i < std::size(kIndexes); ++i) {
         paths[i] = Load(kIndexes[i]);
         ORV_FUZZ_CHECK(Utf8ToUtf16(paths[i]).size() <= kUserIconRecordBytes / 2);
     }
-    // A load leaves a file with the signature: the one it found, or a new empty one.
+    // A load leaves a file with the signature: the one it found, or a new empty one with the
+    // damaged one kept beside it, byte for byte.
     const std::vector<uint8_t> loaded = ReadFile();
     ORV_FUZZ_CHECK(loaded.size() >= 4 &&
                    std::equal(loaded.begin(), loaded.begin() + 4, std::begin(kUserIconSignature)));
-    const bool sound = size >= 4 && std::equal(data, data + 4, std::begin(kUserIconSignature));
-    ORV_FUZZ_CHECK(sound ? loaded == std::vector<uint8_t>(data, data + size)
-                         : loaded.size() == static_cast<size_t>(kUserIconNewFileBytes));
+    const std::vector<uint8_t> input(data, data + size);
+    if (Sound(data, size)) {
+        ORV_FUZZ_CHECK(loaded == input);
+        ORV_FUZZ_CHECK(!fs::exists(UserIconPathFileName(Folder()) + ".damaged"));
+    } else {
+        ORV_FUZZ_CHECK(loaded.size() == static_cast<size_t>(kUserIconNewFileBytes));
+        ORV_FUZZ_CHECK(ReadFile(".damaged") == input);
+    }
 
     // What was read saves and loads back the same; the other records stay as they were.
     for (size_t i = 0; i < std::size(kIndexes); ++i) {

@@ -1,6 +1,7 @@
 // The user-icon dialog: the slot's source, the previews, and the import of an icon file whose
 // path is stored at once.
 #include "link/usericonpath.h"
+#include "platform/fileio.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 #include "topology/usericondlg.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -116,6 +119,31 @@ TEST_F(UserIconDialog, AFileThatIsNoIconIsRefusedAndTheStoredPathKept) {
     dlg.OnImport();
     EXPECT_EQ(prompts.Count(), 2u);
     EXPECT_EQ(StoredPath(22), good);
+}
+
+// An icon that loads but whose path cannot be stored (a full disk) says that the path file was
+// not written and why, not that the icon failed; the path stored before stays.
+TEST_F(UserIconDialog, AnImportWhosePathCannotBeStoredSaysWhy) {
+    const std::string good = WriteIcon("good.ico", Qt::red);
+    ASSERT_EQ(orv::SaveUserIconPath(22, folder.Path(), good), 1);
+    const std::vector<uint8_t> before = TempFolder::Read(orv::UserIconPathFileName(folder.Path()));
+    const std::string other = WriteIcon("other.ico", Qt::green);
+    orv::CUserIcon dlg(folder.Path());
+    dlg.show();
+    orv::SetWriteFaultHook([](orv::WriteStage stage, size_t* allowed) {
+        *allowed = 100;
+        return stage == orv::WriteStage::Write ? ENOSPC : 0;
+    });
+    prompts.QueueFile(other);
+    dlg.OnImport();
+    orv::SetWriteFaultHook(nullptr);
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to write file " +
+                                       orv::UserIconPathFileName(folder.Path()) +
+                                       "\r\nReason: the disk is full.");
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(TempFolder::Read(orv::UserIconPathFileName(folder.Path())), before);
+    EXPECT_EQ(Control<QLabel>(dlg, orv::kUserIconPathId)->text().toStdString(), good);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(UserIconPathTest, RecordLandsAtItsSlotAndGrowsTheFile) {
 }
 
 // A save cut short (a kill before the rename, a full disk) reports failure and leaves the file
-// as the last save left it, the paths saved before it whole.
+// as the last save left it, the paths saved before it whole; the note says why.
 TEST_F(UserIconPathTest, SaveCutShortLeavesTheEarlierPaths) {
     ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), "/icons/kept.ico"), 1);
     const std::vector<uint8_t> before = TempFolder::Read(FilePath());
@@ -69,8 +69,11 @@ TEST_F(UserIconPathTest, SaveCutShortLeavesTheEarlierPaths) {
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
         fault.install();
-        EXPECT_EQ(orv::SaveUserIconPath(30, m_folder.Path(), "/icons/lost.ico"), 0);
+        orv::UserIconFileNote note;
+        EXPECT_EQ(orv::SaveUserIconPath(30, m_folder.Path(), "/icons/lost.ico", &note), 0);
         orv::SetBeforeRenameHook(nullptr);
+        EXPECT_EQ(note.what, orv::UserIconFileNote::What::NotWritten);
+        EXPECT_NE(note.error, 0);
         orv::SetWriteFaultHook(nullptr);
         EXPECT_EQ(TempFolder::Read(FilePath()), before);
         std::string path;
@@ -114,32 +117,103 @@ TEST_F(UserIconPathTest, RecordWithoutNulIsReadWithinItself) {
     EXPECT_EQ(path, "") << "a record beyond the end reads empty";
 }
 
-TEST_F(UserIconPathTest, DamagedSignatureRecreatesTheFile) {
-    ASSERT_EQ(orv::SaveUserIconPath(25, m_folder.Path(), "/icons/a.ico"), 1);
-    std::vector<uint8_t> b = TempFolder::Read(FilePath());
-    b[0] ^= 0xFF;
-    TempFolder::Write(FilePath(), b);
-    std::string path;
-    EXPECT_EQ(orv::LoadUserIconPath(25, m_folder.Path(), &path), 0);
-    EXPECT_EQ(path, "");
-    EXPECT_EQ(TempFolder::Read(FilePath()).size(), 13204u);
+// A file that is no longer one this program wrote (a flipped signature bit, cut short, ending
+// inside a record, larger than any) is kept beside itself byte for byte and told once; an empty
+// file takes its place.
+TEST_F(UserIconPathTest, ADamagedFileIsKeptBesideItselfAndToldOnce) {
+    using What = orv::UserIconFileNote::What;
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>*);
+    } cases[] = {
+        {"one bit of the signature", [](std::vector<uint8_t>* b) { (*b)[1] ^= 0x04; }},
+        {"cut inside the signature", [](std::vector<uint8_t>* b) { b->resize(2); }},
+        {"empty", [](std::vector<uint8_t>* b) { b->clear(); }},
+        {"shorter than a new file", [](std::vector<uint8_t>* b) { b->resize(13203); }},
+        {"ending inside a record", [](std::vector<uint8_t>* b) { b->resize(b->size() - 1); }},
+        {"larger than any", [](std::vector<uint8_t>* b) { b->resize(4 + 256 * 800, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(FilePath() + ".damaged");
+        ASSERT_EQ(orv::SaveUserIconPath(25, m_folder.Path(), "/icons/a.ico"), 1);
+        std::vector<uint8_t> b = TempFolder::Read(FilePath());
+        c.damage(&b);
+        TempFolder::Write(FilePath(), b);
+        std::string path = "stale";
+        orv::UserIconFileNote note;
+        EXPECT_EQ(orv::LoadUserIconPath(25, m_folder.Path(), &path, &note), 0);
+        EXPECT_EQ(path, "");
+        EXPECT_EQ(note.what, What::DamagedKept);
+        EXPECT_EQ(note.path, FilePath());
+        EXPECT_EQ(note.keptAs, FilePath() + ".damaged");
+        EXPECT_EQ(TempFolder::Read(FilePath() + ".damaged"), b) << "kept byte for byte";
+        EXPECT_EQ(TempFolder::Read(FilePath()).size(), 13204u);
+        // The next slot's load finds the new file: nothing more to tell.
+        EXPECT_EQ(orv::LoadUserIconPath(26, m_folder.Path(), &path, &note), 0);
+        EXPECT_FALSE(note.Tells());
+    }
 }
 
-TEST_F(UserIconPathTest, PathSavedIntoADamagedFileIsKeptAtTheNextLoad) {
+// An import into a damaged file keeps the damaged one first: what it held is in the copy, the
+// new path in the file.
+TEST_F(UserIconPathTest, APathSavedIntoADamagedFileKeepsTheDamagedOne) {
     const std::string icon = m_folder.File("dev.ico");
     TempFolder::Write(icon, std::vector<uint8_t>(100, 1));
     ASSERT_EQ(orv::SaveUserIconPath(20, m_folder.Path(), "/icons/old.ico"), 1);
     std::vector<uint8_t> b = TempFolder::Read(FilePath());
     b[2] ^= 0xFF;
     TempFolder::Write(FilePath(), b);
-    // The file is rebuilt first, so the path reported as saved is the one read back.
-    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), icon), 1);
+    orv::UserIconFileNote note;
+    ASSERT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), icon, &note), 1);
+    EXPECT_EQ(note.what, orv::UserIconFileNote::What::DamagedKept);
+    EXPECT_EQ(TempFolder::Read(note.keptAs), b);
     std::string path;
     EXPECT_EQ(orv::LoadUserIconPath(21, m_folder.Path(), &path), 1);
     EXPECT_EQ(path, icon);
-    // What the damaged file held is gone with it.
     EXPECT_EQ(orv::LoadUserIconPath(20, m_folder.Path(), &path), 0);
     EXPECT_EQ(path, "");
+}
+
+// A file that cannot be used and must stay as it is (unreadable, or damaged where no new file
+// can be made) is told at the first load of the run, not at each slot's; the file is not
+// touched, and no copy piles up.
+TEST_F(UserIconPathTest, AFileLeftAsItIsIsToldOnceARun) {
+    using What = orv::UserIconFileNote::What;
+    std::filesystem::create_directory(FilePath());
+    std::string path;
+    orv::UserIconFileNote note;
+    EXPECT_EQ(orv::LoadUserIconPath(20, m_folder.Path(), &path, &note), 0);
+    EXPECT_EQ(note.what, What::Unreadable);
+    EXPECT_EQ(orv::LoadUserIconPath(21, m_folder.Path(), &path, &note), 0);
+    EXPECT_FALSE(note.Tells());
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+    // A save is told each time: it is the user's own action that failed.
+    EXPECT_EQ(orv::SaveUserIconPath(21, m_folder.Path(), "/icons/x.ico", &note), 0);
+    EXPECT_EQ(note.what, What::Unreadable);
+    std::filesystem::remove(FilePath());
+
+    std::vector<uint8_t> damaged(13204, 0);
+    TempFolder::Write(FilePath(), damaged);
+    orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
+        return stage == orv::WriteStage::Create ? ENOSPC : 0;
+    });
+    for (int slot = 20; slot < 24; ++slot) {
+        EXPECT_EQ(orv::LoadUserIconPath(slot, m_folder.Path(), &path, &note), 0);
+        if (slot == 20) {
+            EXPECT_EQ(note.what, What::DamagedLeft);
+            EXPECT_EQ(note.error, ENOSPC);
+        } else {
+            EXPECT_FALSE(note.Tells()) << slot;
+        }
+    }
+    orv::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(TempFolder::Read(FilePath()), damaged);
+    EXPECT_FALSE(std::filesystem::exists(FilePath() + ".damaged")) << "no copy piles up";
+    // Room again: the damaged file is kept and replaced, and that is told.
+    EXPECT_EQ(orv::LoadUserIconPath(20, m_folder.Path(), &path, &note), 0);
+    EXPECT_EQ(note.what, What::DamagedKept);
+    EXPECT_EQ(TempFolder::Read(note.keptAs), damaged);
 }
 
 TEST_F(UserIconPathTest, OnlyARegularFileOfReasonableSizeIsOffered) {

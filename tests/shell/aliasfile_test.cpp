@@ -163,16 +163,26 @@ TEST_F(AliasFileTest, SaveKeepsALongerFilesTailAndClearsTheFlags) {
     EXPECT_EQ(orv::PortAliasName(20), "Projector");
 }
 
-TEST_F(AliasFileTest, SaveToAMissingFileIsReportedAndFlagsStay) {
+// A file deleted during the run is made by the save at close; a folder that is gone is
+// reported and the flags stay.
+TEST_F(AliasFileTest, SaveMakesAMissingFile) {
+    orv::SetPresetAliasName(3, "Stage");
     orv::g_bPresetAliasModified = 1;
-    const orv::FileOutcome outcome = orv::SavePresetAlias();
+    orv::FileOutcome outcome = orv::SavePresetAlias();
+    EXPECT_EQ(outcome.rc, 1);
+    EXPECT_FALSE(outcome.Tells()) << orv::FileOutcomeText(outcome);
+    EXPECT_EQ(orv::g_bPresetAliasModified, 0);
+    EXPECT_EQ(TempFolder::Read(FilePath()), Encoded());
+
+    orv::g_szCurrentDirectory = m_folder.File("gone");
+    orv::g_bPresetAliasModified = 1;
+    outcome = orv::SavePresetAlias();
     EXPECT_EQ(outcome.rc, 0);
-    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open preset alias " +
-                                                 FilePath() +
-                                                 "\r\nReason: No such file or directory.\r\n"
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to write preset alias file " +
+                                                 m_folder.File("gone/ZRconfig.al2") +
+                                                 "\r\nReason: the folder does not exist.\r\n"
                                                  "The changes were not saved.");
     EXPECT_EQ(orv::g_bPresetAliasModified, 1);
-    EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
 
 TEST_F(AliasFileTest, AFolderInTheFilesPlaceIsReportedWithDefaultsInMemory) {
@@ -181,7 +191,8 @@ TEST_F(AliasFileTest, AFolderInTheFilesPlaceIsReportedWithDefaultsInMemory) {
     const orv::FileOutcome outcome = orv::LoadPresetAlias();
     EXPECT_EQ(outcome.rc, 0);
     EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open preset alias " +
-                                                 FilePath() + "\r\nReason: Is a directory.");
+                                                 FilePath() +
+                                                 "\r\nReason: a folder has this name.");
     ExpectDefaults();
     EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
 }

@@ -389,20 +389,26 @@ TEST_F(SettingsFileTest, DefaultsTakeTheFactoryAccessCodeFromTheProfile) {
         std::all_of(bytes.begin() + 1566, bytes.begin() + 1574, [](uint8_t b) { return b == 0; }));
 }
 
-TEST_F(SettingsFileTest, SaveNeverCreatesAMissingFile) {
-    SettingRecord r = orv::DefaultSetting();
-    const orv::FileOutcome outcome = orv::SaveSettingFile(&r, 1033, m_store);
+// A file deleted during the run, or never made (a full disk at start), is made by the save at
+// close; only a folder that is gone fails, and says so.
+TEST_F(SettingsFileTest, SaveMakesAMissingFile) {
+    SettingRecord r = Custom();
+    orv::FileOutcome outcome = orv::SaveSettingFile(&r, 1033, m_store);
+    EXPECT_EQ(outcome.rc, 1);
+    EXPECT_FALSE(outcome.Tells()) << orv::FileOutcomeText(outcome);
+    SettingRecord back;
+    ASSERT_EQ(orv::LoadSettingFile(&back, m_store).rc, 1);
+    EXPECT_EQ(back.ComPort, 7);
+
+    orv::g_szCurrentDirectory = m_folder.File("gone");
+    outcome = orv::SaveSettingFile(&r, 1033, m_store);
     EXPECT_EQ(outcome.rc, 0);
-    EXPECT_EQ(m_prompts.Count(), 0u) << "the caller shows the box";
-    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
-                                                 FilePath() +
-                                                 "\r\nReason: No such file or directory.\r\n"
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to write Configuration file " +
+                                                 m_folder.File("gone/ZRconfig.bx2") +
+                                                 "\r\nReason: the folder does not exist.\r\n"
                                                  "The changes were not saved.");
     EXPECT_EQ(outcome.icon, orv::MsgIcon::Stop);
-    orv::ShowFileOutcome(outcome);
-    ASSERT_EQ(m_prompts.Count(), 1u);
-    EXPECT_EQ(m_prompts.Last().text, orv::FileOutcomeText(outcome));
-    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+    EXPECT_EQ(m_prompts.Count(), 0u) << "the caller shows the box";
 }
 
 TEST_F(SettingsFileTest, AFirstStartThatCannotMakeTheFileIsReportedAndDefaultsStayInMemory) {
@@ -429,7 +435,8 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
     const orv::FileOutcome outcome = orv::LoadSettingFile(&r, m_store);
     EXPECT_EQ(outcome.rc, 0);
     EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
-                                                 FilePath() + "\r\nReason: Is a directory.");
+                                                 FilePath() +
+                                                 "\r\nReason: a folder has this name.");
     EXPECT_EQ(Image(r), Image(orv::DefaultSetting()));
     EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
 }

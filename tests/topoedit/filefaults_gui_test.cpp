@@ -1,8 +1,10 @@
 // The file faults of the program's own files as one table: a kill in the middle of a save, a full
-// disk, a folder that refuses new files, a flipped byte and a short file, over the settings, alias
-// and topology files. No row loses a byte of what was last saved: the old file or the new one is
-// whole, a damaged file is kept and reported, and a topology file that was refused is not written
-// over without asking.
+// disk, a folder that refuses new files, a read-only file system, the file-size limit, a flipped
+// byte, a short file and a file kept behind a symbolic link, over the settings, alias, topology
+// and user-icon path files. No row loses a byte of what was last saved: the old file or the new
+// one is whole, a failed save says why, a damaged file is kept and reported, a link stays a link,
+// and a topology file that was refused is not written over without asking.
+#include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/configfolder.h"
@@ -18,8 +20,19 @@ namespace {
 using orvtest::TempFolder;
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Settings, Aliases, Topology };
-enum class Fault { Kill, FullDisk, RefusingFolder, FlippedByte, ShortFile };
+namespace fs = std::filesystem;
+
+enum class Kind { Settings, Aliases, Topology, UserIcons };
+enum class Fault {
+    Kill,
+    FullDisk,
+    RefusingFolder,
+    ReadOnlyFileSystem,
+    FileSizeLimit,
+    FlippedByte,
+    ShortFile,
+    SymbolicLink
+};
 
 std::string NameOf(Kind k) {
     switch (k) {
@@ -29,6 +42,8 @@ std::string NameOf(Kind k) {
         return "Aliases";
     case Kind::Topology:
         return "Topology";
+    case Kind::UserIcons:
+        return "UserIcons";
     }
     return "";
 }
@@ -40,10 +55,16 @@ std::string NameOf(Fault f) {
         return "FullDisk";
     case Fault::RefusingFolder:
         return "ReadOnlyFolder";
+    case Fault::ReadOnlyFileSystem:
+        return "ReadOnlyFileSystem";
+    case Fault::FileSizeLimit:
+        return "FileSizeLimit";
     case Fault::FlippedByte:
         return "FlippedByte";
     case Fault::ShortFile:
         return "ShortFile";
+    case Fault::SymbolicLink:
+        return "SymbolicLink";
     }
     return "";
 }
@@ -72,20 +93,24 @@ protected:
     }
     Kind FileKind() const { return std::get<0>(GetParam()); }
 
-    std::string Path() const {
+    std::string Name() const {
         switch (FileKind()) {
         case Kind::Settings:
-            return folder.File("ZRconfig.bx2");
+            return "ZRconfig.bx2";
         case Kind::Aliases:
-            return folder.File("ZRconfig.al2");
+            return "ZRconfig.al2";
         case Kind::Topology:
             break;
+        case Kind::UserIcons:
+            return "ZRconfig.ip2";
         }
-        return folder.File("chain.tpg");
+        return "chain.tpg";
     }
-    size_t Temporaries() const {
+    std::string Path() const { return folder.File(Name()); }
+    // Temporary files of the file in the folder (the working folder by default).
+    size_t Temporaries(const std::string& in = {}) const {
         size_t n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        for (const auto& e : fs::directory_iterator(in.empty() ? folder.Path() : in))
             n += orv::IsTemporaryFileOf(e.path().filename().string(), Path()) ? 1 : 0;
         return n;
     }
@@ -103,6 +128,9 @@ protected:
             NewChain(0);
             Add(Root()->Child(0), 3);
             SaveAs("chain.tpg");
+            break;
+        case Kind::UserIcons:
+            Load();
             break;
         }
         Change(1);
@@ -122,6 +150,9 @@ protected:
         case Kind::Topology:
             Add(Root()->Child(n % 4), 4);
             break;
+        case Kind::UserIcons:
+            m_iconPath = "/icons/slot 21 #" + std::to_string(n) + ".ico";
+            break;
         }
     }
     // The save at exit (settings and aliases) or Save (topology); true when it wrote the file.
@@ -135,7 +166,14 @@ protected:
             return m_outcome.rc == 1;
         case Kind::Topology:
             break;
+        case Kind::UserIcons: {
+            orv::UserIconFileNote note;
+            const int rc = orv::SaveUserIconPath(21, folder.Path(), m_iconPath, &note);
+            m_outcome = orv::UserIconFileOutcome(note);
+            return rc == 1;
         }
+        }
+        prompts.Clear();
         frame->OnCommand(orv::ID_SAVE_DEVICE);
         return Left()->Doc().m_bTopologyModified == 0;
     }
@@ -145,7 +183,7 @@ protected:
             return prompts.Count() ? prompts.Last().text : std::string();
         return orv::FileOutcomeText(m_outcome);
     }
-    // The start's load (settings and aliases) or Open of the file (topology).
+    // The start's load (settings, aliases, a user icon's path) or Open of the file (topology).
     void Load() {
         switch (FileKind()) {
         case Kind::Settings:
@@ -156,26 +194,70 @@ protected:
             return;
         case Kind::Topology:
             break;
+        case Kind::UserIcons: {
+            orv::UserIconFileNote note;
+            orv::LoadUserIconPath(21, folder.Path(), &m_loadedPath, &note);
+            m_outcome = orv::UserIconFileOutcome(note);
+            return;
+        }
         }
         prompts.Clear();
         Open("chain.tpg");
     }
+    // What the load gave back is change n.
+    void ExpectLoaded(int n) {
+        switch (FileKind()) {
+        case Kind::Settings:
+            EXPECT_EQ(orv::g_Setting.ComPort, n);
+            return;
+        case Kind::Aliases:
+            EXPECT_EQ(orv::PresetAliasName(1), "Preset " + std::to_string(n));
+            return;
+        case Kind::Topology:
+            ExpectSame(m_savedTopology, Snapshot());
+            return;
+        case Kind::UserIcons:
+            EXPECT_EQ(m_loadedPath, "/icons/slot 21 #" + std::to_string(n) + ".ico");
+            return;
+        }
+    }
+    // What a failed save says: the file, the reason, and at exit that the changes are lost.
+    std::string SaveFailure(const std::string& reason) const {
+        switch (FileKind()) {
+        case Kind::Settings:
+            return "Error !\r\nFailed to write Configuration file " + Path() + "\r\n" + reason +
+                   "\r\nThe changes were not saved.";
+        case Kind::Aliases:
+            return "Error !\r\nFailed to write preset alias file " + Path() + "\r\n" + reason +
+                   "\r\nThe changes were not saved.";
+        case Kind::Topology:
+            break;
+        case Kind::UserIcons:
+            return "Error !\r\nFailed to write file " + Path() + "\r\n" + reason;
+        }
+        return "Error! \r\nFailed to save device file " + Path() + "\r\n" + reason;
+    }
 
     void SaveFault(Fault fault);
     void DamagedFile(Fault fault);
+    void SymbolicLink();
 
     orv::MemoryPasswordStore store;
     orv::FileOutcome m_outcome;
+    std::string m_iconPath;
+    std::string m_loadedPath;
+    orvtest::TopologySnapshot m_savedTopology;
 };
 
-// A save cut short by a kill, a full disk or a folder that refuses the new file: the file holds
-// what was last saved, byte for byte, the failure is told, and the next save goes through and
-// leaves no temporary file behind.
+// A save cut short by a kill, a full disk, a folder or file system that refuses the new file or
+// the file-size limit: the file holds what was last saved, byte for byte, the failure is told
+// with its reason, and the next save goes through and leaves no temporary file behind.
 void FileFaults::SaveFault(Fault fault) {
     FileFaults& t = *this;
     const Bytes saved = TempFolder::Read(t.Path());
     ASSERT_FALSE(saved.empty());
     t.Change(2);
+    const char* reason = nullptr;
     switch (fault) {
     case Fault::Kill:
         orv::SetBeforeRenameHook([](const std::string&) { return false; });
@@ -185,23 +267,75 @@ void FileFaults::SaveFault(Fault fault) {
             *allowed /= 2;
             return stage == orv::WriteStage::Write ? ENOSPC : 0;
         });
+        reason = "Reason: the disk is full.";
         break;
-    default:
+    case Fault::RefusingFolder:
+        // As chmod 0555 does for anyone but the superuser.
         orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
             return stage == orv::WriteStage::Create ? EACCES : 0;
         });
+        reason = "Reason: permission denied.";
+        break;
+    case Fault::ReadOnlyFileSystem:
+        orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
+            return stage == orv::WriteStage::Create ? EROFS : 0;
+        });
+        reason = "Reason: the folder is read-only.";
+        break;
+    default:
+        // What ulimit -f does once the start has set its signal aside: part of the bytes, then
+        // EFBIG (the real limit is tried in a child process of its own by the platform's tests).
+        orv::SetWriteFaultHook([](orv::WriteStage stage, size_t* allowed) {
+            *allowed /= 3;
+            return stage == orv::WriteStage::Write ? EFBIG : 0;
+        });
+        reason = "Reason: the file is too large.";
         break;
     }
     EXPECT_FALSE(t.Save());
     orv::SetBeforeRenameHook(nullptr);
     orv::SetWriteFaultHook(nullptr);
     EXPECT_EQ(TempFolder::Read(t.Path()), saved) << "the old file is whole";
-    EXPECT_FALSE(t.Reported().empty()) << "the failure is told";
+    if (reason)
+        EXPECT_EQ(t.Reported(), t.SaveFailure(reason));
+    else
+        EXPECT_FALSE(t.Reported().empty()) << "the failure is told";
+    EXPECT_EQ(t.Reported().find("Communication Port"), std::string::npos) << t.Reported();
     EXPECT_EQ(t.Temporaries(), fault == Fault::Kill ? 1u : 0u);
 
     ASSERT_TRUE(t.Save()) << t.Reported();
     EXPECT_NE(TempFolder::Read(t.Path()), saved);
     EXPECT_EQ(t.Temporaries(), 0u) << "the next save removes what the cut one left";
+}
+
+// The file kept in another folder behind a symbolic link (relative, as a user makes one): each
+// save writes the linked file whole and the link stays; the next load reads through it.
+void FileFaults::SymbolicLink() {
+    FileFaults& t = *this;
+    const std::string shared = t.folder.File("shared");
+    fs::create_directory(shared);
+    const std::string real = shared + "/" + t.Name();
+    fs::rename(t.Path(), real);
+    fs::create_symlink("shared/" + t.Name(), t.Path());
+    Bytes last = TempFolder::Read(real);
+    for (int n = 2; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        t.Change(n);
+        ASSERT_TRUE(t.Save()) << t.Reported();
+        EXPECT_EQ(t.Reported(), "");
+        ASSERT_TRUE(fs::is_symlink(t.Path())) << "the link stays a link";
+        EXPECT_EQ(fs::read_symlink(t.Path()).string(), "shared/" + t.Name());
+        const Bytes now = TempFolder::Read(real);
+        EXPECT_NE(now, last) << "the linked file got the save";
+        last = now;
+        EXPECT_EQ(t.Temporaries(), 0u);
+        EXPECT_EQ(t.Temporaries(shared), 0u);
+        if (t.FileKind() == Kind::Topology)
+            t.m_savedTopology = AsSaved(t.Snapshot());
+        t.Load();
+        EXPECT_EQ(t.Reported(), "");
+        t.ExpectLoaded(n);
+    }
 }
 
 // A file damaged on disk: it is kept (beside itself, or refused and left as it is) and told; a
@@ -210,7 +344,9 @@ void FileFaults::DamagedFile(Fault fault) {
     FileFaults& t = *this;
     Bytes damaged = TempFolder::Read(t.Path());
     ASSERT_GT(damaged.size(), 200u);
-    if (fault == Fault::FlippedByte)
+    if (fault == Fault::FlippedByte && t.FileKind() == Kind::UserIcons)
+        damaged[1] ^= 0x08; // one bit of the signature
+    else if (fault == Fault::FlippedByte)
         damaged[150] ^= 0x08; // a name, a path or a node's descriptor
     else
         damaged.resize(damaged.size() / 2);
@@ -218,7 +354,8 @@ void FileFaults::DamagedFile(Fault fault) {
     t.Load();
     switch (t.FileKind()) {
     case Kind::Settings:
-    case Kind::Aliases: {
+    case Kind::Aliases:
+    case Kind::UserIcons: {
         if (t.FileKind() == Kind::Aliases && fault == Fault::FlippedByte) {
             // The alias file has no check: the byte is part of a name, read as it is.
             EXPECT_FALSE(t.m_outcome.Tells());
@@ -233,10 +370,18 @@ void FileFaults::DamagedFile(Fault fault) {
         EXPECT_NE(t.Reported().find(t.m_outcome.keptAs), std::string::npos) << t.Reported();
         // The defaults took the file's place, whole.
         const Bytes now = TempFolder::Read(t.Path());
-        if (t.FileKind() == Kind::Settings)
+        if (t.FileKind() == Kind::Settings) {
             EXPECT_TRUE(orv::IsValidSettingBytes(now.data(), now.size()));
-        else
+        } else if (t.FileKind() == Kind::Aliases) {
             EXPECT_EQ(now.size(), orv::kAliasFileBytes);
+        } else {
+            EXPECT_EQ(now.size(), static_cast<size_t>(orv::kUserIconNewFileBytes));
+            EXPECT_TRUE(std::equal(now.begin(), now.begin() + 4, orv::kUserIconSignature));
+            EXPECT_EQ(t.m_loadedPath, "");
+            // Told once: the next slot's load finds the new file.
+            t.Load();
+            EXPECT_EQ(t.Reported(), "");
+        }
         return;
     }
     case Kind::Topology:
@@ -255,15 +400,19 @@ TEST_P(FileFaults, LoseNothingOfWhatWasLastSaved) {
     const Fault fault = std::get<1>(GetParam());
     if (fault == Fault::FlippedByte || fault == Fault::ShortFile)
         DamagedFile(fault);
+    else if (fault == Fault::SymbolicLink)
+        SymbolicLink();
     else
         SaveFault(fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileFaults,
-    ::testing::Combine(::testing::Values(Kind::Settings, Kind::Aliases, Kind::Topology),
-                       ::testing::Values(Fault::Kill, Fault::FullDisk, Fault::RefusingFolder,
-                                         Fault::FlippedByte, Fault::ShortFile)),
+    ::testing::Combine(
+        ::testing::Values(Kind::Settings, Kind::Aliases, Kind::Topology, Kind::UserIcons),
+        ::testing::Values(Fault::Kill, Fault::FullDisk, Fault::RefusingFolder,
+                          Fault::ReadOnlyFileSystem, Fault::FileSizeLimit, Fault::FlippedByte,
+                          Fault::ShortFile, Fault::SymbolicLink)),
     [](const auto& info) {
         return NameOf(std::get<0>(info.param)) + "_" + NameOf(std::get<1>(info.param));
     });

@@ -263,8 +263,11 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     orv::SetBeforeRenameHook(nullptr);
     ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().text,
-              "Error! \r\nFailed to save device file " + folder.File("chain.tpg"));
+    EXPECT_EQ(prompts.Last().text.rfind("Error! \r\nFailed to save device file " +
+                                            folder.File("chain.tpg") + "\r\nReason: ",
+                                        0),
+              0u)
+        << prompts.Last().text;
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), small) << "the old file is whole";
     EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
     EXPECT_EQ(Temporaries("chain.tpg"), 1u) << "what a crash at that point leaves";
@@ -283,7 +286,8 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     Add(Root()->Child(6), 7);
     prompts.Clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
-    EXPECT_EQ(prompts.Last().text, With(kRow1, folder.File("chain.tpg")));
+    EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to save device file " +
+                                       folder.File("chain.tpg") + "\r\nReason: permission denied.");
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), bigger);
 }
 
@@ -306,7 +310,8 @@ TEST_F(TpgFile, PathsTheSettingsCannotHoldAreRefused) {
     // Save As into a folder that does not exist cannot create the file.
     prompts.QueueFile(folder.File("gone/x.tpg"));
     frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
-    EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to create file " + folder.File("gone/x.tpg"));
+    EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to create file " + folder.File("gone/x.tpg") +
+                                       "\r\nReason: the folder does not exist.");
 }
 
 TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
