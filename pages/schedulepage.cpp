@@ -231,8 +231,8 @@ void CSchedulePage::FillPresetCombos() {
         combo->clear();
         for (int p = 0; p < presets; ++p)
             combo->addItem(QString::fromStdString(PresetNumberText(p)));
-        combo->addItem("Skip");
-        combo->addItem("Sleep");
+        combo->addItem(QString::fromUtf8(LocalText(g_ScheduleWordText, 1)));
+        combo->addItem(QString::fromUtf8(LocalText(g_ScheduleWordText, 2)));
         combo->setCurrentIndex(0);
     }
 }
@@ -472,10 +472,10 @@ void CSchedulePage::ShowTable() {
             const int hour = m_bTmpTimeTable.Hour(d, s);
             const int minute = m_bTmpTimeTable.Minute(d, s);
             Control<QLabel>(this, kTimeCellBase + 4 * d + s)
-                ->setText(QString::fromStdString(SlotTimeText(hour, minute)));
+                ->setText(QString::fromStdString(SlotTimeText(hour, minute, g_bLanguage)));
             Control<QLabel>(this, kPresetCellBase + 4 * d + s)
-                ->setText(QString::fromStdString(
-                    SlotPresetText(hour, minute, m_bTmpTimeTable.Preset(d, s), presets)));
+                ->setText(QString::fromStdString(SlotPresetText(
+                    hour, minute, m_bTmpTimeTable.Preset(d, s), presets, g_bLanguage)));
         }
 }
 
