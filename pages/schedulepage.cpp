@@ -20,6 +20,7 @@
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
+#include "widgets/combotips.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
 #include "widgets/stylefit.h"
@@ -164,8 +165,11 @@ void CSchedulePage::CreateControls() {
                           (r.id >= kPresetCellBase && r.id < kPresetCellBase + 28);
         if (r.kind == Kind::Label && cell)
             static_cast<QLabel*>(w)->setFrameShape(QFrame::Panel);
-        else if (r.kind == Kind::Combo)
+        else if (r.kind == Kind::Combo) {
             static_cast<QComboBox*>(w)->setMaxVisibleItems(20);
+            if (r.id >= 2020 && r.id < 2020 + kScheduleSlots)
+                ShowWholeItemTexts(static_cast<QComboBox*>(w)); // preset aliases
+        }
     };
     BuildControls(this, ControlTable(), scale, hooks);
     m_pBars->lower();

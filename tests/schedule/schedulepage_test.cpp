@@ -619,6 +619,21 @@ INSTANTIATE_TEST_SUITE_P(
                          "预设组 2 : 从 <星期一, 下午 0:00>  <星期二, 上午 7:30>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SchedulePage, PresetListsShowWholeNamesInTheirItemTooltips) {
+    orv::SetPresetAliasName(4, "Evening Lecture Hall");
+    orv::g_PresetAlias[4].bNamed = 1;
+    Open();
+    for (int s = 0; s < 4; ++s) {
+        QComboBox* list = Combo(2020 + s);
+        EXPECT_EQ(list->itemData(4, Qt::ToolTipRole).toString(), "5-Evening Lecture Hall");
+        // The list keeps its own tooltip, the hint of its start time.
+        EXPECT_EQ(list->toolTip(), QString::fromUtf8(orv::LocalText(orv::g_ScheduleTips, 11 + s)));
+    }
+    orv::SetPresetAliasName(4, "Lobby");
+    page->UpdatePresetName(4);
+    EXPECT_EQ(Combo(2021)->itemData(4, Qt::ToolTipRole).toString(), "5-Lobby");
+}
+
 } // namespace
 
 namespace {
