@@ -147,7 +147,7 @@ void CSchedulePage::CreateControls() {
     hooks.make = [this](QWidget* page, const ControlRow& r, const QString&) -> QWidget* {
         if (r.kind == Kind::TimePicker) {
             auto* picker = new QTimeEdit(page);
-            picker->setDisplayFormat(r.id == 1182 ? "h:mm:ss AP" : "h:mm AP");
+            picker->setDisplayFormat(PickerTimeFormat(r.id == 1182));
             return picker;
         }
         if (r.kind == Kind::DatePicker) {

@@ -211,4 +211,10 @@ const KeyedText g_ToolsMsg[] = {
 
 #undef ORV_BASIC_MODE_EN
 
+const char* PickerTimeFormat(bool seconds) {
+    if (g_bLanguage == kLangEnglish)
+        return seconds ? "h:mm:ss AP" : "h:mm AP";
+    return seconds ? "AP h:mm:ss" : "AP h:mm";
+}
+
 } // namespace orv

@@ -585,7 +585,8 @@ protected:
     }
 };
 
-// The words of the preset lists, the table and the span popup are the page's language.
+// The words of the preset lists, the table, the pickers and the span popup are the page's
+// language.
 TEST_P(SchedulePageLanguage, ListsCellsAndPopupSpeakThePagesLanguage) {
     const PageLanguageCase& c = GetParam();
     Open();
@@ -596,6 +597,8 @@ TEST_P(SchedulePageLanguage, ListsCellsAndPopupSpeakThePagesLanguage) {
     EXPECT_EQ(TimeCell(1, 1), QString::fromUtf8(c.noon));
     EXPECT_EQ(PresetCell(1, 2), QString::fromUtf8(c.skipCell));
     EXPECT_EQ(PresetCell(1, 3), QString::fromUtf8(c.sleepCell));
+    // The pickers name the half of the day where the table does.
+    EXPECT_EQ(Picker(0)->displayFormat(), c.language == 0 ? "h:mm AP" : "AP h:mm");
 
     orv::CWeekBars* bars = page->WeekBars();
     const QPoint sleep = bars->SegmentRect(1, 4).center();
