@@ -59,6 +59,14 @@ constexpr CaptionRow kCaptions[] = {
     {25, IDC_EDID_LABEL_RESOLUTION},
 };
 
+// Rows of g_EdidCaptionText: the captions of the page's own that are words.
+constexpr CaptionRow kOwnCaptions[] = {
+    {1, IDC_EDID_GROUP_VIDEO},
+    {2, IDC_EDID_SIZE_24},
+    {3, IDC_EDID_SIZE_20},
+    {4, IDC_EDID_SIZE_16},
+};
+
 // Colour buttons: id, slot, caption row (tooltip row = caption row + 4).
 constexpr CaptionRow kColorButtons[] = {{26, IDC_EDID_MAKE},
                                         {27, IDC_EDID_BACKUP},
@@ -120,6 +128,8 @@ void CEDIDPage::OnInitDialog() {
 
     for (const CaptionRow& c : kCaptions)
         SetCaption(FindControl(this, c.id), PageText(c.row));
+    for (const CaptionRow& c : kOwnCaptions)
+        SetCaption(FindControl(this, c.id), QString::fromUtf8(LocalText(g_EdidCaptionText, c.row)));
     const QFont font = FindControl(this, IDC_EDID_SAVE)->font();
     for (int slot = 0; slot < 4; ++slot)
         CreateColorButton(kColorButtons[slot].id, slot, kColorButtons[slot].row, font);

@@ -9,8 +9,8 @@ using K = CtlKind;
 #define PORT(n, x, y)                                                                              \
     { IDC_EDID_PORT_1 + (n)-1, K::Check, x, y, 48, 20, 0, #n }
 
-// Captions of the rows of g_EdidPageText are set at the first showing; the others are the
-// dialog's own.
+// Captions of the rows of g_EdidPageText and g_EdidCaptionText are set at the first showing; the
+// others are the dialog's own.
 const ControlRow kControls[] = {
     {IDC_EDID_GROUP_INVENTORY, K::Group, 8, 4, 584, 494},
     {IDC_EDID_LABEL_METHOD, K::Label, 20, 28, 58, 22},

@@ -33,8 +33,7 @@ namespace {
 using K = CtlKind;
 constexpr CtlKind kIpEdit = OwnKind(0);
 
-// Captions are rows of g_UpgradeText; Reboot Device keeps its own. The columns: labels from 20,
-// values from 200.
+// Captions are rows of g_UpgradeText. The columns: labels from 20, values from 200.
 // clang-format off
 const ControlRow kControls[] = {
     {IDC_UPG_GROUP, K::Group, 8, 4, 584, 164, 1},
@@ -48,7 +47,7 @@ const ControlRow kControls[] = {
     {IDC_UPG_PROGRAM, K::Button, 20, 132, 134, 26, 14},
     {IDC_UPG_VERIFY, K::Button, 162, 132, 134, 26, 15},
     {IDC_UPG_BACKUP, K::Button, 304, 132, 134, 26, 16},
-    {IDC_UPG_REBOOT, K::Button, 446, 132, 134, 26, 0, "Reboot Device"},
+    {IDC_UPG_REBOOT, K::Button, 446, 132, 134, 26, 17},
 
     {IDC_LAN_GROUP, K::Group, 8, 176, 584, 226, 7},
     {IDC_LAN_IP_LABEL, K::Label, 20, 200, 170, 22, 8},

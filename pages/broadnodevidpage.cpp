@@ -30,12 +30,12 @@ constexpr uint32_t kBorder = 0x00050FFF;
 constexpr uint32_t kFace = 0x00FFFFFF;
 constexpr const char* kIconIdProperty = "orvIconId";
 
-// Template 464 at 96 dpi: the group box and the three row labels.
+// Template 464 at 96 dpi: the group box and the three row labels (rows of g_BroadVidText).
 constexpr ControlRow kTemplate[4] = {
     {IDC_BV_GROUP_BOX, CtlKind::Group, 20, 16, 380, 330, 0, "Video Quality"},
-    {IDC_BV_EQ_LABEL, CtlKind::Label, 30, 82, 40, 16, 0, "EQ"},
-    {IDC_BV_GAIN_LABEL, CtlKind::Label, 30, 182, 40, 16, 0, "Gain"},
-    {IDC_BV_SKEW_LABEL, CtlKind::Label, 30, 282, 40, 16, 0, "Skew"},
+    {IDC_BV_EQ_LABEL, CtlKind::Label, 30, 82, 40, 16, 1, "EQ"},
+    {IDC_BV_GAIN_LABEL, CtlKind::Label, 30, 182, 40, 16, 2, "Gain"},
+    {IDC_BV_SKEW_LABEL, CtlKind::Label, 30, 282, 40, 16, 3, "Skew"},
 };
 constexpr const ControlRow& kGroupBox = kTemplate[0];
 
@@ -60,7 +60,12 @@ CBroadNodeVidPage::CBroadNodeVidPage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
     setObjectName("BroadNodeVidPage");
     // Made before the DPI scale is known; OnInitDialog places them.
-    BuildControls(this, kTemplate, [](int v) { return v; });
+    ControlHooks hooks;
+    hooks.text = [](const ControlRow& row) {
+        return QString::fromUtf8(row.textRow ? LocalText(g_BroadVidText, row.textRow) : row.text);
+    };
+    const auto unscaled = [](int v) { return v; };
+    BuildControls(this, kTemplate, unscaled, hooks);
     setMinimumSize(kGroupBox.x + kGroupBox.w + 20, kGroupBox.y + kGroupBox.h + 20);
 }
 

@@ -13,6 +13,7 @@
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
+#include "widgets/combotips.h"
 #include "widgets/controlid.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/pictures.h"
@@ -289,6 +290,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     }
     case RoutingKind::Combo: {
         m_pPresetList = new QComboBox(this);
+        ShowWholeItemTexts(m_pPresetList); // an alias may be longer than the list is wide
         w = m_pPresetList;
         break;
     }

@@ -6,6 +6,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "shell/core/aliasfile.h"
+#include "widgets/combotips.h"
 #include "widgets/controlid.h"
 
 #include <QComboBox>
@@ -52,6 +53,7 @@ CSaveAs::CSaveAs(QWidget* page, IPageContext* context, int* target)
     SetControlId(m_pLabel, kLabelId);
     m_pList = new QComboBox(group);
     m_pList->setMinimumWidth(200);
+    ShowWholeItemTexts(m_pList);
     SetControlId(m_pList, kListId);
     inGroup->addWidget(m_pLabel);
     inGroup->addWidget(m_pList);

@@ -269,8 +269,11 @@ void CSchedulePage::ShowSlotMenu(int day, int segment, const QPoint& globalPos) 
     }
     delete m_pSlotMenu;
     m_pSlotMenu = new QMenu(this);
-    QAction* item = m_pSlotMenu->addAction(QString::fromStdString(
-        PresetSpanText(LocalText(g_ScheduleText, 38), m_bTmpTimeTable, *span)));
+    const char* dayNames[kScheduleDays];
+    for (int d = 0; d < kScheduleDays; ++d)
+        dayNames[d] = LocalText(g_ScheduleText, 24 + d);
+    QAction* item = m_pSlotMenu->addAction(QString::fromStdString(PresetSpanText(
+        LocalText(g_ScheduleText, 38), m_bTmpTimeTable, *span, dayNames, g_bLanguage)));
     item->setData(kSlotMenuCommand);
     m_pSlotMenu->popup(globalPos + QPoint(-200, 30));
 }

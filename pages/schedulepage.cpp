@@ -20,6 +20,7 @@
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
+#include "widgets/combotips.h"
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
 #include "widgets/stylefit.h"
@@ -146,7 +147,7 @@ void CSchedulePage::CreateControls() {
     hooks.make = [this](QWidget* page, const ControlRow& r, const QString&) -> QWidget* {
         if (r.kind == Kind::TimePicker) {
             auto* picker = new QTimeEdit(page);
-            picker->setDisplayFormat(r.id == 1182 ? "h:mm:ss AP" : "h:mm AP");
+            picker->setDisplayFormat(PickerTimeFormat(r.id == 1182));
             return picker;
         }
         if (r.kind == Kind::DatePicker) {
@@ -164,8 +165,11 @@ void CSchedulePage::CreateControls() {
                           (r.id >= kPresetCellBase && r.id < kPresetCellBase + 28);
         if (r.kind == Kind::Label && cell)
             static_cast<QLabel*>(w)->setFrameShape(QFrame::Panel);
-        else if (r.kind == Kind::Combo)
+        else if (r.kind == Kind::Combo) {
             static_cast<QComboBox*>(w)->setMaxVisibleItems(20);
+            if (r.id >= 2020 && r.id < 2020 + kScheduleSlots)
+                ShowWholeItemTexts(static_cast<QComboBox*>(w)); // preset aliases
+        }
     };
     BuildControls(this, ControlTable(), scale, hooks);
     m_pBars->lower();
@@ -231,8 +235,8 @@ void CSchedulePage::FillPresetCombos() {
         combo->clear();
         for (int p = 0; p < presets; ++p)
             combo->addItem(QString::fromStdString(PresetNumberText(p)));
-        combo->addItem("Skip");
-        combo->addItem("Sleep");
+        combo->addItem(QString::fromUtf8(LocalText(g_ScheduleWordText, 1)));
+        combo->addItem(QString::fromUtf8(LocalText(g_ScheduleWordText, 2)));
         combo->setCurrentIndex(0);
     }
 }
@@ -472,10 +476,10 @@ void CSchedulePage::ShowTable() {
             const int hour = m_bTmpTimeTable.Hour(d, s);
             const int minute = m_bTmpTimeTable.Minute(d, s);
             Control<QLabel>(this, kTimeCellBase + 4 * d + s)
-                ->setText(QString::fromStdString(SlotTimeText(hour, minute)));
+                ->setText(QString::fromStdString(SlotTimeText(hour, minute, g_bLanguage)));
             Control<QLabel>(this, kPresetCellBase + 4 * d + s)
-                ->setText(QString::fromStdString(
-                    SlotPresetText(hour, minute, m_bTmpTimeTable.Preset(d, s), presets)));
+                ->setText(QString::fromStdString(SlotPresetText(
+                    hour, minute, m_bTmpTimeTable.Preset(d, s), presets, g_bLanguage)));
         }
 }
 

@@ -43,9 +43,10 @@ const KeyedText g_ScheduleText[] = {
     {"35", "Schedule %d", "排程 %d", "定时 %d"},
     {"36", "Powered-on Schedule: %d ", "開機排程: %d ", "开机定时: %d "},
     {"37", "on", "開", "开"},
+    // Chinese names the half of the day before the time: the arguments by their numbers.
     {"38", "Preset %d : from <%s, %d:%02d %s>  <%s, %d:%02d %s>",
-     "預設組 %d : 從 <%s, %d:%02d %s>  <%s, %d:%02d %s>",
-     "预设组 %d : 从 <%s, %d:%02d %s>  <%s, %d:%02d %s>"},
+     "預設組 %1$d : 從 <%2$s, %5$s %3$d:%4$02d>  <%6$s, %9$s %7$d:%8$02d>",
+     "预设组 %1$d : 从 <%2$s, %5$s %3$d:%4$02d>  <%6$s, %9$s %7$d:%8$02d>"},
     {"39", "Time %d", "時間 %d", "时间 %d"},
     {"**", "**", "**", "**"},
 };
@@ -209,5 +210,11 @@ const KeyedText g_ToolsMsg[] = {
 };
 
 #undef ORV_BASIC_MODE_EN
+
+const char* PickerTimeFormat(bool seconds) {
+    if (g_bLanguage == kLangEnglish)
+        return seconds ? "h:mm:ss AP" : "h:mm AP";
+    return seconds ? "AP h:mm:ss" : "AP h:mm";
+}
 
 } // namespace orv

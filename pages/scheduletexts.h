@@ -17,4 +17,8 @@ extern const KeyedText g_DigitalCompText[];
 extern const KeyedText g_AnalogCompText[];
 extern const KeyedText g_ToolsMsg[];
 
+// The time pickers' display format in the UI language, as the table shows times: the half of
+// the day after the time in English ("9:00 AM"), before it in Chinese ("上午 9:00").
+const char* PickerTimeFormat(bool seconds);
+
 } // namespace orv

@@ -120,7 +120,7 @@ void CToolsPage::CreateControls() {
             picker->setDisplayFormat("yyyy-MM-dd");
         } else if (r.kind == Kind::Time) {
             picker = new QTimeEdit(page);
-            picker->setDisplayFormat("h:mm:ss AP");
+            picker->setDisplayFormat(PickerTimeFormat(true));
         } else {
             return nullptr;
         }

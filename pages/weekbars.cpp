@@ -1,5 +1,6 @@
 #include "pages/weekbars.h"
 
+#include "link/common.h"
 #include "widgets/colorref.h"
 
 #include <QMouseEvent>
@@ -17,9 +18,16 @@ QColor Colour(uint32_t ref) {
     return ColorFromRef(ref);
 }
 
-// Hours of the ruler's marks and their texts.
+// Hours of the ruler's marks and their texts; the first and the middle one name the half of the
+// day (rows 9 and 10 of the schedule's words).
 constexpr int kRulerMarks = 9;
-const char* const kRulerTexts[kRulerMarks] = {"0 am", "3", "6", "9", "12 pm", "3", "6", "9", "12"};
+const char* const kRulerTexts[kRulerMarks] = {nullptr, "3", "6", "9", nullptr, "3", "6", "9", "12"};
+
+QString RulerText(int mark) {
+    if (kRulerTexts[mark])
+        return QString::fromLatin1(kRulerTexts[mark]);
+    return QString::fromUtf8(LocalText(g_ScheduleWordText, mark == 0 ? 9 : 10));
+}
 
 } // namespace
 
@@ -167,7 +175,7 @@ void CWeekBars::paintEvent(QPaintEvent*) {
     for (int i = 0; i < kRulerMarks; ++i) {
         const int x = x0 + w * i * 180 / kMinutesPerDay + m_px;
         p.drawLine(x, rulerBottom - 4 * m_px, x, rulerBottom);
-        const QString text = QString::fromLatin1(kRulerTexts[i]);
+        const QString text = RulerText(i);
         const int tw = p.fontMetrics().horizontalAdvance(text);
         const int tx = std::clamp(x - tw / 2, 0, std::max(0, width() - tw));
         p.drawText(tx, rulerBottom - 6 * m_px, text);

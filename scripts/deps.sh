@@ -8,6 +8,8 @@ PACKAGES=(
     qtkeychain-qt6-dev fonts-dejavu-core
     # Chinese glyphs, Traditional and Simplified: without them the Chinese interface shows boxes.
     fonts-wqy-microhei
+    # Qt's own texts (standard buttons, file dialogs) in the user's language.
+    qt6-translations-l10n
     libgtest-dev googletest
     iproute2 edid-decode
 )

@@ -9,6 +9,20 @@ namespace orv {
 const char* const kEnglishDayNames[kScheduleDays] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                      "Thursday", "Friday", "Saturday"};
 
+const KeyedText g_ScheduleWordText[] = {
+    {"1", "Skip", "略過", "跳过"},
+    {"2", "Sleep", "休眠", "休眠"},
+    {"3", "(Skip)", "(略過)", "(跳过)"},
+    {"4", "(Sleep)", "(休眠)", "(休眠)"},
+    {"5", "%d:%02d am", "上午 %d:%02d", "上午 %d:%02d"},
+    {"6", "%d:%02d pm", "下午 %d:%02d", "下午 %d:%02d"},
+    {"7", "am", "上午", "上午"},
+    {"8", "pm", "下午", "下午"},
+    {"9", "0 am", "上午 0", "上午 0"},
+    {"10", "12 pm", "下午 12", "下午 12"},
+    {"**", "**", "**", "**"},
+};
+
 namespace {
 
 constexpr int kWeekSlots = kScheduleDays * kScheduleSlots;
@@ -155,35 +169,38 @@ std::optional<PresetSpan> FindPresetSpan(const TimeTable& t, int presetCount, Da
     return PresetSpan{*begin, *end};
 }
 
-std::string SlotTimeText(int hour, int minute) {
+std::string SlotTimeText(int hour, int minute, int language) {
     if (!IsValidStartTime(hour, minute))
         return "--------";
     const int h12 = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-    return FormatText("%d:%02d %s", h12, minute, hour < 12 ? "am" : "pm");
+    return FormatText(GetLocalText(g_ScheduleWordText, hour < 12 ? 5 : 6, language), h12, minute);
 }
 
-std::string SlotPresetText(int hour, int minute, int value, int presetCount) {
+std::string SlotPresetText(int hour, int minute, int value, int presetCount, int language) {
     if (!IsValidStartTime(hour, minute))
         return "----";
     if (value < presetCount)
         return FormatText("(%d)", value + 1);
     if (value == presetCount)
-        return "(Skip)";
+        return GetLocalText(g_ScheduleWordText, 3, language);
     if (value == presetCount + 1)
-        return "(Sleep)";
+        return GetLocalText(g_ScheduleWordText, 4, language);
     return "----";
 }
 
-std::string PresetSpanText(const char* format, const TimeTable& t, const PresetSpan& span) {
+std::string PresetSpanText(const char* format, const TimeTable& t, const PresetSpan& span,
+                           const char* const dayNames[kScheduleDays], int language) {
     auto hour = [&](DaySlot s) {
         const int h = t.Hour(s.day, s.slot);
         return h > 11 ? h - 12 : h;
     };
-    auto half = [&](DaySlot s) { return t.Hour(s.day, s.slot) < 12 ? "am" : "pm"; };
+    auto half = [&](DaySlot s) {
+        return GetLocalText(g_ScheduleWordText, t.Hour(s.day, s.slot) < 12 ? 7 : 8, language);
+    };
     const DaySlot b = span.begin, e = span.end;
-    return FormatText(format, t.Preset(b.day, b.slot) + 1, kEnglishDayNames[b.day], hour(b),
-                      static_cast<int>(t.Minute(b.day, b.slot)), half(b), kEnglishDayNames[e.day],
-                      hour(e), static_cast<int>(t.Minute(e.day, e.slot)), half(e));
+    return FormatText(format, t.Preset(b.day, b.slot) + 1, dayNames[b.day], hour(b),
+                      static_cast<int>(t.Minute(b.day, b.slot)), half(b), dayNames[e.day], hour(e),
+                      static_cast<int>(t.Minute(e.day, e.slot)), half(e));
 }
 
 } // namespace orv

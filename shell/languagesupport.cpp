@@ -16,13 +16,15 @@
 
 namespace orv {
 
-CLanguageSupport::CLanguageSupport(QString folder, QString baseName)
-    : m_Folder(std::move(folder)), m_BaseName(std::move(baseName)) {
+CLanguageSupport::CLanguageSupport(QString folder, QString baseName, LocaleNames locale)
+    : m_Folder(std::move(folder)), m_BaseName(std::move(baseName)), m_Locale(std::move(locale)) {
     ReadExeLanguage();
 }
 
 CLanguageSupport::~CLanguageSupport() {
     UnloadResourceDll();
+    if (m_pPreviousLocale)
+        QLocale::setDefault(*m_pPreviousLocale);
 }
 
 QString CLanguageSupport::Folder() const {
@@ -42,13 +44,19 @@ void CLanguageSupport::ReadExeLanguage() {
 }
 
 bool CLanguageSupport::LoadBestLanguage() {
-    int stored = GetProfile().GetInt("", "LanguageId", 0);
-    uint16_t chosen =
-        ChooseLanguage(LanguageCandidates(stored, m_wProgramLanguage), [this](uint16_t language) {
+    const int stored = GetProfile().GetInt("", "LanguageId", 0);
+    m_UiLanguage =
+        ChooseUiLanguage(stored, m_Locale, m_wProgramLanguage, [this](uint16_t language) {
             m_wCurrentLanguage = language;
             return LoadLanguageDll();
         });
-    return chosen != 0;
+    const std::string localeName = LocaleNameOfLangId(m_UiLanguage.translation);
+    if (!localeName.empty()) {
+        if (!m_pPreviousLocale)
+            m_pPreviousLocale = std::make_unique<QLocale>();
+        QLocale::setDefault(QLocale(QString::fromStdString(localeName)));
+    }
+    return m_UiLanguage.translation != 0;
 }
 
 bool CLanguageSupport::TryLanguage() {

@@ -4,6 +4,9 @@
 // profile value "LanguageId" (a new choice takes effect at the next start). The translations
 // are the files <program><ABR>.qm beside the program (orvantaCHT.qm, orvantaCHS.qm); English is
 // built in.
+#include "shell/core/languageid.h"
+
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -20,8 +23,10 @@ inline constexpr int kFirstLanguageCommand = 28416;
 class CLanguageSupport {
 public:
     // folder: where the translations lie (empty: the program's folder); baseName: the
-    // program's name without extension.
-    explicit CLanguageSupport(QString folder = QString(), QString baseName = "orvanta");
+    // program's name without extension; locale: the settings the choice follows while the user
+    // has chosen no language.
+    explicit CLanguageSupport(QString folder = QString(), QString baseName = "orvanta",
+                              LocaleNames locale = LocaleNamesFromEnvironment());
     ~CLanguageSupport();
     CLanguageSupport(const CLanguageSupport&) = delete;
     CLanguageSupport& operator=(const CLanguageSupport&) = delete;
@@ -40,6 +45,9 @@ public:
 
     // The language of the texts in use: the loaded translation's, else the program's.
     uint16_t ResourceLanguage() const;
+    // The column of the console's own trilingual texts, chosen with the translation by the same
+    // rule (English until LoadBestLanguage has run).
+    int LanguageIndex() const { return m_UiLanguage.index; }
     QString TranslationPath(uint16_t language) const;
 
     uint16_t m_wCurrentLanguage = 0;
@@ -54,6 +62,11 @@ private:
     QString Folder() const;
     QString m_Folder;
     QString m_BaseName;
+    LocaleNames m_Locale;
+    UiLanguage m_UiLanguage;
+    // Qt's default locale before the chosen language's replaced it (dates, numbers and the
+    // am/pm words Qt writes follow the console's language); put back with this object.
+    std::unique_ptr<QLocale> m_pPreviousLocale;
 };
 
 } // namespace orv

@@ -27,8 +27,9 @@ std::string g_szCommandLine;
 int g_bDebugSwitch = 0;
 
 CVexil::CVexil(QStringList arguments, VexilPlatform platform)
-    : m_LanguageSupport(platform.translationFolder), m_Arguments(std::move(arguments)),
-      m_Injected(platform) {}
+    : m_LanguageSupport(platform.translationFolder, "orvanta",
+                        platform.locale.value_or(LocaleNamesFromEnvironment())),
+      m_Arguments(std::move(arguments)), m_Injected(platform) {}
 
 CVexil::~CVexil() {
     m_pMainWnd.reset();
@@ -78,19 +79,18 @@ bool CVexil::InitInstance() {
     // Nor a save beyond the file-size limit: it fails with its reason, the old file whole.
     IgnoreFileSizeLimitSignal();
     InstallPlatform();
-    g_bLanguage = 0;
+    // One choice for the translation and the console's own texts, so every box, status and
+    // page speaks the language of the menus.
     m_LanguageSupport.LoadBestLanguage();
+    g_bLanguage = static_cast<uint8_t>(m_LanguageSupport.LanguageIndex());
     // Before any file is read or made: a second console in this folder says so and stops.
     CaptureCurrentDirectory();
     if (!m_InstanceLock.Acquire(g_szCurrentDirectory)) {
-        g_bLanguage = static_cast<uint8_t>(GetLanguageIndex(1));
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_InstanceLockText, 1),
                      g_szCurrentDirectory.c_str());
         return false;
     }
     LoadConfig();
-    g_bLanguage = static_cast<uint8_t>(
-        GetLanguageIndex(GetLanguageMode(g_Setting) == kLanguageModeAuto ? 1 : 0));
     ShowFileOutcome(m_SettingsOutcome);
     if (!ProcessCommandLine())
         return false;

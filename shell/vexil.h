@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -33,6 +34,8 @@ struct VexilPlatform {
     Profile* profile = nullptr;
     PasswordStore* passwords = nullptr;
     QString translationFolder; // empty: the program's folder
+    // The locale the language follows while the user has chosen none; unset: the process's.
+    std::optional<LocaleNames> locale;
 };
 
 class CVexil {

@@ -23,6 +23,8 @@ struct TpgReadResult;
 
 // The topology file's messages, rows 1..5, each formatted with the file's path.
 extern const KeyedText g_TpgErrText[];
+// The titles of the file dialogs: 1 Open, 2 Save As (the words of their menu commands).
+extern const KeyedText g_TpgDialogText[];
 // The largest topology file that is read.
 inline constexpr size_t kTpgMaxFileBytes = 64u << 20;
 

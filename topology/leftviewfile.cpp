@@ -49,6 +49,12 @@ const KeyedText g_TpgErrText[] = {
 };
 // clang-format on
 
+const KeyedText g_TpgDialogText[] = {
+    {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
+    {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
 namespace {
 
 constexpr int kRowReadFailed = 1;
@@ -127,7 +133,7 @@ int CLeftView::OpenTopologyFile(int ask) {
     std::string path = UsableSettingPath(g_Setting.TpgFileName);
     if (ask) {
         std::string chosen;
-        if (!GetPrompts().ChooseOpenFile("Open Existing Device File", kTpgFilter,
+        if (!GetPrompts().ChooseOpenFile(LocalText(g_TpgDialogText, 1), kTpgFilter,
                                          TpgDialogStart(path, WorkingFolder(), true), &chosen))
             return 0;
         // A path the settings cannot hold would be forgotten at once: it is not opened.
@@ -256,7 +262,7 @@ int CLeftView::SaveTopologyFile() {
 int CLeftView::SaveTopologyFileAs() {
     std::string chosen;
     if (!GetPrompts().ChooseSaveFile(
-            "Save Current Device File As", kTpgFilter,
+            LocalText(g_TpgDialogText, 2), kTpgFilter,
             TpgDialogStart(UsableSettingPath(g_Setting.TpgFileName), WorkingFolder(), false),
             &chosen))
         return 1;

@@ -46,6 +46,14 @@ const KeyedText g_EdidPageText[] = {
     {"**", "", "", ""},
 };
 
+const KeyedText g_EdidCaptionText[] = {
+    {"1", "Video", "視訊", "视频"},
+    {"2", "24 bit", "24 位元", "24 位"},
+    {"3", "20 bit", "20 位元", "20 位"},
+    {"4", "16 bit", "16 位元", "16 位"},
+    {"**", "", "", ""},
+};
+
 #define ORV_CUSTOM(row, res)                                                                       \
     {                                                                                              \
         row, "Copy selected input port as " res " customized EDID",                                \

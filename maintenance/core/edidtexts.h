@@ -6,6 +6,9 @@ namespace orv {
 
 // Rows 1..36: captions, button texts, tooltips and "Monitor %d".
 extern const KeyedText g_EdidPageText[];
+// Rows 1..4: the captions of the page's own that need a language: 1 the Video group, 2..4 the
+// sample sizes "24 bit", "20 bit", "16 bit".
+extern const KeyedText g_EdidCaptionText[];
 // Rows 1..22: the methods of the method list (index = row - 1).
 extern const KeyedText g_EdidMethodText[];
 // The page's messages (rows 3, 5..11, 14..20).

@@ -15,6 +15,8 @@ namespace orv {
 
 // Rows 1..28: tooltips, group texts and captions of both broadcast-chain pages.
 extern const KeyedText g_BroadNodeText[];
+// Rows 1..3: the row captions of the video-tuning page, "EQ", "Gain", "Skew".
+extern const KeyedText g_BroadVidText[];
 
 // Functions f: 0 video, 1 audio, 2 RS-232, 3 buzzer.
 inline constexpr int kFunctionCount = kChainFunctions;

@@ -34,6 +34,13 @@ const KeyedText g_BroadNodeText[] = {
     {"28", "Cancel Temporary Buzzer Setting", "取消暫時蜂鳴器設定", "取消暂时蜂鸣器设置"},
     {"**", nullptr, nullptr, nullptr},
 };
+
+const KeyedText g_BroadVidText[] = {
+    {"1", "EQ", "EQ", "EQ"},
+    {"2", "Gain", "增益", "增益"},
+    {"3", "Skew", "偏斜", "偏斜"},
+    {"**", nullptr, nullptr, nullptr},
+};
 // clang-format on
 
 } // namespace orv

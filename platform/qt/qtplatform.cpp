@@ -1,7 +1,8 @@
 #include "platform/qt/qtplatform.h"
 
+#include "platform/qt/filedialog.h"
+
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -127,10 +128,10 @@ MsgResult QtPrompts::Message(const std::string& text, MsgIcon icon, MsgButtons b
 
 bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filter,
                                const std::string& initialPath, std::string* path) {
-    QString chosen = QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
-                                                  QString::fromStdString(initialPath),
-                                                  QString::fromStdString(filter));
-    if (chosen.isEmpty())
+    QString chosen;
+    if (!RunFileDialog(m_parent, false, QString::fromStdString(title),
+                       QString::fromStdString(filter), QString::fromStdString(initialPath),
+                       &chosen))
         return false;
     *path = chosen.toStdString();
     return true;
@@ -138,10 +139,10 @@ bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filt
 
 bool QtPrompts::ChooseSaveFile(const std::string& title, const std::string& filter,
                                const std::string& initialPath, std::string* path) {
-    QString chosen = QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
-                                                  QString::fromStdString(initialPath),
-                                                  QString::fromStdString(filter));
-    if (chosen.isEmpty())
+    QString chosen;
+    if (!RunFileDialog(m_parent, true, QString::fromStdString(title),
+                       QString::fromStdString(filter), QString::fromStdString(initialPath),
+                       &chosen))
         return false;
     *path = chosen.toStdString();
     return true;

@@ -25,15 +25,6 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string FirstSet(std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-        std::string v = Env(n);
-        if (!v.empty())
-            return v;
-    }
-    return {};
-}
-
 } // namespace
 
 std::string LanguageAbbreviation(uint16_t langId) {
@@ -93,17 +84,49 @@ uint16_t ChooseLanguage(const std::vector<uint16_t>& candidates,
     return 0;
 }
 
-std::vector<uint16_t> LanguageCandidates(int profileValue, uint16_t programLanguage) {
-    std::string userUi = FirstSet({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
+LocaleNames LocaleNamesFromEnvironment() {
+    return {Env("LANGUAGE"), Env("LC_ALL"), Env("LC_MESSAGES"), Env("LANG")};
+}
+
+std::vector<uint16_t> LanguageCandidates(int profileValue, uint16_t programLanguage,
+                                         const LocaleNames& locale) {
+    auto firstSet = [](std::initializer_list<const std::string*> values) {
+        for (const std::string* v : values)
+            if (!v->empty())
+                return *v;
+        return std::string();
+    };
+    std::string userUi =
+        firstSet({&locale.language, &locale.lcAll, &locale.lcMessages, &locale.lang});
     userUi = userUi.substr(0, userUi.find(':'));
-    uint16_t systemUi = LangIdFromLocaleName(Env("LANG"));
-    uint16_t userDefault = LangIdFromLocaleName(FirstSet({"LC_ALL", "LANG"}));
+    uint16_t systemUi = LangIdFromLocaleName(locale.lang);
+    uint16_t userDefault = LangIdFromLocaleName(firstSet({&locale.lcAll, &locale.lang}));
     return {static_cast<uint16_t>(profileValue & 0xFFFF),
             LangIdFromLocaleName(userUi),
             systemUi,
             userDefault,
             systemUi,
             programLanguage};
+}
+
+int LanguageIndexOf(uint16_t langId) {
+    switch (langId) {
+    case kLangIdTraditionalChinese:
+        return 1;
+    case kLangIdSimplifiedChinese:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+UiLanguage ChooseUiLanguage(int storedChoice, const LocaleNames& locale, uint16_t programLanguage,
+                            const std::function<bool(uint16_t)>& load) {
+    uint16_t chosen =
+        ChooseLanguage(LanguageCandidates(storedChoice, programLanguage, locale), load);
+    if (chosen == 0)
+        chosen = programLanguage;
+    return {chosen, LanguageIndexOf(chosen)};
 }
 
 } // namespace orv

@@ -3,6 +3,15 @@
 <TS version="2.1" language="zh_TW" sourcelanguage="en_US">
 <!-- Contexts are the full class names: tr() looks them up by those. The main frame keeps the
      context orv::MainWindow for its menus. -->
+<!-- A text of Qt's own file dialog that Qt's translations of this version lack. -->
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>資料夾</translation>
+    </message>
+</context>
 <context>
     <name>orv::MainWindow</name>
     <message>

@@ -8,13 +8,16 @@
 #include "session/pagetext.h"
 #include "tests/routing/routingfixture.h"
 #include "topology/devicepic.h"
+#include "widgets/combotips.h"
 #include "widgets/controlid.h"
 #include "widgets/sheetpage.h"
 
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace orv {
 namespace {
@@ -516,6 +519,44 @@ TEST_F(MatrixPage, AliasRenamesThePresetHereAndInTheSchedulePage) {
         EXPECT_EQ(list->currentIndex(), id - 2020) << id;
     }
     page.release(); // the sheet owns it
+}
+
+// A preset alias of the full 20 characters makes a row longer than the list is wide: every
+// row's tooltip is its whole text, and the list itself shows the chosen row whole as its
+// tooltip; a renamed preset's tooltip follows its new name.
+TEST_F(MatrixPage, AListTooNarrowForANameShowsItWholeInItsTooltips) {
+    const std::string name = "Evening Lecture Hall";
+    ASSERT_EQ(name.size(), 20u);
+    SetPresetAliasName(2, name);
+    g_PresetAlias[2].bNamed = 1;
+    auto* p = OpenMatrix();
+    auto* list = Control<QComboBox>(kIdPresetList);
+    ASSERT_EQ(list->count(), 16);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->itemData(i, Qt::ToolTipRole).toString(), list->itemText(i)) << i;
+    const QString whole = QString::fromStdString("Preset 3-" + name);
+    EXPECT_EQ(list->itemText(2), whole);
+
+    list->setCurrentIndex(2);
+    list->show();
+    ASSERT_TRUE(ComboCutsText(list, whole)) << "the list is wide enough: nothing to show";
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
+    // A row that fits needs no tooltip of the list's own.
+    EXPECT_FALSE(ComboCutsText(list, list->itemText(0)));
+
+    p->UpdateData(true);
+    WithModal(
+        [](QWidget* modal) {
+            auto* dialog = qobject_cast<CAlias*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            static_cast<QLineEdit*>(FindControl(dialog, 1029))->setText("Stage");
+            dialog->OnOK();
+        },
+        [&] { p->OnAlias(); });
+    EXPECT_EQ(list->itemData(2, Qt::ToolTipRole).toString(), "Preset 3-Stage");
 }
 
 TEST_F(MatrixPage, ApplySendsTheWholeSettingAndGetReadsItBack) {

@@ -561,6 +561,82 @@ TEST_F(SchedulePage, PresetNamesFollowTheAliases) {
         EXPECT_EQ(Combo(2020 + s)->itemText(4), "5-Lobby");
 }
 
+struct PageLanguageCase {
+    const char* name;
+    int language;
+    const char* skip;
+    const char* sleep;
+    const char* noon;      // Monday's Time 2, 12:00
+    const char* skipCell;  // Monday's Time 3
+    const char* sleepCell; // Monday's Time 4
+    const char* span;      // the popup of Monday's Sleep segment
+};
+
+class SchedulePageLanguage : public SchedulePage,
+                             public ::testing::WithParamInterface<PageLanguageCase> {
+protected:
+    void SetUp() override {
+        SchedulePage::SetUp();
+        orv::g_bLanguage = static_cast<uint8_t>(GetParam().language);
+    }
+    void TearDown() override {
+        SchedulePage::TearDown();
+        orv::g_bLanguage = 0;
+    }
+};
+
+// The words of the preset lists, the table, the pickers and the span popup are the page's
+// language.
+TEST_P(SchedulePageLanguage, ListsCellsAndPopupSpeakThePagesLanguage) {
+    const PageLanguageCase& c = GetParam();
+    Open();
+    QComboBox* presets = Combo(2020);
+    ASSERT_EQ(presets->count(), 10);
+    EXPECT_EQ(presets->itemText(8), QString::fromUtf8(c.skip));
+    EXPECT_EQ(presets->itemText(9), QString::fromUtf8(c.sleep));
+    EXPECT_EQ(TimeCell(1, 1), QString::fromUtf8(c.noon));
+    EXPECT_EQ(PresetCell(1, 2), QString::fromUtf8(c.skipCell));
+    EXPECT_EQ(PresetCell(1, 3), QString::fromUtf8(c.sleepCell));
+    // The pickers name the half of the day where the table does.
+    EXPECT_EQ(Picker(0)->displayFormat(), c.language == 0 ? "h:mm AP" : "AP h:mm");
+
+    orv::CWeekBars* bars = page->WeekBars();
+    const QPoint sleep = bars->SegmentRect(1, 4).center();
+    QMouseEvent right(QEvent::MouseButtonRelease, sleep, bars->mapToGlobal(sleep), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bars, &right);
+    ASSERT_NE(page->m_pSlotMenu, nullptr);
+    ASSERT_EQ(page->m_pSlotMenu->actions().size(), 1);
+    EXPECT_EQ(page->m_pSlotMenu->actions()[0]->text(), QString::fromUtf8(c.span));
+    page->m_pSlotMenu->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SchedulePageLanguage,
+    ::testing::Values(
+        PageLanguageCase{"English", 0, "Skip", "Sleep", "12:00 pm", "(Skip)", "(Sleep)",
+                         "Preset 2 : from <Monday, 0:00 pm>  <Tuesday, 7:30 am>"},
+        PageLanguageCase{"TraditionalChinese", 1, "略過", "休眠", "下午 12:00", "(略過)", "(休眠)",
+                         "預設組 2 : 從 <星期一, 下午 0:00>  <星期二, 上午 7:30>"},
+        PageLanguageCase{"SimplifiedChinese", 2, "跳过", "休眠", "下午 12:00", "(跳过)", "(休眠)",
+                         "预设组 2 : 从 <星期一, 下午 0:00>  <星期二, 上午 7:30>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SchedulePage, PresetListsShowWholeNamesInTheirItemTooltips) {
+    orv::SetPresetAliasName(4, "Evening Lecture Hall");
+    orv::g_PresetAlias[4].bNamed = 1;
+    Open();
+    for (int s = 0; s < 4; ++s) {
+        QComboBox* list = Combo(2020 + s);
+        EXPECT_EQ(list->itemData(4, Qt::ToolTipRole).toString(), "5-Evening Lecture Hall");
+        // The list keeps its own tooltip, the hint of its start time.
+        EXPECT_EQ(list->toolTip(), QString::fromUtf8(orv::LocalText(orv::g_ScheduleTips, 11 + s)));
+    }
+    orv::SetPresetAliasName(4, "Lobby");
+    page->UpdatePresetName(4);
+    EXPECT_EQ(Combo(2021)->itemData(4, Qt::ToolTipRole).toString(), "5-Lobby");
+}
+
 } // namespace
 
 namespace {

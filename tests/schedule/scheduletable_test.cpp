@@ -154,6 +154,10 @@ TEST(SegmentTwins, MeetAtMidnight) {
 
 constexpr const char* kSpanFormat = "Preset %d : from <%s, %d:%02d %s>  <%s, %d:%02d %s>";
 
+std::string SpanText(const TimeTable& t, const orv::PresetSpan& span) {
+    return orv::PresetSpanText(kSpanFormat, t, span, orv::kEnglishDayNames, orv::kLangEnglish);
+}
+
 TEST(PresetSpan, RunsFromTheLastRealPresetToTheNext) {
     // 8 presets. Monday: 0:00 preset 3, 12:30 Skip, 18:00 Sleep, 23:00 preset 5.
     TimeTable t = Week(7, 0, 0, 8, 0, 8, 9, 0, 8, 10, 0, 8);
@@ -173,13 +177,11 @@ TEST(PresetSpan, RunsFromTheLastRealPresetToTheNext) {
     EXPECT_EQ(span->begin, (DaySlot{1, 0}));
     EXPECT_EQ(span->end, (DaySlot{1, 3}));
     // Hour 0 shows as 0 in the popup (12 in the table), 12 as 0 pm.
-    EXPECT_EQ(orv::PresetSpanText(kSpanFormat, t, *span),
-              "Preset 3 : from <Monday, 0:00 am>  <Monday, 11:00 pm>");
+    EXPECT_EQ(SpanText(t, *span), "Preset 3 : from <Monday, 0:00 am>  <Monday, 11:00 pm>");
     // Tuesday's first segment is Monday's Time 4, up to Tuesday's 12:00.
     span = orv::FindPresetSpan(t, 8, {2, 0});
     ASSERT_TRUE(span.has_value());
-    EXPECT_EQ(orv::PresetSpanText(kSpanFormat, t, *span),
-              "Preset 5 : from <Monday, 11:00 pm>  <Tuesday, 0:00 pm>");
+    EXPECT_EQ(SpanText(t, *span), "Preset 5 : from <Monday, 11:00 pm>  <Tuesday, 0:00 pm>");
 }
 
 TEST(PresetSpan, WrapsAroundTheWeekAndFailsWithoutPresets) {
@@ -194,20 +196,43 @@ TEST(PresetSpan, WrapsAroundTheWeekAndFailsWithoutPresets) {
     EXPECT_FALSE(orv::FindPresetSpan(t, 8, {0, 1}).has_value());
 }
 
-TEST(CellTexts, TwelveHourClockAndPresetValues) {
-    EXPECT_EQ(orv::SlotTimeText(0, 5), "12:05 am");
-    EXPECT_EQ(orv::SlotTimeText(11, 59), "11:59 am");
-    EXPECT_EQ(orv::SlotTimeText(12, 0), "12:00 pm");
-    EXPECT_EQ(orv::SlotTimeText(23, 30), "11:30 pm");
-    EXPECT_EQ(orv::SlotTimeText(24, 0), "--------");
-    EXPECT_EQ(orv::SlotTimeText(10, 60), "--------");
-    EXPECT_EQ(orv::SlotPresetText(10, 0, 0, 8), "(1)");
-    EXPECT_EQ(orv::SlotPresetText(10, 0, 7, 8), "(8)");
-    EXPECT_EQ(orv::SlotPresetText(10, 0, 8, 8), "(Skip)");
-    EXPECT_EQ(orv::SlotPresetText(10, 0, 9, 8), "(Sleep)");
-    EXPECT_EQ(orv::SlotPresetText(10, 0, 10, 8), "----");
-    EXPECT_EQ(orv::SlotPresetText(24, 0, 1, 8), "----");
+struct CellCase {
+    int language;
+    const char* midnight; // 0:05
+    const char* morning;  // 11:59
+    const char* noon;     // 12:00
+    const char* evening;  // 23:30
+    const char* skip;
+    const char* sleep;
+};
+
+class CellTexts : public ::testing::TestWithParam<CellCase> {};
+
+// A twelve-hour clock and the presets' words in the language of the page; what is not set, or
+// selects nothing, shows dashes in every language.
+TEST_P(CellTexts, TwelveHourClockAndPresetValues) {
+    const CellCase& c = GetParam();
+    EXPECT_EQ(orv::SlotTimeText(0, 5, c.language), c.midnight);
+    EXPECT_EQ(orv::SlotTimeText(11, 59, c.language), c.morning);
+    EXPECT_EQ(orv::SlotTimeText(12, 0, c.language), c.noon);
+    EXPECT_EQ(orv::SlotTimeText(23, 30, c.language), c.evening);
+    EXPECT_EQ(orv::SlotTimeText(24, 0, c.language), "--------");
+    EXPECT_EQ(orv::SlotTimeText(10, 60, c.language), "--------");
+    EXPECT_EQ(orv::SlotPresetText(10, 0, 0, 8, c.language), "(1)");
+    EXPECT_EQ(orv::SlotPresetText(10, 0, 7, 8, c.language), "(8)");
+    EXPECT_EQ(orv::SlotPresetText(10, 0, 8, 8, c.language), c.skip);
+    EXPECT_EQ(orv::SlotPresetText(10, 0, 9, 8, c.language), c.sleep);
+    EXPECT_EQ(orv::SlotPresetText(10, 0, 10, 8, c.language), "----");
+    EXPECT_EQ(orv::SlotPresetText(24, 0, 1, 8, c.language), "----");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CellTexts,
+                         ::testing::Values(CellCase{0, "12:05 am", "11:59 am", "12:00 pm",
+                                                    "11:30 pm", "(Skip)", "(Sleep)"},
+                                           CellCase{1, "上午 12:05", "上午 11:59", "下午 12:00",
+                                                    "下午 11:30", "(略過)", "(休眠)"},
+                                           CellCase{2, "上午 12:05", "上午 11:59", "下午 12:00",
+                                                    "下午 11:30", "(跳过)", "(休眠)"}));
 
 TEST(TimeTable, EmptyMeansAllZeroBytes) {
     TimeTable t;

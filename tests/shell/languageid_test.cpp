@@ -1,62 +1,84 @@
-// The choice of the translation: candidates from the profile value and the locale, each with
-// its sublanguage fallbacks, against the translations that exist.
+// The choice of the language: candidates from the profile value and the locale, each with its
+// sublanguage fallbacks, against the translations that exist.
 #include "shell/core/languageid.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 namespace {
 
 struct ChoiceCase {
     const char* name;
-    int profile;
-    const char* language; // LANGUAGE
-    const char* lang;     // LANG
-    uint16_t expected;
+    int stored; // the profile value "LanguageId"; 0: no language chosen yet
+    orv::LocaleNames locale;
+    uint16_t translation; // the translation loaded
+    int index;            // the column of the console's own texts
 };
 
-class LanguageChoiceTable : public ::testing::TestWithParam<ChoiceCase> {
-protected:
-    void SetUp() override {
-        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            ::unsetenv(v);
-    }
-};
+// The one rule for everything the console shows: the translation and the column of the
+// trilingual texts come out of the same choice, whatever the locale and the stored choice.
+class LanguageChoiceTable : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(LanguageChoiceTable, FirstCandidateWithATranslationWins) {
+TEST_P(LanguageChoiceTable, TranslationAndOwnTextsFollowOneChoice) {
     const ChoiceCase& c = GetParam();
-    if (*c.language)
-        ::setenv("LANGUAGE", c.language, 1);
-    if (*c.lang)
-        ::setenv("LANG", c.lang, 1);
     // English is built in; the two Chinese translations lie beside the program.
     const std::set<uint16_t> present = {1033, 1028, 2052};
-    std::vector<uint16_t> tried;
-    uint16_t chosen =
-        orv::ChooseLanguage(orv::LanguageCandidates(c.profile, 1033), [&](uint16_t id) {
-            tried.push_back(id);
-            return present.count(id) > 0;
-        });
-    EXPECT_EQ(chosen, c.expected);
+    const orv::UiLanguage chosen = orv::ChooseUiLanguage(
+        c.stored, c.locale, 1033, [&](uint16_t id) { return present.count(id) > 0; });
+    EXPECT_EQ(chosen.translation, c.translation);
+    EXPECT_EQ(chosen.index, c.index);
+}
+
+orv::LocaleNames Lang(const char* lang) {
+    return {.lang = lang};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, LanguageChoiceTable,
-    ::testing::Values(ChoiceCase{"NothingSet", 0, "", "", 1033},
-                      ChoiceCase{"EnglishLocale", 0, "", "en_US.UTF-8", 1033},
-                      ChoiceCase{"TaiwanLocale", 0, "", "zh_TW.UTF-8", 1028},
-                      ChoiceCase{"ChinaLocale", 0, "", "zh_CN.UTF-8", 2052},
-                      ChoiceCase{"HongKongFallsBackToTraditional", 0, "", "zh_HK.UTF-8", 1028},
-                      ChoiceCase{"LanguageListFirst", 0, "zh_CN:en", "en_US.UTF-8", 2052},
-                      ChoiceCase{"ProfileBeatsLocale", 2052, "", "zh_TW.UTF-8", 2052},
-                      ChoiceCase{"ProfileTraditional", 1028, "", "C", 1028},
-                      ChoiceCase{"ProfileHongKongFallsBack", 3076, "", "en_US.UTF-8", 1028},
-                      ChoiceCase{"ProfileUnknownThenLocale", 2048, "", "zh_CN.UTF-8", 2052},
-                      ChoiceCase{"ProfileEnglishUk", 2057, "", "zh_TW.UTF-8", 1033},
-                      ChoiceCase{"PosixLocale", 0, "", "POSIX", 1033}),
+    ::testing::Values(
+        ChoiceCase{"NothingSet", 0, {}, 1033, 0},
+        ChoiceCase{"EnglishLocale", 0, Lang("en_US.UTF-8"), 1033, 0},
+        ChoiceCase{"TaiwanLocale", 0, Lang("zh_TW.UTF-8"), 1028, 1},
+        ChoiceCase{"ChinaLocale", 0, Lang("zh_CN.UTF-8"), 2052, 2},
+        ChoiceCase{"HongKongFallsBackToTraditional", 0, Lang("zh_HK.UTF-8"), 1028, 1},
+        ChoiceCase{
+            "LanguageListFirst", 0, {.language = "zh_CN:en", .lang = "en_US.UTF-8"}, 2052, 2},
+        ChoiceCase{"MessagesCategory", 0, {.lcMessages = "zh_TW.UTF-8", .lang = "C"}, 1028, 1},
+        ChoiceCase{"LcAllBeatsLang", 0, {.lcAll = "zh_CN.UTF-8", .lang = "zh_TW.UTF-8"}, 2052, 2},
+        ChoiceCase{"ChosenBeatsLocale", 2052, Lang("zh_TW.UTF-8"), 2052, 2},
+        ChoiceCase{"ChosenEnglishUnderTaiwan", 1033, Lang("zh_TW.UTF-8"), 1033, 0},
+        ChoiceCase{"ChosenEnglishUnderChina", 1033, Lang("zh_CN.UTF-8"), 1033, 0},
+        ChoiceCase{"ChosenTraditional", 1028, Lang("C"), 1028, 1},
+        ChoiceCase{"ChosenTraditionalUnderChina", 1028, Lang("zh_CN.UTF-8"), 1028, 1},
+        ChoiceCase{"ChosenHongKongFallsBack", 3076, Lang("en_US.UTF-8"), 1028, 1},
+        ChoiceCase{"ChosenUnknownThenLocale", 2048, Lang("zh_CN.UTF-8"), 2052, 2},
+        ChoiceCase{"ChosenEnglishUk", 2057, Lang("zh_TW.UTF-8"), 1033, 0},
+        ChoiceCase{"PosixLocale", 0, Lang("POSIX"), 1033, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A chosen translation whose file is missing: the next candidates decide, and the console's
+// own texts go with what was loaded, never with the choice alone.
+TEST(LanguageChoice, OwnTextsFollowTheTranslationActuallyLoaded) {
+    const std::set<uint16_t> present = {1033, 2052}; // no Traditional Chinese file
+    std::vector<uint16_t> tried;
+    const orv::UiLanguage chosen =
+        orv::ChooseUiLanguage(1028, Lang("en_US.UTF-8"), 1033, [&](uint16_t id) {
+            tried.push_back(id);
+            return present.count(id) > 0;
+        });
+    EXPECT_EQ(chosen.translation, 1033);
+    EXPECT_EQ(chosen.index, 0);
+    EXPECT_EQ(tried.front(), 1028);
+}
+
+TEST(LanguageChoice, IndexOfEachLanguage) {
+    EXPECT_EQ(orv::LanguageIndexOf(1028), 1);
+    EXPECT_EQ(orv::LanguageIndexOf(2052), 2);
+    EXPECT_EQ(orv::LanguageIndexOf(1033), 0);
+    EXPECT_EQ(orv::LanguageIndexOf(3076), 0);
+    EXPECT_EQ(orv::LanguageIndexOf(0), 0);
+}
 
 TEST(LanguageId, VariantsFollowTheSublanguageRules) {
     EXPECT_EQ(orv::LanguageVariants(0x0C04), (std::vector<uint16_t>{0x0C04, 0x0004, 0x0404}));

@@ -19,11 +19,7 @@ using orvtest::TempFolder;
 
 class LanguageSupport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            ::unsetenv(v);
-        orv::SetProfile(&m_profile);
-    }
+    void SetUp() override { orv::SetProfile(&m_profile); }
     void TearDown() override { orv::SetProfile(nullptr); }
 
     // A folder holding copies of the built translations named in files.
@@ -44,8 +40,13 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("orv::MainWindow", text);
 }
 
+// The locale of a test: never the machine's.
+orv::LocaleNames Lang(const char* lang) {
+    return {.lang = lang};
+}
+
 TEST_F(LanguageSupport, BuiltTranslationsDeclareTheirLanguages) {
-    orv::CLanguageSupport support(ORV_TRANSLATIONS_DIR);
+    orv::CLanguageSupport support(ORV_TRANSLATIONS_DIR, "orvanta", {});
     EXPECT_EQ(support.GetFileLanguage(QString(ORV_TRANSLATIONS_DIR) + "/orvantaCHT.qm"), 1028);
     EXPECT_EQ(support.GetFileLanguage(QString(ORV_TRANSLATIONS_DIR) + "/orvantaCHS.qm"), 2052);
 }
@@ -53,7 +54,8 @@ TEST_F(LanguageSupport, BuiltTranslationsDeclareTheirLanguages) {
 TEST_F(LanguageSupport, StoredChoiceLoadsItsTranslation) {
     m_profile.SetInt("", "LanguageId", 1028);
     {
-        orv::CLanguageSupport support(QString::fromStdString(FolderWith({"orvantaCHT.qm"})));
+        orv::CLanguageSupport support(QString::fromStdString(FolderWith({"orvantaCHT.qm"})),
+                                      "orvanta", {});
         EXPECT_TRUE(support.LoadBestLanguage());
         EXPECT_EQ(support.ResourceLanguage(), 1028);
         EXPECT_EQ(Tr("Ready"), QString::fromUtf8("就緒"));
@@ -64,16 +66,16 @@ TEST_F(LanguageSupport, StoredChoiceLoadsItsTranslation) {
 
 TEST_F(LanguageSupport, MissingTranslationFallsToTheNextCandidate) {
     m_profile.SetInt("", "LanguageId", 1028);
-    ::setenv("LANG", "zh_CN.UTF-8", 1);
-    orv::CLanguageSupport support(QString::fromStdString(FolderWith({"orvantaCHS.qm"})));
+    orv::CLanguageSupport support(QString::fromStdString(FolderWith({"orvantaCHS.qm"})), "orvanta",
+                                  Lang("zh_CN.UTF-8"));
     EXPECT_TRUE(support.LoadBestLanguage());
     EXPECT_EQ(support.ResourceLanguage(), 2052);
     EXPECT_EQ(Tr("Ready"), QString::fromUtf8("就绪"));
 }
 
 TEST_F(LanguageSupport, NoTranslationsMeansEnglishAndAOneItemMenu) {
-    ::setenv("LANG", "zh_TW.UTF-8", 1);
-    orv::CLanguageSupport support(QString::fromStdString(m_folder.Path()));
+    orv::CLanguageSupport support(QString::fromStdString(m_folder.Path()), "orvanta",
+                                  Lang("zh_TW.UTF-8"));
     EXPECT_TRUE(support.LoadBestLanguage());
     EXPECT_EQ(support.ResourceLanguage(), 1033);
     QMenu menu;
@@ -85,7 +87,7 @@ TEST_F(LanguageSupport, NoTranslationsMeansEnglishAndAOneItemMenu) {
 TEST_F(LanguageSupport, MenuListsTheFilesFoundWithTheirSuffixes) {
     std::string folder = FolderWith({"orvantaCHS.qm", "orvantaCHT.qm"});
     TempFolder::Write(folder + "/orvantaXYZ.qm", {1, 2, 3}); // not a translation: not listed
-    orv::CLanguageSupport support(QString::fromStdString(folder));
+    orv::CLanguageSupport support(QString::fromStdString(folder), "orvanta", {});
     support.LoadBestLanguage();
     QMenu menu;
     support.CreateLanguageMenu(&menu, orv::kFirstLanguageCommand);
@@ -109,7 +111,7 @@ class LanguageSwitch : public LanguageSupport, public ::testing::WithParamInterf
 TEST_P(LanguageSwitch, ChoiceIsStoredAndTheNoticeIsInItsLanguage) {
     const SwitchCase& c = GetParam();
     orv::CLanguageSupport support(
-        QString::fromStdString(FolderWith({"orvantaCHS.qm", "orvantaCHT.qm"})));
+        QString::fromStdString(FolderWith({"orvantaCHS.qm", "orvantaCHT.qm"})), "orvanta", {});
     support.LoadBestLanguage();
     QMenu menu;
     support.CreateLanguageMenu(&menu, orv::kFirstLanguageCommand);
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Items, LanguageSwitch,
                                            SwitchCase{2, 1028, orv::kLangTraditionalChinese}));
 
 TEST_F(LanguageSupport, OutOfRangeCommandDoesNothing) {
-    orv::CLanguageSupport support(QString::fromStdString(m_folder.Path()));
+    orv::CLanguageSupport support(QString::fromStdString(m_folder.Path()), "orvanta", {});
     support.GetAvailableLanguages();
     support.OnSwitchLanguage(orv::kFirstLanguageCommand + 5, 0);
     support.OnSwitchLanguage(orv::kFirstLanguageCommand - 1, 0);

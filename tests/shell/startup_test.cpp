@@ -32,8 +32,7 @@ protected:
         m_oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(m_folder.Path());
         orv::g_szCurrentDirectory.clear();
-        for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            ::unsetenv(v);
+        m_platform.locale = orv::LocaleNames{}; // not the machine's: no locale set
         m_platform.prompts = &m_prompts;
         m_platform.profile = &m_profile;
         m_platform.passwords = &m_passwords;
@@ -240,14 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
 struct UiLanguageCase {
     const char* name;
     uint8_t languageMode; // bits 1-7 in the settings file
-    int profileId;
+    int profileId;        // the language chosen in the menu; 0: none yet
     const char* lang;
     uint8_t expected;
 };
 
 class StartUpUiLanguage : public StartUp, public ::testing::WithParamInterface<UiLanguageCase> {};
 
-TEST_P(StartUpUiLanguage, AutomaticModeFollowsTheLocaleOtherwiseTheProfile) {
+// The menus and every message the console builds speak one language: the choice made in the
+// Language menu, else the locale's, whatever the language mode of the settings says.
+TEST_P(StartUpUiLanguage, MenusAndBuiltMessagesSpeakOneLanguage) {
     const UiLanguageCase& c = GetParam();
     orv::SettingRecord r = orv::DefaultSetting();
     orv::SetLanguageMode(&r, c.languageMode);
@@ -257,22 +258,33 @@ TEST_P(StartUpUiLanguage, AutomaticModeFollowsTheLocaleOtherwiseTheProfile) {
     TempFolder::Write(m_folder.File("ZRconfig.bx2"), bytes);
     if (c.profileId)
         m_profile.SetInt("", "LanguageId", c.profileId);
-    if (*c.lang)
-        ::setenv("LANG", c.lang, 1);
+    m_platform.locale = orv::LocaleNames{.lang = c.lang};
     auto app = Start();
     ASSERT_TRUE(m_started);
     EXPECT_EQ(orv::g_bLanguage, c.expected);
+    // The first start's message (no topology file yet), built by the console itself.
+    ASSERT_EQ(m_prompts.Count(), 1u);
+    EXPECT_EQ(
+        m_prompts.Last().text,
+        orv::FormatText(orv::GetLocalText(orv::g_TpgErrText, 5, c.expected), "./MyDevice.tpg"));
+    const char* const file[] = {"&File", "檔案(&F)", "文件(&F)"};
+    EXPECT_EQ(app->MainWnd()->menuBar()->actions().at(0)->text(),
+              QString::fromUtf8(file[c.expected]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartUpUiLanguage,
-    ::testing::Values(UiLanguageCase{"AutoTaiwan", 127, 2052, "zh_TW.UTF-8", 1},
-                      UiLanguageCase{"AutoChina", 127, 1028, "zh_CN.UTF-8", 2},
-                      UiLanguageCase{"AutoEnglish", 127, 1028, "en_US.UTF-8", 0},
-                      UiLanguageCase{"ProfileSimplified", 0, 2052, "zh_TW.UTF-8", 2},
-                      UiLanguageCase{"ProfileTraditional", 1, 1028, "", 1},
-                      UiLanguageCase{"ProfileOther", 2, 2048, "zh_CN.UTF-8", 0},
-                      UiLanguageCase{"NoProfile", 0, 0, "zh_CN.UTF-8", 0}),
+    ::testing::Values(UiLanguageCase{"NoneChosenTaiwan", 0, 0, "zh_TW.UTF-8", 1},
+                      UiLanguageCase{"NoneChosenChina", 0, 0, "zh_CN.UTF-8", 2},
+                      UiLanguageCase{"NoneChosenEnglish", 0, 0, "en_US.UTF-8", 0},
+                      UiLanguageCase{"AutoModeNoneChosenTaiwan", 127, 0, "zh_TW.UTF-8", 1},
+                      UiLanguageCase{"SavedTraditionalModeNoneChosenChina", 1, 0, "zh_CN.UTF-8", 2},
+                      UiLanguageCase{"ChosenSimplifiedUnderTaiwan", 0, 2052, "zh_TW.UTF-8", 2},
+                      UiLanguageCase{"ChosenTraditionalNoLocale", 1, 1028, "", 1},
+                      UiLanguageCase{"ChosenEnglishUnderChina", 0, 1033, "zh_CN.UTF-8", 0},
+                      UiLanguageCase{"AutoModeChosenEnglishUnderTaiwan", 127, 1033, "zh_TW.UTF-8",
+                                     0},
+                      UiLanguageCase{"UnknownChoiceThenLocale", 2, 2048, "zh_CN.UTF-8", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 // Save to a missing file or folder, over an existing file, interrupted before its rename; paths
 // the settings cannot hold; the question before a modified topology is replaced; New reopening
 // the file of the settings.
+#include "link/common.h"
 #include "platform/fileio.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsrecord.h"
@@ -33,20 +34,23 @@ std::string With(const char* format, const std::string& path) {
     return s;
 }
 
-// The fixture's prompts, also telling where each file dialog started.
+// The fixture's prompts, also telling where each file dialog started and its title.
 class DialogPrompts : public orvtest::FakePrompts {
 public:
     bool ChooseOpenFile(const std::string& title, const std::string& filter,
                         const std::string& initialPath, std::string* path) override {
         starts.push_back("open " + initialPath);
+        titles.push_back(title);
         return FakePrompts::ChooseOpenFile(title, filter, initialPath, path);
     }
     bool ChooseSaveFile(const std::string& title, const std::string& filter,
                         const std::string& initialPath, std::string* path) override {
         starts.push_back("save " + initialPath);
+        titles.push_back(title);
         return FakePrompts::ChooseSaveFile(title, filter, initialPath, path);
     }
     std::vector<std::string> starts;
+    std::vector<std::string> titles;
 };
 
 class TpgFile : public orvtest::TopoEditFixture {
@@ -489,6 +493,23 @@ TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
     orv::g_szCurrentDirectory.clear();
     EXPECT_EQ(d.starts, (std::vector<std::string>{"open " + folder.File("MyDevice.tpg"),
                                                   "open " + folder.Path() + "/"}));
+}
+
+// The dialogs carry the words of the commands that open them, in the console's language.
+TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"Open Existing Device File", "Save Current Device File As"},
+        {"開啟現有的裝置檔案", "另存目前的裝置檔案"},
+        {"打开现有的设备文件", "另存当前的设备文件"}};
+    DialogPrompts& d = Dialogs();
+    for (uint8_t language = 0; language < 3; ++language) {
+        orv::g_bLanguage = language;
+        d.titles.clear();
+        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+        EXPECT_EQ(d.titles, expected[language]) << int(language);
+    }
+    orv::g_bLanguage = 0;
 }
 
 TEST_F(TpgFile, NewReopensTheFileOfTheSettings) {
