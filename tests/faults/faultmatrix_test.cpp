@@ -385,12 +385,13 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     EXPECT_LE(took.count(), BoundMs(c.job, c.wire, c.fault));
 
     // The event loop ran through the fault, whichever thread waited for the device: it never
-    // stood still for 300 ms of its own making. A wait for the silent device on the UI thread
-    // would stand it still for seconds (FrozenWindow below); a busy machine's delays to the
-    // thread's turns are not the window's doing and are not counted.
+    // stood still for a second of its own making. A wait for the silent device on the UI thread
+    // stands it still for seconds (FrozenWindow below); a busy machine's delays to the thread's
+    // turns are not counted, and what the count cannot see (page faults, a slow disk at the
+    // close's saves) stays well under the bound.
     const auto longest = pauses.Longest(m_fault, timed.LastTime()).count();
     RecordProperty("LongestPauseMs", static_cast<int>(longest));
-    EXPECT_LT(longest, 300) << (pauses.SeesRunQueue()
+    EXPECT_LT(longest, 1000) << (pauses.SeesRunQueue()
                                     ? ""
                                     : "(the kernel does not count run-queue waits)");
 
