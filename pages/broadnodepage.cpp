@@ -433,13 +433,35 @@ void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
                           m_iTxIconState, m_iLocalIconState);
 }
 
-void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
-    if (!n || !n->m_pService)
+void CBroadNodePage::OnDocumentChanged() {
+    CTuningNode* node = Selected();
+    // What stands for no device (an empty port, a display, a group head) leaves the page as it
+    // is, as a new selection of it does.
+    const CTopologyDoc* doc = m_pContext ? m_pContext->Topology() : nullptr;
+    if (!node || !node->m_pService || IsNoDeviceType(node->m_NodeDescX.Prod_Type) ||
+        (doc && doc->m_bSelectedNodeType == 2))
         return;
-    const NodeDescriptor& d = n->m_NodeDescX;
-    const uint8_t type = d.Prod_Type;
+    // Joined or left a group, renamed, given an icon: shown at once, the page's port selection
+    // and states as they are.
+    ShowNode(node);
+    for (int i = 0; i < m_iTxPorts; ++i)
+        ShowPortName(true, i);
+    if (m_bLocalEnabled)
+        for (int i = 0; i < m_iLocalPorts; ++i)
+            ShowPortName(false, i);
+}
 
-    // The node: its type icon, kind, alias and group.
+void CBroadNodePage::ShowPortName(bool tx, int port) {
+    const int button = (tx ? IDC_BN_TX_BUTTON : IDC_BN_LOCAL_BUTTON) + port;
+    const int name = (tx ? IDC_BN_TX_NAME : IDC_BN_LOCAL_NAME) + port;
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))
+        b->SetIcon(GetPortIcon(tx, port));
+    if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
+        l->setText(QString::fromStdString(GetPortTypeName(tx, port)));
+}
+
+void CBroadNodePage::ShowNode(const CTuningNode* n) {
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
     auto* typeIcon = Control<QLabel>(this, IDC_BN_TYPE_ICON);
     typeIcon->setPixmap(ProductTypeIcon(type).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
     SetIconId(typeIcon, type);
@@ -460,6 +482,16 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     FindControl(this, IDC_BN_APPLY)->setEnabled(editable);
     group->setEnabled(editable);
     UpdateApplyColors(n);
+}
+
+void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
+    if (!n || !n->m_pService)
+        return;
+    const NodeDescriptor& d = n->m_NodeDescX;
+    const uint8_t type = d.Prod_Type;
+
+    // The node: its type icon, kind, alias and group.
+    ShowNode(n);
 
     m_bSelectedTxPort = 0;
     m_bSelectedLocalPort = 0;

@@ -47,12 +47,15 @@ namespace {} // namespace
 
 CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
     setObjectName("MainView");
+    m_iDocWatch = m_pDoc->Watch([this] { QueueDocumentShown(); });
     setWidget(m_pCanvas);
     setWidgetResizable(false);
     m_iDpiScale = DpiScaleFor(logicalDpiX());
 }
 
 CMainView::~CMainView() {
+    if (m_iDocWatch)
+        m_pDoc->Unwatch(m_iDocWatch);
     JoinWorker();
     if (m_pLinkIcon) {
         SetLinkHooks({});
@@ -73,8 +76,24 @@ QRect CMainView::ScaleRect(const QRect& r) const {
 }
 
 void CMainView::SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view) {
+    if (m_iDocWatch)
+        m_pDoc->Unwatch(m_iDocWatch);
     m_pDoc = doc ? std::move(doc) : std::make_shared<CTopologyDoc>();
     m_pTreeView = view;
+    m_iDocWatch = m_pDoc->Watch([this] { QueueDocumentShown(); });
+}
+
+void CMainView::QueueDocumentShown() {
+    // A change is told in the middle of an edit (the alias command marks the topology modified
+    // before it stores the new alias): the pages read the document once the edit is over.
+    if (m_pDocShownPending->exchange(true))
+        return;
+    QPointer<CMainView> self(this);
+    PostToUiThread([self, pending = m_pDocShownPending] {
+        pending->store(false);
+        if (self && self->m_pSheet)
+            self->m_pSheet->NotifyDocumentChanged();
+    });
 }
 
 void CMainView::EditNodeAlias(CTuningNode* node) {

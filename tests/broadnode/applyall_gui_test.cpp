@@ -1,6 +1,7 @@
 // Apply All in the main window: the port-control page's Apply, the Actions command on a group
 // head and the tree's context menu start the run as a job; the UI thread shows its end, enables
-// the sheet and only then is the busy flag cleared.
+// the sheet and only then is the busy flag cleared. The page shows the node's group and alias as
+// the commands leave them.
 #include "pages/broadnodepage.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
@@ -9,6 +10,7 @@
 #include "topology/devicepic.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/elidedlabel.h"
 
 #include <QMenu>
 #include <QTest>
@@ -132,6 +134,49 @@ TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)X=1111", "(00.02)X=1111",
                                                  "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     EXPECT_EQ(statePrompts.Last().text, "Done !\r\n");
+}
+
+TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
+    Left()->Doc().m_pThisPictureNode = rep;
+    tree->Doc().m_bSelectedNodeType = 0;
+    menuChoice = orv::kMenuApplyAll;
+    QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(rep);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(item).center());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)BS_X=1111", "(00.01)X=1111"}));
+    EXPECT_EQ(statePrompts.Count(), 1u);
+}
+
+TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
+    orv::CBroadNodePage* page = ShowPortPage(rx);
+    ASSERT_NE(page, nullptr);
+    auto* group = orv::Control<QLabel>(page, orv::IDC_BN_GROUP);
+    EXPECT_EQ(group->text(), "Group: None");
+    Left()->SetDeviceTypeRunner([](orv::CLeftView* view) {
+        view->m_bSelectedKind = 2; // GP-03
+        return true;
+    });
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    QApplication::processEvents();
+    EXPECT_EQ(group->text(), "Group: GP-03");
+    frame->OnCommand(orv::ID_QUIT_GROUP);
+    QApplication::processEvents();
+    EXPECT_EQ(group->text(), "Group: None");
+
+    tree->SetAliasDialogRunner([] {
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord(true);
+        const std::u16string alias = u"Lobby";
+        record.szAlias.fill(0);
+        std::copy(alias.begin(), alias.end(), record.szAlias.begin());
+        return true;
+    });
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    QApplication::processEvents();
+    EXPECT_EQ(orv::Control<orv::CElidedLabel>(page, orv::IDC_BN_ALIAS)->FullText(), "[Lobby]");
+    // The page is the same page throughout: its port selection stays.
+    EXPECT_EQ(View()->m_pSheet->Page(orv::PageKind::BroadNode), page);
 }
 
 TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
