@@ -357,6 +357,7 @@ void CMainView::DetectDevice() {
             JobEnd end;
             end.iResult = param->iCount;
             end.bStopped = param->bStopped;
+            end.bDone = !param->bStopped && !param->iLinkError && param->sSilentDevice.empty();
             return end;
         },
         [self, param](const JobEnd& end) {
@@ -368,9 +369,9 @@ void CMainView::DetectDevice() {
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
                            const std::string& silentDevice, bool stopped) {
-    SetStatusText({});
-    ShowProgress(0);
-    // A stopped walk (the window is closing) shows nothing more and installs nothing.
+    // The status and the bar say the walk is over (the job runner has told them): the box
+    // below stands over no running count. A stopped walk (the window is closing) shows nothing
+    // more and installs nothing.
     if (stopped)
         return;
     // What was read stays in the tree; a lost link is reported as the failure it is.
@@ -418,8 +419,9 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
     EnableSheet(false);
     m_pDoc->SetModified();
     QPointer<CMainView> self(this);
+    // The job is named by what it does: the selected device's settings, or a group's members.
     const bool started = StartJob(
-        kApplyAllJobName, &g_bWorkerBusy,
+        bMode == 0 ? kApplyNodeJobName : kApplyAllJobName, &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
         [self](const JobEnd& end) {
             if (self)
@@ -433,6 +435,8 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
 void CMainView::OnApplied(const JobEnd& end) {
     if (end.iMessageRow)
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
+    else if (!end.text.empty())
+        GetPrompts().Message(end.text, MsgIcon::Stop, MsgButtons::Ok);
     EnableSheet(true);
     ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
@@ -592,6 +596,7 @@ JobEnd CMainView::RebootWait(const uint8_t* packet, const LinkSettings& settings
         }
     }
     end.iResult = rc;
+    end.bDone = rc == Err_None;
     return end;
 }
 
