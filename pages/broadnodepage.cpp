@@ -37,6 +37,11 @@ namespace {
 
 constexpr int kPageWidth = 600;
 constexpr int kPageHeight = 420;
+// The group box's place in the table; its inside (below its title, within its frame) gets the
+// table's height, the box grows by what its title and frame take.
+constexpr int kBoxTop = 48;
+constexpr int kBoxHeight = 330;
+constexpr int kBelowBox = kPageHeight - kBoxTop - kBoxHeight; // the temporary row's room
 
 // The template's controls: id, kind, place at 96 dpi, caption (a text row, or the template's).
 constexpr ControlRow kTemplate[] = {
@@ -46,7 +51,7 @@ constexpr ControlRow kTemplate[] = {
     {IDC_BN_GROUP, CtlKind::Label, 260, 8, 140, 16, 0, "Group:"},
     {IDC_BN_AUTO_APPLY, CtlKind::Check, 410, 12, 94, 20, 0, "Auto Apply"},
     {IDC_BN_APPLY, CtlKind::Button, 508, 8, 84, 30, 0, "Apply"},
-    {IDC_BN_GROUP_BOX, CtlKind::Group, 8, 48, 584, 330, 0, "Tx Port Control"},
+    {IDC_BN_GROUP_BOX, CtlKind::Group, 8, kBoxTop, 584, kBoxHeight, 0, "Tx Port Control"},
 };
 
 // The status copies the pages share, from the trailer after a node's AV setting (the power-on
@@ -108,7 +113,25 @@ void CBroadNodePage::CreateTemplateControls() {
         this, kTemplate, [](int v) { return v; }, hooks);
     // The group box stays behind the port controls made on it later.
     Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
-    setMinimumSize(kPageWidth, kPageHeight);
+    FitGroupBox();
+}
+
+void CBroadNodePage::FitGroupBox() {
+    // The port controls are laid out inside the frame, below the title: the box is as much
+    // taller than the table's as its title band and frame take in this style and font, and the
+    // page with it.
+    auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    const int frame = box->height() - box->contentsRect().height();
+    box->resize(box->width(), ScaleByDpi(kBoxHeight) + frame);
+    setMinimumSize(
+        ScaleByDpi(kPageWidth),
+        std::max(ScaleByDpi(kPageHeight), box->geometry().bottom() + 1 + ScaleByDpi(kBelowBox)));
+}
+
+PixRect CBroadNodePage::PortArea() {
+    const auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    const QRect inside = box->contentsRect().translated(box->pos());
+    return {inside.x(), inside.y(), inside.width(), inside.height()};
 }
 
 bool CBroadNodePage::event(QEvent* e) {
@@ -133,7 +156,7 @@ void CBroadNodePage::OnInitDialog() {
     ORV_TRACE("<<<******>>> CBroadNodePage::OnInitDialog()\r\n");
     m_iDpiScale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
     PlaceControls(this, kTemplate, [this](int v) { return ScaleByDpi(v); });
-    setMinimumSize(ScaleByDpi(kPageWidth), ScaleByDpi(kPageHeight));
+    FitGroupBox();
     m_DoubleClick.Set(kPageDoubleClickMs);
 
     auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
@@ -289,9 +312,7 @@ void CBroadNodePage::DeletePortControls(int count, bool tx) {
 }
 
 void CBroadNodePage::CreatePortControls(bool tx, int count, bool enabled) {
-    auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
-    const QRect g = groupBox->geometry();
-    const PixRect gb{g.x(), g.y(), g.width(), g.height()};
+    const PixRect gb = PortArea();
     // A node without Tx ports gets one disabled placeholder button.
     const int made = tx ? std::max(count, 1) : count;
     for (int i = 0; i < made; ++i) {
@@ -344,8 +365,7 @@ void CBroadNodePage::CreateFunctionButtons() {
     if (m_bFunctionButtons)
         return;
     m_bFunctionButtons = true;
-    const QRect g = Control<QGroupBox>(this, IDC_BN_GROUP_BOX)->geometry();
-    const PixRect pane = TxPaneOf({g.x(), g.y(), g.width(), g.height()}, m_iDpiScale);
+    const PixRect pane = TxPaneOf(PortArea(), m_iDpiScale);
     for (int f = 0; f < kFunctionCount; ++f) {
         const PixRect r = FunctionButtonRect(pane, f, m_iDpiScale);
         auto* b = new CColorButton(this);

@@ -130,6 +130,11 @@ protected:
 private:
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
     void CreateTemplateControls();
+    // Sizes the group box so its inside is as tall as the table's box, and the page with it.
+    void FitGroupBox();
+    // The group box's inside in the page: where the Tx pane, the local strip and the function
+    // buttons are laid out.
+    PixRect PortArea();
     // A detected node's setting, from the device (with the status copies of its trailer).
     bool ReadDeviceSetting(CTuningNode* node);
     void SetTxSwitch(int f, int port, int state);
