@@ -188,8 +188,9 @@ void CMainView::LayoutCanvas() {
         m_pStrip->setGeometry(0, 0, strip, kTitleStripHeight - 2);
     }
     if (m_pSheet) {
-        const int left = std::max(0, (width - sheet.width()) / 2);
-        m_rcPropSheet = QRect(QPoint(left, kTitleStripHeight), sheet);
+        // Under the strip at the pane's left edge, whatever the pane's width: a window a wide
+        // sheet has widened leaves the room on the right of a smaller one, not a strip before it.
+        m_rcPropSheet = QRect(QPoint(0, kTitleStripHeight), sheet);
         m_pSheet->setGeometry(m_rcPropSheet);
     }
 }
@@ -656,6 +657,8 @@ void CMainView::DestroyPropPage() {
     if (!m_bSheetCreated && !m_pSheet)
         return;
     if (m_pSheet) {
+        // Out of sight first: the sheet emptied of its pages is never shown on its way out.
+        m_pSheet->hide();
         m_pSheet->DeleteControlPages();
         delete m_pSheet;
         m_pSheet = nullptr;
