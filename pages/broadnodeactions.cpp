@@ -238,12 +238,7 @@ void CBroadNodePage::BnDbClickedButtonOut(uint8_t bPortNdx) {
     if (!m_pContext)
         return;
     m_pContext->EditNodeAlias(m);
-    const int button = local ? IDC_BN_LOCAL_BUTTON + p : IDC_BN_TX_BUTTON + p;
-    const int name = local ? IDC_BN_LOCAL_NAME + p : IDC_BN_TX_NAME + p;
-    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))
-        b->SetIcon(GetPortIcon(!local, p));
-    if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
-        l->setText(QString::fromStdString(GetPortTypeName(!local, p)));
+    ShowPortName(!local, p);
 }
 
 } // namespace orv

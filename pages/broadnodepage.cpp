@@ -37,6 +37,11 @@ namespace {
 
 constexpr int kPageWidth = 600;
 constexpr int kPageHeight = 420;
+// The group box's place in the table; its inside (below its title, within its frame) gets the
+// table's height, the box grows by what its title and frame take.
+constexpr int kBoxTop = 48;
+constexpr int kBoxHeight = 330;
+constexpr int kBelowBox = kPageHeight - kBoxTop - kBoxHeight; // the temporary row's room
 
 // The template's controls: id, kind, place at 96 dpi, caption (a text row, or the template's).
 constexpr ControlRow kTemplate[] = {
@@ -46,7 +51,7 @@ constexpr ControlRow kTemplate[] = {
     {IDC_BN_GROUP, CtlKind::Label, 260, 8, 140, 16, 0, "Group:"},
     {IDC_BN_AUTO_APPLY, CtlKind::Check, 410, 12, 94, 20, 0, "Auto Apply"},
     {IDC_BN_APPLY, CtlKind::Button, 508, 8, 84, 30, 0, "Apply"},
-    {IDC_BN_GROUP_BOX, CtlKind::Group, 8, 48, 584, 330, 0, "Tx Port Control"},
+    {IDC_BN_GROUP_BOX, CtlKind::Group, 8, kBoxTop, 584, kBoxHeight, 0, "Tx Port Control"},
 };
 
 // The status copies the pages share, from the trailer after a node's AV setting (the power-on
@@ -108,7 +113,25 @@ void CBroadNodePage::CreateTemplateControls() {
         this, kTemplate, [](int v) { return v; }, hooks);
     // The group box stays behind the port controls made on it later.
     Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
-    setMinimumSize(kPageWidth, kPageHeight);
+    FitGroupBox();
+}
+
+void CBroadNodePage::FitGroupBox() {
+    // The port controls are laid out inside the frame, below the title: the box is as much
+    // taller than the table's as its title band and frame take in this style and font, and the
+    // page with it.
+    auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    const int frame = box->height() - box->contentsRect().height();
+    box->resize(box->width(), ScaleByDpi(kBoxHeight) + frame);
+    setMinimumSize(
+        ScaleByDpi(kPageWidth),
+        std::max(ScaleByDpi(kPageHeight), box->geometry().bottom() + 1 + ScaleByDpi(kBelowBox)));
+}
+
+PixRect CBroadNodePage::PortArea() {
+    const auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
+    const QRect inside = box->contentsRect().translated(box->pos());
+    return {inside.x(), inside.y(), inside.width(), inside.height()};
 }
 
 bool CBroadNodePage::event(QEvent* e) {
@@ -133,7 +156,7 @@ void CBroadNodePage::OnInitDialog() {
     ORV_TRACE("<<<******>>> CBroadNodePage::OnInitDialog()\r\n");
     m_iDpiScale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
     PlaceControls(this, kTemplate, [this](int v) { return ScaleByDpi(v); });
-    setMinimumSize(ScaleByDpi(kPageWidth), ScaleByDpi(kPageHeight));
+    FitGroupBox();
     m_DoubleClick.Set(kPageDoubleClickMs);
 
     auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
@@ -289,9 +312,7 @@ void CBroadNodePage::DeletePortControls(int count, bool tx) {
 }
 
 void CBroadNodePage::CreatePortControls(bool tx, int count, bool enabled) {
-    auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
-    const QRect g = groupBox->geometry();
-    const PixRect gb{g.x(), g.y(), g.width(), g.height()};
+    const PixRect gb = PortArea();
     // A node without Tx ports gets one disabled placeholder button.
     const int made = tx ? std::max(count, 1) : count;
     for (int i = 0; i < made; ++i) {
@@ -344,8 +365,7 @@ void CBroadNodePage::CreateFunctionButtons() {
     if (m_bFunctionButtons)
         return;
     m_bFunctionButtons = true;
-    const QRect g = Control<QGroupBox>(this, IDC_BN_GROUP_BOX)->geometry();
-    const PixRect pane = TxPaneOf({g.x(), g.y(), g.width(), g.height()}, m_iDpiScale);
+    const PixRect pane = TxPaneOf(PortArea(), m_iDpiScale);
     for (int f = 0; f < kFunctionCount; ++f) {
         const PixRect r = FunctionButtonRect(pane, f, m_iDpiScale);
         auto* b = new CColorButton(this);
@@ -433,13 +453,35 @@ void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
                           m_iTxIconState, m_iLocalIconState);
 }
 
-void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
-    if (!n || !n->m_pService)
+void CBroadNodePage::OnDocumentChanged() {
+    CTuningNode* node = Selected();
+    // What stands for no device (an empty port, a display, a group head) leaves the page as it
+    // is, as a new selection of it does.
+    const CTopologyDoc* doc = m_pContext ? m_pContext->Topology() : nullptr;
+    if (!node || !node->m_pService || IsNoDeviceType(node->m_NodeDescX.Prod_Type) ||
+        (doc && doc->m_bSelectedNodeType == 2))
         return;
-    const NodeDescriptor& d = n->m_NodeDescX;
-    const uint8_t type = d.Prod_Type;
+    // Joined or left a group, renamed, given an icon: shown at once, the page's port selection
+    // and states as they are.
+    ShowNode(node);
+    for (int i = 0; i < m_iTxPorts; ++i)
+        ShowPortName(true, i);
+    if (m_bLocalEnabled)
+        for (int i = 0; i < m_iLocalPorts; ++i)
+            ShowPortName(false, i);
+}
 
-    // The node: its type icon, kind, alias and group.
+void CBroadNodePage::ShowPortName(bool tx, int port) {
+    const int button = (tx ? IDC_BN_TX_BUTTON : IDC_BN_LOCAL_BUTTON) + port;
+    const int name = (tx ? IDC_BN_TX_NAME : IDC_BN_LOCAL_NAME) + port;
+    if (auto* b = qobject_cast<CColorButton*>(FindControl(this, button)))
+        b->SetIcon(GetPortIcon(tx, port));
+    if (auto* l = qobject_cast<QLabel*>(FindControl(this, name)))
+        l->setText(QString::fromStdString(GetPortTypeName(tx, port)));
+}
+
+void CBroadNodePage::ShowNode(const CTuningNode* n) {
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
     auto* typeIcon = Control<QLabel>(this, IDC_BN_TYPE_ICON);
     typeIcon->setPixmap(ProductTypeIcon(type).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
     SetIconId(typeIcon, type);
@@ -460,6 +502,16 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     FindControl(this, IDC_BN_APPLY)->setEnabled(editable);
     group->setEnabled(editable);
     UpdateApplyColors(n);
+}
+
+void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
+    if (!n || !n->m_pService)
+        return;
+    const NodeDescriptor& d = n->m_NodeDescX;
+    const uint8_t type = d.Prod_Type;
+
+    // The node: its type icon, kind, alias and group.
+    ShowNode(n);
 
     m_bSelectedTxPort = 0;
     m_bSelectedLocalPort = 0;

@@ -64,6 +64,8 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     // The selected node changed in a hand-built topology: take its setting and show it.
     void OnDeviceChanged(const CTuningNode* node) override;
+    // The node's kind, alias and group and its ports' names, as the document has them now.
+    void OnDocumentChanged() override;
 
     // Rebuilds the page for node (flag unused).
     void RefreshUI(CTuningNode* node, int flag);
@@ -128,6 +130,11 @@ protected:
 private:
     int ScaleByDpi(int v) const { return v * m_iDpiScale / 1000; }
     void CreateTemplateControls();
+    // Sizes the group box so its inside is as tall as the table's box, and the page with it.
+    void FitGroupBox();
+    // The group box's inside in the page: where the Tx pane, the local strip and the function
+    // buttons are laid out.
+    PixRect PortArea();
     // A detected node's setting, from the device (with the status copies of its trailer).
     bool ReadDeviceSetting(CTuningNode* node);
     void SetTxSwitch(int f, int port, int state);
@@ -135,6 +142,10 @@ private:
     // Sends a switch's command when Auto Apply is on and nothing else is sending.
     void SendSwitchCommand(CTuningNode* node, int f, bool tx, int port);
     void UpdateApplyColors(const CTuningNode* node);
+    // The node's type icon, kind, alias, group and Apply's mark.
+    void ShowNode(const CTuningNode* node);
+    // A port button's picture and the name under it.
+    void ShowPortName(bool tx, int port);
     void DeletePortControls(int count, bool tx);
     void CreatePortControls(bool tx, int count, bool enabled);
     void SetStateIcon(int id, int f, int state);

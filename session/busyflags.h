@@ -15,7 +15,8 @@ inline std::atomic<int> g_bDeviceWaitBusy{0};
 
 // Names of the jobs on the runner; the window's close pauses and asks about the last four.
 inline constexpr const char* kDetectJobName = "detect";
-inline constexpr const char* kApplyAllJobName = "apply-to-all";
+inline constexpr const char* kApplyAllJobName = "apply-to-all"; // a group's members
+inline constexpr const char* kApplyNodeJobName = "apply-node";  // the selected device
 inline constexpr const char* kRebootJobName = "reboot";   // the wait for a restarting device
 inline constexpr const char* kProgramJobName = "program"; // firmware or EEPROM programming
 inline constexpr const char* kVerifyJobName = "verify";

@@ -89,6 +89,8 @@ bool JobRunner::Start(const char* name, std::atomic<int>* busyFlag, JobBody body
         auto alive = m_pAlive;
         PostToUiThread([this, alive, busyFlag, onEnd, end] {
             if (alive->load()) {
+                if (m_pReceiver)
+                    m_pReceiver->OnJobFinished(m_strName, end);
                 if (onEnd)
                     onEnd(end);
                 m_bRunning = false;

@@ -17,6 +17,8 @@
 
 namespace orv {
 
+struct JobEnd;
+
 // What a worker may say while it runs; callable from the worker thread, never blocks on the UI.
 class IJobReport {
 public:
@@ -41,6 +43,9 @@ public:
     // A job started (its busy flag is set) and a job ended (its end handler has run and its busy
     // flag is clear again): the one place where what follows the busy flags learns of them.
     virtual void OnJobStarted(const std::string& /*name*/) {}
+    // The job's body returned: told before its end handler shows the closing box, so the status
+    // and the bar say the job is over while the box is up.
+    virtual void OnJobFinished(const std::string& /*name*/, const JobEnd& /*end*/) {}
     virtual void OnJobEnded(const std::string& /*name*/) {}
 };
 
@@ -65,6 +70,7 @@ struct JobEnd {
     int iMessageRow = 0;
     std::string text;
     bool bStopped = false; // ended by a stop request: no closing box
+    bool bDone = false;    // it did all it was asked: its closing box says it is done
 };
 
 using JobBody = std::function<JobEnd(JobControl& control, IJobReport& report)>;
@@ -83,7 +89,8 @@ public:
 
     // Starts body on a worker thread unless a job runs; busyFlag (may be null) is set now and
     // cleared on the UI thread after onEnd returned. False when a job already runs. Called on
-    // the UI thread; the receiver hears of the start and, after the flag is cleared, of the end.
+    // the UI thread; the receiver hears of the start, of the body's return (before onEnd) and,
+    // after the flag is cleared, of the end.
     bool Start(const char* name, std::atomic<int>* busyFlag, JobBody body, JobEndHandler onEnd);
     bool Running() const { return m_bRunning.load(); }
     const std::string& Name() const { return m_strName; }

@@ -13,7 +13,7 @@ namespace orv {
 // clang-format off
 const KeyedText g_JobStatusText[] = {
     {"1", "Detecting devices", "正在偵測裝置", "正在检测设备"},
-    {"2", "Applying to all devices", "正在套用到所有裝置", "正在应用到所有设备"},
+    {"2", "Applying to the group's devices", "正在套用到群組的裝置", "正在应用到群组的设备"},
     {"3", "Programming", "正在燒錄", "正在烧录"},
     {"4", "Verifying", "正在驗證", "正在验证"},
     {"5", "Backing up", "正在備份", "正在备份"},
@@ -21,19 +21,51 @@ const KeyedText g_JobStatusText[] = {
     {"7", "Waiting for the restarting device", "正在等待裝置重新啟動", "正在等待设备重新启动"},
     {"8", "%s: %d %%", "%s：%d %%", "%s：%d %%"},
     {"9", "Working", "處理中", "处理中"},
+    {"10", "Applying the selected device's settings", "正在套用所選裝置的設定", "正在应用所选设备的设置"},
+    // What the status says while a job's closing box is up, when the job did all it was asked.
+    {"11", "Detection done", "偵測完成", "检测完成"},
+    {"12", "Applied to the group's devices", "已套用到群組的裝置", "已应用到群组的设备"},
+    {"13", "Programming done", "燒錄完成", "烧录完成"},
+    {"14", "Verification done", "驗證完成", "验证完成"},
+    {"15", "Backup done", "備份完成", "备份完成"},
+    {"16", "LAN module set up", "LAN 模組設定完成", "LAN 模块设置完成"},
+    {"17", "Device restarted", "裝置已重新啟動", "设备已重新启动"},
+    {"18", "Done", "完成", "完成"},
+    {"19", "Selected device's settings applied", "已套用所選裝置的設定", "已应用所选设备的设置"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on
 
+namespace {
+
+// A job by its runner name: the row of its title and the row of what the status says once it
+// is done.
+struct JobRows {
+    const char* name;
+    int title;
+    int done;
+};
+
+const JobRows kJobRows[] = {
+    {kDetectJobName, 1, 11},   {kApplyAllJobName, 2, 12}, {kApplyNodeJobName, 10, 19},
+    {kProgramJobName, 3, 13},  {kVerifyJobName, 4, 14},   {kBackupJobName, 5, 15},
+    {kLanSetupJobName, 6, 16}, {kRebootJobName, 7, 17},
+};
+
+} // namespace
+
 std::string JobTitle(const std::string& name) {
-    static const std::pair<const char*, int> kRows[] = {
-        {kDetectJobName, 1}, {kApplyAllJobName, 2}, {kProgramJobName, 3}, {kVerifyJobName, 4},
-        {kBackupJobName, 5}, {kLanSetupJobName, 6}, {kRebootJobName, 7},
-    };
-    for (const auto& [job, row] : kRows)
-        if (name == job)
-            return LocalText(g_JobStatusText, row);
+    for (const JobRows& job : kJobRows)
+        if (name == job.name)
+            return LocalText(g_JobStatusText, job.title);
     return LocalText(g_JobStatusText, 9);
+}
+
+std::string JobDoneText(const std::string& name) {
+    for (const JobRows& job : kJobRows)
+        if (name == job.name)
+            return LocalText(g_JobStatusText, job.done);
+    return LocalText(g_JobStatusText, 18);
 }
 
 CJobStatus::CJobStatus(QStatusBar* bar, CStatusProgress* progress,
@@ -44,16 +76,42 @@ void CJobStatus::OnJobStarted(const std::string& name) {
     m_strJob = name;
     m_strDetail.clear();
     m_iPercent = -1;
+    m_bFinished = false;
     Show();
     if (m_busyChanged)
         m_busyChanged();
+}
+
+void CJobStatus::OnJobFinished(const std::string& name, const JobEnd& end) {
+    // The closing box comes next: what it says must not stand over a bar short of its end or a
+    // count still running. A job that did all it was asked shows a full bar and says so; any
+    // other end leaves the box to say what happened.
+    m_bFinished = true;
+    const bool done = end.bDone && !end.bStopped;
+    if (m_progress) {
+        m_progress->SetRange(0, 100);
+        m_progress->SetPos(done ? 100 : 0);
+    }
+    m_iPercent = done ? 100 : -1;
+    m_strText = done ? QString::fromStdString(JobDoneText(name)) : QString();
+    if (!m_bar)
+        return;
+    if (m_strText.isEmpty())
+        m_bar->clearMessage();
+    else if (m_bar->currentMessage() != m_strText)
+        m_bar->showMessage(m_strText);
 }
 
 void CJobStatus::OnJobEnded(const std::string&) {
     m_strJob.clear();
     m_strDetail.clear();
     m_iPercent = -1;
+    m_bFinished = false;
     m_strText.clear();
+    if (m_progress) {
+        m_progress->SetRange(0, 100);
+        m_progress->SetPos(0);
+    }
     if (m_bar)
         m_bar->clearMessage();
     if (m_busyChanged)
@@ -89,7 +147,9 @@ void CJobStatus::OnJobStatus(const std::string& text) {
 }
 
 void CJobStatus::Show() {
-    if (m_strJob.empty())
+    // Once the job is over its text stays until the end: a page's bar reset in the end handler
+    // moves the bar only.
+    if (m_strJob.empty() || m_bFinished)
         return;
     // What the job says of itself names it already; otherwise its title and how far it is.
     std::string text = m_strDetail;

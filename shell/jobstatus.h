@@ -18,11 +18,14 @@ namespace orv {
 
 class CStatusProgress;
 
-// The running job's title (row 1 to 7) and the text with its progress (row 8, "%s: %d %%").
+// The running job's title (rows 1 to 7 and 10), the text with its progress (row 8,
+// "%s: %d %%") and what the status says once a job is done (rows 11 to 19).
 extern const KeyedText g_JobStatusText[];
 
 // The title of a job by its runner name, in the UI language.
 std::string JobTitle(const std::string& name);
+// What the status says of a job that did all it was asked, while its closing box is up.
+std::string JobDoneText(const std::string& name);
 
 class CJobStatus : public IJobReceiver {
 public:
@@ -31,6 +34,7 @@ public:
     CJobStatus(QStatusBar* bar, CStatusProgress* progress, std::function<void()> busyChanged);
 
     void OnJobStarted(const std::string& name) override;
+    void OnJobFinished(const std::string& name, const JobEnd& end) override;
     void OnJobEnded(const std::string& name) override;
     void OnJobProgress(int pos) override;
     void OnJobProgressPermille(int permille) override;
@@ -48,6 +52,7 @@ private:
     std::string m_strJob;    // the running job's name, empty when none
     std::string m_strDetail; // what the job said of itself, if anything
     int m_iPercent = -1;     // its progress, -1 before the first report
+    bool m_bFinished = false; // its body returned: its closing box is due or up
     QString m_strText;
 };
 

@@ -297,7 +297,7 @@ void CMainFrame::CreateMenus() {
             m_pLanguage->OnSwitchLanguage(action->data().toInt(), 0);
         });
     }
-    QMenu* help = menuBar()->addMenu(T("Help"));
+    QMenu* help = menuBar()->addMenu(T("&Help"));
     AddCommand(help, ID_APP_ABOUT, "About Orvanta 2.0");
 }
 

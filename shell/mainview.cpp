@@ -47,12 +47,15 @@ namespace {} // namespace
 
 CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
     setObjectName("MainView");
+    m_iDocWatch = m_pDoc->Watch([this] { QueueDocumentShown(); });
     setWidget(m_pCanvas);
     setWidgetResizable(false);
     m_iDpiScale = DpiScaleFor(logicalDpiX());
 }
 
 CMainView::~CMainView() {
+    if (m_iDocWatch)
+        m_pDoc->Unwatch(m_iDocWatch);
     JoinWorker();
     if (m_pLinkIcon) {
         SetLinkHooks({});
@@ -73,8 +76,24 @@ QRect CMainView::ScaleRect(const QRect& r) const {
 }
 
 void CMainView::SetTopology(std::shared_ptr<CTopologyDoc> doc, ITopologyView* view) {
+    if (m_iDocWatch)
+        m_pDoc->Unwatch(m_iDocWatch);
     m_pDoc = doc ? std::move(doc) : std::make_shared<CTopologyDoc>();
     m_pTreeView = view;
+    m_iDocWatch = m_pDoc->Watch([this] { QueueDocumentShown(); });
+}
+
+void CMainView::QueueDocumentShown() {
+    // A change is told in the middle of an edit (the alias command marks the topology modified
+    // before it stores the new alias): the pages read the document once the edit is over.
+    if (m_pDocShownPending->exchange(true))
+        return;
+    QPointer<CMainView> self(this);
+    PostToUiThread([self, pending = m_pDocShownPending] {
+        pending->store(false);
+        if (self && self->m_pSheet)
+            self->m_pSheet->NotifyDocumentChanged();
+    });
 }
 
 void CMainView::EditNodeAlias(CTuningNode* node) {
@@ -169,8 +188,9 @@ void CMainView::LayoutCanvas() {
         m_pStrip->setGeometry(0, 0, strip, kTitleStripHeight - 2);
     }
     if (m_pSheet) {
-        const int left = std::max(0, (width - sheet.width()) / 2);
-        m_rcPropSheet = QRect(QPoint(left, kTitleStripHeight), sheet);
+        // Under the strip at the pane's left edge, whatever the pane's width: a window a wide
+        // sheet has widened leaves the room on the right of a smaller one, not a strip before it.
+        m_rcPropSheet = QRect(QPoint(0, kTitleStripHeight), sheet);
         m_pSheet->setGeometry(m_rcPropSheet);
     }
 }
@@ -338,6 +358,7 @@ void CMainView::DetectDevice() {
             JobEnd end;
             end.iResult = param->iCount;
             end.bStopped = param->bStopped;
+            end.bDone = !param->bStopped && !param->iLinkError && param->sSilentDevice.empty();
             return end;
         },
         [self, param](const JobEnd& end) {
@@ -349,9 +370,9 @@ void CMainView::DetectDevice() {
 
 void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
                            const std::string& silentDevice, bool stopped) {
-    SetStatusText({});
-    ShowProgress(0);
-    // A stopped walk (the window is closing) shows nothing more and installs nothing.
+    // The status and the bar say the walk is over (the job runner has told them): the box
+    // below stands over no running count. A stopped walk (the window is closing) shows nothing
+    // more and installs nothing.
     if (stopped)
         return;
     // What was read stays in the tree; a lost link is reported as the failure it is.
@@ -399,8 +420,9 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
     EnableSheet(false);
     m_pDoc->SetModified();
     QPointer<CMainView> self(this);
+    // The job is named by what it does: the selected device's settings, or a group's members.
     const bool started = StartJob(
-        kApplyAllJobName, &g_bWorkerBusy,
+        bMode == 0 ? kApplyNodeJobName : kApplyAllJobName, &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
         [self](const JobEnd& end) {
             if (self)
@@ -414,6 +436,8 @@ bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
 void CMainView::OnApplied(const JobEnd& end) {
     if (end.iMessageRow)
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
+    else if (!end.text.empty())
+        GetPrompts().Message(end.text, MsgIcon::Stop, MsgButtons::Ok);
     EnableSheet(true);
     ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
@@ -573,6 +597,7 @@ JobEnd CMainView::RebootWait(const uint8_t* packet, const LinkSettings& settings
         }
     }
     end.iResult = rc;
+    end.bDone = rc == Err_None;
     return end;
 }
 
@@ -632,6 +657,8 @@ void CMainView::DestroyPropPage() {
     if (!m_bSheetCreated && !m_pSheet)
         return;
     if (m_pSheet) {
+        // Out of sight first: the sheet emptied of its pages is never shown on its way out.
+        m_pSheet->hide();
         m_pSheet->DeleteControlPages();
         delete m_pSheet;
         m_pSheet = nullptr;

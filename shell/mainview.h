@@ -129,12 +129,17 @@ private:
     void OnRebooted(CTuningNode* n, const JobEnd& end, const NodeDescriptor& desc,
                     const std::string& failure);
     void LayoutCanvas();
+    // The shown pages show the document again once the current change is over.
+    void QueueDocumentShown();
 
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
+    int m_iDocWatch = 0;
+    std::shared_ptr<std::atomic<bool>> m_pDocShownPending =
+        std::make_shared<std::atomic<bool>>(false);
     ITopologyView* m_pTreeView = nullptr;
     std::shared_ptr<std::atomic<bool>> m_pLinkChangePending =
         std::make_shared<std::atomic<bool>>(false);

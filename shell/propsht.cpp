@@ -191,6 +191,16 @@ void CAllControlsSheet::NotifyDeviceChanged(const CTuningNode* node) {
     }
 }
 
+void CAllControlsSheet::NotifyDocumentChanged() {
+    if (m_bDeleting)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        auto* page = dynamic_cast<CSheetPage*>(widget(i));
+        if (page && page->PageReady())
+            page->OnDocumentChanged();
+    }
+}
+
 void CAllControlsSheet::AddControlPages(QWidget* parentView, uint8_t productType,
                                         const CTuningNode* node, bool manualTopology) {
     const NodeDescriptor desc = node ? node->m_NodeDescX : NodeDescriptor{};

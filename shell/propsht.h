@@ -40,6 +40,8 @@ public:
     bool InfoPageReady() const;
     // Tells every ready page that the selected device changed or must be shown again.
     void NotifyDeviceChanged(const CTuningNode* node);
+    // Tells every ready page that the topology document changed.
+    void NotifyDocumentChanged();
     // The context handed to the pages this sheet creates (the main view's).
     void SetPageContext(IPageContext* context) { m_pContext = context; }
     IPageContext* PageContext() const { return m_pContext; }

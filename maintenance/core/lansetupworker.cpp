@@ -114,6 +114,7 @@ void LanSetupThreadProc(LanSetupParam& job, JobControl& control, IJobReport& rep
         explicit_bzero(start, sizeof start);
         out->end.text = text ? text : "";
         out->end.bStopped = stopped;
+        out->end.bDone = !stopped && icon == MsgIcon::Information;
         out->icon = icon;
         ORV_TRACE(">>>>> End\r\n");
         report.Progress(0);

@@ -373,6 +373,7 @@ UpgradeOutcome ProgramJob::Run() {
     out.bMainProgram = m_iLast == Err_None;
     out.end.iResult = m_iLast;
     out.end.text = m_text;
+    out.end.bDone = done;
     out.icon = m_icon;
     m_report.Progress(0); // back to the bar's percent range for the other jobs
     LinkShowIcon(false);

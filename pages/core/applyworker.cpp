@@ -55,6 +55,25 @@ int Send(const CTuningNode& target, int type, const char flags[4]) {
     return ChainSend(target.m_bAddressPacket, type, flags, kApplyTries);
 }
 
+// Passes the run's progress on and keeps its failure: a run of one node ends at its first
+// failure, whose box is then the run's closing box.
+class KeepFailure : public IJobReport {
+public:
+    explicit KeepFailure(IJobReport& report) : m_report(report) {}
+    void Progress(int pos) override { m_report.Progress(pos); }
+    void ProgressPermille(int permille) override { m_report.ProgressPermille(permille); }
+    void Status(const std::string& text) override { m_report.Status(text); }
+    void Message(const std::string& text, MsgIcon, const std::string&) override {
+        if (m_failure.empty())
+            m_failure = text;
+    }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    IJobReport& m_report;
+    std::string m_failure;
+};
+
 } // namespace
 
 CTuningNode* CopyNodeForApply(ApplyWorkerParam* param, const CTuningNode* node) {
@@ -196,13 +215,20 @@ JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report) {
     JobEnd end;
     if (!param)
         return end;
-    param->pReport = &report;
+    // A group walk goes on after a failed member: its failures show as they come. The run of
+    // one node ends at its failure, which the end handler shows once the status and the bar say
+    // the run is over.
+    KeepFailure kept(report);
+    param->pReport = param->bMode == 0 ? static_cast<IJobReport*>(&kept) : &report;
     ApplyToAllDevicesThreadProc(param);
     param->pReport = nullptr;
     end.iResult = param->iOk;
     if (param->iOk == 1) {
+        end.bDone = true;
         end.iMessageRow = 5;
         end.text = LocalText(g_WorkerMsg, 5);
+    } else {
+        end.text = kept.Failure();
     }
     return end;
 }

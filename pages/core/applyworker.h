@@ -47,8 +47,10 @@ int ApplyToNode(CTuningNode* node, int value, ProgressSteps& progress,
 // 1 when the record had a usable member (the rest of the chain has then been walked).
 int ApplyToGroup(CGroupNode* group, ProgressSteps& progress, IJobReport* report = nullptr);
 
-// Runs the record as a job body: progress and failures through the report, and a JobEnd whose
-// iResult is iOk and whose message row is 5 ("Done !") when it ended well.
+// Runs the record as a job body: progress through the report, and a JobEnd whose iResult is
+// iOk and whose message row is 5 ("Done !") when it ended well. A group walk's failures go
+// through the report as they come; the failure that ends a run of one node is the JobEnd's text
+// (message row 0), for the end handler to show.
 JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report);
 
 } // namespace orv

@@ -134,9 +134,10 @@ struct PortCellLayout {
 PortCellLayout TxPortLayout(const PixRect& pane, int ports, int i, int scale);
 // Local port i of count in the strip.
 PortCellLayout LocalPortLayout(const PixRect& strip, int count, int i, int scale);
-// The Tx pane and the local strip of the group box.
-PixRect TxPaneOf(const PixRect& groupBox, int scale);
-PixRect LocalStripOf(const PixRect& groupBox, int scale);
+// The Tx pane and the local strip of the group box's inside (below its title, within its
+// frame).
+PixRect TxPaneOf(const PixRect& inside, int scale);
+PixRect LocalStripOf(const PixRect& inside, int scale);
 // Function button f, centred over the Tx pane.
 PixRect FunctionButtonRect(const PixRect& txPane, int f, int scale);
 // The temporary row under the group box (unscaled sizes): its icon of f and button k of f.

@@ -77,14 +77,15 @@ MsgResult QtPrompts::ShowNow(const std::string& text, MsgIcon icon, MsgButtons b
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case MsgButtons::SaveDontSaveCancel:
-        // The desktop's words for the three answers, in the program's language.
+        // The desktop's words for the three answers, in the program's language, each with its
+        // letter: the box takes it with or without Alt.
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         box.button(QMessageBox::Save)
-            ->setText(QCoreApplication::translate("orv::QtPrompts", "Save"));
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "&Save"));
         box.button(QMessageBox::Discard)
-            ->setText(QCoreApplication::translate("orv::QtPrompts", "Don't Save"));
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "Do&n't Save"));
         box.button(QMessageBox::Cancel)
-            ->setText(QCoreApplication::translate("orv::QtPrompts", "Cancel"));
+            ->setText(QCoreApplication::translate("orv::QtPrompts", "&Cancel"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;

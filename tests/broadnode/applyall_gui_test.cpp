@@ -1,6 +1,7 @@
 // Apply All in the main window: the port-control page's Apply, the Actions command on a group
-// head and the tree's context menu start the run as a job; the UI thread shows its end, enables
-// the sheet and only then is the busy flag cleared.
+// head and the tree's context menu start the run as a job named by what it does; the status and
+// the bar say it is done before the UI thread shows its end, enables the sheet and only then
+// clears the busy flag. The page shows the node's group and alias as the commands leave them.
 #include "pages/broadnodepage.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
@@ -9,6 +10,7 @@
 #include "topology/devicepic.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
+#include "widgets/elidedlabel.h"
 
 #include <QMenu>
 #include <QTest>
@@ -37,6 +39,10 @@ protected:
         orv::SetPrompts(&statePrompts);
         statePrompts.sheetEnabled = [this] {
             return View()->m_pSheet && View()->m_pSheet->isEnabled();
+        };
+        statePrompts.onShow = [this](const FakePrompts::Shown&) {
+            statusAtBox.push_back(StatusText());
+            barAtBox.push_back(BarPercent());
         };
         auto top = orv::BuildNewTopology(0);
         rep = PlaceDevice(top.get(), 1, kRepeater);
@@ -83,6 +89,8 @@ protected:
     }
 
     StatePrompts statePrompts;
+    std::vector<std::string> statusAtBox;
+    std::vector<int> barAtBox;
     orvsim::SimTextProtocol text{engine};
     orv::CMyTreeCtrl* tree = nullptr;
     orv::CTuningNode* rep = nullptr;
@@ -102,6 +110,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     Left()->Doc().m_bTopologyModified = 0;
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 1) << "the run goes on after the click";
+    EXPECT_EQ(StatusText(), "Applying the selected device's settings");
     EXPECT_FALSE(View()->m_pSheet->isEnabled());
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01)BS_X=1111", "(00.02)BS_X=0111"}));
@@ -110,8 +119,12 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Information);
     EXPECT_EQ(statePrompts.busyAtBox, std::vector<int>{1}) << "busy until the box is closed";
     EXPECT_EQ(statePrompts.sheetEnabledAtBox, std::vector<bool>{false});
+    // Under the box the run is over: the bar at its end, the status saying so.
+    EXPECT_EQ(statusAtBox, std::vector<std::string>{"Selected device's settings applied"});
+    EXPECT_EQ(barAtBox, std::vector<int>{100});
     EXPECT_TRUE(View()->m_pSheet->isEnabled());
     EXPECT_EQ(frame->findChild<orv::CStatusProgress*>()->value(), 0);
+    EXPECT_EQ(StatusText(), "Ready");
     EXPECT_FALSE(Root()->m_pService->bFlags & orv::kServiceChanged);
     EXPECT_EQ(page->m_crApplyText, 0u);
     EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
@@ -132,6 +145,54 @@ TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)X=1111", "(00.02)X=1111",
                                                  "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     EXPECT_EQ(statePrompts.Last().text, "Done !\r\n");
+    EXPECT_EQ(statusAtBox, std::vector<std::string>{"Applied to the group's devices"});
+    EXPECT_EQ(barAtBox, std::vector<int>{100});
+}
+
+TEST_F(ApplyAll, AReceiversApplyIsNamedForItAndAFailedRunLeavesNoBarUnderItsBox) {
+    orv::CBroadNodePage* page = ShowPortPage(rx);
+    ASSERT_NE(page, nullptr);
+    orvsim::SimTextFaults faults;
+    faults.silent = true; // the receiver does not answer
+    text.SetFaults(faults);
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+    EXPECT_EQ(StatusText(), "Applying the selected device's settings");
+    ASSERT_TRUE(WaitIdle());
+    // Its failure box stands over a clear status and bar, not over a run still going.
+    ASSERT_EQ(statePrompts.Count(), 1u);
+    EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(statusAtBox, std::vector<std::string>{"Ready"});
+    EXPECT_EQ(barAtBox, std::vector<int>{0});
+}
+
+TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
+    orv::CBroadNodePage* page = ShowPortPage(rx);
+    ASSERT_NE(page, nullptr);
+    auto* group = orv::Control<QLabel>(page, orv::IDC_BN_GROUP);
+    EXPECT_EQ(group->text(), "Group: None");
+    Left()->SetDeviceTypeRunner([](orv::CLeftView* view) {
+        view->m_bSelectedKind = 2; // GP-03
+        return true;
+    });
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    QApplication::processEvents();
+    EXPECT_EQ(group->text(), "Group: GP-03");
+    frame->OnCommand(orv::ID_QUIT_GROUP);
+    QApplication::processEvents();
+    EXPECT_EQ(group->text(), "Group: None");
+
+    tree->SetAliasDialogRunner([] {
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord(true);
+        const std::u16string alias = u"Lobby";
+        record.szAlias.fill(0);
+        std::copy(alias.begin(), alias.end(), record.szAlias.begin());
+        return true;
+    });
+    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    QApplication::processEvents();
+    EXPECT_EQ(orv::Control<orv::CElidedLabel>(page, orv::IDC_BN_ALIAS)->FullText(), "[Lobby]");
+    // The page is the same page throughout: its port selection stays.
+    EXPECT_EQ(View()->m_pSheet->Page(orv::PageKind::BroadNode), page);
 }
 
 TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {

@@ -73,8 +73,10 @@ APPLY_TEST(ANodeRunStopsAtItsFirstFailedCommand) {
     EXPECT_GE(orv::TickMs() - start, 2 * orv::GetLinkTiming().textRetryWaitMs);
     EXPECT_EQ(end.iResult, 0);
     EXPECT_EQ(end.iMessageRow, 0) << "no Done box";
-    EXPECT_EQ(report.boxes,
-              std::vector<std::string>{"Error !\r\nFailed to communicate with device."});
+    EXPECT_FALSE(end.bDone);
+    // The failure that ended the run is its closing box, left to the end handler.
+    EXPECT_TRUE(report.boxes.empty());
+    EXPECT_EQ(end.text, "Error !\r\nFailed to communicate with device.");
 }
 
 // A group of three members, the second of which does not answer.

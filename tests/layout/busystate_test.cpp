@@ -91,6 +91,7 @@ struct StatusCase {
     const char* job;
     const char* started;
     const char* at43;
+    const char* done; // while the closing box of a job that did all it was asked is up
 };
 
 class JobStatusText : public ::testing::TestWithParam<StatusCase> {
@@ -100,7 +101,7 @@ protected:
     uint8_t m_saved = 0;
 };
 
-TEST_P(JobStatusText, NamesTheJobThenWhereItIsThenWhatItSaysOfItself) {
+TEST_P(JobStatusText, NamesTheJobThenWhereItIsThenWhatItSaysOfItselfThenThatItIsDone) {
     const StatusCase& c = GetParam();
     orv::g_bLanguage = static_cast<uint8_t>(c.language);
     QStatusBar bar;
@@ -115,21 +116,62 @@ TEST_P(JobStatusText, NamesTheJobThenWhereItIsThenWhatItSaysOfItself) {
     EXPECT_EQ(progress.value(), 43);
     status.OnJobStatus("Detecting devices: 3 found");
     EXPECT_EQ(bar.currentMessage(), "Detecting devices: 3 found");
+    // The body returned, done: the bar full and the status saying so before the closing box.
+    orv::JobEnd end;
+    end.bDone = true;
+    status.OnJobFinished(c.job, end);
+    EXPECT_EQ(bar.currentMessage(), QString::fromUtf8(c.done));
+    EXPECT_EQ(progress.value(), progress.maximum());
+    // The end handler's own bar reset moves the bar only.
+    status.OnJobProgress(0);
+    EXPECT_EQ(bar.currentMessage(), QString::fromUtf8(c.done));
     status.OnJobEnded(c.job);
     EXPECT_TRUE(status.Text().isEmpty());
     EXPECT_TRUE(bar.currentMessage().isEmpty());
+    EXPECT_EQ(progress.value(), 0);
     EXPECT_EQ(busyChanges, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, JobStatusText,
     ::testing::Values(
-        StatusCase{0, "program", "Programming", "Programming: 43 %"},
-        StatusCase{1, "program", "正在燒錄", "正在燒錄：43 %"},
-        StatusCase{2, "program", "正在烧录", "正在烧录：43 %"},
-        StatusCase{0, "backup", "Backing up", "Backing up: 43 %"},
-        StatusCase{0, "apply-to-all", "Applying to all devices", "Applying to all devices: 43 %"},
-        StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %"}));
+        StatusCase{0, "program", "Programming", "Programming: 43 %", "Programming done"},
+        StatusCase{1, "program", "正在燒錄", "正在燒錄：43 %", "燒錄完成"},
+        StatusCase{2, "program", "正在烧录", "正在烧录：43 %", "烧录完成"},
+        StatusCase{0, "backup", "Backing up", "Backing up: 43 %", "Backup done"},
+        StatusCase{0, "detect", "Detecting devices", "Detecting devices: 43 %", "Detection done"},
+        StatusCase{0, "apply-node", "Applying the selected device's settings",
+                   "Applying the selected device's settings: 43 %",
+                   "Selected device's settings applied"},
+        StatusCase{1, "apply-node", "正在套用所選裝置的設定", "正在套用所選裝置的設定：43 %",
+                   "已套用所選裝置的設定"},
+        StatusCase{0, "apply-to-all", "Applying to the group's devices",
+                   "Applying to the group's devices: 43 %", "Applied to the group's devices"},
+        StatusCase{2, "apply-to-all", "正在应用到群组的设备", "正在应用到群组的设备：43 %",
+                   "已应用到群组的设备"},
+        StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %",
+                   "LAN module set up"}));
+
+// A job that failed or was stopped leaves the status and the bar clear under its box: the box
+// says what happened.
+TEST(JobStatusEnd, AJobNotDoneClearsTheStatusAndTheBarBeforeItsBox) {
+    QStatusBar bar;
+    orv::CStatusProgress progress(&bar);
+    orv::CJobStatus status(&bar, &progress, {});
+    for (const bool stopped : {false, true}) {
+        status.OnJobStarted("program");
+        status.OnJobProgressPermille(990);
+        EXPECT_EQ(bar.currentMessage(), "Programming: 99 %");
+        orv::JobEnd end;
+        end.bDone = stopped; // a stop wins over what the body said
+        end.bStopped = stopped;
+        status.OnJobFinished("program", end);
+        EXPECT_TRUE(bar.currentMessage().isEmpty());
+        EXPECT_TRUE(status.Text().isEmpty());
+        EXPECT_EQ(progress.value(), 0);
+        status.OnJobEnded("program");
+    }
+}
 
 } // namespace
 } // namespace orvtest

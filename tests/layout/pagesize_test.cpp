@@ -1,8 +1,9 @@
 // Every page whole, in every language: for every device kind of the demo chain (detected, and a
 // hand-built broadcast chain) and each of the three languages, every page the sheet shows has at
 // least the size it needs, no visible control of it reaches outside the page or its group box,
-// its captions are whole, its indicators and boxes have the height their style needs, and the
-// sheet was as large as its largest page from the moment it was built.
+// its captions are whole, its indicators and boxes have the height their style needs, no port
+// control of a broadcast-chain page crosses the frame or title of the box it is laid over, and
+// the sheet was as large as its largest page from the moment it was built.
 #include "link/common.h"
 #include "link/nodedescriptor.h"
 #include "mainwinfixture.h"
@@ -143,6 +144,30 @@ void ExpectWhole(QWidget* page) {
     }
 }
 
+// A control laid over a group box that is not its parent (the port-control page's ports and
+// buttons) sits inside the box's frame, below its title, or clear of the box altogether.
+void ExpectClearOfFrames(QWidget* page) {
+    std::vector<QGroupBox*> boxes;
+    for (QGroupBox* box : page->findChildren<QGroupBox*>())
+        if (box->isVisibleTo(page))
+            boxes.push_back(box);
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(page) || InsideAControl(w, page) ||
+            qobject_cast<QGroupBox*>(w))
+            continue;
+        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        for (QGroupBox* box : boxes) {
+            if (box->isAncestorOf(w))
+                continue;
+            const QPoint at = box->mapTo(page, QPoint(0, 0));
+            if (!r.intersects(QRect(at, box->size())))
+                continue;
+            EXPECT_TRUE(box->contentsRect().translated(at).contains(r))
+                << Describe(w) << " across the frame or title of " << Describe(box);
+        }
+    }
+}
+
 class PageSize : public MainWinFixture, public ::testing::WithParamInterface<PageCase> {
 protected:
     PageSize() : MainWinFixture(DemoChainText()) {}
@@ -216,6 +241,9 @@ TEST_P(PageSize, EveryPageIsWholeAndTheSheetHoldsItFromTheStart) {
         EXPECT_GE(page->width(), need.width());
         EXPECT_GE(page->height(), need.height());
         ExpectWhole(page);
+        // The broadcast-chain pages lay their port controls over their group box.
+        if (page->objectName().startsWith("BroadNode"))
+            ExpectClearOfFrames(page);
     }
     // Built once, the sheet already had the room every page took when it was shown.
     const QSize natural = sheet->NaturalSize();

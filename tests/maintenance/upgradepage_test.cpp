@@ -67,11 +67,21 @@ TEST_F(UpgradePageTest, ProgramsTheFirmwareAndVerifiesIt) {
 
     const std::string path = m_folder.File("fw.abn");
     TempFolder::Write(path, orvtest::BuildFirmware("MX0808_300_0", 0x400, 2048, 192, 9));
+    std::vector<std::string> statusAtBox;
+    std::vector<int> barAtBox;
+    prompts.onShow = [&](const orvtest::FakePrompts::Shown&) {
+        statusAtBox.push_back(StatusText());
+        barAtBox.push_back(BarPercent());
+    };
     prompts.QueueFile(path);
     prompts.QueueAnswer(MsgResult::Ok); // "Are you sure to update firmware ?"
     Click(page, IDC_UPG_PROGRAM);
     ASSERT_TRUE(JobDone());
     EXPECT_EQ(prompts.Last().text, LocalText(g_WorkerMsg, 5));
+    // The question came before the job; the closing box over a finished bar and status.
+    ASSERT_EQ(statusAtBox.size(), 2u);
+    EXPECT_EQ(statusAtBox[1], "Programming done");
+    EXPECT_EQ(barAtBox[1], 100);
     EXPECT_EQ(prompts.Last().caption, LocalText(g_WorkerMsg, 21));
     EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main Program");
     EXPECT_FALSE(Root()->m_NodeDescX.wDeviceFlags & kDeviceBootLoader);
@@ -89,6 +99,11 @@ TEST_F(UpgradePageTest, ProgramsTheFirmwareAndVerifiesIt) {
     Click(page, IDC_UPG_VERIFY);
     ASSERT_TRUE(JobDone());
     EXPECT_EQ(prompts.Last().text, LocalText(g_WorkerMsg, 1));
+    EXPECT_EQ(statusAtBox.back(), "Verification done");
+    EXPECT_EQ(barAtBox.back(), 100);
+    prompts.onShow = nullptr;
+    EXPECT_EQ(StatusText(), "Ready");
+    EXPECT_EQ(BarPercent(), 0);
 }
 
 TEST_F(UpgradePageTest, RefusesWhatTheJobCouldNotDo) {

@@ -57,8 +57,12 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     orv::SetPrompts(&probe);
     bool busyInBox = false, closed = true;
     size_t readsBefore = 0;
+    std::string statusInBox;
+    int barInBox = -1;
     probe.onMessage = [&] {
         busyInBox = orv::g_bWorkerBusy.load() == 1;
+        statusInBox = StatusText();
+        barInBox = BarPercent();
         readsBefore = DescriptorReads().size();
         // Detect, Connect, file commands and closing are refused while the box is open.
         frame->OnCommand(orv::ID_DETECT_DEVICE);
@@ -73,6 +77,9 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     Detect();
     orv::SetPrompts(&prompts);
     EXPECT_TRUE(busyInBox);
+    // The box stands over a finished walk, not over its running count.
+    EXPECT_EQ(statusInBox, "Detection done");
+    EXPECT_EQ(barInBox, 100);
     EXPECT_FALSE(closed);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(probe.Count(), 1u);
@@ -85,8 +92,8 @@ TEST_F(Detection, TheWalksProgressReachesTheBarThroughTheJobReport) {
     QObject::connect(frame->Progress(), &QProgressBar::valueChanged,
                      [&shown](int value) { shown.push_back(value); });
     Detect();
-    // The walk's steps, its closing sweep (4 at a time, ending in the top four positions) and
-    // the bar back at 0 for the box.
+    // The walk's steps, its closing sweep (4 at a time, ending in the top four positions), the
+    // bar full for the box and back at 0 once the job is over.
     ASSERT_FALSE(shown.empty());
     EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 97);
     EXPECT_EQ(shown.back(), 0);

@@ -1,8 +1,12 @@
-// Connect, Disconnect and Reboot of a detected device through the main frame's commands.
+// Connect, Disconnect and Reboot of a detected device through the main frame's commands; what
+// Disconnect leaves in the right pane.
 #include "link/common.h"
 #include "mainwinfixture.h"
 #include "pages/infopage.h"
 #include "shell/propsht.h"
+
+#include <QImage>
+#include <QTabWidget>
 
 #include <atomic>
 #include <functional>
@@ -138,6 +142,41 @@ TEST_F(DeviceCommands, DisconnectSwitchesTheLinkBackToTerminalMode) {
     EXPECT_EQ(orv::ConIsOpen(), 0);
     EXPECT_EQ(View()->m_pSheet, nullptr);
     EXPECT_EQ(View()->m_bProductType, 255);
+}
+
+// Notes whether a sheet was drawn after its pages had gone.
+class EmptySheetPaint : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* sheet = qobject_cast<QTabWidget*>(watched); sheet && sheet->count() == 0)
+                painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(DeviceCommands, DisconnectLeavesNoSheetFrameBehind) {
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    QApplication::processEvents();
+    EmptySheetPaint watch;
+    View()->m_pSheet->installEventFilter(&watch);
+    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    QApplication::processEvents();
+    EXPECT_FALSE(watch.painted) << "the sheet emptied of its pages was drawn";
+    EXPECT_TRUE(View()->findChildren<orv::CAllControlsSheet*>().isEmpty());
+    // Below the title strip the pane is bare: no frame, no tab row, nothing left of the sheet.
+    const QImage shot = View()->viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor ground = shot.pixelColor(shot.width() - 1, shot.height() - 1);
+    int drawn = 0;
+    for (int y = static_cast<int>(orv::kTitleStripHeight * ratio); y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            drawn += shot.pixelColor(x, y) != ground;
+    EXPECT_EQ(drawn, 0);
 }
 
 TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,14 @@ protected:
     void Detect() {
         frame->OnCommand(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(WaitIdle());
+    }
+
+    // What the status bar says, and its bar in percent of its range.
+    std::string StatusText() const { return frame->statusBar()->currentMessage().toStdString(); }
+    int BarPercent() const {
+        const orv::CStatusProgress* bar = frame->Progress();
+        const int span = bar->maximum() - bar->minimum();
+        return span > 0 ? (bar->value() - bar->minimum()) * 100 / span : 0;
     }
 
     orv::CLeftView* Left() { return frame->LeftView(); }

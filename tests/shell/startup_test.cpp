@@ -1,6 +1,7 @@
 // Start-up of the application object in a temporary working folder.
 #include "link/common.h"
 #include "platform/profile.h"
+#include "platform/qt/qtplatform.h"
 #include "shell/core/aliasfile.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsfile.h"
@@ -12,9 +13,14 @@
 #include "tests/support/fakeprompts.h"
 #include "topology/leftview.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +132,7 @@ TEST_F(StartUp, StoredLanguageTranslatesTheWindow) {
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{QString::fromUtf8("檔案(&F)"), QString::fromUtf8("動作(&A)"),
                                   QString::fromUtf8("檢視(&V)"), QString::fromUtf8("工具(&T)"),
-                                  QString::fromUtf8("說明")}));
+                                  QString::fromUtf8("說明(&H)")}));
     EXPECT_EQ(app->MainWnd()->statusBar()->currentMessage(), QString::fromUtf8("就緒"));
     EXPECT_EQ(app->MainWnd()->windowTitle(), "Orvanta 2.0");
 }
@@ -174,6 +180,59 @@ TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052));
+
+// Every menu of the menu bar has its letter, each its own, and so has every answer of the save
+// question, in every language: Alt and the letter open a menu; in the question the letter alone
+// picks the answer.
+class Mnemonics : public StartUp, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
+    if (GetParam())
+        m_profile.SetInt("", "LanguageId", GetParam());
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    QList<int> letters;
+    for (QAction* menu : app->MainWnd()->menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        ASSERT_FALSE(key.isEmpty()) << menu->text().toStdString();
+        EXPECT_FALSE(letters.contains(key[0].key())) << menu->text().toStdString();
+        letters << key[0].key();
+    }
+
+    // The save question as the program shows it; its Don't Save taken by its letter.
+    orv::QtPrompts prompts;
+    prompts.SetParentWidget(app->MainWnd());
+    QStringList answers;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        for (QAbstractButton* b : box->buttons())
+            answers << b->text();
+        const QKeySequence dontSave =
+            QKeySequence::mnemonic(box->button(QMessageBox::Discard)->text());
+        if (dontSave.isEmpty())
+            box->reject();
+        else
+            QTest::keyClick(box, static_cast<Qt::Key>(dontSave[0].key()));
+    });
+    answer.start(10);
+    EXPECT_EQ(prompts.Message("?", orv::MsgIcon::None, orv::MsgButtons::SaveDontSaveCancel,
+                              "Orvanta 2.0"),
+              orv::MsgResult::DontSave);
+    ASSERT_EQ(answers.size(), 3);
+    QList<int> answerLetters;
+    for (const QString& text : answers) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        ASSERT_FALSE(key.isEmpty()) << text.toStdString();
+        EXPECT_FALSE(answerLetters.contains(key[0].key())) << text.toStdString();
+        answerLetters << key[0].key();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, ::testing::Values(0, 1028, 2052));
 
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {

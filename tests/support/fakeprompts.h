@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
 
     orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                            const std::string& caption) override {
+        if (onShow)
+            onShow({text, icon, buttons, caption});
         std::lock_guard lock(m_mutex);
         m_shown.push_back({text, icon, buttons, caption});
         if (!m_answers.empty()) {
@@ -37,6 +40,9 @@ public:
                         std::string* path) override {
         return NextFile(path);
     }
+
+    // Runs as each box shows, before it is answered: a test looks at the program then.
+    std::function<void(const Shown&)> onShow;
 
     void QueueAnswer(orv::MsgResult r) {
         std::lock_guard lock(m_mutex);

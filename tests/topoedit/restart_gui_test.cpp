@@ -1,14 +1,22 @@
 // The whole program in a fresh working folder: a first start tells that there is no topology
 // file; a chain built by hand is offered for saving when the window closes, and the next start
 // reopens it. A save that fails at the close, or Cancel at its question, keeps the window open.
+// Opening a chain and only looking at it (its pages, a language) leaves nothing to save.
 #include "platform/profile.h"
 #include "shell/core/configfolder.h"
 #include "shell/core/passwordstore.h"
 #include "shell/mainfrm.h"
+#include "shell/propsht.h"
 #include "shell/vexil.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/shell/tempfolder.h"
 #include "topology/leftview.h"
+#include "topology/mtreectl.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
 
 #include <filesystem>
 
@@ -135,6 +143,65 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));
+}
+
+TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {
+    Start();
+    BuildChain();
+    Left()->Doc().m_pThisPictureNode = Root()->Child(0);
+    Command(orv::ID_ADD_NEW_DEVICE, 4); // a 300M Rx on port 1
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Save);
+    prompts.QueueFile(m_folder.File("Chain.tpg"));
+    ASSERT_TRUE(app->MainWnd()->close());
+    const std::vector<uint8_t> saved = TempFolder::Read(m_folder.File("Chain.tpg"));
+
+    // A start that finds no topology file, then File > Open; each receiver clicked, its Setting
+    // and Video pages looked at; then a language chosen.
+    std::filesystem::remove(m_folder.File("ZRconfig.bx2"));
+    prompts.Clear();
+    Start();
+    prompts.QueueFile(m_folder.File("Chain.tpg"));
+    orv::CMainFrame* frame = app->MainWnd();
+    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    frame->resize(1000, 700);
+    orv::CMyTreeCtrl* tree = Left()->m_tree;
+    tree->expandAll();
+    QApplication::processEvents();
+    for (const char* receiver : {"<1> 300M Rx", "<1> 100M Rx"}) {
+        SCOPED_TRACE(receiver);
+        const auto items = tree->findItems(receiver, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(items.isEmpty()) << Dump();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(items.first()).center());
+        ASSERT_NE(frame->MainView()->m_pSheet, nullptr);
+        QTabBar* tabs = frame->MainView()->m_pSheet->tabBar();
+        for (int tab : {1, 2}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            QApplication::processEvents();
+            EXPECT_EQ(tabs->currentIndex(), tab);
+        }
+    }
+    // Tools > Language > each language listed.
+    QMenu* languages = nullptr;
+    for (QAction* a : frame->menuBar()->actions()[3]->menu()->actions())
+        if (a->menu())
+            languages = a->menu();
+    ASSERT_NE(languages, nullptr);
+    emit languages->aboutToShow();
+    ASSERT_EQ(languages->actions().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        languages->actions()[i]->trigger();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    prompts.Clear();
+    EXPECT_TRUE(frame->close());
+    for (const auto& box : prompts.All())
+        EXPECT_NE(box.text, kQuestion);
+    EXPECT_EQ(TempFolder::Read(m_folder.File("Chain.tpg")), saved);
 }
 
 } // namespace
