@@ -355,13 +355,12 @@ void CMainView::DetectDevice() {
         },
         [self, param](const JobEnd& end) {
             if (self)
-                self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
-                                 param->sSilentDevice, end.bStopped);
+                self->OnDetected(std::move(param->pDetectRoot), *param, end.bStopped);
         });
 }
 
-void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
-                           const std::string& silentDevice, bool stopped) {
+void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam& walk,
+                           bool stopped) {
     SetStatusText({});
     ShowProgress(0);
     // A stopped walk (the window is closing) shows nothing more and installs nothing.
@@ -371,16 +370,22 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (m_pTreeView)
         m_pTreeView->ShowTopology(std::move(root));
     EnableSheet(true);
-    if (linkError)
-        GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
-                             LocalText(g_WorkerMsg, 21));
-    else if (!silentDevice.empty())
-        GetPrompts().Message(
-            FormatText(LocalText(g_DetectStatusText, 2), silentDevice.c_str(), count),
-            MsgIcon::Stop, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
-    else
-        GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
-                             MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    std::string text;
+    MsgIcon icon = MsgIcon::Stop;
+    if (walk.iLinkError) {
+        text = LocalText(g_LinkErr, 5);
+    } else if (!walk.sSilentDevice.empty()) {
+        text =
+            FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);
+    } else {
+        text = FormatText(LocalText(g_WorkerMsg, 22), walk.iCount);
+        icon = walk.leftOut.empty() ? MsgIcon::Information : MsgIcon::Warning;
+    }
+    // What the walk read but could not add is named, whichever way it ended.
+    const std::string leftOut = DetectLeftOutText(walk.leftOut);
+    if (!leftOut.empty())
+        text += "\r\n\r\n" + leftOut;
+    GetPrompts().Message(text, icon, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 

@@ -125,9 +125,10 @@ private:
     // Reads the descriptor of packet (null: the device on the link) with up to two tries and
     // shows the Basic-mode or communication message on failure. 128 on success.
     int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
-    // silentDevice: the device that stopped answering, as the walk names it (empty: none).
-    void OnDetected(std::unique_ptr<struct CTuningNode> root, int count, int linkError,
-                    const std::string& silentDevice, bool stopped);
+    // walk: how the walk ended (count, a lost link, a device that stopped answering, the
+    // devices left out); root is its tree.
+    void OnDetected(std::unique_ptr<struct CTuningNode> root, const struct WorkerParam& walk,
+                    bool stopped);
     void OnApplied(const JobEnd& end);
     bool StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue);
     int RebootNode(CTuningNode* n);
