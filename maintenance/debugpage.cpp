@@ -51,7 +51,7 @@ CDebugPage::CDebugPage(QWidget* parent, IPageContext* context)
 CDebugPage::~CDebugPage() = default;
 
 const uint8_t* CDebugPage::Packet() const {
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     return node ? node->m_bAddressPacket : nullptr;
 }
 
@@ -114,7 +114,7 @@ void CDebugPage::OnInitDialog() {
 
     if (m_pContext && m_pContext->Busy())
         return;
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     if (!node)
         return;
     if (IsBootLoaderRunning(node->m_NodeDescX)) {

@@ -134,7 +134,7 @@ void CEDIDPage::OnInitDialog() {
     for (int slot = 0; slot < 4; ++slot)
         CreateColorButton(kColorButtons[slot].id, slot, kColorButtons[slot].row, font);
 
-    const CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    const CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     const int sources = SourcePorts(node);
     const bool bootLoader = node && IsBootLoaderRunning(node->m_NodeDescX);
     for (int p = 0; p < kEdidPagePorts; ++p)
@@ -299,7 +299,7 @@ void CEDIDPage::OnCbnSelchangeMethod() {
     UpdateData(true);
     if (m_iMethod >= 0 && m_iMethod < kEdidMethodCount)
         g_Setting.EdidMethod = static_cast<uint8_t>(m_iMethod);
-    RefreshUI(m_pContext ? m_pContext->SelectedNode() : nullptr);
+    RefreshUI(m_pContext ? m_pContext->PageNode() : nullptr);
     UpdateData(false);
 }
 
@@ -317,7 +317,7 @@ void CEDIDPage::OnBnClickedInputPort() {
 
 void CEDIDPage::UpdateAllPortsCheck() {
     UpdateData(true);
-    const int sources = SourcePorts(m_pContext ? m_pContext->SelectedNode() : nullptr);
+    const int sources = SourcePorts(m_pContext ? m_pContext->PageNode() : nullptr);
     bool all = sources > 0;
     for (int p = 0; p < sources; ++p)
         if (!m_iPortCheck[p])
@@ -403,14 +403,14 @@ void CEDIDPage::OnBnClickedDefaultEdidOptions() {
 void CEDIDPage::OnBnClickedDviEdid() {
     UpdateData(true);
     m_iHdmi = 0;
-    RefreshUI(m_pContext ? m_pContext->SelectedNode() : nullptr);
+    RefreshUI(m_pContext ? m_pContext->PageNode() : nullptr);
     EnableControls(this, {IDC_EDID_GROUP_OPTIONS}, true);
 }
 
 void CEDIDPage::OnBnClickedHdmiEdid() {
     UpdateData(true);
     m_iHdmi = 1;
-    RefreshUI(m_pContext ? m_pContext->SelectedNode() : nullptr);
+    RefreshUI(m_pContext ? m_pContext->PageNode() : nullptr);
 }
 
 void CEDIDPage::OnCbnSelchangeMonitor() {

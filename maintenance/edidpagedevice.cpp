@@ -67,7 +67,7 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
 void CEDIDPage::OnBnClickedMakeEdid() {
     if (!m_pContext || m_pContext->Busy())
         return;
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     if (!node)
         return;
     UpdateData(true);
@@ -272,7 +272,7 @@ bool CEDIDPage::BackupPort(CTuningNode* node, bool monitor, int port, const std:
 void CEDIDPage::OnBnClickedBackupAllEdids() {
     if (!m_pContext || m_pContext->Busy())
         return;
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     if (!node)
         return;
     UpdateData(true);
@@ -301,7 +301,7 @@ void CEDIDPage::OnBnClickedBackupAllEdids() {
 void CEDIDPage::OnBnClickedSaveBuiltInEdid() {
     if (!m_pContext || m_pContext->Busy())
         return;
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     if (!node)
         return;
     UpdateData(true);

@@ -162,7 +162,7 @@ void CUpgradePage::BuildControls() {
 
 void CUpgradePage::OnInitDialog() {
     m_iTarget = g_Setting.UpgradeTarget ? 1 : 0;
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     RefreshUI(node);
     SetFlashGeometry(node);
     m_bPageReady = true;
@@ -234,7 +234,7 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
 // Steps 3 and 4 of the refresh: the target radios, the path and the buttons as the device's
 // features allow.
 void CUpgradePage::SetTargetControls() {
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     const NodeDescriptor d = node ? node->m_NodeDescX : NodeDescriptor{};
     auto* firmware = Control<QRadioButton>(this, IDC_UPG_FIRMWARE);
     auto* eeprom = Control<QRadioButton>(this, IDC_UPG_EEPROM);
@@ -307,7 +307,7 @@ void CUpgradePage::OnBnClickedFirmware() {
     Control<QLineEdit>(this, IDC_UPG_PATH)
         ->setText(QString::fromStdString(
             GetSettingPath(m_iTarget == 0 ? g_Setting.AbnFileName : g_Setting.EepromFileName)));
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     const bool offered = node && FirmwareOffered(node->m_NodeDescX);
     FindControl(this, IDC_UPG_PROGRAM)->setEnabled(offered);
     FindControl(this, IDC_UPG_VERIFY)->setEnabled(offered);
@@ -323,7 +323,7 @@ void CUpgradePage::OnBnClickedEeprom() {
     Control<QLineEdit>(this, IDC_UPG_PATH)
         ->setText(QString::fromStdString(
             GetSettingPath(m_iTarget == 0 ? g_Setting.AbnFileName : g_Setting.EepromFileName)));
-    CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     const bool offered = node && EepromOffered(node->m_NodeDescX);
     FindControl(this, IDC_UPG_PROGRAM)->setEnabled(offered);
     FindControl(this, IDC_UPG_VERIFY)->setEnabled(offered);
@@ -343,7 +343,7 @@ void CUpgradePage::OnBnClickedDhcp() {
 
 void CUpgradePage::OnBnClickedRebootDevice() {
     if (m_pContext)
-        m_pContext->RebootDevice();
+        m_pContext->RebootDevice(m_pContext->PageNode());
 }
 
 int CUpgradePage::BrowseFile(int bOpen, int kind, std::string* path) {

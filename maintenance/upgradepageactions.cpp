@@ -120,7 +120,7 @@ void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fres
             if (end.bStopped)
                 return;
             if (outcome->bMainProgram) {
-                CTuningNode* n = context ? context->SelectedNode() : nullptr;
+                CTuningNode* n = context ? context->PageNode() : nullptr;
                 if (n && std::memcmp(n->m_bAddressPacket, job->bAddressPacket, 9) == 0)
                     n->m_NodeDescX.wDeviceFlags &= static_cast<uint16_t>(~kDeviceBootLoader);
                 if (self)
@@ -139,7 +139,7 @@ void CUpgradePage::OnBnClickedVerify() {
     if (!BrowseFile(1, m_iTarget, &path))
         return;
     RememberPath(path);
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
     if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
         return;
@@ -157,7 +157,7 @@ void CUpgradePage::OnBnClickedBackup() {
     SetSettingPath(&g_Setting.EepromFileName, path);
     Control<QLineEdit>(this, IDC_UPG_PATH)->setText(QString::fromStdString(path));
     DoDataExchange(true);
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
     if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
         return;
@@ -174,7 +174,7 @@ void CUpgradePage::OnBnClickedProgram() {
         return;
     RememberPath(path);
     DoDataExchange(true);
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
     if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
         return;
@@ -297,7 +297,7 @@ void CUpgradePage::OnBnClickedLanProgram() {
     }
     explicit_bzero(typed.data(), static_cast<size_t>(typed.size()));
 
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
     if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
         return;

@@ -67,7 +67,8 @@ void CBroadNodePage::SelectLocalPort(int p) {
 }
 
 void CBroadNodePage::SetTxStateOn(int f) {
-    if (f < 0 || f >= kFunctionCount)
+    // Without a device shown nothing changes: not the page, the node or the modified flag.
+    if (f < 0 || f >= kFunctionCount || !Selected())
         return;
     m_iTxFunc[f] = m_iTxFunc[f] ? 0 : 1;
     const int s = m_iTxFunc[f];
@@ -97,7 +98,7 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
 }
 
 void CBroadNodePage::SetLocalStateOn(int f) {
-    if (f < 0 || f >= kFunctionCount)
+    if (f < 0 || f >= kFunctionCount || !Selected())
         return;
     m_iLocalFunc[f] = m_iLocalFunc[f] ? 0 : 1;
     const int s = m_iLocalFunc[f];
@@ -198,7 +199,7 @@ void CBroadNodePage::OnApply() {
     m_TmpSetting.bFlags &= static_cast<uint8_t>(~1u);
     uint8_t buffer[200] = {};
     ComposePS(0, buffer, &m_TmpSetting);
-    const bool started = m_pContext->ApplyAllDevices(0, 0);
+    const bool started = m_pContext->ApplyAllDevices(n, 0, 0);
     // The run works on its own copies: the branch below may change now.
     for (int p = 0; p < t; ++p)
         for (int f = 0; f < kFunctionCount; ++f)

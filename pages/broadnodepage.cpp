@@ -145,7 +145,7 @@ bool CBroadNodePage::event(QEvent* e) {
 }
 
 CTuningNode* CBroadNodePage::Selected() const {
-    return m_pContext ? m_pContext->SelectedNode() : nullptr;
+    return m_pContext ? m_pContext->PageNode() : nullptr;
 }
 
 bool CBroadNodePage::Busy() const {

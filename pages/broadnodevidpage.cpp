@@ -75,7 +75,7 @@ CBroadNodeVidPage::~CBroadNodeVidPage() {
 }
 
 CTuningNode* CBroadNodeVidPage::Selected() const {
-    return m_pContext ? m_pContext->SelectedNode() : nullptr;
+    return m_pContext ? m_pContext->PageNode() : nullptr;
 }
 
 bool CBroadNodeVidPage::Busy() const {

@@ -77,7 +77,7 @@ int CRoutingPage::Scale(int v) const {
 }
 
 CTuningNode* CRoutingPage::Node() const {
-    return m_pContext ? m_pContext->SelectedNode() : nullptr;
+    return m_pContext ? m_pContext->PageNode() : nullptr;
 }
 
 const NodeDescriptor& CRoutingPage::Desc() const {

@@ -156,7 +156,7 @@ void CSchedulePage::OnSaveAs() {
     m_pContext->Session().m_bSaveAsKind = 1;
     if (!m_runSaveAs || !m_runSaveAs(*this))
         return;
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     const uint8_t* packet = node ? node->m_bAddressPacket : nullptr;
     const uint8_t target = static_cast<uint8_t>(m_iSaveAsTarget);
     uint8_t enabled = 0;
@@ -202,7 +202,7 @@ void CSchedulePage::OnRecall() {
     if (m_pContext->Busy())
         return;
     ReadControls();
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     const uint8_t* packet = node ? node->m_bAddressPacket : nullptr;
     const int rc = DeviceCall(
         [&] { return TcRecallSchedule(packet, static_cast<uint8_t>(m_iSchedule)); }, Tries(4));
@@ -247,7 +247,7 @@ void CSchedulePage::HighlightSlotCells(DaySegment segment, bool on) {
 }
 
 void CSchedulePage::OnHoverChanged(int day, int segment) {
-    if (!m_pContext->SelectedNode())
+    if (!m_pContext->PageNode())
         return;
     ClearCellOutlines();
     m_iLastDay = day;

@@ -173,7 +173,7 @@ void CSchedulePage::OnTimeChange() {
 }
 
 void CSchedulePage::OnTimer() {
-    const CTuningNode* node = m_pContext->SelectedNode();
+    const CTuningNode* node = m_pContext->PageNode();
     if (node && !(node->m_NodeDescX.wFeatureFlags & kFeatureClock))
         return;
     const uint64_t now = TickMs64();

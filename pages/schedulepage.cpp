@@ -242,7 +242,7 @@ void CSchedulePage::FillPresetCombos() {
 }
 
 const uint8_t* CSchedulePage::Address() const {
-    const CTuningNode* node = m_pContext ? m_pContext->SelectedNode() : nullptr;
+    const CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     return node ? AddressForCall(node->m_bAddressPacket) : nullptr;
 }
 
@@ -306,7 +306,7 @@ void CSchedulePage::OnInitDialog() {
     m_pBars->SetScale(ScaleByDpi(1));
     FillPresetCombos();
 
-    m_iInitResult = ReadDevice(m_pContext->SelectedNode());
+    m_iInitResult = ReadDevice(m_pContext->PageNode());
 }
 
 // The opening's device reads. Leaves the page uninitialised when the link cannot be opened, the
@@ -324,7 +324,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
     if (m_pContext->OpenLink() != 1)
         return 0;
     CDeviceSession& session = m_pContext->Session();
-    CTuningNode* selected = m_pContext->SelectedNode();
+    CTuningNode* selected = m_pContext->PageNode();
     enum { Continue, Stop0, Stop1 } stop = Continue;
     int result = 0;
     const int rc = DeviceCall(
@@ -519,7 +519,7 @@ void CSchedulePage::RefreshUI(const CTuningNode* node, int invalidate) {
         return;
     }
 
-    CTuningNode* selected = m_pContext->SelectedNode();
+    CTuningNode* selected = m_pContext->PageNode();
     if (selected && IsBootLoaderRunning(selected->m_NodeDescX)) {
         EnablePage(false);
     } else {

@@ -102,7 +102,7 @@ CToolsPage::~CToolsPage() {
 }
 
 const uint8_t* CToolsPage::Packet() {
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     return node ? node->m_bAddressPacket : nullptr;
 }
 
@@ -223,7 +223,7 @@ void CToolsPage::OnInitDialog() {
     m_iRemoteId = RemoteIdRow(m_pContext->Session().m_DeviceStatus[17]);
     m_iDigitalComp = 0;
     m_iAnalogComp = 0;
-    m_iInitResult = ReadDevice(m_pContext->SelectedNode());
+    m_iInitResult = ReadDevice(m_pContext->PageNode());
     m_bPageReady = true;
 }
 
@@ -374,7 +374,7 @@ void CToolsPage::OnSetRemoteId() {
     if (m_iRemoteId < 0)
         return;
     const uint8_t payload[4] = {static_cast<uint8_t>(m_iRemoteId), 0, 0, 0};
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     bool otherDevice = false;
     const int rc = DeviceCall([&]() -> int {
         NodeDescriptor desc;
@@ -399,7 +399,7 @@ void CToolsPage::OnGetRemoteId() {
     if (m_pContext->Busy())
         return;
     CDeviceSession& session = m_pContext->Session();
-    CTuningNode* node = m_pContext->SelectedNode();
+    CTuningNode* node = m_pContext->PageNode();
     enum { Read, OtherDevice, BootLoader } outcome = Read;
     bool basicMode = false;
     const int rc = DeviceCall([&]() -> int {

@@ -18,8 +18,10 @@ public:
 
     // The acquired device's shared state.
     virtual CDeviceSession& Session() = 0;
-    // The node selected in the tree, read at each action (null when none).
-    virtual CTuningNode* SelectedNode() = 0;
+    // The device the sheet's pages show, read at each action: every page action acts on it, not
+    // on what the tree has selected since. Null when the sheet shows no device (nothing
+    // acquired, or an empty port, a display or a group chosen in the tree).
+    virtual CTuningNode* PageNode() = 0;
     // The topology document: the selection, the mode, the modified flag, the alias node (null
     // where there is none, as in a page's own tests).
     virtual CTopologyDoc* Topology() { return nullptr; }
@@ -51,10 +53,12 @@ public:
     // Moves the status bar's progress bar (0..100) for a page's own long action on the UI
     // thread; it goes where a job's reports go. A job reports through its IJobReport instead.
     virtual void ShowProgress(int /*pos*/) {}
-    // Runs apply-to-all from the selected node (bMode as the menu gives it); true when it started.
-    virtual bool ApplyAllDevices(uint8_t bMode, int iValue) = 0;
-    // Restarts the selected device and reads it again (the main view's Reboot); 1 when done.
-    virtual int RebootDevice() { return 0; }
+    // Runs apply-to-all from node, the page's device (bMode as the menu gives it); true when it
+    // started.
+    virtual bool ApplyAllDevices(CTuningNode* node, uint8_t bMode, int iValue) = 0;
+    // Restarts node, the page's device, and reads it again (the main view's Reboot); 1 when the
+    // restart went out.
+    virtual int RebootDevice(CTuningNode* /*node*/) { return 0; }
 };
 
 } // namespace orv

@@ -25,6 +25,10 @@ inline bool IsGroupType(uint8_t t) {
 inline bool IsNoDeviceType(uint8_t t) {
     return IsEmptyPortType(t) || IsDisplayType(t);
 }
+// A device the console can talk to: no placeholder and no group.
+inline bool IsDeviceType(uint8_t t) {
+    return !IsNoDeviceType(t) && !IsGroupType(t);
+}
 // The splitter that heads a broadcast chain: the VGA splitter on the link, and every Tx n-Port of
 // a hand-built chain.
 inline bool IsTxSplitterType(uint8_t t) {

@@ -35,6 +35,9 @@ const KeyedText g_WorkerMsg[] = {
     {"25", "Error !\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X%02X%02X, Actual: 0x%02X%02X%02X) \r\n",
            "錯誤 !\r\n位址 0x%04X 不符\r\n(預期: 0x%02X%02X%02X, 實際: 0x%02X%02X%02X) \r\n",
            "错误 !\r\n地址 0x%04X 不符\r\n(预期: 0x%02X%02X%02X, 实际: 0x%02X%02X%02X) \r\n"},
+    {"26", "Error !\r\nThe main program is not marked valid; program the firmware again.\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X%02X%02X, Actual: 0x%02X%02X%02X) \r\n",
+           "錯誤 !\r\n主程式未標記為有效，請重新燒錄韌體。\r\n位址 0x%04X 不符\r\n(預期: 0x%02X%02X%02X, 實際: 0x%02X%02X%02X) \r\n",
+           "错误 !\r\n主程序未标记为有效，请重新烧录固件。\r\n地址 0x%04X 不符\r\n(预期: 0x%02X%02X%02X, 实际: 0x%02X%02X%02X) \r\n"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

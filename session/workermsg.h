@@ -4,7 +4,7 @@
 
 namespace orv {
 
-// Rows 1..22 and 25.
+// Rows 1..22, 25 and 26.
 extern const KeyedText g_WorkerMsg[];
 
 } // namespace orv

@@ -206,16 +206,29 @@ void CMainView::RepaintMain() {
 }
 
 void CMainView::EnableSheet(bool enable) {
+    // A job's end gives the sheet back only where the selection stands for its device.
     if (m_pSheet)
-        m_pSheet->setEnabled(enable);
+        m_pSheet->setEnabled(enable && m_bSheetLive);
+}
+
+void CMainView::SetSheetLive(bool live) {
+    m_bSheetLive = live;
+    if (m_pSheet)
+        m_pSheet->setEnabled(live);
 }
 
 void CMainView::JoinWorker() {
     Jobs().Join(UINT32_MAX);
 }
 
-CTuningNode* CMainView::SelectedNode() {
+CTuningNode* CMainView::SelectedNode() const {
     return m_pDoc->m_pThisPictureNode;
+}
+
+CTuningNode* CMainView::PageNode() {
+    // An empty port, a display or a group is nothing a page may send to.
+    CTuningNode* n = m_pDoc->m_pPageNode;
+    return n && IsDeviceType(n->m_NodeDescX.Prod_Type) ? n : nullptr;
 }
 
 bool CMainView::ManualTopology() const {
@@ -358,18 +371,18 @@ void CMainView::DetectDevice() {
             JobEnd end;
             end.iResult = param->iCount;
             end.bStopped = param->bStopped;
-            end.bDone = !param->bStopped && !param->iLinkError && param->sSilentDevice.empty();
+            end.bDone = !param->bStopped && !param->iLinkError && param->sSilentDevice.empty() &&
+                        param->leftOut.empty();
             return end;
         },
         [self, param](const JobEnd& end) {
             if (self)
-                self->OnDetected(std::move(param->pDetectRoot), end.iResult, param->iLinkError,
-                                 param->sSilentDevice, end.bStopped);
+                self->OnDetected(std::move(param->pDetectRoot), *param, end.bStopped);
         });
 }
 
-void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int linkError,
-                           const std::string& silentDevice, bool stopped) {
+void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam& walk,
+                           bool stopped) {
     // The status and the bar say the walk is over (the job runner has told them): the box
     // below stands over no running count. A stopped walk (the window is closing) shows nothing
     // more and installs nothing.
@@ -379,25 +392,41 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, int count, int lin
     if (m_pTreeView)
         m_pTreeView->ShowTopology(std::move(root));
     EnableSheet(true);
-    if (linkError)
-        GetPrompts().Message(LocalText(g_LinkErr, 5), MsgIcon::Stop, MsgButtons::Ok,
-                             LocalText(g_WorkerMsg, 21));
-    else if (!silentDevice.empty())
-        GetPrompts().Message(
-            FormatText(LocalText(g_DetectStatusText, 2), silentDevice.c_str(), count),
-            MsgIcon::Stop, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
-    else
-        GetPrompts().Message(FormatText(LocalText(g_WorkerMsg, 22), count), MsgIcon::Information,
-                             MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
+    std::string text;
+    MsgIcon icon = MsgIcon::Stop;
+    if (walk.iLinkError) {
+        text = LocalText(g_LinkErr, 5);
+    } else if (!walk.sSilentDevice.empty()) {
+        text =
+            FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);
+    } else {
+        text = FormatText(LocalText(g_WorkerMsg, 22), walk.iCount);
+        icon = walk.leftOut.empty() ? MsgIcon::Information : MsgIcon::Warning;
+    }
+    // What the walk read but could not add is named, whichever way it ended.
+    const std::string leftOut = DetectLeftOutText(walk.leftOut);
+    if (!leftOut.empty())
+        text += "\r\n\r\n" + leftOut;
+    GetPrompts().Message(text, icon, MsgButtons::Ok, LocalText(g_WorkerMsg, 21));
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.
 }
 
 bool CMainView::ApplyAllDevices(uint8_t bMode, int iValue) {
+    return StartApplyAll(SelectedNode(), bMode, iValue);
+}
+
+bool CMainView::ApplyAllDevices(CTuningNode* node, uint8_t bMode, int iValue) {
+    // A page runs it for the device it shows, whatever the tree has selected since.
+    if (!node || node != PageNode())
+        return false;
+    return StartApplyAll(node, bMode, iValue);
+}
+
+bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
     if (AnyWorkerBusy() || !m_pTreeView)
         return false;
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return false;
-    CTuningNode* node = SelectedNode();
     if (!node)
         return false;
     // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
@@ -452,6 +481,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 
     if (bFromTreeClick == 1 && IsChainType(t)) {
         m_Session.SetFormat({28, 8});
+        m_pDoc->m_pPageNode = n;
         if (!m_bSheetCreated)
             CreatePropPage(t);
         if (!n->m_pService)
@@ -461,6 +491,10 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         return;
     }
     if (IsNoDeviceType(t)) {
+        // An empty port or a display: the sheet stays, disabled, and no page acts on anything.
+        if (m_bSheetCreated)
+            m_pDoc->m_pPageNode = n;
+        SetSheetLive(false);
         if (!IsBootLoaderRunning(n->m_NodeDescX) && m_pSheet && m_pSheet->InfoPageReady())
             m_pSheet->NotifyDeviceChanged(n);
         return;
@@ -503,6 +537,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         }
         m_Session.UnpackTrailer(b.data() + avLength);
     }
+    m_pDoc->m_pPageNode = n;
     if (!m_bSheetCreated)
         CreatePropPage(type);
     // Only the information page exists now; every other page fills itself when first shown.
@@ -512,9 +547,19 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 }
 
 int CMainView::RebootDevice() {
+    return RebootNode(SelectedNode());
+}
+
+int CMainView::RebootDevice(CTuningNode* node) {
+    // A page restarts the device it shows, whatever the tree has selected since.
+    if (!node || node != PageNode())
+        return 0;
+    return RebootNode(node);
+}
+
+int CMainView::RebootNode(CTuningNode* n) {
     if (AnyWorkerBusy())
         return 0;
-    CTuningNode* n = SelectedNode();
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
     NodeDescriptor desc;
@@ -629,7 +674,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_pSheet->setObjectName("PropSheet");
     m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
     m_pSheet->SetPageContext(this);
-    m_pSheet->AddControlPages(this, productType, SelectedNode(), m_pDoc->m_bManualTopology);
+    m_pSheet->AddControlPages(this, productType, m_pDoc->m_pPageNode, m_pDoc->m_bManualTopology);
     m_pSheet->show();
     QSize size = m_pSheet->size();
     if (!m_pSheet->m_rcSheetDestination.isEmpty())
@@ -640,6 +685,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_iPropSheetCy = size.height();
     m_bProductType = productType;
     m_bSheetCreated = 1;
+    m_bSheetLive = true;
     // A page that grows when it is built takes the window with it, as far as the screen allows.
     connect(m_pSheet, &CAllControlsSheet::SheetGrown, this, [this] {
         if (!m_pSheet)
@@ -665,6 +711,8 @@ void CMainView::DestroyPropPage() {
     }
     m_bSheetCreated = 0;
     m_bProductType = 255;
+    m_bSheetLive = true;
+    m_pDoc->m_pPageNode = nullptr;
     ResizeFrameToSheet(1);
 }
 

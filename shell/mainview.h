@@ -52,6 +52,8 @@ public:
     // Restarts the selected device and waits for it on the job runner; 1 when the restart went
     // out and the wait started (its end shows "Done !" or the failure), 0 when nothing started.
     int RebootDevice() override;
+    // The same for node, the device a page shows (refused unless it is that device).
+    int RebootDevice(CTuningNode* node) override;
     void CreatePropPage(uint8_t productType);
     void DestroyPropPage() override;
     void ResizeFrameToSheet(int bShrink);
@@ -59,18 +61,24 @@ public:
     void GrowFrameToSheet();
     void CreateFrameBars();
     bool HasSheet() const override { return m_bSheetCreated != 0; }
+    // Enables the sheet (a job ended) when it stands for the selection, or disables it.
     void EnableSheet(bool enable) override;
+    void SetSheetLive(bool live) override;
     // Starts the apply-to-all run: mode 0 the selected node and the devices on its direct
     // links, 2 the selected group head's members, any other the members after the selected
     // member. True when the run started.
     bool ApplyAllDevices(uint8_t bMode, int iValue) override;
+    // The same from a page: mode 0 starts at node, which must be the device the page shows.
+    bool ApplyAllDevices(CTuningNode* node, uint8_t bMode, int iValue) override;
     void RepaintMain() override;
 
     int ScaleByDpi(int v) const override { return v * m_iDpiScale / 1000; }
 
     // The page context.
     CDeviceSession& Session() override { return m_Session; }
-    CTuningNode* SelectedNode() override;
+    CTuningNode* PageNode() override;
+    // The node selected in the tree (what the tree's and the menu's commands act on).
+    CTuningNode* SelectedNode() const;
     CTopologyDoc* Topology() override { return m_pDoc.get(); }
     void EditNodeAlias(CTuningNode* node) override;
     bool ManualTopology() const override;
@@ -117,10 +125,13 @@ private:
     // Reads the descriptor of packet (null: the device on the link) with up to two tries and
     // shows the Basic-mode or communication message on failure. 128 on success.
     int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
-    // silentDevice: the device that stopped answering, as the walk names it (empty: none).
-    void OnDetected(std::unique_ptr<struct CTuningNode> root, int count, int linkError,
-                    const std::string& silentDevice, bool stopped);
+    // walk: how the walk ended (count, a lost link, a device that stopped answering, the
+    // devices left out); root is its tree.
+    void OnDetected(std::unique_ptr<struct CTuningNode> root, const struct WorkerParam& walk,
+                    bool stopped);
     void OnApplied(const JobEnd& end);
+    bool StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue);
+    int RebootNode(CTuningNode* n);
     // The restart's wait on the worker: 8 s, then the link anew and up to two descriptor reads
     // 2 s apart. Shows nothing; *failure gets the link's text when it cannot be opened.
     static JobEnd RebootWait(const uint8_t* packet, const LinkSettings& settings,
@@ -144,6 +155,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pLinkChangePending =
         std::make_shared<std::atomic<bool>>(false);
     bool m_bWideSheet = false;
+    // The selection stands for the device the sheet shows (false: a group head, an empty port
+    // or a display is selected, and the sheet stays disabled).
+    bool m_bSheetLive = true;
     std::atomic<bool> m_bJobStoppable{false};
 };
 

@@ -385,26 +385,26 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
         Doc().Select(node);
         emit SelectionChanged();
         if (Doc().m_bManualTopology && host) {
-            if (host->HasSheet())
-                host->EnableSheet(true);
+            // Live for a device; AcquireDevice disables it again for an empty port or a display.
+            host->SetSheetLive(true);
             host->AcquireDevice(1);
         }
         return;
     }
     CGroupNode* g = nullptr;
     const int type = FindGNodeByItem(item, &g);
-    // A group has no pages: the sheet of the device selected before goes, so nothing shown
-    // stands for a device that is not selected.
-    if ((type == kGNodeHead || type == kGNodeRoot) && host)
-        host->DestroyPropPage();
+    // A group head has no pages: the sheet of the device selected before stays, disabled, and
+    // its pages act on nothing else than that device. The group root leaves it as it is.
     if (type == kGNodeHead && g) {
+        if (host)
+            host->SetSheetLive(false);
         HighlightNode(1, nullptr, g);
         Doc().SelectGroup(g);
     } else if (type != kGNodeRoot && Doc().m_bManualTopology) {
         HighlightNode(1, nullptr, g);
         if (type == kGNodeMember && g) {
-            if (host && host->HasSheet())
-                host->EnableSheet(true);
+            if (host)
+                host->SetSheetLive(true);
             Doc().SelectMember(g);
             if (g->m_pTNode) {
                 if (host)

@@ -16,7 +16,10 @@ public:
     // 1 when the device restarted and answered again.
     virtual int RebootDevice() = 0;
     virtual bool HasSheet() const = 0;
-    virtual void EnableSheet(bool enable) = 0;
+    // Whether what the tree selected stands for the device the sheet shows: a device clicked
+    // (live), a group head (not live). A sheet that is not live stays disabled, even when a job
+    // that disabled it ends.
+    virtual void SetSheetLive(bool live) = 0;
     // True when the run started.
     virtual bool ApplyAllDevices(uint8_t mode, int value) = 0;
     // Repaints the main window (before and after long device operations).

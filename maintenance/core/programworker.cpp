@@ -199,11 +199,15 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
                 continue; // the job left the device's configuration words alone
             std::string text;
             if (a == boot) {
-                // The MP flag word: the engine writes its own mark into the low 16 bits, whatever
-                // the file holds there; only the upper byte is the file's.
-                if (f[2] != d[2])
-                    text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],
-                                      d[0]);
+                // The MP flag word: its low 16 bits hold the engine's mark of a whole program,
+                // whatever the file holds there (a job cut before its end left 0xFFFF, and the
+                // device would not start); only the upper byte is the file's.
+                const uint8_t markLow = kMpFlagComplete & 0xFF;
+                const uint8_t markHigh = kMpFlagComplete >> 8;
+                const int row = d[0] != markLow || d[1] != markHigh ? 26 : f[2] != d[2] ? 25 : 0;
+                if (row)
+                    text = FormatText(LocalText(g_WorkerMsg, row), a, f[2], markHigh, markLow, d[2],
+                                      d[1], d[0]);
             } else if (a < skipped) {
                 if (std::memcmp(f, d, 3) != 0)
                     text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],

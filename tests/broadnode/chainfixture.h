@@ -47,7 +47,7 @@ inline orv::CTuningNode* PlaceDisplay(orv::CTuningNode* parent, int slot) {
 class ChainPageContext : public orv::IPageContext {
 public:
     orv::CDeviceSession& Session() override { return session; }
-    orv::CTuningNode* SelectedNode() override { return node; }
+    orv::CTuningNode* PageNode() override { return node; }
     bool ManualTopology() const override { return manual; }
     void SetTopologyModified() override { ++modified; }
     int ScaleByDpi(int v) const override { return v * scale / 1000; }
@@ -65,7 +65,7 @@ public:
     orv::JobRunner& Jobs() override { return jobs; }
     void EnableSheet(bool) override {}
     void SetStatusText(const std::string&) override {}
-    bool ApplyAllDevices(uint8_t mode, int value) override {
+    bool ApplyAllDevices(orv::CTuningNode*, uint8_t mode, int value) override {
         applies.emplace_back(mode, value);
         return applyStarts;
     }

@@ -28,7 +28,7 @@ namespace orvtest {
 class FakePageContext : public orv::IPageContext {
 public:
     orv::CDeviceSession& Session() override { return m_Session; }
-    orv::CTuningNode* SelectedNode() override { return node; }
+    orv::CTuningNode* PageNode() override { return node; }
     bool ManualTopology() const override { return false; }
     void SetTopologyModified() override {}
     int ScaleByDpi(int v) const override { return v; }
@@ -40,7 +40,7 @@ public:
     orv::JobRunner& Jobs() override { return m_Jobs; }
     void EnableSheet(bool) override {}
     void SetStatusText(const std::string&) override {}
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
+    bool ApplyAllDevices(orv::CTuningNode*, uint8_t, int) override { return false; }
 
     orv::CTuningNode* node = nullptr;
 

@@ -149,8 +149,8 @@ std::vector<uint8_t> WithBootEndWord(const std::vector<uint8_t>& file,
 
 // The word at the boot-loader end is the application's valid mark: the engine writes 0x1234 into
 // its low 16 bits whatever the file holds there, so the check after programming and a later
-// Verify leave those bits out; the upper byte is the file's and is compared.
-TEST_F(ProgramJobTest, WordAtTheBootLoaderEndIsComparedInItsUpperByteOnly) {
+// Verify compare those bits with that mark, not with the file; the upper byte is the file's.
+TEST_F(ProgramJobTest, WordAtTheBootLoaderEndHoldsTheMarkAndTheFilesUpperByte) {
     struct Case {
         const char* name;
         std::array<uint8_t, 3> word; // as the file holds it, low byte first
@@ -175,8 +175,67 @@ TEST_F(ProgramJobTest, WordAtTheBootLoaderEndIsComparedInItsUpperByteOnly) {
     PutMemory(orvtest::kTestMpAddress, {0x34, 0x12, 0x00});
     const UpgradeOutcome bad = Run(kTargetFirmware, kUpgradeVerify, m_folder.File("fw.abn"));
     EXPECT_EQ(bad.end.text, FormatText(LocalText(g_WorkerMsg, 25), orvtest::kTestMpAddress, 0x5A,
-                                       0xFF, 0xFF, 0x00, 0x12, 0x34));
+                                       0x12, 0x34, 0x00, 0x12, 0x34));
     EXPECT_EQ(bad.icon, MsgIcon::Stop);
+}
+
+// A device whose mark is not the engine's (a Program cut after its last page, before the mark was
+// written) holds every word of the file and still does not start: Verify says so.
+TEST_F(ProgramJobTest, VerifyComparesTheMarkOfAWholeProgram) {
+    EnterBootLoader();
+    const std::string path = Firmware(orvtest::BuildFirmware("MX0808_106_0", 0x400, 640, 192, 7));
+    ASSERT_EQ(Run(kTargetFirmware, kUpgradeProgram, path).end.text, LocalText(g_WorkerMsg, 5));
+    const uint8_t upper = Memory(orvtest::kTestMpAddress, 1)[2];
+    struct Case {
+        const char* name;
+        uint8_t low, high; // the mark as the device holds it
+        bool passes;
+    };
+    const Case cases[] = {{"Erased", 0xFF, 0xFF, false},
+                          {"TheEnginesMark", 0x34, 0x12, true},
+                          {"BytesSwapped", 0x12, 0x34, false},
+                          {"HighByteOnly", 0xFF, 0x12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutMemory(orvtest::kTestMpAddress, {c.low, c.high, upper});
+        const UpgradeOutcome out = Run(kTargetFirmware, kUpgradeVerify, path);
+        if (c.passes) {
+            EXPECT_EQ(out.end.text, LocalText(g_WorkerMsg, 1));
+            EXPECT_EQ(out.icon, MsgIcon::Information);
+        } else {
+            EXPECT_EQ(out.end.text, FormatText(LocalText(g_WorkerMsg, 26), orvtest::kTestMpAddress,
+                                               upper, 0x12, 0x34, upper, c.high, c.low));
+            EXPECT_EQ(out.icon, MsgIcon::Stop);
+        }
+    }
+}
+
+// The check after programming compares the mark too: a device that does not keep it fails the
+// Program that wrote it, and the boot loader stays.
+TEST_F(ProgramJobTest, AProgramWhoseMarkDoesNotHoldFailsItsCheck) {
+    EnterBootLoader();
+    const uint32_t mark = orvtest::kTestMpAddress;
+    engine.SetHandler(
+        TC_WRITE_PM, [mark](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame& f) {
+            const std::vector<uint8_t>& p = f.params;
+            if (p.size() < 5 || p.size() != 5u + p[4])
+                return orvsim::SimReply::MakeStatus(0x88);
+            const uint32_t address = p[1] | (p[2] << 8) | (p[3] << 16);
+            orvsim::SimWriteMemory(d, p[0], address, std::vector<uint8_t>(p.begin() + 5, p.end()));
+            // Every word holds but the mark's low 16 bits, which stay erased.
+            std::vector<uint8_t> word = orvsim::SimProgramWords(d, mark, 1);
+            word[0] = word[1] = 0xFF;
+            orvsim::SimWriteMemory(d, 0, mark, word);
+            return orvsim::SimReply::MakeStatus(0x80);
+        });
+    const std::string path = Firmware(orvtest::BuildFirmware("MX0808_106_0", 0x400, 640, 192, 7));
+    const UpgradeOutcome out = Run(kTargetFirmware, kUpgradeProgram, path);
+    const uint8_t upper = Memory(mark, 1)[2];
+    EXPECT_EQ(out.end.text,
+              FormatText(LocalText(g_WorkerMsg, 26), mark, upper, 0x12, 0x34, upper, 0xFF, 0xFF));
+    EXPECT_EQ(out.icon, MsgIcon::Stop);
+    EXPECT_FALSE(out.bMainProgram);
+    EXPECT_TRUE(engine.Chain().Root()->DeviceFlags() & 0x0400);
 }
 
 TEST_F(ProgramJobTest, BadFilesEndTheJobBeforeAnythingIsWritten) {

@@ -122,7 +122,7 @@ TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {
     EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 1);
 }
 
-TEST_F(Detection, RootThatStopsAnsweringLeavesOneEmptyItemAndCountsNothing) {
+TEST_F(Detection, RootThatAnswersWithAnErrorLeavesOneEmptyItemAndSaysSo) {
     // The first read (before the worker) answers; the worker's read of the root does not.
     std::atomic<int> reads{0};
     engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
@@ -133,12 +133,79 @@ TEST_F(Detection, RootThatStopsAnsweringLeavesOneEmptyItemAndCountsNothing) {
                               std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
                       });
     Detect();
-    EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 0 device(s) detected");
+    EXPECT_EQ(prompts.Last().text,
+              "Done !\r\nA total of 0 device(s) detected\r\n\r\nThe device at (00) could not be "
+              "read (error code 0x87): it and the devices behind it were not added.");
     EXPECT_EQ(TreeDump(), "\n");
     EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
     EXPECT_EQ(Root()->m_pService, nullptr);
     EXPECT_EQ(orv::TNodeCount(), 1u);
 }
+
+// The closing box of a walk that left devices out, or that lost the device on the link: what it
+// says, whatever device was being read when the link fell silent.
+struct BoxCase {
+    const char* name;
+    const char* receiverState; // chain keys of the receiver on port 2
+    int answered; // descriptor replies before the link falls silent (-1: it never does)
+    const char* text;
+    orv::MsgIcon icon;
+};
+
+// The matrix of kLayeredChain with its receiver (and the repeater behind it) in a state of its
+// own, and the extender on port 5.
+std::string ChainWithReceiver(const std::string& state) {
+    return "device 00 type=7 code=MX0808 flags=0x2800 fw=0x105 sources=8 sinks=8\n"
+           "device 00.02 type=8 code=RX0102 flags=0x0800 fw=0x102 sources=1 sinks=2 " +
+           state +
+           "\n"
+           "device 00.02.01 type=14 code=RP0101 flags=0x2800 fw=0x101 sources=1 sinks=1\n"
+           "device 00.05 type=3 code=TX0100 fw=0x101 sources=1 sinks=0\n";
+}
+
+class DetectionBox : public MainWinFixture, public ::testing::WithParamInterface<BoxCase> {
+protected:
+    DetectionBox() : MainWinFixture(ChainWithReceiver(GetParam().receiverState)) {}
+};
+
+TEST_P(DetectionBox, NamesWhatTheWalkLeftOutAndWhy) {
+    if (GetParam().answered >= 0) {
+        orvsim::SimFaults faults;
+        faults.silentAfterDescriptors = GetParam().answered;
+        engine.SetFaults(faults);
+    }
+    Detect();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, GetParam().text);
+    EXPECT_EQ(prompts.Last().icon, GetParam().icon);
+    EXPECT_EQ(prompts.Last().caption, "Message");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, DetectionBox,
+    ::testing::Values(
+        BoxCase{"BasicModeBehindTheRoot", "basic=1", -1,
+                "Done !\r\nA total of 2 device(s) detected\r\n\r\nThe device at (00.02) is in "
+                "Basic mode: it and the devices behind it were not added.",
+                orv::MsgIcon::Warning},
+        BoxCase{"AnotherStatusBehindTheRoot", "status=0x87", -1,
+                "Done !\r\nA total of 2 device(s) detected\r\n\r\nThe device at (00.02) could "
+                "not be read (error code 0x87): it and the devices behind it were not added.",
+                orv::MsgIcon::Warning},
+        // Read before the link fell silent: the main view's read, the root, the root again after
+        // ports 0 and 1, the receiver; then its port 0 is silent, and so are the receiver and
+        // the root.
+        BoxCase{"TheWholeLinkFallsSilent", "", 5,
+                "Error !\r\nDigital Matrix (00) stopped answering.\r\n2 device(s) detected before "
+                "it stopped.",
+                orv::MsgIcon::Stop},
+        // The receiver in Basic mode, then the link silent at port 4: both are said.
+        BoxCase{"LeftOutThenSilent", "basic=1", 5,
+                "Error !\r\nDigital Matrix (00) stopped answering.\r\n1 device(s) detected before "
+                "it stopped.\r\n\r\nThe device at (00.02) is in Basic mode: it and the devices "
+                "behind it were not added.",
+                orv::MsgIcon::Stop}),
+    [](const auto& info) { return info.param.name; });
 
 class SplitterRoot : public MainWinFixture {
 protected:

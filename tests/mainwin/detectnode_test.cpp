@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,8 +257,9 @@ protected:
     SilentDevice() : Detect(kSevenDevices) {}
 };
 
-// The simulator goes silent after N descriptors: the walk ends with the device that stopped
-// answering named, keeps what it read, and reads nothing beyond the silent port and that device.
+// The simulator goes silent after N descriptors, as the device on the link does when its cable is
+// pulled: the walk ends with that device named (not the deeper one it was reading), keeps what it
+// read, and reads nothing beyond the silent port, its device and the root.
 TEST_P(SilentDevice, EndsTheWalkNamedAndKeepsWhatWasFound) {
     const SilenceCase& c = GetParam();
     StartInTuningMode();
@@ -288,10 +290,94 @@ INSTANTIATE_TEST_SUITE_P(
     AfterN, SilentDevice,
     ::testing::Values(SilenceCase{"FromTheStart", 0, 0, "Digital Matrix (00)", 1},
                       SilenceCase{"AfterTheRoot", 1, 1, "Digital Matrix (00)", 2},
-                      SilenceCase{"BehindAReceiver", 3, 3, "Receiver (00.01)", 4},
+                      SilenceCase{"BehindAReceiver", 3, 3, "Digital Matrix (00)", 5},
                       SilenceCase{"AfterItsLastPort", 5, 5, "Digital Matrix (00)", 6},
                       SilenceCase{"OnlyOnceAllWereRead", 7, 7, "", 7}),
     [](const auto& info) { return info.param.name; });
+
+// Only the receiver's branch falls silent, the device on the link still answers: the receiver is
+// the one named, after one read of it and one of the root.
+class SilentBranch : public Detect {
+protected:
+    SilentBranch() : Detect(kSevenDevices) {}
+};
+
+TEST_F(SilentBranch, NamesTheDeepestDeviceOnTheWayThatIsSilent) {
+    StartInTuningMode();
+    // The receiver at 00.01 answers its first read, then nothing behind or at it answers.
+    auto rxReads = std::make_shared<int>(0);
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR, [rxReads](orvsim::SimEngine&,
+                                                             orvsim::SimDevice& d,
+                                                             const orvsim::SimFrame& f) {
+        const bool inBranch = f.packet.size() >= 4 && f.packet[2] == 0x00 && f.packet[3] == 0x01;
+        if (inBranch && (*rxReads)++ > 0)
+            return orvsim::SimReply::Silent();
+        return orvsim::SimReply::MakeData(
+            std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
+    });
+    orv::WorkerParam param;
+    param.pDetectRoot = orv::Create();
+    ASSERT_EQ(orv::DetectTopologyThreadProc(&param), 0);
+    EXPECT_EQ(param.sSilentDevice, "Receiver (00.01)");
+    EXPECT_EQ(param.iCount, 3);
+    EXPECT_EQ(Reads(engine),
+              (std::vector<std::string>{"00", "00.00", "00.01", "00.01.00", "00.01", "00"}));
+    param.pDetectRoot.reset();
+}
+
+// A device that answers its descriptor read with a status (Basic mode, or another) is left out
+// with every device behind it; the walk goes on, and the devices left out are named with why.
+class LeftOutDevices : public Detect {
+protected:
+    LeftOutDevices()
+        : Detect(R"(
+device 00 type=7 code=MX0404 flags=0x0800 sources=4 sinks=4
+device 00.00 type=14 code=RP0101 flags=0x0800 sources=1 sinks=2 basic=1
+device 00.00.00 type=8 code=RX0101 sources=1 sinks=1
+device 00.01 type=8 code=RX0102 flags=0x0800 sources=1 sinks=1
+device 00.01.00 type=8 code=RX0101 sources=1 sinks=1 status=0x87
+device 00.03 type=3 code=TX0100 sources=1 sinks=0
+)") {}
+};
+
+TEST_F(LeftOutDevices, AreNamedAndTheWalkGoesOn) {
+    StartInTuningMode();
+    orv::WorkerParam param;
+    param.pDetectRoot = orv::Create();
+    ASSERT_EQ(orv::DetectTopologyThreadProc(&param), 0);
+    EXPECT_EQ(param.iCount, 3);
+    EXPECT_EQ(param.sSilentDevice, "");
+    ASSERT_EQ(param.leftOut.size(), 2u);
+    EXPECT_EQ(param.leftOut[0].place, "(00.00)");
+    EXPECT_EQ(param.leftOut[0].iResult, orv::Err_Basic_Mode);
+    EXPECT_EQ(param.leftOut[1].place, "(00.01.00)");
+    EXPECT_EQ(param.leftOut[1].iResult, 0x87);
+    // Nothing behind a device left out is read; the empty port 00.02 costs its usual reads.
+    EXPECT_EQ(Reads(engine), (std::vector<std::string>{"00", "00.00", "00.01", "00.01.00", "00.02",
+                                                       "00", "00.03"}));
+    const orv::CTuningNode* root = param.pDetectRoot.get();
+    EXPECT_EQ(root->Child(0), nullptr);
+    ASSERT_NE(root->Child(1), nullptr);
+    EXPECT_EQ(root->Child(1)->Child(0), nullptr);
+    EXPECT_NE(root->Child(3), nullptr);
+    param.pDetectRoot.reset();
+}
+
+TEST(DetectLeftOutText, OneLineEachUpToEightThenHowManyMore) {
+    using orv::DetectLeftOut;
+    EXPECT_EQ(orv::DetectLeftOutText({}), "");
+    EXPECT_EQ(orv::DetectLeftOutText({{"(00.01)", orv::Err_Basic_Mode}, {"(00.02.03)", 0x87}}),
+              "The device at (00.01) is in Basic mode: it and the devices behind it were not "
+              "added.\r\nThe device at (00.02.03) could not be read (error code 0x87): it and the "
+              "devices behind it were not added.");
+    std::vector<DetectLeftOut> many(11, DetectLeftOut{"(00.05)", orv::Err_Basic_Mode});
+    const std::string text = orv::DetectLeftOutText(many);
+    size_t lines = 1;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, orv::kLeftOutLinesShown + 1);
+    EXPECT_EQ(text.substr(text.rfind("\r\n") + 2), "3 more device(s) were not added.");
+}
 
 TEST(DetectedDeviceText, NamesTheDeviceAsTheTreeDoesAndItsPlace) {
     orv::NodeDescriptor desc;

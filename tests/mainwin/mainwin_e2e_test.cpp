@@ -82,7 +82,9 @@ TEST_P(MainWindowOverWire, DeviceThatStopsAnsweringEndsTheDetectionWithAFailure)
     frame->OnCommand(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 60000));
     ASSERT_GE(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().text, "Error !\r\nReceiver (00.01) stopped answering.\r\n"
+    // The whole link fell silent: the device on the link is the one named, not the receiver
+    // whose port was being read.
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nDigital Matrix (00) stopped answering.\r\n"
                                    "2 device(s) detected before it stopped.");
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
     // What was found stays.
@@ -91,16 +93,17 @@ TEST_P(MainWindowOverWire, DeviceThatStopsAnsweringEndsTheDetectionWithAFailure)
     EXPECT_EQ(left->m_tree->topLevelItem(0)->text(0), "Digital Matrix");
     ASSERT_EQ(left->m_tree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(left->m_tree->topLevelItem(0)->child(0)->text(0), "Receiver");
-    // The walk (its reads are the addressed ones) read nothing past the silent port: the
-    // receiver's read that followed got no answer to its port-mode check and was not sent.
+    // The walk (its reads are the addressed ones) read nothing past the silent port but the
+    // matrix: the receiver's read that followed got no answer to its port-mode check and was not
+    // sent, the matrix's went out and got no answer.
     std::vector<std::string> reads;
     for (const orvsim::SimFrame& f : engine.Log())
         if (f.command == orv::TC_GET_NODE_DESCRIPTOR && f.packet.size() > 2)
             reads.push_back(
                 orvsim::PathText(orvsim::SimPath(f.packet.begin() + 2, f.packet.end())));
-    EXPECT_EQ(reads.size(), 5u);
-    ASSERT_FALSE(reads.empty());
-    EXPECT_EQ(reads.back(), "00.01.00");
+    ASSERT_EQ(reads.size(), 6u);
+    EXPECT_EQ(reads[4], "00.01.00");
+    EXPECT_EQ(reads[5], "00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, MainWindowOverWire, ::testing::Values(Wire::Pty, Wire::Tcp),

@@ -15,7 +15,7 @@ namespace orvtest {
 class FakePageContext : public orv::IPageContext {
 public:
     orv::CDeviceSession& Session() override { return session; }
-    orv::CTuningNode* SelectedNode() override { return node; }
+    orv::CTuningNode* PageNode() override { return node; }
     bool ManualTopology() const override { return false; }
     void SetTopologyModified() override {}
     int ScaleByDpi(int v) const override { return v * scale / 1000; }
@@ -30,7 +30,7 @@ public:
     orv::JobRunner& Jobs() override { return jobs; }
     void EnableSheet(bool) override {}
     void SetStatusText(const std::string&) override {}
-    bool ApplyAllDevices(uint8_t, int) override { return false; }
+    bool ApplyAllDevices(orv::CTuningNode*, uint8_t, int) override { return false; }
 
     orv::CDeviceSession session;
     orv::CTuningNode* node = nullptr;

@@ -171,7 +171,11 @@ bool SimChain::Parse(const std::string& text, std::string* error) {
                 d.SetWord(40, static_cast<uint16_t>(n));
             else if (key == "basic")
                 d.basicMode = n != 0;
-            else if (key == "pmend")
+            else if (key == "status") {
+                if (n < 0 || n > 255)
+                    return fail("value out of range: " + word);
+                d.onlyStatus = static_cast<uint8_t>(n);
+            } else if (key == "pmend")
                 d.SetWord(14, static_cast<uint16_t>(n));
             else if (key == "bootend")
                 d.descriptor[16] = static_cast<uint8_t>(n);

@@ -27,6 +27,7 @@ struct SimDevice {
     SimPath path;
     std::array<uint8_t, 54> descriptor{};
     bool basicMode = false; // answers every command with status 140
+    uint8_t onlyStatus = 0; // answers every command with this status (0: none such)
     int avLength = -1;      // AV-setting length; -1: by product type and code
     int presetCount = 16;   // presets the device keeps
     int scheduleCount = 4;  // schedules the device keeps
@@ -48,6 +49,7 @@ public:
     // layer bytes in hex, dot-separated ("00" the root, "10" the first device on the root's
     // expansion port, "00.03" the device on Tx port 3 of the root). Keys: type, code, altcode,
     // hw, fw, build, sources, sinks, flags, features, portfeatures, eeprom, localports, basic,
+    // status (every command answered with that status),
     // pmend (program end / 64), bootend (boot-loader end / 64), row (row size / 4), deviceid,
     // avlength, presets, schedules, byteNN (any descriptor byte), trailerNN (a byte of the
     // AV-setting trailer at start; the preset and schedule counts keep theirs). Keys apply in

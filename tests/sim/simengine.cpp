@@ -309,6 +309,8 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
     SimReply reply;
     if (device->basicMode) {
         reply = SimReply::MakeStatus(0x8C);
+    } else if (device->onlyStatus) {
+        reply = SimReply::MakeStatus(device->onlyStatus);
     } else {
         auto it = m_handlers.find(f.command);
         reply = it != m_handlers.end() ? it->second(*this, *device, f) : SimReply::MakeStatus(0x87);

@@ -154,8 +154,8 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
 }
 
 // The sheet belongs to a node that exists: Remove and Paste close the pages of what they take
-// away, a group shows no pages of the device selected before it, and Create New and a detection
-// that fails at its first read take the sheet with the topology.
+// away, a group head keeps the pages of the device selected before it disabled, and Create New
+// and a detection that fails at its first read take the sheet with the topology.
 TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     frame->show();
     NewChain(0);
@@ -180,13 +180,16 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     ASSERT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
     EXPECT_EQ(View()->m_pSheet, nullptr);
 
-    // A group head or the group root: no sheet of the device selected before.
+    // A group head: the sheet of the device selected before stays, disabled; the group root
+    // leaves it as it is.
     Join(Root()->Child(2), 3);
     for (orv::CGroupNode* group : {tree->m_pGroupHead[3], tree->m_pGroupRoot}) {
         Click(ItemOf(Root()->Child(2)));
-        ASSERT_NE(View()->m_pSheet, nullptr);
+        QPointer<QWidget> shown = View()->m_pSheet;
+        ASSERT_FALSE(shown.isNull());
         Click(orv::CMyTreeCtrl::ItemOf(group));
-        EXPECT_EQ(View()->m_pSheet, nullptr);
+        EXPECT_EQ(View()->m_pSheet, shown.data());
+        EXPECT_EQ(View()->m_pSheet->isEnabled(), group == tree->m_pGroupRoot);
     }
 
     // Create New: the sheet goes with the topology.

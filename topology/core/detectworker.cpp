@@ -19,6 +19,13 @@ const KeyedText g_DetectStatusText[] = {
     {"2", "Error !\r\n%s stopped answering.\r\n%d device(s) detected before it stopped.",
           "錯誤 !\r\n%s 停止回應。\r\n停止前共偵測到 %d 台裝置。",
           "错误 !\r\n%s 停止响应。\r\n停止前共检测到 %d 台设备。"},
+    {"3", "The device at %s is in Basic mode: it and the devices behind it were not added.",
+          "位於 %s 的裝置處於 Basic 模式：它及其後方的裝置未加入。",
+          "位于 %s 的设备处于 Basic 模式：它及其后方的设备未加入。"},
+    {"4", "The device at %s could not be read (error code 0x%X): it and the devices behind it were not added.",
+          "無法讀取位於 %s 的裝置 (錯誤碼 0x%X)：它及其後方的裝置未加入。",
+          "无法读取位于 %s 的设备 (错误码 0x%X)：它及其后方的设备未加入。"},
+    {"5", "%d more device(s) were not added.", "另有 %d 台裝置未加入。", "另有 %d 台设备未加入。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -64,21 +71,51 @@ struct Walk {
         if (param)
             param->sSilentDevice = DetectedDeviceText(desc, packet);
     }
+
+    // A device that answered its read, but not with its descriptor: it is not added, and the
+    // closing box says so.
+    void LeftOut(const uint8_t* packet, int rc) {
+        ORV_TRACE("Error !Device %s left out, err = 0x%X\r\n", AddressPacketText(packet).c_str(),
+                  rc);
+        if (param)
+            param->leftOut.push_back({DetectedDeviceText(NodeDescriptor{}, packet), rc});
+    }
 };
 
-// After a silent port: whether its device still answers (its descriptor read once more, into a
-// scratch record). A device that answers anything is there; one that is silent too ends the walk.
-bool StillAnswers(const CTuningNode* node, Walk& walk) {
+// One more read of node's descriptor (into a scratch record): 1 it answers (anything), 0 it is
+// silent, -1 the walk ended meanwhile (the link is gone).
+int Answers(const CTuningNode* node, Walk& walk) {
     NodeDescriptor again;
     const int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &again);
     if (rc == Err_None)
-        return true;
+        return 1;
     walk.CheckLink(rc);
     if (walk.ended)
-        return false;
-    if (!Silent(rc))
-        return true;
-    walk.DeviceSilent(node->m_NodeDescX, node->m_bAddressPacket);
+        return -1;
+    return Silent(rc) ? 0 : 1;
+}
+
+// After a silent port: whether its device still answers. A device that answers anything is there;
+// one that is silent too ends the walk, named by the first device on its way from the root that
+// is silent as well: when the whole link fell silent, that is the device on the link.
+bool StillAnswers(const CTuningNode* node, Walk& walk) {
+    const int here = Answers(node, walk);
+    if (here != 0)
+        return here > 0;
+    std::vector<const CTuningNode*> way;
+    for (const CTuningNode* up = node->m_pParent; up; up = up->m_pParent)
+        way.push_back(up);
+    const CTuningNode* silent = node;
+    for (auto it = way.rbegin(); it != way.rend(); ++it) {
+        const int answers = Answers(*it, walk);
+        if (answers < 0)
+            return false;
+        if (answers == 0) {
+            silent = *it;
+            break;
+        }
+    }
+    walk.DeviceSilent(silent->m_NodeDescX, silent->m_bAddressPacket);
     return false;
 }
 
@@ -93,6 +130,8 @@ int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
         node->m_pService.reset();
         ORV_TRACE("Error !Node not found\r\n");
         walk.CheckLink(rc);
+        if (!walk.ended && !Silent(rc))
+            walk.LeftOut(node->m_bAddressPacket, rc);
         return rc;
     }
     ++*count;
@@ -144,6 +183,22 @@ std::string DetectedDeviceText(const NodeDescriptor& desc,
     return name + " (" + place + ")";
 }
 
+std::string DetectLeftOutText(const std::vector<DetectLeftOut>& leftOut) {
+    std::string text;
+    for (size_t i = 0; i < leftOut.size() && i < kLeftOutLinesShown; ++i) {
+        const DetectLeftOut& d = leftOut[i];
+        if (!text.empty())
+            text += "\r\n";
+        text += d.iResult == Err_Basic_Mode
+                    ? FormatText(LocalText(g_DetectStatusText, 3), d.place.c_str())
+                    : FormatText(LocalText(g_DetectStatusText, 4), d.place.c_str(), d.iResult);
+    }
+    if (leftOut.size() > kLeftOutLinesShown)
+        text += "\r\n" + FormatText(LocalText(g_DetectStatusText, 5),
+                                    static_cast<int>(leftOut.size() - kLeftOutLinesShown));
+    return text;
+}
+
 int DetectNode(CTuningNode* node, int* count) {
     Walk walk;
     return DetectNodeIn(node, count, walk);
@@ -157,6 +212,7 @@ int DetectTopologyThreadProc(WorkerParam* param, JobControl* control) {
     param->iLinkError = 0;
     param->sSilentDevice.clear();
     param->bStopped = false;
+    param->leftOut.clear();
     if (start) {
         std::memset(start->m_bAddressPacket, 0, kAddressPacketSize);
         start->m_bAddressPacket[0] = 1;

@@ -9,8 +9,16 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orv {
+
+// A device the walk left out of the tree, with every device behind it: its descriptor read was
+// answered, but not with the descriptor (Basic mode, or another failure).
+struct DetectLeftOut {
+    std::string place; // "(00.01)"
+    int iResult = 0;   // the read's result code
+};
 
 // The detection's own parameter record: the detached root the worker owns and walks (handed
 // back to the UI thread at the end) and the job report.
@@ -30,16 +38,27 @@ struct WorkerParam {
     std::string sSilentDevice;
     // ... or a stop was asked for.
     bool bStopped = false;
+    // Set by the walk: the devices it read but could not add, in the order it met them.
+    std::vector<DetectLeftOut> leftOut;
 };
 
 // Texts of the walk: row 1 the status bar's "%d device(s) found", row 2 the closing box when a
-// device stopped answering (its name and place, then the devices found).
+// device stopped answering (its name and place, then the devices found); rows 3 and 4 a device
+// left out (in Basic mode, or read with another failure), row 5 the left-out devices not named.
 extern const KeyedText g_DetectStatusText[];
+
+// The lines of the closing box that name the devices left out (at most kLeftOutLinesShown of
+// them, then how many more), "\r\n" between them; empty when none was.
+inline constexpr size_t kLeftOutLinesShown = 8;
+std::string DetectLeftOutText(const std::vector<DetectLeftOut>& leftOut);
 
 // The worker's body: walks the tree from the root (or the start node). A port whose read gets no
 // reply counts as empty only while its device still answers: after such a port the device's
 // descriptor is read once more, and when that read gets no reply either, the walk ends with
-// sSilentDevice (as it does when the start node itself is silent). It also stops at the next
+// sSilentDevice (as it does when the start node itself is silent): the first device on the way
+// from the root that is silent too, the root read first, so a link that went silent as a whole
+// names the device on the link. A device that answers its read with anything but its descriptor
+// is left out with the devices behind it, and named in leftOut. It also stops at the next
 // read when control asks (bStopped), and when the link is lost (a write fails, the port hangs
 // up, the connection drops: iLinkError), instead of reading every remaining port into a
 // time-out. The tree keeps what was read. Returns 1 for a null parameter, else 0. Touches no

@@ -81,6 +81,8 @@ void CTopologyDoc::Forget(const CTuningNode* node) {
         m_pCopiedNode = nullptr;
     if (m_pAliasNode == node)
         m_pAliasNode = nullptr;
+    if (m_pPageNode == node)
+        m_pPageNode = nullptr;
 }
 
 void CTopologyDoc::Forget(const CGroupNode* g) {

@@ -35,6 +35,9 @@ public:
     CTuningNode* m_pCopiedNode = nullptr;
     // The node whose alias a broadcast-chain page is editing.
     CTuningNode* m_pAliasNode = nullptr;
+    // The node the page sheet shows (the one last acquired): the pages act on it, not on what
+    // the tree has selected since. Null when there is no sheet.
+    CTuningNode* m_pPageNode = nullptr;
     // What the topology shown has to do with the current file.
     TpgOrigin m_tpgOrigin = TpgOrigin::None;
 
@@ -60,7 +63,8 @@ public:
 
     // Makes root the topology (the one before must be gone: Release) and selects it.
     void Install(std::unique_ptr<CTuningNode> root);
-    // Forgets every pointer to node, which is about to be freed: selection, copy, alias.
+    // Forgets every pointer to node, which is about to be freed: selection, copy, alias, the
+    // page sheet's node.
     void Forget(const CTuningNode* node);
     // Forgets every pointer to the group node g, which is about to be freed.
     void Forget(const CGroupNode* g);
