@@ -12,6 +12,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/stylefit.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -90,6 +91,7 @@ QString PageText(int row) {
 
 CEDIDPage::CEDIDPage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
+    UsePaleYellowTooltips(this);
     int width = 0, height = 0;
     TableExtent(
         EdidPageControls(), [context](int v) { return context ? context->ScaleByDpi(v) : v; },

@@ -15,6 +15,7 @@
 #include "widgets/controltable.h"
 #include "widgets/ipaddressedit.h"
 #include "widgets/stylefit.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QCheckBox>
 #include <QIntValidator>
@@ -92,6 +93,7 @@ QString Text(int row) {
 
 CUpgradePage::CUpgradePage(QWidget* parent, IPageContext* context)
     : QWidget(parent), m_pContext(context) {
+    UsePaleYellowTooltips(this);
     BuildControls();
 }
 

@@ -22,6 +22,7 @@
 #include "widgets/controltable.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/pictures.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -161,7 +162,7 @@ void CBroadNodePage::OnInitDialog() {
 
     auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
     m_GroupFont = groupBox->font();
-    setStyleSheet("QToolTip { background-color: #FFFFDC; color: black; }");
+    UsePaleYellowTooltips(this);
 
     auto* autoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY);
     autoApply->setText(QString::fromUtf8(PageText(4)));

@@ -18,6 +18,7 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/pictures.h"
 #include "widgets/stylefit.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +53,7 @@ CRoutingPage::CRoutingPage(QWidget* parent, IPageContext* context, bool switcher
     : QWidget(parent), m_pContext(context), m_bSwitcher(switcher),
       m_uFormats(switcher ? kAllAvFormats : (1u << 0) | (1u << 2)),
       m_pNoSession(std::make_unique<CDeviceSession>()) {
+    UsePaleYellowTooltips(this);
     m_hLampBitmap[0] = LampPixmap(false);
     m_hLampBitmap[1] = LampPixmap(true);
     // The sheet sizes itself before the page is built: the group box's width for the ports of

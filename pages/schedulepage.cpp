@@ -24,6 +24,7 @@
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
 #include "widgets/stylefit.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,7 +220,7 @@ void CSchedulePage::SetTexts() {
         w->setToolTip(QString::fromUtf8(LocalText(g_ScheduleTips, i + 1)));
         w->setToolTipDuration(5000);
     }
-    setStyleSheet("QToolTip { background-color: rgb(255, 255, 220); color: black; }");
+    UsePaleYellowTooltips(this);
     auto* days = Control<QComboBox>(this, 1151);
     days->clear();
     for (int key = 24; key <= 33; ++key)

@@ -17,6 +17,7 @@
 #include "widgets/controlid.h"
 #include "widgets/controltable.h"
 #include "widgets/stylefit.h"
+#include "widgets/tooltipstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,7 +173,7 @@ void CToolsPage::SetTexts() {
         w->setToolTip(Text(tip[1]));
         w->setToolTipDuration(5000);
     }
-    setStyleSheet("QToolTip { background-color: rgb(255, 255, 220); color: black; }");
+    UsePaleYellowTooltips(this);
 
     auto* remote = Control<QComboBox>(this, 1281);
     remote->addItem(Text(22));
