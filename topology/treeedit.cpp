@@ -84,7 +84,7 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
     if (!node || !Doc().m_bManualTopology)
         return;
-    if (!IsEmptyPortNode(*node)) {
+    if (!IsEmptyPortType(node->m_NodeDescX.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
         return;
     }

@@ -2,6 +2,7 @@
 // Remove, Copy, Paste, Alias, Join and Quit Group through the frame's commands, over every kind
 // and down to the deepest layers the rules allow, then Save, clear, Open and a node-for-node
 // comparison. A failing sequence prints its seed; ORV_TPG_SEED=<n> runs that one alone.
+#include "session/productkind.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/topologyedit.h"
@@ -41,7 +42,7 @@ protected:
     orv::CTuningNode* PickEmpty(std::mt19937& rng) {
         std::vector<orv::CTuningNode*> empty;
         for (orv::CTuningNode* n : Nodes())
-            if (orv::IsEmptyPortNode(*n))
+            if (orv::IsEmptyPortType(n->m_NodeDescX.Prod_Type))
                 empty.push_back(n);
         if (empty.empty())
             return nullptr;

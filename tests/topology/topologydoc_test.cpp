@@ -1,6 +1,7 @@
 // The topology document's rules without a widget: what Remove Device leaves selected and
 // forgets, when the topology counts as modified, what the first Save after Create New or Detect
 // does, and who is told of a change.
+#include "session/productkind.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologydoc.h"
 #include "topology/core/topologyedit.h"
@@ -83,7 +84,7 @@ TEST_P(RemoveRule, LeavesTheSelectionOnWhatIsLeftAndForgetsWhatWent) {
     EXPECT_EQ(doc.m_bTopologyModified, 1) << "the command was given";
     if (c.outcome == Removed::Device) {
         CTuningNode* port = node[c.removed];
-        EXPECT_TRUE(IsEmptyPortNode(*port));
+        EXPECT_TRUE(IsEmptyPortType(port->m_NodeDescX.Prod_Type));
         EXPECT_EQ(port->Child(0), nullptr);
     }
 }
