@@ -145,12 +145,12 @@ protected:
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
         // After the save: it sets every temporary mode to 3 in the nodes themselves.
         const TopologySnapshot built = Snapshot();
-        ASSERT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        ASSERT_FALSE(Left()->Doc().IsModified());
         Left()->ClearTopology();
         ASSERT_EQ(orv::TNodeCount(), 0u);
         Open(name);
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-        EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+        EXPECT_TRUE(Left()->Doc().IsManual());
         const TopologySnapshot reopened = Snapshot();
         ExpectSame(built, reopened);
         EXPECT_EQ(orv::TNodeCount(), built.nodes.size());
@@ -175,7 +175,7 @@ TEST_F(RoundTrip, RandomEditsSurviveSaveAndOpen) {
         for (const orvtest::NodeRecord& r : Snapshot().nodes)
             deepest = std::max<size_t>(deepest, r.packet[0]);
         Left()->ClearTopology();
-        Left()->Doc().m_bTopologyModified = 0;
+        Left()->Doc().Saved();
     }
     if (count > 1) {
         EXPECT_EQ(deepest, 7u) << "the sequences reach the deepest layer";
