@@ -290,7 +290,7 @@ void CMyTreeCtrl::CreatePopupMenu() {
     m_pPopupMenu = new QMenu(this);
     m_pPopupMenu->setObjectName("TreePopupMenu");
     const uint8_t row = m_bCurrentMenuType;
-    if (Doc().IsManual() && row == 0)
+    if (Doc().IsManual() && row == kGNodeNone) // the row of a device node
         m_bMenuItemEnabled[row][kParseColumn] = Doc().CopiedNode() ? 1 : 0;
     for (int k = 0; k < kMenuCommandCount; ++k) {
         QAction* a = m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));

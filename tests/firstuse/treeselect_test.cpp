@@ -48,6 +48,8 @@ TEST_F(TreeSelection, ArrowKeysMoveTheDeviceTheCommandsActOn) {
     ASSERT_EQ(tree->currentItem(), Item("Receiver"));
     ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
+    // The panes follow the document once the keys are handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;

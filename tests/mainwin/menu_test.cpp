@@ -168,6 +168,8 @@ TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {
     ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
     EXPECT_EQ(View()->m_pSheet, nullptr); // a detected topology connects on a double-click
+    // The panes follow the document once the click is handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
