@@ -5,6 +5,7 @@
 // the time per node, so the growth with the node count shows.
 //   topology_file [runs (default 7)]
 #include "platform/fileio.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/handbuilt.h"
@@ -70,7 +71,7 @@ std::unique_ptr<CTuningNode> HandBuilt(int nodes, CGroupChains* groups) {
     while (!todo.empty() && count < nodes) {
         CTuningNode* n = todo.front();
         todo.pop_front();
-        if (!IsEmptyPortNode(*n))
+        if (!IsEmptyPortType(n->m_NodeDescX.Prod_Type))
             continue;
         const std::vector<KindRow> rows = DeviceKindRows(n);
         if (rows.empty())

@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -85,7 +86,7 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
     CTuningNode* n = Selected();
     if (!n || !n->m_pService || p < 0 || p >= kTxPortMax)
         return;
-    if (n->m_NodeDescX.Prod_Type == kProdReceiver && p > 3)
+    if (IsReceiverType(n->m_NodeDescX.Prod_Type) && p > 3)
         return;
     m_iTxState[f][p] = s;
     SyncServicePS(0, n, &m_TmpSetting);

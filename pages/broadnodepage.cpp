@@ -185,7 +185,7 @@ void CBroadNodePage::OnInitDialog() {
     m_bInitialized = 1;
     // A group head stands for no device: the page has no setting to show for it.
     const CTopologyDoc* doc = m_pContext ? m_pContext->Topology() : nullptr;
-    const bool groupHead = doc && doc->m_bSelectedNodeType == 2;
+    const bool groupHead = doc && doc->SelectedKind() == kGNodeHead;
     if (groupHead || !node || !node->m_pService)
         return;
     // What the main view gives a page that already exists when a node is chosen: the node's
@@ -460,7 +460,7 @@ void CBroadNodePage::OnDocumentChanged() {
     // is, as a new selection of it does.
     const CTopologyDoc* doc = m_pContext ? m_pContext->Topology() : nullptr;
     if (!node || !node->m_pService || IsNoDeviceType(node->m_NodeDescX.Prod_Type) ||
-        (doc && doc->m_bSelectedNodeType == 2))
+        (doc && doc->SelectedKind() == kGNodeHead))
         return;
     // Joined or left a group, renamed, given an icon: shown at once, the page's port selection
     // and states as they are.

@@ -30,10 +30,6 @@ namespace {
 
 constexpr uint16_t kPortAudio = 0x0004;
 
-bool EqAndPEShown(uint8_t type) {
-    return type == 5 || type == 7;
-}
-
 } // namespace
 
 CMatrixPage::CMatrixPage(QWidget* parent, IPageContext* context)
@@ -145,7 +141,7 @@ void CMatrixPage::RefreshControls(const CTuningNode* node) {
         static_cast<QLabel*>(label)->setText(
             QString::fromStdString(FormatText(PageText(23), s.m_bPowerOnPreset + 1)));
 
-    const bool shown = EqAndPEShown(d.Prod_Type);
+    const bool shown = HasEqAndPreEmphasisType(d.Prod_Type);
     for (int i = 0; i < Outputs(); ++i) {
         const OUT_PORT& o = m_TmpPreset.OutPort[i];
         m_iPE[i] = o.bPE & 0x03;

@@ -9,6 +9,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "shell/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
@@ -34,10 +35,6 @@ constexpr uint32_t kBusBBackground = 0x00DCC8C8;
 constexpr uint32_t kBusBFace = 0x00FFF1D5;
 constexpr uint32_t kBusBorder = 0x00050FFF;
 constexpr uint32_t kBusAFace = 0x00FFFFFF;
-
-bool EqAndPEShown(uint8_t type) {
-    return type == 5 || type == 7 || type == 11;
-}
 
 bool VolumeSteps(const NodeDescriptor& d) {
     return (d.bVolumeControl & 0x0F) != 0;
@@ -127,7 +124,7 @@ void CSwSplitterPage::RefreshControls(const CTuningNode* node) {
         static_cast<QLabel*>(label)->setText(
             QString::fromStdString(FormatText(PageText(31), RoutingMethodName(Method()))));
 
-    const bool shown = EqAndPEShown(d.Prod_Type);
+    const bool shown = HasEqAndPreEmphasisType(d.Prod_Type);
     for (int i = 0; i < Outputs(); ++i) {
         const OUT_PORT& o = m_TmpPreset.OutPort[i];
         m_iPE[i] = o.bPE & 0x03;

@@ -22,9 +22,10 @@ public:
     // on what the tree has selected since. Null when the sheet shows no device (nothing
     // acquired, or an empty port, a display or a group chosen in the tree).
     virtual CTuningNode* PageNode() = 0;
-    // The topology document: the selection, the mode, the modified flag, the alias node (null
-    // where there is none, as in a page's own tests).
-    virtual CTopologyDoc* Topology() { return nullptr; }
+    // The topology document, to read: the selection, the mode, the modified flag, the alias node
+    // (null where there is none, as in a page's own tests). A page changes the topology only
+    // through the operations below.
+    virtual const CTopologyDoc* Topology() const { return nullptr; }
     // The tree's Alias command on node (the alias and icon dialog; the tree follows the change).
     virtual void EditNodeAlias(CTuningNode* /*node*/) {}
     // The topology is hand-built (its nodes speak the text protocol).

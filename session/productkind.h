@@ -38,13 +38,26 @@ inline bool IsTxSplitterType(uint8_t t) {
 inline bool IsReceiverType(uint8_t t) {
     return t == 8;
 }
-// Nodes of a broadcast chain (Tx splitter, extender, receiver, repeater) and groups.
+// Nodes of a broadcast chain (Tx splitter, extender, receiver, repeater) and groups: the
+// port-control and video pages serve them.
 inline bool IsChainType(uint8_t t) {
     return t == 1 || t == 3 || t == 8 || t == 14 || t == 18;
+}
+// The broadcast-chain nodes that switch Tx ports of their own: Tx splitter, extender, repeater.
+inline bool IsChainSenderType(uint8_t t) {
+    return t == 1 || t == 3 || t == 14;
+}
+// The Tx splitter and the repeater: their local side is their expansion port, one local port.
+inline bool IsTxSplitterOrRepeaterType(uint8_t t) {
+    return t == 1 || t == 14;
 }
 // Digital matrices and the VGA matrix.
 inline bool IsMatrixType(uint8_t t) {
     return t == 5 || t == 6 || t == 7 || t == 12 || t == 13;
+}
+// The matrix switchers the routing page and the schedules serve.
+inline bool IsMatrixSwitcherType(uint8_t t) {
+    return t == 5 || t == 6 || t == 7;
 }
 inline bool IsVgaMatrixType(uint8_t t) {
     return t == 6;
@@ -55,6 +68,11 @@ inline bool IsFullFeaturedMatrixType(uint8_t t) {
 }
 inline bool IsSwSplitterType(uint8_t t) {
     return t == 11;
+}
+// The routers whose outputs have equalisation and pre-emphasis to set: the digital matrix
+// switchers and the switcher/splitter.
+inline bool HasEqAndPreEmphasisType(uint8_t t) {
+    return t == 5 || t == 7 || t == 11;
 }
 // The product type a node is pictured as, in the tree and on the pages: its own, except that an
 // empty node on an expansion port shows as an empty expansion port.

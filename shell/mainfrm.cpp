@@ -178,8 +178,6 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     // The commands' states (the toolbar's too) follow what they depend on when it changes: the
     // selection, the topology and its mode, the link, the busy flags (OnBusyChanged) and every
     // command run; nothing polls.
-    connect(m_pLeftView->m_tree, &CMyTreeCtrl::SelectionChanged, this,
-            &CMainFrame::UpdateCommandStates);
     m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
     m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
@@ -380,15 +378,15 @@ QLabel* CMainFrame::Pane(int paneId) const {
 }
 
 CTopologyDoc& CMainFrame::Doc() const {
-    return *m_pMainView->Topology();
+    return m_pMainView->Doc();
 }
 
 CMyTreeCtrl* CMainFrame::Tree() const {
     return m_pLeftView->m_tree;
 }
 
-uint8_t CMainFrame::SelectedType() const {
-    return Doc().m_bSelectedNodeType;
+GNodeKind CMainFrame::SelectedType() const {
+    return Doc().SelectedKind();
 }
 
 bool CMainFrame::TreeCommandAvailable(int column) {
@@ -480,8 +478,8 @@ void CMainFrame::OnBusyChanged() {
 
 void CMainFrame::UpdatePanes() {
     // Product code of the selected node; kept as it was when nothing is selected.
-    if (m_pLeftView && Doc().m_pThisPictureNode) {
-        const uint8_t* code = Doc().m_pThisPictureNode->m_NodeDescX.Product_Code;
+    if (m_pLeftView && Doc().SelectedNode()) {
+        const uint8_t* code = Doc().SelectedNode()->m_NodeDescX.Product_Code;
         QString text;
         for (int i = 0; i < 8; ++i)
             text += code[i] >= 0x20 && code[i] < 0x7F ? QChar(code[i]) : QChar(' ');
@@ -531,8 +529,8 @@ void CMainFrame::OnDisplayAddress(int id) {
     if (m_pDisplayAddressMenu)
         for (QAction* a : m_pDisplayAddressMenu->actions())
             a->setChecked(a->data().toInt() == id);
-    if (Doc().m_bManualTopology) {
-        tree->RefreshTNodeText(Doc().m_pRootTNode.get());
+    if (Doc().IsManual()) {
+        tree->RefreshTNodeText(Doc().Root());
         tree->RefreshAllGNodeTexts();
     }
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
@@ -540,7 +538,7 @@ void CMainFrame::OnDisplayAddress(int id) {
 }
 
 bool CMainFrame::SaveModifiedTopology() {
-    if (!m_pLeftView || !Doc().m_bTopologyModified)
+    if (!m_pLeftView || !Doc().IsModified())
         return true;
     const MsgResult answer = GetPrompts().Message(LocalText(g_MainFrameText, 9), MsgIcon::None,
                                                   MsgButtons::SaveDontSaveCancel);
@@ -555,11 +553,11 @@ bool CMainFrame::SaveModifiedTopology() {
     }
     if (m_pLeftView->SaveTopologyFile() == 0)
         return true; // nothing to save
-    return Doc().m_bTopologyModified == 0;
+    return !Doc().IsModified();
 }
 
 void CMainFrame::RefreshDisplayAddressItem() {
-    m_actions[ID_DISPLAY_ADDRESS]->setEnabled(Doc().m_bManualTopology != 0);
+    m_actions[ID_DISPLAY_ADDRESS]->setEnabled(Doc().IsManual());
 }
 
 void CMainFrame::OnLanguageMode(uint8_t mode) {
@@ -611,63 +609,63 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         RefreshDisplayAddressItem();
     });
     add(ID_ADD_NEW_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
+        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
             return;
-        Tree()->AddNewDevice(Doc().m_pThisPictureNode);
-        Tree()->SetParentPortMask(Doc().m_pThisPictureNode);
+        Tree()->AddNewDevice(Doc().SelectedNode());
+        Tree()->SetParentPortMask(Doc().SelectedNode());
     });
     add(ID_REMOVE_DEVICE, [this] {
-        if (AnyWorkerBusy() || (SelectedType() != 0 && SelectedType() != 3) ||
-            !Doc().m_pThisPictureNode)
+        if (AnyWorkerBusy() || (SelectedType() != kGNodeNone && SelectedType() != kGNodeMember) ||
+            !Doc().SelectedNode())
             return;
-        Tree()->RemoveDevice(Doc().m_pThisPictureNode);
-        Tree()->SetParentPortMask(Doc().m_pThisPictureNode);
+        Tree()->RemoveDevice(Doc().SelectedNode());
+        Tree()->SetParentPortMask(Doc().SelectedNode());
     });
     add(ID_COPY_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
+        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
             return;
-        Tree()->CopyDevice(Doc().m_pThisPictureNode);
+        Tree()->CopyDevice(Doc().SelectedNode());
         if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
             Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
-                Doc().m_pCopiedNode ? 1 : 0;
+                Doc().CopiedNode() ? 1 : 0;
     });
     add(ID_PARSE_DEVICE, [this] {
         if (AnyWorkerBusy())
             return;
-        if (SelectedType() == 0 && Doc().m_pThisPictureNode)
-            Tree()->ParseDevice(Doc().m_pThisPictureNode);
+        if (SelectedType() == kGNodeNone && Doc().SelectedNode())
+            Tree()->ParseDevice(Doc().SelectedNode());
         if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
             Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
     });
     add(ID_EDIT_ALIAS, [this] {
-        if (AnyWorkerBusy() || SelectedType() == 1)
+        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot)
             return;
-        if (SelectedType() == 2) {
-            if (Doc().m_pSelectedGroup)
-                Tree()->EditGNodeAlias(Doc().m_pSelectedGroup);
-        } else if (Doc().m_pThisPictureNode) {
-            Tree()->EditTNodeAlias(Doc().m_pThisPictureNode);
+        if (SelectedType() == kGNodeHead) {
+            if (Doc().SelectedGroup())
+                Tree()->EditGNodeAlias(Doc().SelectedGroup());
+        } else if (Doc().SelectedNode()) {
+            Tree()->EditTNodeAlias(Doc().SelectedNode());
         }
     });
     add(ID_JOIN_GROUP, [this] {
-        if (AnyWorkerBusy() || SelectedType() != 0 || !Doc().m_pThisPictureNode)
+        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
             return;
-        Tree()->JoinGroup(Doc().m_pThisPictureNode);
+        Tree()->JoinGroup(Doc().SelectedNode());
         Doc().SetModified();
     });
     add(ID_QUIT_GROUP, [this] {
-        if (AnyWorkerBusy() || (SelectedType() != 0 && SelectedType() != 3) ||
-            !Doc().m_pThisPictureNode)
+        if (AnyWorkerBusy() || (SelectedType() != kGNodeNone && SelectedType() != kGNodeMember) ||
+            !Doc().SelectedNode())
             return;
-        Tree()->QuitGroup(Doc().m_pThisPictureNode);
+        Tree()->QuitGroup(Doc().SelectedNode());
         Doc().SetModified();
     });
     add(ID_APPLY_ALL_DEVICES, [this] {
         if (AnyWorkerBusy())
             return;
-        if (SelectedType() == 2 && Doc().m_pSelectedGroup)
+        if (SelectedType() == kGNodeHead && Doc().SelectedGroup())
             m_pMainView->ApplyAllDevices(2, 0);
-        else if (SelectedType() == 0 && Doc().m_pThisPictureNode)
+        else if (SelectedType() == kGNodeNone && Doc().SelectedNode())
             m_pMainView->ApplyAllDevices(0, 1);
     });
     add(ID_DETECT_DEVICE, [this] {
@@ -677,13 +675,13 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         RefreshDisplayAddressItem();
     });
     add(ID_CONNECT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
+        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
             return;
         update();
         m_pMainView->AcquireDevice(0);
     });
     add(ID_DISCONNECT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
+        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
             return;
         update();
         TcSetPortMode(0, 1);
@@ -691,7 +689,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         m_pMainView->DestroyPropPage();
     });
     add(ID_REBOOT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == 1 || SelectedType() == 2)
+        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
             return;
         if (m_pMainView->HasSheet())
             m_pMainView->RebootDevice();

@@ -24,6 +24,7 @@ class CLanguageSupport;
 class CLeftView;
 class CMyTreeCtrl;
 class CTopologyDoc;
+enum GNodeKind : uint8_t;
 class CMainView;
 class JobRunner;
 class CJobStatus;
@@ -110,8 +111,8 @@ private:
     // Each command's handler, as RegisterCommands puts it in the command table.
     std::vector<std::pair<int, std::function<void()>>> CommandHandlers();
     CMyTreeCtrl* Tree() const;
-    // What the selection is (the document's m_bSelectedNodeType).
-    uint8_t SelectedType() const;
+    // What the selection is (the document's selection kind).
+    GNodeKind SelectedType() const;
     // The enabling rule of a command, as the command table and the menus see it.
     bool CommandEnabled(int id);
     // Fills the program's command table with every command of the menus and the toolbar.

@@ -142,7 +142,7 @@ void CMainView::CreateFrameBars() {
     // what follows the link (the port pane, the commands' states) is told once on the UI thread.
     CStatusStatic* icon = m_pLinkIcon;
     QPointer<CMainView> self(this);
-    SetLinkHooks({[doc = m_pDoc] { return doc->m_bManualTopology != 0; },
+    SetLinkHooks({[doc = m_pDoc] { return doc->IsManual(); },
                   [icon, self, pending = m_pLinkChangePending](bool busy) {
                       if (icon)
                           icon->SetBusy(busy);
@@ -222,17 +222,17 @@ void CMainView::JoinWorker() {
 }
 
 CTuningNode* CMainView::SelectedNode() const {
-    return m_pDoc->m_pThisPictureNode;
+    return m_pDoc->SelectedNode();
 }
 
 CTuningNode* CMainView::PageNode() {
     // An empty port, a display or a group is nothing a page may send to.
-    CTuningNode* n = m_pDoc->m_pPageNode;
+    CTuningNode* n = m_pDoc->PageNode();
     return n && IsDeviceType(n->m_NodeDescX.Prod_Type) ? n : nullptr;
 }
 
 bool CMainView::ManualTopology() const {
-    return m_pDoc->m_bManualTopology;
+    return m_pDoc->IsManual();
 }
 
 void CMainView::SetTopologyModified() {
@@ -434,13 +434,13 @@ bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
     m_pTreeView->RebuildMenu();
     const CGroupNode* chain = nullptr;
     if (bMode == 2) {
-        if (!m_pDoc->m_pSelectedGroup)
+        if (!m_pDoc->SelectedGroup())
             return false;
-        chain = m_pDoc->m_pSelectedGroup->m_pNext;
+        chain = m_pDoc->SelectedGroup()->m_pNext;
     } else if (bMode != 0) {
-        if (!m_pDoc->m_pSelectedGNode)
+        if (!m_pDoc->SelectedMember())
             return false;
-        chain = m_pDoc->m_pSelectedGNode->m_pNext;
+        chain = m_pDoc->SelectedMember()->m_pNext;
     }
     // The run reads copies: the topology may change under it without harm, and no file of the
     // view is held open for it.
@@ -481,7 +481,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 
     if (bFromTreeClick == 1 && IsChainType(t)) {
         m_Session.SetFormat({28, 8});
-        m_pDoc->m_pPageNode = n;
+        m_pDoc->SetPageNode(n);
         if (!m_bSheetCreated)
             CreatePropPage(t);
         if (!n->m_pService)
@@ -493,7 +493,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (IsNoDeviceType(t)) {
         // An empty port or a display: the sheet stays, disabled, and no page acts on anything.
         if (m_bSheetCreated)
-            m_pDoc->m_pPageNode = n;
+            m_pDoc->SetPageNode(n);
         SetSheetLive(false);
         if (!IsBootLoaderRunning(n->m_NodeDescX) && m_pSheet && m_pSheet->InfoPageReady())
             m_pSheet->NotifyDeviceChanged(n);
@@ -537,7 +537,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         }
         m_Session.UnpackTrailer(b.data() + avLength);
     }
-    m_pDoc->m_pPageNode = n;
+    m_pDoc->SetPageNode(n);
     if (!m_bSheetCreated)
         CreatePropPage(type);
     // Only the information page exists now; every other page fills itself when first shown.
@@ -674,7 +674,7 @@ void CMainView::CreatePropPage(uint8_t productType) {
     m_pSheet->setObjectName("PropSheet");
     m_pSheet->scaleByDpi = [this](int v) { return ScaleByDpi(v); };
     m_pSheet->SetPageContext(this);
-    m_pSheet->AddControlPages(this, productType, m_pDoc->m_pPageNode, m_pDoc->m_bManualTopology);
+    m_pSheet->AddControlPages(this, productType, m_pDoc->PageNode(), m_pDoc->IsManual());
     m_pSheet->show();
     QSize size = m_pSheet->size();
     if (!m_pSheet->m_rcSheetDestination.isEmpty())
@@ -712,7 +712,7 @@ void CMainView::DestroyPropPage() {
     m_bSheetCreated = 0;
     m_bProductType = 255;
     m_bSheetLive = true;
-    m_pDoc->m_pPageNode = nullptr;
+    m_pDoc->SetPageNode(nullptr);
     ResizeFrameToSheet(1);
 }
 
@@ -726,7 +726,7 @@ void CMainView::ResizeFrameToSheet(int bShrink) {
             m_bWideSheet = false;
         } else if ((n->m_NodeDescX.bTotal_Source_Ports <= 8 &&
                     n->m_NodeDescX.bTotal_Sink_Ports <= 8) ||
-                   (m_pDoc->m_bManualTopology)) {
+                   (m_pDoc->IsManual())) {
             m_bWideSheet = false;
         } else {
             m_bWideSheet = true;

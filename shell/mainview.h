@@ -79,7 +79,9 @@ public:
     CTuningNode* PageNode() override;
     // The node selected in the tree (what the tree's and the menu's commands act on).
     CTuningNode* SelectedNode() const;
-    CTopologyDoc* Topology() override { return m_pDoc.get(); }
+    const CTopologyDoc* Topology() const override { return m_pDoc.get(); }
+    // The shared document, to change through its operations (the frame's commands).
+    CTopologyDoc& Doc() const { return *m_pDoc; }
     void EditNodeAlias(CTuningNode* node) override;
     bool ManualTopology() const override;
     void SetTopologyModified() override;

@@ -2,7 +2,6 @@
 
 #include "link/common.h"
 #include "topology/core/devicetyperows.h"
-#include "topology/leftview.h"
 #include "widgets/controlid.h"
 
 #include <QComboBox>
@@ -41,7 +40,8 @@ QString Text(const KeyedText* table, int row) {
 
 } // namespace
 
-CDeviceType::CDeviceType(CLeftView* view, QWidget* parent) : QDialog(parent), m_pView(view) {
+CDeviceType::CDeviceType(const CGroupChains* groups, const CTuningNode* node, QWidget* parent)
+    : QDialog(parent), m_pGroups(groups), m_pNode(node) {
     setObjectName("DeviceType");
     BuildControls();
 }
@@ -80,18 +80,17 @@ void CDeviceType::showEvent(QShowEvent* event) {
 void CDeviceType::OnInitDialog() {
     m_bInitDone = true;
     m_iSelectedRow = 0;
-    const bool groups = m_pView && m_pView->m_bGroupMode == 1;
+    const bool groups = m_pGroups != nullptr;
     setWindowTitle(Text(g_DeviceTypeText, groups ? 3 : 1));
     m_pLabel->setText(Text(g_DeviceTypeText, groups ? 4 : 2));
     Control<QPushButton>(this, kIdOk)->setText(Text(kButtonText, 11));
     Control<QPushButton>(this, kIdCancel)->setText(Text(kButtonText, 12));
     m_pCombo->clear();
     if (groups) {
-        for (const std::string& row : GroupRows(*m_pView->m_tree))
+        for (const std::string& row : GroupRows(*m_pGroups))
             m_pCombo->addItem(QString::fromStdString(row));
     } else {
-        for (const KindRow& row :
-             DeviceKindRows(m_pView ? m_pView->Doc().m_pThisPictureNode : nullptr))
+        for (const KindRow& row : DeviceKindRows(m_pNode))
             m_pCombo->addItem(QString::fromUtf8(row.text));
     }
     m_pCombo->setCurrentIndex(m_pCombo->count() > 0 ? m_iSelectedRow : -1);
@@ -111,13 +110,11 @@ void CDeviceType::OnOK() {
         QDialog::reject();
         return;
     }
-    if (m_pView) {
-        if (m_pView->m_bGroupMode == 1)
-            m_pView->m_bSelectedKind = m_iSelectedRow;
-        else
-            m_pView->m_bSelectedKind = KindOfRow(m_pView->Doc().m_pThisPictureNode, m_iSelectedRow);
-    }
     QDialog::accept();
+}
+
+int CDeviceType::Choice() const {
+    return m_pGroups ? m_iSelectedRow : KindOfRow(m_pNode, m_iSelectedRow);
 }
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
 // The device-type dialog: which kind of device to put on the selected empty node (or to start a
 // new topology with), or, in group mode, which of the 50 groups a device joins. It offers only
-// what fits and leaves the choice in the tree view's m_bSelectedKind.
+// what fits; the tree view that runs it keeps the choice (its m_bSelectedKind).
 #include "link/texttable.h"
 
 #include <QDialog>
@@ -11,7 +11,8 @@ class QLabel;
 
 namespace orv {
 
-class CLeftView;
+class CGroupChains;
+struct CTuningNode;
 
 // Caption and label, kind mode (rows 1, 2) and group mode (rows 3, 4).
 extern const KeyedText g_DeviceTypeText[];
@@ -22,13 +23,15 @@ inline constexpr int kDeviceTypeComboId = 1605;
 class CDeviceType : public QDialog {
     Q_OBJECT
 public:
-    // view: whose m_bGroupMode, m_pThisPictureNode and groups say what is listed, and which
-    // receives the choice.
-    explicit CDeviceType(CLeftView* view, QWidget* parent = nullptr);
+    // groups: group mode, the 50 groups of these chains are listed; null: the kinds that fit
+    // node (null: the root kinds of a new topology).
+    CDeviceType(const CGroupChains* groups, const CTuningNode* node, QWidget* parent = nullptr);
     ~CDeviceType() override;
 
     // The combo box's row, exchanged at OK; 0 at the start.
     int m_iSelectedRow = 0;
+    // What OK chose: the group row, or the kind on the chosen row (kKindDisplay for a display).
+    int Choice() const;
 
     void accept() override;
 
@@ -40,7 +43,8 @@ private:
     void OnInitDialog();
     void OnOK();
 
-    CLeftView* m_pView;
+    const CGroupChains* m_pGroups;
+    const CTuningNode* m_pNode;
     QLabel* m_pLabel = nullptr;
     QComboBox* m_pCombo = nullptr;
     bool m_bInitDone = false;

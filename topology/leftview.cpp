@@ -32,12 +32,7 @@ CLeftView::~CLeftView() {
     // tree deletes itself.
     m_tree->DeleteAllGNodes();
     // Whoever shares the document finds it empty (and is not told: the window is going).
-    m_pDoc->m_pThisPictureNode = nullptr;
-    m_pDoc->m_pSelectedGNode = nullptr;
-    m_pDoc->m_pSelectedGroup = nullptr;
-    m_pDoc->m_pAliasNode = nullptr;
-    m_pDoc->m_pCopiedNode = nullptr;
-    m_pDoc->m_pRootTNode.reset();
+    m_pDoc->ClearUntold();
     if (TreeDeviceIcons() == m_hDeviceIcon)
         PublishTreeDeviceIcons(nullptr);
 }
@@ -48,35 +43,34 @@ int CLeftView::DpiScaleFor(int dpi) {
 
 CLeftView* CLeftView::ClearTopology() {
     // The sheet belongs to a node of this topology: it goes before the nodes do.
-    if (m_pHost && (m_pDoc->m_pRootTNode || m_tree->m_pGroupRoot))
+    if (m_pHost && (m_pDoc->Root() || m_tree->m_pGroupRoot))
         m_pHost->DestroyPropPage();
-    if (m_pDoc->m_pRootTNode) {
-        m_tree->DeleteTNode(m_pDoc->m_pRootTNode.get());
+    if (CTuningNode* root = m_pDoc->Root()) {
+        m_tree->DeleteTNode(root); // the document frees the nodes
         m_tree->viewport()->update();
-        m_pDoc->m_pRootTNode.reset();
     }
     if (m_tree->m_pGroupRoot) {
         m_tree->DeleteAllGNodes();
         m_tree->viewport()->update();
     }
     m_tree->CancelCopy();
-    m_pDoc->ClearSelection();
+    m_pDoc->Clear();
     return this;
 }
 
-bool CLeftView::RunDeviceTypeDialog() {
+bool CLeftView::RunDeviceTypeDialog(const CTuningNode* node) {
     if (m_deviceTypeRunner)
         return m_deviceTypeRunner(this);
-    CDeviceType dlg(this, window());
-    return dlg.exec() == QDialog::Accepted;
+    CDeviceType dlg(m_bGroupMode == 1 ? m_tree : nullptr, node, window());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_bSelectedKind = dlg.Choice();
+    return true;
 }
 
 int CLeftView::CreateNewTopology() {
-    CTuningNode* kept = m_pDoc->m_pThisPictureNode;
-    m_pDoc->m_pThisPictureNode = nullptr; // the dialog offers the root kinds
     m_bGroupMode = 0;
-    const bool chosen = RunDeviceTypeDialog();
-    m_pDoc->m_pThisPictureNode = kept;
+    const bool chosen = RunDeviceTypeDialog(nullptr); // the root kinds
     if (!chosen)
         return 0;
     if (m_pHost)
@@ -85,7 +79,6 @@ int CLeftView::CreateNewTopology() {
     // What is shown from here on is no longer the current file's.
     m_pDoc->StartMade(true);
     RebuildPopupMenu();
-    m_pDoc->m_pThisPictureNode = nullptr;
     const int kind = m_bSelectedKind;
     if (!IsRootKind(kind)) {
         ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
@@ -109,15 +102,13 @@ void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {
     CTuningNode* top = root.get();
     m_pDoc->Install(std::move(root));
     m_tree->InsertTNode(top);
-    m_pDoc->m_bSelectedNodeType = 0;
     if (QTreeWidgetItem* item = CMyTreeCtrl::ItemOf(top))
         m_tree->setCurrentItem(item);
-    m_tree->HighlightNode(1, m_pDoc->m_pThisPictureNode);
-    emit m_tree->SelectionChanged();
+    m_tree->HighlightNode(1, m_pDoc->SelectedNode());
 }
 
 void CLeftView::EditAlias(CTuningNode* node) {
-    m_pDoc->m_pAliasNode = node;
+    m_pDoc->SetAliasNode(node);
     m_tree->EditTNodeAlias(node);
 }
 

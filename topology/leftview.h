@@ -59,9 +59,10 @@ public:
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.
     int CreateNewTopology();
-    // Runs the device-type dialog modally on m_bGroupMode and the selected node; true on OK,
-    // with the choice in m_bSelectedKind.
-    bool RunDeviceTypeDialog();
+    // Runs the device-type dialog modally: the groups when m_bGroupMode, else the kinds that fit
+    // node (null: the root kinds of a new topology); true on OK, with the choice in
+    // m_bSelectedKind.
+    bool RunDeviceTypeDialog(const CTuningNode* node = nullptr);
     // Tests answer the device-type dialog here instead (the choice goes to m_bSelectedKind).
     void SetDeviceTypeRunner(std::function<bool(CLeftView*)> runner) {
         m_deviceTypeRunner = std::move(runner);

@@ -155,8 +155,8 @@ int CLeftView::OpenTopologyFile(int ask) {
     if (fileRead)
         read = DecodeTopologyFile(bytes);
     const bool current = !ask || SameFile(path, UsableSettingPath(g_Setting.TpgFileName));
-    const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_pDoc->m_tpgOrigin, current);
-    m_pDoc->m_tpgOrigin = outcome.origin;
+    const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_pDoc->Origin(), current);
+    m_pDoc->SetOrigin(outcome.origin);
     if (!fileRead) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
@@ -188,26 +188,24 @@ int CLeftView::OpenTopologyFile(int ask) {
 
 void CLeftView::InstallFileTopology(TpgReadResult& read) {
     ClearTopology();
-    m_pDoc->m_bManualTopology = read.bManual;
+    m_pDoc->SetManual(read.bManual != 0);
     RebuildPopupMenu();
     m_tree->InitImageList();
-    m_pDoc->m_pThisPictureNode = nullptr;
-    m_pDoc->m_bSelectedNodeType = 0;
+    m_pDoc->Select(nullptr);
     std::vector<CTuningNode*> order = std::move(read.recordOrder);
     InstallTopology(std::move(read.root));
-    if (m_pDoc->m_bManualTopology) {
+    if (m_pDoc->IsManual()) {
         ApplyTopologyGroups(*m_tree, order, read.groups);
         m_tree->InsertAllGNodes();
     }
-    emit m_tree->SelectionChanged();
 }
 
 bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {
-    if (m_pDoc->m_bManualTopology) {
-        *bytes = EncodeHandBuiltTopology(m_pDoc->m_pRootTNode.get(), GroupHeadsOf(*m_tree));
+    if (m_pDoc->IsManual()) {
+        *bytes = EncodeHandBuiltTopology(m_pDoc->Root(), GroupHeadsOf(*m_tree));
         return true;
     }
-    return EncodeDetectedTopology(m_pDoc->m_pRootTNode.get(), bytes);
+    return EncodeDetectedTopology(m_pDoc->Root(), bytes);
 }
 
 bool CLeftView::WriteTopology(const std::string& path, int* error) {
@@ -221,10 +219,10 @@ bool CLeftView::WriteTopology(const std::string& path, int* error) {
 
 int CLeftView::SaveTopologyFile() {
     // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
-    if (!m_pDoc->m_pRootTNode && !m_pDoc->m_bManualTopology)
+    if (!m_pDoc->Root() && !m_pDoc->IsManual())
         return 0;
     // A topology made here, or read only in part, is no plain save of the current file.
-    if (!SaveWritesCurrentFile(m_pDoc->m_tpgOrigin))
+    if (!SaveWritesCurrentFile(m_pDoc->Origin()))
         return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
     const std::string path = UsableSettingPath(g_Setting.TpgFileName);

@@ -127,7 +127,7 @@ int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
 
 QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     const NodeDescriptor& d = node->m_NodeDescX;
-    if (!Doc().m_bManualTopology)
+    if (!Doc().IsManual())
         return QString::fromUtf8(ProdTypeName(d.Prod_Type));
     QString text;
     const bool onExpansion = node->m_pParent && node->m_bParentPort == kExpansionSlot;
@@ -175,7 +175,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
     const NodeDescriptor& d = node->m_NodeDescX;
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
     const QString text = FormatTNodeText(node);
-    if (Doc().m_bManualTopology) {
+    if (Doc().IsManual()) {
         const int image = TNodeImage(node);
         const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
         QTreeWidgetItem* item = NewItem(node, image, text);
@@ -221,21 +221,21 @@ int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     return TypeImage(prodType, node->m_bParentPort == kExpansionSlot && node->m_pParent);
 }
 
-int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) {
+int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item,
+                                 CTuningNode** out) const {
     if (!start || !item)
         return 0;
     if (ItemOf(start) == item) {
         *out = start;
-        Doc().m_bSelectedNodeType = 0;
         return 1;
     }
-    if (!(start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts) && !Doc().m_bManualTopology)
+    if (!(start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts) && !Doc().IsManual())
         return 0;
     if (start->m_NodeDescX.wDeviceFlags & kDeviceSinkPorts)
         for (int j = 0; j < SinkPortSlots(*start); ++j)
             if (FindTNodeByItem(start->Child(j), item, out))
                 return 1;
-    if (Doc().m_bManualTopology && FindTNodeByItem(start->Child(kExpansionSlot), item, out))
+    if (Doc().IsManual() && FindTNodeByItem(start->Child(kExpansionSlot), item, out))
         return 1;
     return 0;
 }
@@ -247,7 +247,7 @@ int CMyTreeCtrl::Delete(CTuningNode* node) {
     CGroupNode* member = nullptr;
     if (FindGNodeOfTNode(node, &member))
         DeleteOneGNode(member);
-    if (Doc().m_pCopiedNode == node)
+    if (Doc().CopiedNode() == node)
         CancelCopy();
     Doc().FreeNode(node);
     return 1;
@@ -271,9 +271,10 @@ int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::UpdateMenuType() {
+    // The rows of a hand-built topology are the selection's kinds, in their order.
     uint8_t type = kMenuTypeDetected;
-    if (Doc().m_bManualTopology)
-        type = Doc().m_bSelectedNodeType <= 2 ? Doc().m_bSelectedNodeType : 3;
+    if (Doc().IsManual())
+        type = Doc().SelectedKind();
     if (type != m_bCurrentMenuType)
         m_bMenuRebuild = 1;
     m_bCurrentMenuType = type;
@@ -289,8 +290,8 @@ void CMyTreeCtrl::CreatePopupMenu() {
     m_pPopupMenu = new QMenu(this);
     m_pPopupMenu->setObjectName("TreePopupMenu");
     const uint8_t row = m_bCurrentMenuType;
-    if (Doc().m_bManualTopology && row == 0)
-        m_bMenuItemEnabled[row][kParseColumn] = Doc().m_pCopiedNode ? 1 : 0;
+    if (Doc().IsManual() && row == kGNodeNone) // the row of a device node
+        m_bMenuItemEnabled[row][kParseColumn] = Doc().CopiedNode() ? 1 : 0;
     for (int k = 0; k < kMenuCommandCount; ++k) {
         QAction* a = m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));
         a->setData(kMenuConnect + k);
@@ -308,7 +309,7 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
         }
         h = nullptr;
     }
-    QTreeWidgetItem* item = Doc().m_bSelectedNodeType != 0 ? ItemOf(gnode) : ItemOf(node);
+    QTreeWidgetItem* item = Doc().SelectedKind() != kGNodeNone ? ItemOf(gnode) : ItemOf(node);
     if (!item || overlay < 1 || overlay > 2)
         return;
     QFont f = item->font(0);
@@ -318,8 +319,8 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
 }
 
 void CMyTreeCtrl::CancelCopy() {
-    SetCutLook(Doc().m_pCopiedNode, false);
-    Doc().m_pCopiedNode = nullptr;
+    SetCutLook(Doc().CopiedNode(), false);
+    Doc().SetCopiedNode(nullptr);
     if (m_bCurrentMenuType < kMenuTypeCount)
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
 }
@@ -346,14 +347,13 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (AnyWorkerBusy())
         return;
     // In a detected topology the double-click connects; it does not fold the item as well.
-    setExpandsOnDoubleClick(Doc().m_bManualTopology != 0);
+    setExpandsOnDoubleClick(Doc().IsManual());
     QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton || Doc().m_bManualTopology)
+    if (event->button() != Qt::LeftButton || Doc().IsManual())
         return;
     CTuningNode* node = nullptr;
-    if (FindTNodeByItem(Doc().m_pRootTNode.get(), itemAt(event->position().toPoint()), &node)) {
+    if (FindTNodeByItem(Doc().Root(), itemAt(event->position().toPoint()), &node)) {
         Doc().Select(node);
-        emit SelectionChanged();
         if (ITreeHost* host = m_pView->Host())
             host->AcquireDevice(0);
     }
@@ -380,11 +380,10 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
-    if (FindTNodeByItem(Doc().m_pRootTNode.get(), item, &node)) {
-        HighlightNode(1, node);
+    if (FindTNodeByItem(Doc().Root(), item, &node)) {
         Doc().Select(node);
-        emit SelectionChanged();
-        if (Doc().m_bManualTopology && host) {
+        HighlightNode(1, node);
+        if (Doc().IsManual() && host) {
             // Live for a device; AcquireDevice disables it again for an empty port or a display.
             host->SetSheetLive(true);
             host->AcquireDevice(1);
@@ -392,28 +391,33 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
         return;
     }
     CGroupNode* g = nullptr;
-    const int type = FindGNodeByItem(item, &g);
+    const GNodeKind type = FindGNodeByItem(item, &g);
+    if (type == kGNodeRoot)
+        Doc().SelectGroupRoot();
+    else if (type == kGNodeNone)
+        Doc().Select(Doc().SelectedNode()); // an item of neither kind: the device node stays
     // A group head has no pages: the sheet of the device selected before stays, disabled, and
     // its pages act on nothing else than that device. The group root leaves it as it is.
     if (type == kGNodeHead && g) {
         if (host)
             host->SetSheetLive(false);
-        HighlightNode(1, nullptr, g);
         Doc().SelectGroup(g);
-    } else if (type != kGNodeRoot && Doc().m_bManualTopology) {
         HighlightNode(1, nullptr, g);
+    } else if (type != kGNodeRoot && Doc().IsManual()) {
         if (type == kGNodeMember && g) {
+            Doc().SelectMember(g);
+            HighlightNode(1, nullptr, g);
             if (host)
                 host->SetSheetLive(true);
-            Doc().SelectMember(g);
             if (g->m_pTNode) {
                 if (host)
                     host->AcquireDevice(1);
             }
+        } else {
+            HighlightNode(1, nullptr, g);
         }
-        SetCutLook(Doc().m_pCopiedNode, false); // the branch stays remembered
+        SetCutLook(Doc().CopiedNode(), false); // the branch stays remembered
     }
-    emit SelectionChanged();
 }
 
 void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
@@ -426,14 +430,14 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         setCurrentItem(item);
         SelectItem(item);
     }
-    if (Doc().m_bSelectedNodeType == 1)
+    if (Doc().SelectedKind() == kGNodeRoot)
         return;
-    CTuningNode* node = Doc().m_pThisPictureNode;
+    CTuningNode* node = Doc().SelectedNode();
     CreatePopupMenu();
     // A menu kept from before a Copy must offer Parse now (and not after the paste).
-    if (Doc().m_bManualTopology && Doc().m_bSelectedNodeType == 0 && m_pPopupMenu &&
+    if (Doc().IsManual() && Doc().SelectedKind() == kGNodeNone && m_pPopupMenu &&
         m_bCurrentMenuType < kMenuTypeCount) {
-        const bool copied = Doc().m_pCopiedNode != nullptr;
+        const bool copied = Doc().CopiedNode() != nullptr;
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
         m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
     }
@@ -442,14 +446,14 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
     viewport()->update();
     DispatchMenuCommand(id, node);
     // The command may have freed the group node: the view's pointers say what is left.
-    HighlightNode(1, Doc().m_pThisPictureNode, SelectedGNode());
+    HighlightNode(1, Doc().SelectedNode(), SelectedGNode());
 }
 
 CGroupNode* CMyTreeCtrl::SelectedGNode() const {
-    if (Doc().m_bSelectedNodeType == kGNodeHead)
-        return Doc().m_pSelectedGroup;
-    if (Doc().m_bSelectedNodeType == kGNodeMember)
-        return Doc().m_pSelectedGNode;
+    if (Doc().SelectedKind() == kGNodeHead)
+        return Doc().SelectedGroup();
+    if (Doc().SelectedKind() == kGNodeMember)
+        return Doc().SelectedMember();
     return nullptr;
 }
 
@@ -461,7 +465,7 @@ void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
 }
 
 int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
-    if (!node || !Doc().m_bManualTopology)
+    if (!node || !Doc().IsManual())
         return 1;
     if (QTreeWidgetItem* item = ItemOf(node))
         item->setText(0, FormatTNodeText(node));
@@ -474,7 +478,7 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 // ---- Groups ----
 
 bool CMyTreeCtrl::GroupsActive() const {
-    return Doc().m_bManualTopology != 0;
+    return Doc().IsManual();
 }
 
 void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
@@ -610,10 +614,8 @@ void CMyTreeCtrl::RefreshAllGNodeTexts() {
         RefreshGNodeTexts(head, m_pGroupRoot);
 }
 
-int CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) {
-    const GNodeKind kind = GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
-    Doc().m_bSelectedNodeType = kind;
-    return kind;
+GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const {
+    return GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
 }
 
 void CMyTreeCtrl::JoinGroup(CTuningNode* node) {

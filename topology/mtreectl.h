@@ -52,7 +52,8 @@ public:
     ~CMyTreeCtrl() override;
 
     int InsertTNode(CTuningNode* node);
-    int FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out);
+    // The node of item in the branch of start; 1 with it in *out.
+    int FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) const;
     // Frees one node (its slot in the parent, or the view's root), dropping its group membership
     // first.
     int Delete(CTuningNode* node);
@@ -93,8 +94,8 @@ public:
     void DeleteAllGNodeItems();
     int RefreshGNodeTexts(CGroupNode* g, CGroupNode* parent);
     void RefreshAllGNodeTexts();
-    // What the item is among the group items (GNodeKind), also stored in m_bSelectedNodeType.
-    int FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out);
+    // What the item is among the group items, with its group node (head or member) in *out.
+    GNodeKind FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const;
     void CreateImageList();
     void InitImageList();
     void CreatePopupMenu();
@@ -126,10 +127,6 @@ public:
     int m_bMenuRebuild = 1;
     int m_bShowAddress = 0;
     int m_iGroupImage = 38;
-
-signals:
-    // The selection of the view changed (the frame refreshes its commands).
-    void SelectionChanged();
 
 protected:
     bool GroupsActive() const override;

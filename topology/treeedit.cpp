@@ -82,9 +82,9 @@ void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
 
 void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
-    if (!node || !Doc().m_bManualTopology)
+    if (!node || !Doc().IsManual())
         return;
-    if (!IsEmptyPortNode(*node)) {
+    if (!IsEmptyPortType(node->m_NodeDescX.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
         return;
     }
@@ -94,9 +94,9 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
         return; // a Tx 1-Port cascades nothing
     Doc().Select(node);
     m_pView->m_bGroupMode = 0;
-    if (!m_pView->RunDeviceTypeDialog())
+    if (!m_pView->RunDeviceTypeDialog(node))
         return;
-    if (!parent && node != Doc().m_pRootTNode.get())
+    if (!parent && node != Doc().Root())
         return;
     Doc().SetModified();
     const int kind = m_pView->m_bSelectedKind;
@@ -132,7 +132,6 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
         if (ITreeHost* host = m_pView->Host())
             host->DestroyPropPage();
         DeleteAllGNodes();
-        emit SelectionChanged();
         return;
     case CTopologyDoc::Removed::Device:
         break;
@@ -148,20 +147,20 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
-    SetCutLook(Doc().m_pCopiedNode, false);
-    Doc().m_pCopiedNode = node;
+    SetCutLook(Doc().CopiedNode(), false);
     // An empty port or a display is nothing to copy.
     if (!node || node->m_bKXRDeviceType == kKindNone) {
-        Doc().m_pCopiedNode = nullptr;
+        Doc().SetCopiedNode(nullptr);
         return;
     }
+    Doc().SetCopiedNode(node);
     SetCutLook(node, true);
     if (m_bCurrentMenuType < kMenuTypeCount)
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 1;
 }
 
 void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
-    CTuningNode* copied = Doc().m_pCopiedNode;
+    CTuningNode* copied = Doc().CopiedNode();
     if (!copied)
         return;
     const int r = CheckPasteRule(copied, target);
@@ -171,7 +170,7 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
             MsgIcon::Stop);
     if (r >= 0) {
         // The pages shown belonged to what the port was before the paste.
-        if (ITreeHost* host = m_pView->Host(); host && target == Doc().m_pThisPictureNode)
+        if (ITreeHost* host = m_pView->Host(); host && target == Doc().SelectedNode())
             host->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
@@ -201,7 +200,7 @@ bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
     if (m_aliasRunner) {
         ok = m_aliasRunner();
     } else {
-        CDevicePic dlg(window(), Doc().m_bManualTopology != 0);
+        CDevicePic dlg(window(), Doc().IsManual());
         ok = dlg.exec() == QDialog::Accepted;
     }
     icons[0] = kept;
@@ -223,7 +222,7 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     }
     const uint8_t port = node->m_bParentPort;
     g_bAliasPort = port < kExpansionSlot ? static_cast<uint8_t>(port | 0x80) : 0;
-    PORT_ALIAS& record = AliasExchangeRecord(Doc().m_bManualTopology != 0);
+    PORT_ALIAS& record = AliasExchangeRecord(Doc().IsManual());
     record.bIcon = node->m_pService->bIcon;
     CopyAlias(node->m_pService->szAlias, record.szAlias.data());
     bool iconsChanged = false;
@@ -246,7 +245,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     if (g->IsMemberNode() && (!device || !device->m_pService))
         return;
     g_bAliasPort = 0x80;
-    PORT_ALIAS& record = AliasExchangeRecord(Doc().m_bManualTopology != 0);
+    PORT_ALIAS& record = AliasExchangeRecord(Doc().IsManual());
     if (device) {
         record.bIcon = device->m_pService->bIcon;
         CopyAlias(device->m_pService->szAlias, record.szAlias.data());

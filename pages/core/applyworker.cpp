@@ -5,6 +5,7 @@
 #include "pages/core/broadnoderules.h"
 #include "pages/core/chainlink.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 #include "session/workermsg.h"
 
 #include <cstring>
@@ -132,12 +133,12 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     BROADNODE_SETTING own;
     ReadNodeSetting(n, &own);
     char cState[kFunctionCount] = {'*', '*', '*', '*'};
-    if (type == kProdReceiver) {
+    if (IsReceiverType(type)) {
         progress.Step();
         Flags(cState, own.bLocal[0]);
         return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
     }
-    if (type != 1 && type != 3 && type != 14)
+    if (!IsChainSenderType(type))
         return 1;
 
     BROADNODE_SETTING real;
@@ -147,7 +148,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
         if (!k)
             continue;
         const uint8_t kt = k->m_NodeDescX.Prod_Type;
-        if (kt != 1 && kt != 14 && kt != kProdReceiver)
+        if (!IsTxSplitterOrRepeaterType(kt) && !IsReceiverType(kt))
             continue; // empty ports and displays get nothing
         progress.Step();
         GetChainEnableBits(&real, n);
@@ -162,13 +163,13 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     if ((n->m_NodeDescX.wDeviceFlags & kDeviceExpansionPort) && e && layers > 1 &&
         layers <= kMaxPacketLayers && (n->m_bAddressPacket[1 + layers] >> 4) < 2) {
         const uint8_t et = e->m_NodeDescX.Prod_Type;
-        if (et == 1) {
+        if (IsTxSplitterType(et)) {
             progress.Step();
             GetChainEnableBits(&real, n);
             Flags(cState, real.bLocal[0]);
             if (Send(*e, 2, cState) != Err_None)
                 return Fail(report);
-        } else if (et == 0 || et == 16 || et == 17) {
+        } else if (IsNoDeviceType(et)) {
             progress.Step();
             Flags(cState, own.bLocal[0]);
             if (Send(*n, 1, cState) != Err_None)

@@ -35,7 +35,7 @@ void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING
                            uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]) {
     for (int f = 0; f < kFunctionCount; ++f) {
-        if (prodType == kProdReceiver) {
+        if (IsReceiverType(prodType)) {
             const int n = std::clamp(txPorts, 0, kLocalPortMax);
             for (int p = 0; p < n; ++p)
                 txIcon[f][p] = PortIconState(own.LocalBit(p, f), real.LocalBit(p, f));
@@ -51,7 +51,7 @@ void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING
 int TxPortState(const BROADNODE_SETTING& s, uint8_t prodType, uint16_t portFeatures, int f, int p) {
     if (!FeatureAllows(portFeatures, f))
         return 0;
-    if (prodType == kProdReceiver)
+    if (IsReceiverType(prodType))
         return s.LocalBit(p, f) ? 1 : 0;
     return s.MaskBit(f, p) ? 1 : 0;
 }
@@ -64,7 +64,7 @@ int LocalPortState(const BROADNODE_SETTING& s, uint16_t portFeatures, int f, int
 
 void TxFunctionBits(const BROADNODE_SETTING& s, uint8_t prodType, int p, int out[kFunctionCount]) {
     for (int f = 0; f < kFunctionCount; ++f)
-        out[f] = (prodType == kProdReceiver ? s.LocalBit(p, f) : s.MaskBit(f, p)) ? 1 : 0;
+        out[f] = (IsReceiverType(prodType) ? s.LocalBit(p, f) : s.MaskBit(f, p)) ? 1 : 0;
 }
 
 void LocalFunctionBits(const BROADNODE_SETTING& s, int i, int out[kFunctionCount]) {
@@ -75,7 +75,7 @@ void LocalFunctionBits(const BROADNODE_SETTING& s, int i, int out[kFunctionCount
 bool WriteTxSwitch(BROADNODE_SETTING* s, uint8_t prodType, int f, int p, int state) {
     if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
         return false;
-    if (prodType == kProdReceiver) {
+    if (IsReceiverType(prodType)) {
         if (p >= kLocalPortMax)
             return false;
         s->SetLocalBit(p, f, state != 0);
@@ -112,9 +112,9 @@ LocalPortInfo LocalPorts(const CTuningNode& n) {
         return info;
     info.enabled = true;
     const uint8_t type = n.m_NodeDescX.Prod_Type;
-    if (type == 1 || type == 14)
+    if (IsTxSplitterOrRepeaterType(type))
         count = 1;
-    if (type == 1 && n.m_bAddressPacket[0] == 1) {
+    if (IsTxSplitterType(type) && n.m_bAddressPacket[0] == 1) {
         const CTuningNode* e = n.Child(kExpansionSlot);
         if (!e || !IsDisplayType(e->m_NodeDescX.Prod_Type))
             count = 0;
@@ -128,7 +128,7 @@ CTuningNode* NodeOnPort(const CTuningNode& n, bool tx, int port) {
         return nullptr;
     if (!tx) {
         const uint8_t type = n.m_NodeDescX.Prod_Type;
-        if (type == 1 || type == 14)
+        if (IsTxSplitterOrRepeaterType(type))
             return n.Child(kExpansionSlot);
     }
     return n.Child(port);
@@ -233,7 +233,7 @@ TxSwitchCommand(const CTuningNode& n, const BROADNODE_SETTING& effective, int f,
     if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
         return std::nullopt;
     SwitchCommand c;
-    if (n.m_NodeDescX.Prod_Type == kProdReceiver) {
+    if (IsReceiverType(n.m_NodeDescX.Prod_Type)) {
         if (p >= kLocalPortMax)
             return std::nullopt;
         c.type = 1;

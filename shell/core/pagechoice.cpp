@@ -1,6 +1,7 @@
 #include "shell/core/pagechoice.h"
 
 #include "platform/trace.h"
+#include "session/productkind.h"
 
 #include <cstring>
 
@@ -48,11 +49,6 @@ const char* PageTitle(PageKind kind, int language) {
     }
 }
 
-bool IsBroadChainType(uint8_t productType) {
-    return productType == 1 || productType == 3 || productType == 8 || productType == 14 ||
-           productType == 18;
-}
-
 namespace {
 
 // Early firmware of this switcher model cannot drive the switcher/splitter page.
@@ -71,19 +67,19 @@ std::vector<PageKind> ChooseControlPages(uint8_t productType, const NodeDescript
     const bool bootLoader = IsBootLoaderRunning(desc);
     const bool hasClock = (desc.wFeatureFlags & kFeatureClock) != 0;
 
-    if (productType == 5 || productType == 6 || productType == 7) {
+    if (IsMatrixSwitcherType(productType)) {
         if (!bootLoader)
             pages.push_back(PageKind::Matrix);
         if (hasClock)
             pages.push_back(PageKind::Schedule);
-    } else if (productType == 11) {
+    } else if (IsSwSplitterType(productType)) {
         if (!bootLoader && (desc.wFeatureFlags & kFeatureSwSplitter) != 0 &&
             !IsEarlySwitcherFirmware(desc))
             pages.push_back(PageKind::SwSplitter);
         if (hasClock)
             pages.push_back(PageKind::Schedule);
     }
-    if (IsBroadChainType(productType)) {
+    if (IsChainType(productType)) {
         pages.push_back(PageKind::BroadNode);
         pages.push_back(PageKind::BroadNodeVid);
     } else {

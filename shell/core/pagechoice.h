@@ -51,7 +51,4 @@ inline constexpr const char* kDebugCommandLine = "/DBG";
 std::vector<PageKind> ChooseControlPages(uint8_t productType, const NodeDescriptor& desc,
                                          bool manualTopology, const std::string& commandLine);
 
-// The product types whose nodes are broadcast-chain nodes (port-control and video pages).
-bool IsBroadChainType(uint8_t productType);
-
 } // namespace orv

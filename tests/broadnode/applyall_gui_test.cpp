@@ -49,7 +49,7 @@ protected:
         rxBehind = PlaceDevice(rep, 0, kRx300);
         rx = PlaceDevice(top.get(), 2, kRx200);
         engine.Chain() = SimChainOf(*top);
-        Left()->Doc().m_bManualTopology = 1;
+        Left()->Doc().SetManual(true);
         Left()->InstallTopology(std::move(top));
         tree = Left()->m_tree;
         tree->SetMenuRunner([this](QMenu*, const QPoint&) { return menuChoice; });
@@ -58,8 +58,7 @@ protected:
 
     // Selects node as a click does and shows its port-control page.
     orv::CBroadNodePage* ShowPortPage(orv::CTuningNode* node) {
-        Left()->Doc().m_pThisPictureNode = node;
-        tree->Doc().m_bSelectedNodeType = 0;
+        Left()->Doc().Select(node);
         View()->AcquireDevice(1);
         orv::CAllControlsSheet* sheet = View()->m_pSheet;
         if (!sheet)
@@ -107,7 +106,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     EXPECT_GE(page->width(), page->minimumWidth());
     EXPECT_GE(page->height(), orv::FindControl(page, orv::TempButtonId(3, 2))->geometry().bottom());
     page->m_iTxState[0][2] = 0; // the page shows video off on port 2
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 1) << "the run goes on after the click";
     EXPECT_EQ(StatusText(), "Applying the selected device's settings");
@@ -127,7 +126,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
     EXPECT_EQ(StatusText(), "Ready");
     EXPECT_FALSE(Root()->m_pService->bFlags & orv::kServiceChanged);
     EXPECT_EQ(page->m_crApplyText, 0u);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     // What Apply stored went down the branch: the receiver on port 2 has its output off too.
     orv::BROADNODE_SETTING s;
     orv::ReadNodeSetting(rx, &s);
@@ -136,8 +135,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
 
 TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
     orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
-    Left()->Doc().m_pSelectedGroup = head;
-    tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
+    Left()->Doc().SelectGroup(head);
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
     frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
@@ -196,8 +194,7 @@ TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
 }
 
 TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
-    Left()->Doc().m_pThisPictureNode = rep;
-    tree->Doc().m_bSelectedNodeType = 0;
+    Left()->Doc().Select(rep);
     menuChoice = orv::kMenuApplyAll;
     QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(rep);
     ASSERT_NE(item, nullptr);
@@ -222,7 +219,7 @@ TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
         record.bIcon = 5;
         return answer;
     });
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     QTest::mouseDClick(orv::Control<orv::CColorButton>(page, orv::IDC_BN_TX_BUTTON + 1),
                        Qt::LeftButton);
     EXPECT_EQ(asked, 1);
@@ -231,7 +228,7 @@ TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
     EXPECT_EQ(orv::Control<QLabel>(page, orv::IDC_BN_TX_NAME + 1)->text().toStdString(),
               "Stage left");
     EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(rep)->text(0).contains("[Stage left]"));
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
 
     // A cancelled dialog changes nothing; an empty port's node takes an alias too.
     answer = false;
@@ -244,9 +241,9 @@ TEST_F(ApplyAll, NothingStartsWhileBusyOrWithoutASelection) {
     orv::g_bLanSetupBusy = 1;
     EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
     orv::g_bLanSetupBusy = 0;
-    Left()->Doc().m_pThisPictureNode = nullptr;
+    Left()->Doc().Select(nullptr);
     EXPECT_FALSE(View()->ApplyAllDevices(0, 1));
-    Left()->Doc().m_pThisPictureNode = rep;
+    Left()->Doc().Select(rep);
     EXPECT_FALSE(View()->ApplyAllDevices(2, 0)) << "no group head selected";
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
     EXPECT_TRUE(Lines().empty());

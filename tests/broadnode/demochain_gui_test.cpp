@@ -25,14 +25,13 @@ protected:
         rx = PlaceDevice(top.get(), 0, kRx300);
         rep = PlaceDevice(top.get(), 3, kRepeater);
         rxBehind = PlaceDevice(rep, 0, kRx300);
-        Left()->Doc().m_bManualTopology = 1;
+        Left()->Doc().SetManual(true);
         Left()->InstallTopology(std::move(top));
         frame->show();
         prompts.Clear();
     }
     QWidget* Show(orv::CTuningNode* node, orv::PageKind kind) {
-        Left()->Doc().m_pThisPictureNode = node;
-        Left()->m_tree->Doc().m_bSelectedNodeType = 0;
+        Left()->Doc().Select(node);
         View()->AcquireDevice(1);
         QWidget* page = View()->m_pSheet->Page(kind);
         View()->m_pSheet->setCurrentWidget(page);
@@ -63,8 +62,7 @@ TEST_F(DemoChainPages, ASwitchAStepAndAGroupRunAreAllAnswered) {
     orv::CMyTreeCtrl* tree = Left()->m_tree;
     ASSERT_NE(tree->JoinGroupRow(rx, 0), nullptr);
     ASSERT_NE(tree->JoinGroupRow(rep, 0), nullptr);
-    Left()->Doc().m_pSelectedGroup = tree->m_pGroupHead[0];
-    tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
+    Left()->Doc().SelectGroup(tree->m_pGroupHead[0]);
     frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Answered(),

@@ -31,7 +31,7 @@ protected:
         auto top = orv::BuildNewTopology(0);
         rx = PlaceDevice(top.get(), 1, kRx300);
         engine.Chain() = SimChainOf(*top);
-        Left()->Doc().m_bManualTopology = 1;
+        Left()->Doc().SetManual(true);
         Left()->InstallTopology(std::move(top));
         tree = Left()->m_tree;
         // The receiver in group 3, with the group items shown.
@@ -136,16 +136,16 @@ TEST_F(PageNode, AfterANodeThatIsNoDeviceNoPageActionReachesTheWire) {
         ClearWire();
         const orv::TNODE_SERVICE rxBefore = *rx->m_pService;
         const orv::TNODE_SERVICE portBefore = *Root()->Child(0)->m_pService;
-        Left()->Doc().m_bTopologyModified = 0;
+        Left()->Doc().Saved();
 
         UseEveryPageAction();
-        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        EXPECT_FALSE(Left()->Doc().IsModified());
         if (c.pagesShowNoDevice) {
             // A job's end gives the sheet back only where the selection is its device.
             frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
             ASSERT_TRUE(WaitIdle());
             EXPECT_FALSE(Sheet()->isEnabled());
-            Left()->Doc().m_bTopologyModified = 0;
+            Left()->Doc().Saved();
             // A sheet left live by mistake: its pages still refuse what is no device.
             Sheet()->setEnabled(true);
             UseEveryPageAction();
@@ -156,7 +156,7 @@ TEST_F(PageNode, AfterANodeThatIsNoDeviceNoPageActionReachesTheWire) {
         EXPECT_EQ(std::memcmp(&rxBefore, rx->m_pService.get(), sizeof rxBefore), 0);
         EXPECT_EQ(std::memcmp(&portBefore, Root()->Child(0)->m_pService.get(), sizeof portBefore),
                   0);
-        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        EXPECT_FALSE(Left()->Doc().IsModified());
         EXPECT_EQ(prompts.Count(), 0u);
 
         // The receiver chosen again: its pages are live and act on it.
@@ -191,7 +191,7 @@ TEST_F(PageNode, TheGroupRootLeavesTheSheetAsItIs) {
 TEST_F(PageNode, ApplyRunsForThePagesDeviceOnly) {
     OpenReceiverPages();
     ClearWire();
-    Left()->Doc().m_pThisPictureNode = Root(); // selected without a click: the pages stay
+    Left()->Doc().Select(Root()); // selected without a click: the pages stay
     QTest::mouseClick(orv::Control<orv::CColorButton>(port, orv::IDC_BN_APPLY), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle());
     const std::vector<std::string> lines = Lines();

@@ -204,14 +204,14 @@ protected:
 
     // The answer to the question about a changed topology before a detection or the close.
     void KeepTheFileAsItIs() {
-        if (Left()->Doc().m_bTopologyModified)
+        if (Left()->Doc().IsModified())
             timed.QueueAnswer(orv::MsgResult::DontSave);
     }
 
     // Detects, connects the matrix and shows its page of kind.
     template <typename Page> Page* OpenPage(orv::PageKind kind) {
         DetectAll();
-        Left()->Doc().m_pThisPictureNode = Left()->Doc().m_pRootTNode.get();
+        Left()->Doc().Select(Left()->Doc().Root());
         View()->AcquireDevice(1);
         EXPECT_NE(View()->m_pSheet, nullptr);
         if (!View()->m_pSheet)
@@ -252,10 +252,9 @@ protected:
             break;
         case Job::ApplyAll:
             // The chain's first device selected, as a click on it does.
-            Left()->Doc().m_bManualTopology = 1;
+            Left()->Doc().SetManual(true);
             Left()->InstallTopology(std::move(m_handBuilt));
-            Left()->Doc().m_pThisPictureNode = Left()->Doc().m_pRootTNode.get();
-            Left()->m_tree->Doc().m_bSelectedNodeType = 0;
+            Left()->Doc().Select(Left()->Doc().Root());
             Frame()->UpdateCommandStates();
             ASSERT_TRUE(Frame()->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
             break;
@@ -411,8 +410,7 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
         EXPECT_EQ(orvsim::SimMpFlag(Matrix()), completes ? 0x1234 : 0xFFFF);
         const bool bootLoader = (Matrix().DeviceFlags() & orv::kDeviceBootLoader) != 0;
         EXPECT_EQ(bootLoader, !completes);
-        EXPECT_EQ((Left()->Doc().m_pRootTNode->m_NodeDescX.wDeviceFlags & orv::kDeviceBootLoader) !=
-                      0,
+        EXPECT_EQ((Left()->Doc().Root()->m_NodeDescX.wDeviceFlags & orv::kDeviceBootLoader) != 0,
                   bootLoader);
     }
 

@@ -61,7 +61,7 @@ protected:
 TEST_F(SecretSearch, TheLanPasswordReachesOnlyTheDeviceAndThePasswordStore) {
     Frame()->OnCommand(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
-    Left()->Doc().m_pThisPictureNode = Left()->Doc().m_pRootTNode.get();
+    Left()->Doc().Select(Left()->Doc().Root());
     View()->AcquireDevice(1);
     ASSERT_NE(View()->m_pSheet, nullptr);
     auto* page = dynamic_cast<orv::CUpgradePage*>(View()->m_pSheet->Page(orv::PageKind::Upgrade));

@@ -45,7 +45,7 @@ TEST_F(SheetPlace, EverySheetSitsAtThePanesTopLeftAfterTheWideOneToo) {
     // The 16 x 16 matrix first (its sheet the widest), then smaller sheets in the pane it left.
     for (const int port : {0, -1, 7, 3}) {
         SCOPED_TRACE(port);
-        Left()->Doc().m_pThisPictureNode = port < 0 ? Root() : Root()->Child(port);
+        Left()->Doc().Select(port < 0 ? Root() : Root()->Child(port));
         frame->OnCommand(orv::ID_CONNECT_DEVICE);
         ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
         QApplication::processEvents();

@@ -46,8 +46,10 @@ TEST_F(TreeSelection, ArrowKeysMoveTheDeviceTheCommandsActOn) {
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_Down);
     ASSERT_EQ(tree->currentItem(), Item("Receiver"));
-    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
+    // The panes follow the document once the keys are handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
@@ -60,7 +62,7 @@ TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
     orv::g_bUpgradeBusy = 1;
     QTest::keyClick(tree, Qt::Key_Down);
     orv::g_bUpgradeBusy = 0;
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
 }
 
@@ -80,7 +82,7 @@ TEST_F(TreeSelection, AClickOnAnotherDeviceLeavesThePagesOnTheOneTheyShow) {
     ASSERT_NE(View()->m_pSheet, nullptr);
     QTreeWidgetItem* rx = Item("Receiver");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(rx).center());
-    ASSERT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    ASSERT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
     ASSERT_NE(View()->m_pSheet, nullptr);
     EXPECT_EQ(View()->m_bProductType, 7) << "a single click connects nothing";
     QWidget* upgrade = View()->m_pSheet->Page(orv::PageKind::Upgrade);

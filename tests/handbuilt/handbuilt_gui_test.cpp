@@ -119,10 +119,10 @@ TEST_P(NewChainKinds, CreateNewDeviceFileBuildsTheRootWithItsEmptyPorts) {
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(Root()->m_bKXRDeviceType, GetParam().kind);
     EXPECT_EQ(TreeDump(), GetParam().tree);
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
-    EXPECT_EQ(tree->Doc().m_bSelectedNodeType, 0);
+    EXPECT_TRUE(Left()->Doc().IsManual());
+    EXPECT_TRUE(Left()->Doc().IsModified());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
+    EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeNone);
     EXPECT_EQ(orv::g_wTreeBuffCount, 1);
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
     // A hand-built device: Join and Quit Group are available; the editing commands come later.
@@ -161,31 +161,28 @@ TEST_F(HandBuilt, ANewChainReplacesTheOldOneAndCancelKeepsIt) {
     EXPECT_EQ(Root()->m_bKXRDeviceType, 2);
     EXPECT_EQ(orv::TNodeCount(), 2u);
     EXPECT_EQ(View()->m_pSheet, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
 
     orv::CTuningNode* before = Root();
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     NewChain(-1);
     EXPECT_EQ(Root(), before);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(TreeDump(), "Tx  1-Port\n  <1> \n");
 }
 
 TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
     NewChain(1); // Tx 4-Port
     orv::CTuningNode* port = Root()->Child(2);
-    Left()->Doc().m_pThisPictureNode = port;
     AnswerNextDialog(2);
-    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
+    ASSERT_TRUE(Left()->RunDeviceTypeDialog(port));
     EXPECT_EQ(shown.rows, (QStringList{"Repeater", "100M Rx", "200M Rx", "300M Rx"}));
     EXPECT_EQ(Left()->m_bSelectedKind, 7);
-    Left()->Doc().m_pThisPictureNode = Root()->Child(orv::kExpansionSlot);
     AnswerNextDialog(3);
-    ASSERT_TRUE(Left()->RunDeviceTypeDialog());
+    ASSERT_TRUE(Left()->RunDeviceTypeDialog(Root()->Child(orv::kExpansionSlot)));
     EXPECT_EQ(shown.rows, (QStringList{"Tx 4-Port", "Tx 8-Port", "Tx 16-Port", "Display"}));
     EXPECT_EQ(Left()->m_bSelectedKind, 0x1000);
     // The root itself offers nothing: there is nothing to apply, only Cancel.
-    Left()->Doc().m_pThisPictureNode = Root();
     Left()->m_bSelectedKind = 5;
     bool okEnabled = true;
     QTimer::singleShot(0, [&okEnabled] {
@@ -196,7 +193,7 @@ TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
         orv::Control<QPushButton>(dlg, 1)->click();
         orv::Control<QPushButton>(dlg, 2)->click();
     });
-    EXPECT_FALSE(Left()->RunDeviceTypeDialog());
+    EXPECT_FALSE(Left()->RunDeviceTypeDialog(Root()));
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(Left()->m_bSelectedKind, 5) << "no kind 0 slips through";
 }
@@ -209,7 +206,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     orv::MakeNodeDescriptor(0x8000, &rx->m_NodeDescX);
     rx->m_bKXRDeviceType = 4;
     tree->RefreshTNodeText(Root());
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     AnswerNextDialog(2);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     EXPECT_EQ(shown.caption, "Group");
@@ -222,7 +219,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
 
     // The second member through the tree's context menu on the selected receiver.
     Click(Item("<2> 300M Rx"));
-    ASSERT_EQ(Left()->Doc().m_pThisPictureNode, rx);
+    ASSERT_EQ(Left()->Doc().SelectedNode(), rx);
     AnswerNextDialog(2);
     ContextMenu(Item("<2> 300M Rx"), orv::kMenuJoinGroup);
     EXPECT_EQ(shown.rows[2], "GP-03 <> ");
@@ -231,8 +228,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
               "Group \n  GP-03 \n    Tx  8-Port\n    300M Rx\n");
 
     // Already in a group: row 20, and nothing moves.
-    Left()->Doc().m_pThisPictureNode = Root();
-    tree->Doc().m_bSelectedNodeType = 0;
+    Left()->Doc().Select(Root());
     AnswerNextDialog(6);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     ASSERT_EQ(prompts.Count(), 1u);
@@ -240,13 +236,13 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(Root()->m_bGroupNo, 0x82);
     // An empty port: row 21, and its group byte says none.
-    Left()->Doc().m_pThisPictureNode = Root()->Child(4);
+    Left()->Doc().Select(Root()->Child(4));
     AnswerNextDialog(0);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     EXPECT_EQ(prompts.Last().text, "Error !\r\nCan't add the device to the group.");
     EXPECT_EQ(Root()->Child(4)->m_bGroupNo, orv::kGroupNone);
     // Cancelling the dialog changes nothing.
-    Left()->Doc().m_pThisPictureNode = Root()->Child(3);
+    Left()->Doc().Select(Root()->Child(3));
     AnswerNextDialog(-1);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     EXPECT_EQ(Root()->Child(3)->m_bGroupNo, 0);
@@ -258,42 +254,63 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     QTreeWidgetItem* memberItem = groupRoot->child(0)->child(1);
     ASSERT_EQ(memberItem->text(0), "300M Rx");
     Click(memberItem);
-    EXPECT_EQ(tree->Doc().m_bSelectedNodeType, orv::kGNodeMember);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, rx);
-    ASSERT_NE(Left()->Doc().m_pSelectedGNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGNode->m_pTNode, rx);
+    EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeMember);
+    EXPECT_EQ(Left()->Doc().SelectedNode(), rx);
+    ASSERT_NE(Left()->Doc().SelectedMember(), nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedMember()->m_pTNode, rx);
     ContextMenu(memberItem, orv::kMenuQuitGroup);
     EXPECT_EQ(menuEnabled, (std::vector<int>{orv::kMenuAlias, orv::kMenuQuitGroup}));
     // Quit: the member node and its item are gone, and so is the selection that named it.
     EXPECT_EQ(rx->m_bGroupNo, orv::kGroupNone);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGNode, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedMember(), nullptr);
     EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n  GP-03 \n    Tx  8-Port\n");
 
     // A click on the head selects the group; Quit of its last member takes the head along.
     Click(Item("GP-03 "));
-    EXPECT_EQ(tree->Doc().m_bSelectedNodeType, orv::kGNodeHead);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGroup, tree->m_pGroupHead[2]);
+    EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeHead);
+    EXPECT_EQ(Left()->Doc().SelectedGroup(), tree->m_pGroupHead[2]);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
-    Left()->Doc().m_pThisPictureNode = Root();
-    tree->Doc().m_bSelectedNodeType = 0;
+    Left()->Doc().Select(Root());
     frame->OnCommand(orv::ID_QUIT_GROUP);
     EXPECT_EQ(Root()->m_bGroupNo, orv::kGroupNone);
     EXPECT_EQ(tree->m_pGroupHead[2], nullptr);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGroup, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
     EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n");
 
     // The group root shows no menu.
     Click(Item("Group "));
-    EXPECT_EQ(tree->Doc().m_bSelectedNodeType, orv::kGNodeRoot);
+    EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeRoot);
     const int menus = menusShown;
     ContextMenu(Item("Group "), orv::kMenuQuitGroup);
     EXPECT_EQ(menusShown, menus);
 }
 
+TEST_F(HandBuilt, TheCommandsFollowAClickThroughTheDocument) {
+    frame->show();
+    NewChain(2); // Tx 8-Port
+    Left()->Doc().Select(Root());
+    AnswerNextDialog(2);
+    frame->OnCommand(orv::ID_JOIN_GROUP);
+    ASSERT_NE(Item("GP-03 "), nullptr);
+    // The commands' states follow the document's change only: the tree has no signal of its own.
+    auto enabled = [this](int id) { return frame->Action(id)->isEnabled(); };
+    Click(Item("GP-03 "));
+    ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeHead);
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return !enabled(orv::ID_JOIN_GROUP); }));
+    EXPECT_TRUE(enabled(orv::ID_EDIT_ALIAS));
+    Click(Item("Group "));
+    ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeRoot);
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return !enabled(orv::ID_EDIT_ALIAS); }));
+    Click(Item("<2> "));
+    ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeNone);
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return enabled(orv::ID_JOIN_GROUP); }));
+    EXPECT_TRUE(enabled(orv::ID_EDIT_ALIAS));
+}
+
 TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {
     NewChain(1);
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     AnswerNextDialog(0);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     frame->OnDisplayAddress(orv::ID_DISPLAY_ADDRESS_ENABLE);
@@ -310,36 +327,36 @@ TEST_F(HandBuilt, FreeingMembersAndTheTopologyLeavesNoGroupNodeBehind) {
     orv::MakeNodeDescriptor(0x8001, &rx->m_NodeDescX);
     rx->m_bKXRDeviceType = 7;
     for (orv::CTuningNode* d : {Root(), rx}) {
-        Left()->Doc().m_pThisPictureNode = d;
+        Left()->Doc().Select(d);
         AnswerNextDialog(d == rx ? 4 : 0);
         frame->OnCommand(orv::ID_JOIN_GROUP);
     }
     ASSERT_NE(tree->m_pGroupHead[4], nullptr);
     Click(Item("GP-05 ")->child(0));
-    ASSERT_NE(Left()->Doc().m_pSelectedGNode, nullptr);
+    ASSERT_NE(Left()->Doc().SelectedMember(), nullptr);
     // The receiver's node is freed (as Remove will): its member, its selection and its now
     // empty head go with it.
     tree->DeleteTNode(rx);
     EXPECT_EQ(Root()->Child(0), nullptr);
     EXPECT_EQ(tree->m_pGroupHead[4], nullptr);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGNode, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedMember(), nullptr);
     EXPECT_EQ(Item("GP-05 "), nullptr);
     ASSERT_NE(tree->m_pGroupHead[0], nullptr);
 
     Click(Item("GP-01 "));
-    ASSERT_NE(Left()->Doc().m_pSelectedGroup, nullptr);
+    ASSERT_NE(Left()->Doc().SelectedGroup(), nullptr);
     Left()->ClearTopology();
     EXPECT_EQ(tree->m_pGroupRoot, nullptr);
     EXPECT_EQ(tree->m_pGroupHead[0], nullptr);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGroup, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pSelectedGNode, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedMember(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(orv::TNodeCount(), 0u);
 }
 
 TEST_F(HandBuilt, GroupItemsWithBadIndexesAreNotShown) {
     NewChain(1);
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     AnswerNextDialog(0);
     frame->OnCommand(orv::ID_JOIN_GROUP);
     orv::CGroupNode* head = tree->m_pGroupHead[0];

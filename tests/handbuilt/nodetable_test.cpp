@@ -224,6 +224,17 @@ TEST(ProductKind, RulesAgreeWithTheTypeNames) {
         if (IsTxSplitterType(type)) {
             EXPECT_EQ(name, "Splitter");
         }
+        // The narrower rules name a part of the wider ones.
+        EXPECT_EQ(IsChainSenderType(type),
+                  IsChainType(type) && !IsReceiverType(type) && !IsGroupType(type));
+        EXPECT_EQ(IsTxSplitterOrRepeaterType(type), IsTxSplitterType(type) || name == "Repeater");
+        if (IsMatrixSwitcherType(type)) {
+            EXPECT_TRUE(IsMatrixType(type));
+        }
+        if (HasEqAndPreEmphasisType(type)) {
+            EXPECT_TRUE((IsMatrixSwitcherType(type) && !IsVgaMatrixType(type)) ||
+                        IsSwSplitterType(type));
+        }
     }
 }
 

@@ -43,7 +43,7 @@ protected:
 TEST_F(BusyState, AJobDisablesWhatItsRuleRefusesAndNamesItselfUntilItEnds) {
     frame->show();
     Detect();
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     auto* page = static_cast<orv::CUpgradePage*>(View()->m_pSheet->m_pUpgradePage);

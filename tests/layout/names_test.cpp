@@ -21,7 +21,7 @@ TEST_F(PortNames, ALongNameKeepsItsStartAndShowsWholeInItsTooltip) {
     orv::SetPortAliasName(orv::OutputAliasRecord(2), "DVD");
     frame->show();
     Detect();
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     View()->AcquireDevice(0);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     QWidget* page = View()->m_pSheet->m_pMatrixPage;

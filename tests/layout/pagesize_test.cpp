@@ -195,7 +195,7 @@ protected:
             PlaceDevice(top.get(), 0, kRx300);
             orv::CTuningNode* repeater = PlaceDevice(top.get(), 3, kRepeater);
             PlaceDevice(repeater, 0, kRx300);
-            Left()->Doc().m_bManualTopology = 1;
+            Left()->Doc().SetManual(true);
             Left()->InstallTopology(std::move(top));
             node = Root();
             for (std::string path = c.path; node && !path.empty();) {
@@ -213,8 +213,7 @@ protected:
         }
         if (node && c.bootLoader)
             node->m_NodeDescX.wDeviceFlags |= orv::kDeviceBootLoader;
-        Left()->Doc().m_pThisPictureNode = node;
-        Left()->m_tree->Doc().m_bSelectedNodeType = 0;
+        Left()->Doc().Select(node);
         return node;
     }
 

@@ -38,7 +38,7 @@ protected:
     UpgradePageTest() : MainWinFixture(kChain) {}
 
     CUpgradePage* Acquire(CTuningNode* node) {
-        Left()->Doc().m_pThisPictureNode = node;
+        Left()->Doc().Select(node);
         View()->AcquireDevice(1);
         if (!View()->m_pSheet)
             return nullptr;

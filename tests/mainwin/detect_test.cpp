@@ -42,11 +42,11 @@ TEST_F(Detection, LayeredChainBecomesASortedExpandedTree) {
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Information);
     // Siblings by product-type name: "Extender" before "Receiver".
     EXPECT_EQ(TreeDump(), "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n");
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_EQ(Left()->m_tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
     EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_FALSE(Left()->Doc().IsManual());
+    EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(orv::TNodeCount(), 4u);
     // After a detection the Display Device Address item is for hand-built topologies only.
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(Detection, RootThatAnswersWithAnErrorLeavesOneEmptyItemAndSaysSo) {
               "Done !\r\nA total of 0 device(s) detected\r\n\r\nThe device at (00) could not be "
               "read (error code 0x87): it and the devices behind it were not added.");
     EXPECT_EQ(TreeDump(), "\n");
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_EQ(Root()->m_pService, nullptr);
     EXPECT_EQ(orv::TNodeCount(), 1u);
 }

@@ -49,10 +49,10 @@ TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
 }
 
 TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
-    Left()->m_tree->Doc().m_bSelectedNodeType = 2;
+    SelectKind(orv::kGNodeHead);
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     EXPECT_EQ(View()->m_pSheet, nullptr);
-    Left()->m_tree->Doc().m_bSelectedNodeType = 0;
+    SelectKind(orv::kGNodeNone);
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     // A busy worker leaves the shown sheet alone: nothing is torn down under it.

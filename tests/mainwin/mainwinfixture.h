@@ -118,7 +118,7 @@ protected:
 
     orv::CLeftView* Left() { return frame->LeftView(); }
     orv::CMainView* View() { return frame->MainView(); }
-    orv::CTuningNode* Root() { return Left()->Doc().m_pRootTNode.get(); }
+    orv::CTuningNode* Root() { return Left()->Doc().Root(); }
 
     // Selects the node whose item has the text, as a left click does.
     orv::CTuningNode* SelectByText(const QString& text) {
@@ -127,8 +127,27 @@ protected:
             return nullptr;
         orv::CTuningNode* node = nullptr;
         Left()->m_tree->FindTNodeByItem(Root(), items.first(), &node);
-        Left()->Doc().m_pThisPictureNode = node;
+        Left()->Doc().Select(node);
         return node;
+    }
+    // A selection of kind, as a click on an item of that kind leaves the document (without the
+    // pages): the selected node stays, no group node is named.
+    void SelectKind(orv::GNodeKind kind) {
+        orv::CTopologyDoc& doc = Left()->Doc();
+        switch (kind) {
+        case orv::kGNodeNone:
+            doc.Select(doc.SelectedNode());
+            break;
+        case orv::kGNodeRoot:
+            doc.SelectGroupRoot();
+            break;
+        case orv::kGNodeHead:
+            doc.SelectGroup(nullptr);
+            break;
+        case orv::kGNodeMember:
+            doc.SelectMember(nullptr);
+            break;
+        }
     }
 
     // The layer bytes of every descriptor read, in order ("-" for the device on the link).

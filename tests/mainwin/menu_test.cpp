@@ -14,16 +14,16 @@ namespace {
 using orvtest::MainWinFixture;
 
 struct RowCase {
-    uint8_t manual;
-    uint8_t selectedType;
+    bool manual;
+    orv::GNodeKind selectedType;
     uint8_t row;
 };
 
 class MenuRows : public MainWinFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
-    Left()->Doc().m_bManualTopology = GetParam().manual;
-    Left()->m_tree->Doc().m_bSelectedNodeType = GetParam().selectedType;
+    Left()->Doc().SetManual(GetParam().manual);
+    SelectKind(GetParam().selectedType);
     frame->UpdateCommandStates();
     const uint8_t row = GetParam().row;
     EXPECT_EQ(Left()->m_tree->m_bCurrentMenuType, row);
@@ -48,10 +48,11 @@ TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MenuRows,
-                         ::testing::Values(RowCase{1, 0, 0}, RowCase{1, 1, 1}, RowCase{1, 2, 2},
-                                           RowCase{1, 3, 3}, RowCase{1, 7, 3}, RowCase{0, 0, 4},
-                                           RowCase{0, 2, 4}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MenuRows,
+    ::testing::Values(RowCase{true, orv::kGNodeNone, 0}, RowCase{true, orv::kGNodeRoot, 1},
+                      RowCase{true, orv::kGNodeHead, 2}, RowCase{true, orv::kGNodeMember, 3},
+                      RowCase{false, orv::kGNodeNone, 4}, RowCase{false, orv::kGNodeHead, 4}));
 
 class Layout : public MainWinFixture {};
 
@@ -154,9 +155,9 @@ TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
     EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(shownEnabled,
               (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
-    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
-    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->Doc().m_pThisPictureNode));
+    ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
+    EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->Doc().SelectedNode()));
     // Connect from the menu opened on "Receiver" connects the receiver, not the matrix.
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     EXPECT_EQ(View()->m_bProductType, 8);
@@ -164,9 +165,11 @@ TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
 
 TEST_F(TreeMouse, ClickSelectsAndDoubleClickConnects) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
-    ASSERT_NE(Left()->Doc().m_pThisPictureNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode->m_NodeDescX.Prod_Type, 8);
+    ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
     EXPECT_EQ(View()->m_pSheet, nullptr); // a detected topology connects on a double-click
+    // The panes follow the document once the click is handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
@@ -180,14 +183,14 @@ TEST_F(TreeMouse, NothingHappensWhileBusy) {
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, Centre("Receiver"));
     orv::g_bUpgradeBusy = 0;
     EXPECT_EQ(menusShown, 0);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_EQ(View()->m_pSheet, nullptr);
 }
 
 TEST_F(TreeMouse, ClearTopologyFreesEveryNodeAndSelection) {
     Left()->ClearTopology();
     EXPECT_EQ(orv::TNodeCount(), 0u);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(Root(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 }

@@ -13,7 +13,7 @@ class HandBuiltText : public MainWinFixture {
 protected:
     void SetUp() override {
         MainWinFixture::SetUp();
-        Left()->Doc().m_bManualTopology = 1;
+        Left()->Doc().SetManual(true);
         tree = Left()->m_tree;
         auto root = orv::Create();
         root->m_bAddressPacket[0] = 1;
@@ -32,7 +32,7 @@ protected:
         orv::SetChildAddress(root.get(), 3);
         display->m_bParentPort = 3;
         display->m_NodeDescX.Prod_Type = 17;
-        Left()->Doc().m_pRootTNode = std::move(root);
+        Left()->Doc().Install(std::move(root));
     }
     orv::CMyTreeCtrl* tree = nullptr;
     orv::CTuningNode* empty = nullptr;

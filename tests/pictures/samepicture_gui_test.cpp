@@ -37,8 +37,7 @@ QImage ButtonPixels(QWidget* page, int id) {
 class SamePicture : public MainWinFixture {
 protected:
     QWidget* Show(orv::CTuningNode* node, orv::PageKind kind) {
-        Left()->Doc().m_pThisPictureNode = node;
-        Left()->m_tree->Doc().m_bSelectedNodeType = 0;
+        Left()->Doc().Select(node);
         View()->AcquireDevice(1);
         QWidget* page = View()->m_pSheet ? View()->m_pSheet->Page(kind) : nullptr;
         if (page)
@@ -56,7 +55,7 @@ TEST_F(SamePicture, EveryPortOfTheChainPageLooksLikeItsNodeInTheTree) {
     orv::CTuningNode* named = PlaceDevice(root, 5, kRx100);
     named->m_pService->bIcon = 4; // a picture the user chose
     PlaceDevice(rep, 0, kRx200);
-    Left()->Doc().m_bManualTopology = 1;
+    Left()->Doc().SetManual(true);
     Left()->InstallTopology(std::move(top));
     frame->show();
 
@@ -104,7 +103,7 @@ TEST_F(SamePicture, RoutingPortButtonsShowTheDeviceIconsOfTheTree) {
     orv::SetDefaultAliases();
     orv::g_PortAlias[2].bIcon = 22;            // input 3
     orv::g_PortAlias[16 + 1].bIcon = 4;        // output 2
-    Left()->Doc().m_pThisPictureNode = Root(); // the 8 x 8 matrix
+    Left()->Doc().Select(Root());              // the 8 x 8 matrix
     View()->AcquireDevice(0);
     ASSERT_NE(View()->m_pSheet, nullptr);
     QWidget* page = View()->m_pSheet->Page(orv::PageKind::Matrix);

@@ -40,7 +40,7 @@ protected:
 
     // Connects the device on the root's port and shows its Setting tab; the page it shows.
     template <typename Page> Page* ShowSetting(int port, PageKind kind) {
-        Left()->Doc().m_pThisPictureNode = Root()->Child(port);
+        Left()->Doc().Select(Root()->Child(port));
         View()->AcquireDevice(0);
         CAllControlsSheet* sheet = View()->m_pSheet;
         EXPECT_NE(sheet, nullptr);

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     ASSERT_NE(Root(), nullptr) << TreeDump();
-    Left()->Doc().m_pThisPictureNode = Root();
+    Left()->Doc().Select(Root());
     frame->OnCommand(orv::ID_CONNECT_DEVICE);
     orv::CAllControlsSheet* sheet = View()->m_pSheet;
     ASSERT_NE(sheet, nullptr);

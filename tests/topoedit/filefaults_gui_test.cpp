@@ -175,7 +175,7 @@ protected:
         }
         prompts.Clear();
         frame->OnCommand(orv::ID_SAVE_DEVICE);
-        return Left()->Doc().m_bTopologyModified == 0;
+        return !Left()->Doc().IsModified();
     }
     // What the user was told last: the outcome's box, or the topology's message box.
     std::string Reported() const {

@@ -54,7 +54,7 @@ protected:
         });
     }
     orv::CLeftView* Left() { return app->MainWnd()->LeftView(); }
-    orv::CTuningNode* Root() { return Left()->Doc().m_pRootTNode.get(); }
+    orv::CTuningNode* Root() { return Left()->Doc().Root(); }
     void Command(int id, int kind = 0) {
         nextKind = kind;
         app->MainWnd()->OnCommand(id);
@@ -62,11 +62,11 @@ protected:
     // A Tx 4-Port with a repeater and a 100M Rx behind it, the repeater in group 2.
     void BuildChain() {
         Command(orv::ID_NEW_DEVICE, 0);
-        Left()->Doc().m_pThisPictureNode = Root()->Child(1);
+        Left()->Doc().Select(Root()->Child(1));
         Command(orv::ID_ADD_NEW_DEVICE, 3);
-        Left()->Doc().m_pThisPictureNode = Root()->Child(1)->Child(0);
+        Left()->Doc().Select(Root()->Child(1)->Child(0));
         Command(orv::ID_ADD_NEW_DEVICE, 5);
-        Left()->Doc().m_pThisPictureNode = Root()->Child(1);
+        Left()->Doc().Select(Root()->Child(1));
         Command(orv::ID_JOIN_GROUP, 1);
     }
     static std::string Dump(QTreeWidgetItem* item, int depth) {
@@ -115,8 +115,8 @@ TEST_F(Restart, AChainBuiltByHandIsSavedAtTheCloseAndReopenedAtTheNextStart) {
     Start();
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(Dump(), built);
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_TRUE(Left()->Doc().IsManual());
+    EXPECT_FALSE(Left()->Doc().IsModified());
     // Unchanged, the close asks nothing.
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.Count(), 0u);
@@ -136,7 +136,7 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
     EXPECT_FALSE(app->MainWnd()->close());
     EXPECT_TRUE(app->MainWnd()->isVisible());
     EXPECT_NE(Root(), nullptr);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     // Don't Save throws the chain away.
     prompts.Clear();
     prompts.QueueAnswer(orv::MsgResult::DontSave);
@@ -148,7 +148,7 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
 TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {
     Start();
     BuildChain();
-    Left()->Doc().m_pThisPictureNode = Root()->Child(0);
+    Left()->Doc().Select(Root()->Child(0));
     Command(orv::ID_ADD_NEW_DEVICE, 4); // a 300M Rx on port 1
     prompts.Clear();
     prompts.QueueAnswer(orv::MsgResult::Save);
@@ -165,7 +165,7 @@ TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {
     orv::CMainFrame* frame = app->MainWnd();
     frame->OnCommand(orv::ID_OPEN_DEVICE);
     ASSERT_NE(Root(), nullptr);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     frame->resize(1000, 700);
     orv::CMyTreeCtrl* tree = Left()->m_tree;
     tree->expandAll();
@@ -196,7 +196,7 @@ TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {
         languages->actions()[i]->trigger();
     QApplication::processEvents();
 
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     prompts.Clear();
     EXPECT_TRUE(frame->close());
     for (const auto& box : prompts.All())

@@ -2,6 +2,7 @@
 // Remove, Copy, Paste, Alias, Join and Quit Group through the frame's commands, over every kind
 // and down to the deepest layers the rules allow, then Save, clear, Open and a node-for-node
 // comparison. A failing sequence prints its seed; ORV_TPG_SEED=<n> runs that one alone.
+#include "session/productkind.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/topologyedit.h"
@@ -41,7 +42,7 @@ protected:
     orv::CTuningNode* PickEmpty(std::mt19937& rng) {
         std::vector<orv::CTuningNode*> empty;
         for (orv::CTuningNode* n : Nodes())
-            if (orv::IsEmptyPortNode(*n))
+            if (orv::IsEmptyPortType(n->m_NodeDescX.Prod_Type))
                 empty.push_back(n);
         if (empty.empty())
             return nullptr;
@@ -144,12 +145,12 @@ protected:
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
         // After the save: it sets every temporary mode to 3 in the nodes themselves.
         const TopologySnapshot built = Snapshot();
-        ASSERT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        ASSERT_FALSE(Left()->Doc().IsModified());
         Left()->ClearTopology();
         ASSERT_EQ(orv::TNodeCount(), 0u);
         Open(name);
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-        EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+        EXPECT_TRUE(Left()->Doc().IsManual());
         const TopologySnapshot reopened = Snapshot();
         ExpectSame(built, reopened);
         EXPECT_EQ(orv::TNodeCount(), built.nodes.size());
@@ -174,7 +175,7 @@ TEST_F(RoundTrip, RandomEditsSurviveSaveAndOpen) {
         for (const orvtest::NodeRecord& r : Snapshot().nodes)
             deepest = std::max<size_t>(deepest, r.packet[0]);
         Left()->ClearTopology();
-        Left()->Doc().m_bTopologyModified = 0;
+        Left()->Doc().Saved();
     }
     if (count > 1) {
         EXPECT_EQ(deepest, 7u) << "the sequences reach the deepest layer";

@@ -100,14 +100,10 @@ protected:
     }
     // What a left click on the node's item leaves behind, without the pages.
     void Select(orv::CTuningNode* node) {
-        Left()->Doc().m_pThisPictureNode = node;
-        tree->Doc().m_bSelectedNodeType = 0;
+        Left()->Doc().Select(node);
         tree->HighlightNode(1, node);
     }
-    void SelectHead(int index) {
-        Left()->Doc().m_pSelectedGroup = tree->m_pGroupHead[index];
-        tree->Doc().m_bSelectedNodeType = orv::kGNodeHead;
-    }
+    void SelectHead(int index) { Left()->Doc().SelectGroup(tree->m_pGroupHead[index]); }
     // The frame's commands on a node.
     void Add(orv::CTuningNode* node, int kind) {
         Select(node);

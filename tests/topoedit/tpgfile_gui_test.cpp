@@ -100,7 +100,7 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
                           "    300M Rx [Lobby 大廳]\n");
     SaveAs("chain.tpg");
     EXPECT_EQ(prompts.Count(), 0u);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(TpgPath(), folder.File("chain.tpg"));
     const TopologySnapshot built = Snapshot();
     // Saving set every temporary mode to 3 in the nodes themselves.
@@ -117,8 +117,8 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
+    EXPECT_TRUE(Left()->Doc().IsManual());
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
 }
 
@@ -129,11 +129,11 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
     SaveAs("empty.tpg");
     EXPECT_EQ(TempFolder::Read(folder.File("empty.tpg")).size(), 4u + 4 + 50 * 66);
     NewChain(2);
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     Open("empty.tpg");
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(Root(), nullptr);
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+    EXPECT_TRUE(Left()->Doc().IsManual());
     EXPECT_EQ(TreeDump(), "");
 }
 
@@ -147,11 +147,11 @@ TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x85, 0xCF, 0xA9, 0x54}));
     const TopologySnapshot built = Snapshot();
     NewChain(0); // a hand-built chain in between
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     prompts.Clear();
     Open("detected.tpg");
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
+    EXPECT_FALSE(Left()->Doc().IsManual());
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
         }
         ExpectSame(shown, Snapshot());
         EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";
-        EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+        EXPECT_TRUE(Left()->Doc().IsManual());
     }
     // A missing file: row 5, and the tree stays.
     prompts.Clear();
@@ -234,7 +234,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("chosen.tpg")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing.tpg")));
     EXPECT_EQ(TpgPath(), folder.File("chosen.tpg"));
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
 
     // A missing folder: row 3, then Save As, which the user cancels: still modified.
     Add(Root()->Child(3), 5);
@@ -244,7 +244,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nTopology pathname not found (" +
                                        folder.File("gone/x.tpg") + ")\r\nEnter a new device file");
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(TpgPath(), folder.File("gone/x.tpg"));
     // Save As to a name without extension gets ".tpg".
     prompts.QueueFile(folder.File("named"));
@@ -273,13 +273,13 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
               0u)
         << prompts.Last().text;
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), small) << "the old file is whole";
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(Temporaries("chain.tpg"), 1u) << "what a crash at that point leaves";
     // The next save of the file removes what the interrupted one left.
     prompts.Clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(Temporaries("chain.tpg"), 0u);
     const Bytes bigger = TempFolder::Read(folder.File("chain.tpg"));
 
@@ -347,7 +347,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, kQuestion);
     ExpectSame(kept, Snapshot());
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file);
     // Don't Save: nothing saved, the file opens.
     prompts.Clear();
@@ -361,10 +361,10 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     prompts.QueueAnswer(orv::MsgResult::Cancel);
     Detect();
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 1);
+    EXPECT_TRUE(Left()->Doc().IsManual());
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     Detect();
-    EXPECT_EQ(Left()->Doc().m_bManualTopology, 0);
+    EXPECT_FALSE(Left()->Doc().IsManual());
 
     // A wanted save that does not happen keeps the topology: nothing replaces it. A new chain
     // is saved with a name; the Save As dialog is cancelled here.
@@ -377,7 +377,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     nextChoice = 6;
     frame->OnCommand(orv::ID_NEW_DEVICE);
     ExpectSame(unsaved, Snapshot());
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file) << "the chain's file is untouched";
 }
 
@@ -402,18 +402,18 @@ TEST_F(TpgFile, TheFirstSaveOfANewOrDetectedTopologyAsksForAName) {
         frame->OnCommand(orv::ID_SAVE_DEVICE); // the dialog is cancelled
         EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
-        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+        EXPECT_TRUE(Left()->Doc().IsModified());
         d.QueueFile(folder.File("b.tpg"));
         frame->OnCommand(orv::ID_SAVE_DEVICE);
         EXPECT_EQ(TpgPath(), folder.File("b.tpg"));
-        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        EXPECT_FALSE(Left()->Doc().IsModified());
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
         // From now on Save writes to b.tpg without a dialog.
-        Left()->Doc().m_bTopologyModified = 1;
+        Left()->Doc().SetModified();
         d.starts.clear();
         frame->OnCommand(orv::ID_SAVE_DEVICE);
         EXPECT_TRUE(d.starts.empty());
-        EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+        EXPECT_FALSE(Left()->Doc().IsModified());
         ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, folder.File("a.tpg")));
         EXPECT_EQ(d.Count(), 0u) << d.Last().text;
     }
@@ -435,12 +435,12 @@ TEST_F(TpgFile, SaveAsAsksBeforeReplacingAFileTheAddedExtensionNames) {
               folder.File("chain.tpg") + " already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::YesNo);
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), before);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     prompts.QueueFile(folder.File("chain"));
     prompts.QueueAnswer(orv::MsgResult::Yes);
     frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
     EXPECT_NE(TempFolder::Read(folder.File("chain.tpg")), before);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
 }
 
 // A file Open refuses does not become the current file: Save writes where it wrote before, and
@@ -464,7 +464,7 @@ TEST_F(TpgFile, AFileThatOpenRefusesNeverBecomesCurrent) {
     d.starts.clear();
     frame->OnCommand(orv::ID_SAVE_DEVICE);
     EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 0);
+    EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(TempFolder::Read(folder.File("b.tpg")), damaged) << "the refused file is whole";
     const Bytes a = TempFolder::Read(folder.File("a.tpg"));
 

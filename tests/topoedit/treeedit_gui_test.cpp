@@ -50,11 +50,11 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
     frame->show();
     NewChain(0); // Tx 4-Port
     Click(ItemOf(Root()));
-    ASSERT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    ASSERT_EQ(Left()->Doc().SelectedNode(), Root());
     // A right press on port 3 makes it the selection: the command goes to port 3.
     nextChoice = 4;
     ContextMenu(ItemOf(Root()->Child(2)), orv::kMenuAddNew);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root()->Child(2));
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root()->Child(2));
     EXPECT_EQ(Root()->Child(2)->m_bKXRDeviceType, 4);
     EXPECT_EQ(Root()->m_bKXRDeviceType, 0);
     EXPECT_EQ(ItemOf(Root()->Child(2))->text(0), "<3> 300M Rx");
@@ -64,7 +64,7 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
     EXPECT_EQ(Root()->m_pService->bSetting[10] & 0x04, 0x04);
     // Copy through the menu marks the item and makes Parse available; Parse onto port 4.
     ContextMenu(ItemOf(Root()->Child(2)), orv::kMenuCopy);
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, Root()->Child(2));
+    EXPECT_EQ(tree->Doc().CopiedNode(), Root()->Child(2));
     EXPECT_TRUE(ItemOf(Root()->Child(2))->font(0).italic());
     Click(ItemOf(Root()->Child(3)));
     auto offered = [this](int id) {
@@ -73,11 +73,11 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
     ContextMenu(ItemOf(Root()->Child(3)), orv::kMenuParse);
     EXPECT_TRUE(offered(orv::kMenuParse)) << "the menu kept from before the copy offers Parse";
     EXPECT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr) << "a copy is pasted once";
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr) << "a copy is pasted once";
     EXPECT_FALSE(ItemOf(Root()->Child(2))->font(0).italic());
-    EXPECT_TRUE(Left()->Doc().m_bTopologyModified);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     ContextMenu(ItemOf(Root()), 0);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, Root());
+    EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_FALSE(offered(orv::kMenuParse)) << "nothing left to paste";
     EXPECT_TRUE(offered(orv::kMenuAddNew));
     EXPECT_EQ(prompts.Count(), 0u) << LastText();
@@ -96,11 +96,11 @@ TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
     EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
     // A transmitter for a Tx port, a receiver for an expansion port: rows 13 and 12, with the
     // kind's name and the parent's product code; the topology counts as modified.
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     Add(Root()->Child(1), 6);
     EXPECT_EQ(LastText(), "Error !\r\nCan't add device Tx 16-Port to KXR48's Tx port.");
     EXPECT_EQ(Root()->Child(1)->m_bKXRDeviceType, orv::kKindNone);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
     Add(Root()->Child(16), 7);
     EXPECT_EQ(LastText(), "Error !\r\nCan't add device 200M Rx to KXR48's expanded port.");
     // The fourth transmitter of the root layer has no expansion port; a display on a Tx port is
@@ -146,7 +146,7 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     ASSERT_NE(View()->m_pSheet, nullptr);
     Remove(Root());
     EXPECT_EQ(Root(), nullptr);
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, nullptr);
+    EXPECT_EQ(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(View()->m_pSheet, nullptr);
     EXPECT_EQ(tree->m_pGroupRoot, nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
@@ -168,7 +168,7 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     Remove(rx);
     EXPECT_EQ(View()->m_pSheet, nullptr);
     EXPECT_TRUE(video.isNull()) << "no page of the removed receiver stays live";
-    EXPECT_EQ(Left()->Doc().m_pThisPictureNode, rx) << "the port it left stays selected";
+    EXPECT_EQ(Left()->Doc().SelectedNode(), rx) << "the port it left stays selected";
 
     // A port selected after a device keeps that device's sheet; a paste onto it closes it.
     Add(Root()->Child(2), 4);
@@ -231,7 +231,7 @@ TEST_F(TreeEdit, PasteRules) {
     Copy(Root()->Child(1));
     Paste(Root()->Child(1)->Child(0));
     EXPECT_EQ(LastText(), "Error !\r\nCan't add device 300M Rx to " + rxCode + "'s Tx port.");
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr) << "gone after any paste";
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr) << "gone after any paste";
     Copy(Root()->Child(1));
     Paste(Root());
     EXPECT_EQ(LastText(), "Error !\r\nThe destination Node is not empty.");
@@ -253,9 +253,9 @@ TEST_F(TreeEdit, PasteRules) {
     EXPECT_EQ(r4->Child(0)->Child(0)->m_bAddressPacket[0], 7);
     // Copying an empty port or a display takes nothing.
     Copy(Root()->Child(2));
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr);
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr);
     Copy(Root()->Child(1)->Child(0));
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr);
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr);
     // A branch whose repeater would stand at layer 6 is pasted without it.
     Copy(Root()->Child(0)->Child(0)->Child(0)); // R3: R4 and the receiver behind it
     orv::CTuningNode* r2exp = Root()->Child(0)->Child(0)->Child(16);
@@ -276,18 +276,18 @@ TEST_F(TreeEdit, TheCopyIsForgottenWithItsBranchOrTheTopology) {
     Add(Root()->Child(0), 3);
     Add(Root()->Child(0)->Child(0), 4);
     Copy(Root()->Child(0)->Child(0));
-    ASSERT_NE(tree->Doc().m_pCopiedNode, nullptr);
-    Left()->Doc().m_pAliasNode = Root()->Child(0)->Child(0);
+    ASSERT_NE(tree->Doc().CopiedNode(), nullptr);
+    Left()->Doc().SetAliasNode(Root()->Child(0)->Child(0));
     // Removing the repeater deletes the receiver's branch: neither pointer may stay.
     Remove(Root()->Child(0));
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pAliasNode, nullptr);
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr);
+    EXPECT_EQ(Left()->Doc().AliasNode(), nullptr);
     Add(Root()->Child(0), 5);
     Copy(Root()->Child(0));
-    Left()->Doc().m_pAliasNode = Root()->Child(0);
+    Left()->Doc().SetAliasNode(Root()->Child(0));
     Left()->ClearTopology();
-    EXPECT_EQ(tree->Doc().m_pCopiedNode, nullptr);
-    EXPECT_EQ(Left()->Doc().m_pAliasNode, nullptr);
+    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr);
+    EXPECT_EQ(Left()->Doc().AliasNode(), nullptr);
     // Paste with nothing copied does nothing, and leaves Parse greyed.
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(1);
@@ -356,7 +356,7 @@ TEST_F(TreeEdit, AThirdHopFromAFileWrittenElsewhereOpensAndTakesNoDevice) {
     const size_t groups = bytes.size() - (4 + 50 * 66);
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(groups), record.begin(), record.end());
     orvtest::TempFolder::Write(folder.File("elsewhere.tpg"), bytes);
-    Left()->Doc().m_bTopologyModified = 0;
+    Left()->Doc().Saved();
     Open("elsewhere.tpg");
     EXPECT_EQ(prompts.Count(), 0u) << LastText();
     orv::CTuningNode* read = Root()->Child(0)->Child(16)->Child(16)->Child(16);
@@ -422,11 +422,11 @@ TEST_F(AliasDialog, ADeviceOfAHandBuiltChainUsesAScratchRecord) {
     EXPECT_EQ(orv::CMyTreeCtrl::ImageIndexOf(ItemOf(rx)), 40 + 14);
     EXPECT_EQ(orv::g_PortAlias[3].szAlias, stored.szAlias) << "the stored name of port 4 stays";
     EXPECT_EQ(orv::g_PortAlias[3].bIcon, stored.bIcon);
-    EXPECT_EQ(Left()->Doc().m_bTopologyModified, 1);
+    EXPECT_TRUE(Left()->Doc().IsModified());
 }
 
 TEST_F(AliasDialog, APageEditsThePortRecordOfItsSide) {
-    Left()->Doc().m_bManualTopology = 0;
+    Left()->Doc().SetManual(false);
     QString box;
     int selected = -1;
     OnNextDialog([&](QDialog* dlg) {

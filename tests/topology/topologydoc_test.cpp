@@ -1,6 +1,7 @@
 // The topology document's rules without a widget: what Remove Device leaves selected and
 // forgets, when the topology counts as modified, what the first Save after Create New or Detect
 // does, and who is told of a change.
+#include "session/productkind.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologydoc.h"
 #include "topology/core/topologyedit.h"
@@ -22,7 +23,7 @@ using Removed = CTopologyDoc::Removed;
 class Chain : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.m_bManualTopology = 1;
+        doc.SetManual(true);
         doc.Install(BuildNewTopology(0));
         ASSERT_NE(Root(), nullptr);
         Add(Root()->Child(0), kKindRepeater);
@@ -35,10 +36,15 @@ protected:
         ASSERT_GE(code, 0) << kind;
         FillAddedDevice(node, kind, code, {});
     }
-    CTuningNode* Root() const { return doc.m_pRootTNode.get(); }
+
+public:
+    // The nodes by their place (the tables' steps name them too).
+    CTuningNode* Root() const { return doc.Root(); }
     CTuningNode* Repeater() const { return Root() ? Root()->Child(0) : nullptr; }
     CTuningNode* Receiver() const { return Root() ? Root()->Child(1) : nullptr; }
     CTuningNode* Display() const { return Receiver() ? Receiver()->Child(0) : nullptr; }
+
+protected:
     // Remove Device as nothing shows the topology: the branches are freed by the document.
     Removed Remove(CTuningNode* node) {
         return doc.RemoveDevice(node, [this](CTuningNode* branch) { doc.FreeBranch(branch); });
@@ -63,27 +69,27 @@ class RemoveRule : public Chain, public ::testing::WithParamInterface<RemoveCase
 
 TEST_P(RemoveRule, LeavesTheSelectionOnWhatIsLeftAndForgetsWhatWent) {
     const RemoveCase& c = GetParam();
-    doc.m_bManualTopology = c.manual ? 1 : 0;
+    doc.SetManual(c.manual);
     // The nodes as they were, by Pick.
     CTuningNode* const node[] = {nullptr, Root(), Repeater(), Receiver(), Display()};
     CTuningNode* selected = node[c.selected];
     doc.Select(selected);
-    doc.m_pCopiedNode = selected;
-    doc.m_pAliasNode = selected;
-    doc.m_bTopologyModified = 0;
+    doc.SetCopiedNode(selected);
+    doc.SetAliasNode(selected);
+    doc.Saved();
 
     EXPECT_EQ(Remove(node[c.removed]), c.outcome);
 
     CTuningNode* after = node[c.selectedAfter];
-    EXPECT_EQ(doc.m_pThisPictureNode, after);
+    EXPECT_EQ(doc.SelectedNode(), after);
     // A pointer into what went is dropped; one to what stays is kept.
-    EXPECT_EQ(doc.m_pCopiedNode, after);
-    EXPECT_EQ(doc.m_pAliasNode, after);
-    EXPECT_EQ(doc.m_pRootTNode != nullptr, c.rootStays);
-    EXPECT_EQ(doc.m_bTopologyModified, 1) << "the command was given";
+    EXPECT_EQ(doc.CopiedNode(), after);
+    EXPECT_EQ(doc.AliasNode(), after);
+    EXPECT_EQ(doc.Root() != nullptr, c.rootStays);
+    EXPECT_TRUE(doc.IsModified()) << "the command was given";
     if (c.outcome == Removed::Device) {
         CTuningNode* port = node[c.removed];
-        EXPECT_TRUE(IsEmptyPortNode(*port));
+        EXPECT_TRUE(IsEmptyPortType(port->m_NodeDescX.Prod_Type));
         EXPECT_EQ(port->Child(0), nullptr);
     }
 }
@@ -111,7 +117,7 @@ TEST_F(Chain, RemovingTheRootFreesEveryNode) {
     ASSERT_GT(before, 0u);
     CTuningNode* root = Root();
     EXPECT_EQ(Remove(root), Removed::Root);
-    EXPECT_EQ(doc.m_pRootTNode, nullptr);
+    EXPECT_EQ(doc.Root(), nullptr);
     EXPECT_LT(TNodeCount(), before);
     // A second Remove finds nothing to remove.
     EXPECT_EQ(Remove(nullptr), Removed::Nothing);
@@ -121,45 +127,45 @@ TEST_F(Chain, RemovingTheRootFreesEveryNode) {
 struct ModifiedCase {
     const char* name;
     std::function<void(Chain&, CTopologyDoc&)> step;
-    int modified;
+    bool modified;
 };
 
 class ModifiedFlag : public Chain, public ::testing::WithParamInterface<ModifiedCase> {};
 
 TEST_P(ModifiedFlag, FollowsEditsAndSaves) {
     doc.Saved();
-    ASSERT_EQ(doc.m_bTopologyModified, 0);
+    ASSERT_FALSE(doc.IsModified());
     GetParam().step(*this, doc);
-    EXPECT_EQ(doc.m_bTopologyModified, GetParam().modified);
+    EXPECT_EQ(doc.IsModified(), GetParam().modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ModifiedFlag,
     ::testing::Values(
-        ModifiedCase{"AnEdit", [](Chain&, CTopologyDoc& d) { d.SetModified(); }, 1},
+        ModifiedCase{"AnEdit", [](Chain&, CTopologyDoc& d) { d.SetModified(); }, true},
         ModifiedCase{"AnEditThenASave",
                      [](Chain&, CTopologyDoc& d) {
                          d.SetModified();
                          d.Saved();
                      },
-                     0},
+                     false},
         ModifiedCase{"ARemove",
                      [](Chain&, CTopologyDoc& d) {
-                         d.RemoveDevice(d.m_pRootTNode->Child(1),
+                         d.RemoveDevice(d.Root()->Child(1),
                                         [&d](CTuningNode* b) { d.FreeBranch(b); });
                      },
-                     1},
+                     true},
         ModifiedCase{"ARefusedRemove",
                      [](Chain&, CTopologyDoc& d) {
-                         d.RemoveDevice(d.m_pRootTNode->Child(1)->Child(0),
+                         d.RemoveDevice(d.Root()->Child(1)->Child(0),
                                         [&d](CTuningNode* b) { d.FreeBranch(b); });
                      },
-                     1},
-        ModifiedCase{"ASelection",
-                     [](Chain&, CTopologyDoc& d) { d.Select(d.m_pRootTNode->Child(0)); }, 0},
-        ModifiedCase{"ASwitchOfMode", [](Chain&, CTopologyDoc& d) { d.SetManual(false); }, 0},
+                     true},
+        ModifiedCase{"ASelection", [](Chain&, CTopologyDoc& d) { d.Select(d.Root()->Child(0)); },
+                     false},
+        ModifiedCase{"ASwitchOfMode", [](Chain&, CTopologyDoc& d) { d.SetManual(false); }, false},
         ModifiedCase{"CreateNewOrDetectBeforeItsTreeIsBuilt",
-                     [](Chain&, CTopologyDoc& d) { d.StartMade(true); }, 0}),
+                     [](Chain&, CTopologyDoc& d) { d.StartMade(true); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether Save writes to the current file after what happened last.
@@ -167,32 +173,137 @@ struct SaveCase {
     const char* name;
     std::function<void(CTopologyDoc&)> step;
     bool saveWritesCurrentFile;
-    int manual;
+    bool manual;
 };
 
 class FirstSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(FirstSave, AsksForANameForATopologyMadeHere) {
     CTopologyDoc doc;
-    doc.m_bManualTopology = 1;
-    doc.m_tpgOrigin = TpgOrigin::File; // the current file was open
+    doc.SetManual(true);
+    doc.SetOrigin(TpgOrigin::File); // the current file was open
     GetParam().step(doc);
-    EXPECT_EQ(SaveWritesCurrentFile(doc.m_tpgOrigin), GetParam().saveWritesCurrentFile);
-    EXPECT_EQ(doc.m_bManualTopology, GetParam().manual);
+    EXPECT_EQ(SaveWritesCurrentFile(doc.Origin()), GetParam().saveWritesCurrentFile);
+    EXPECT_EQ(doc.IsManual(), GetParam().manual);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FirstSave,
-    ::testing::Values(SaveCase{"CreateNew", [](CTopologyDoc& d) { d.StartMade(true); }, false, 1},
-                      SaveCase{"Detect", [](CTopologyDoc& d) { d.StartMade(false); }, false, 0},
-                      SaveCase{"CreateNewThenSaveAs",
-                               [](CTopologyDoc& d) {
-                                   d.StartMade(true);
-                                   d.Saved();
-                               },
-                               true, 1},
-                      SaveCase{"AnEditOfTheFilesTopology", [](CTopologyDoc& d) { d.SetModified(); },
-                               true, 1}),
+    ::testing::Values(
+        SaveCase{"CreateNew", [](CTopologyDoc& d) { d.StartMade(true); }, false, true},
+        SaveCase{"Detect", [](CTopologyDoc& d) { d.StartMade(false); }, false, false},
+        SaveCase{"CreateNewThenSaveAs",
+                 [](CTopologyDoc& d) {
+                     d.StartMade(true);
+                     d.Saved();
+                 },
+                 true, true},
+        SaveCase{"AnEditOfTheFilesTopology", [](CTopologyDoc& d) { d.SetModified(); }, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Chain, EachSelectionSetsItsKindAndKeepsTheOtherGroupNodes) {
+    CGroupNode head;
+    CGroupNode member;
+    member.m_pTNode = Receiver();
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone) << "the root installed is a device node";
+    EXPECT_EQ(doc.SelectedNode(), Root());
+
+    doc.SelectGroup(&head);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeHead);
+    EXPECT_EQ(doc.SelectedGroup(), &head);
+    EXPECT_EQ(doc.SelectedNode(), Root()) << "a group head stands for no device";
+
+    doc.SelectMember(&member);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeMember);
+    EXPECT_EQ(doc.SelectedMember(), &member);
+    EXPECT_EQ(doc.SelectedNode(), Receiver()) << "a member stands for its device";
+
+    doc.SelectGroupRoot();
+    EXPECT_EQ(doc.SelectedKind(), kGNodeRoot);
+    EXPECT_EQ(doc.SelectedNode(), Receiver());
+
+    doc.Select(Repeater());
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone);
+    EXPECT_EQ(doc.SelectedNode(), Repeater());
+    EXPECT_EQ(doc.SelectedGroup(), &head);
+    EXPECT_EQ(doc.SelectedMember(), &member);
+
+    // Freeing a group node forgets it wherever the selection names it.
+    doc.Forget(&member);
+    EXPECT_EQ(doc.SelectedMember(), nullptr);
+    EXPECT_EQ(doc.SelectedGroup(), &head);
+}
+
+TEST_F(Chain, ClearEmptiesTheTopologyAndKeepsItsModeAndFile) {
+    doc.SetOrigin(TpgOrigin::File);
+    doc.SetModified();
+    doc.SelectGroup(nullptr);
+    doc.SetCopiedNode(Repeater());
+    doc.SetAliasNode(Receiver());
+    doc.SetPageNode(Receiver());
+    const uint32_t before = TNodeCount();
+    doc.Clear();
+    EXPECT_EQ(doc.Root(), nullptr);
+    EXPECT_LT(TNodeCount(), before) << "the nodes went with the root";
+    EXPECT_EQ(doc.SelectedNode(), nullptr);
+    EXPECT_EQ(doc.CopiedNode(), nullptr);
+    EXPECT_EQ(doc.AliasNode(), nullptr);
+    EXPECT_EQ(doc.PageNode(), nullptr);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeHead);
+    EXPECT_TRUE(doc.IsManual());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Origin(), TpgOrigin::File);
+}
+
+// Every operation that changes the document tells the watchers once.
+struct ToldCase {
+    const char* name;
+    std::function<void(Chain&, CTopologyDoc&)> step;
+    int told;
+};
+
+class Told : public Chain, public ::testing::WithParamInterface<ToldCase> {};
+
+TEST_P(Told, OncePerOperation) {
+    int told = 0;
+    const int id = doc.Watch([&told] { ++told; });
+    GetParam().step(*this, doc);
+    EXPECT_EQ(told, GetParam().told);
+    doc.Unwatch(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, Told,
+    ::testing::Values(
+        ToldCase{"Select", [](Chain&, CTopologyDoc& d) { d.Select(nullptr); }, 1},
+        ToldCase{"SelectGroupRoot", [](Chain&, CTopologyDoc& d) { d.SelectGroupRoot(); }, 1},
+        ToldCase{"SelectGroup", [](Chain&, CTopologyDoc& d) { d.SelectGroup(nullptr); }, 1},
+        ToldCase{"SelectMember", [](Chain&, CTopologyDoc& d) { d.SelectMember(nullptr); }, 1},
+        ToldCase{"SetManual", [](Chain&, CTopologyDoc& d) { d.SetManual(false); }, 1},
+        ToldCase{"SetModified", [](Chain&, CTopologyDoc& d) { d.SetModified(); }, 1},
+        ToldCase{"Saved", [](Chain&, CTopologyDoc& d) { d.Saved(); }, 1},
+        ToldCase{"StartMade", [](Chain&, CTopologyDoc& d) { d.StartMade(true); }, 1},
+        ToldCase{"SetOrigin", [](Chain&, CTopologyDoc& d) { d.SetOrigin(TpgOrigin::Partial); }, 1},
+        ToldCase{"SetCopiedNode", [](Chain& c, CTopologyDoc& d) { d.SetCopiedNode(c.Repeater()); },
+                 1},
+        ToldCase{"SetAliasNode", [](Chain& c, CTopologyDoc& d) { d.SetAliasNode(c.Repeater()); },
+                 1},
+        ToldCase{"SetPageNode", [](Chain& c, CTopologyDoc& d) { d.SetPageNode(c.Repeater()); }, 1},
+        ToldCase{"ClearSelection", [](Chain&, CTopologyDoc& d) { d.ClearSelection(); }, 1},
+        ToldCase{"Clear", [](Chain&, CTopologyDoc& d) { d.Clear(); }, 1},
+        ToldCase{"ClearThenInstall",
+                 [](Chain&, CTopologyDoc& d) {
+                     d.Clear();
+                     d.Install(BuildNewTopology(0));
+                 },
+                 2},
+        ToldCase{"RemoveADevice",
+                 [](Chain& c, CTopologyDoc& d) {
+                     d.RemoveDevice(c.Receiver(), [&d](CTuningNode* b) { d.FreeBranch(b); });
+                 },
+                 1},
+        // The view that shows the document empties it untold as it goes.
+        ToldCase{"ClearUntold", [](Chain&, CTopologyDoc& d) { d.ClearUntold(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopologyDocWatchers, AreToldOfEachChangeUntilTheyStop) {

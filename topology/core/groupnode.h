@@ -30,7 +30,8 @@ struct CGroupNode {
     bool IsRootNode() const { return m_bGNodeNo == kGNodeRootNo; }
 };
 
-// What a tree item is among the group items (m_bSelectedNodeType's values).
+// What a tree item is among the group items, and so what the selection is (the document's
+// selection kind): kGNodeNone, no group item, is a device node.
 enum GNodeKind : uint8_t { kGNodeNone = 0, kGNodeRoot = 1, kGNodeHead = 2, kGNodeMember = 3 };
 
 // Join results.

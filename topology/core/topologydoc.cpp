@@ -29,16 +29,24 @@ void CTopologyDoc::Changed() {
 
 void CTopologyDoc::Select(CTuningNode* node) {
     m_pThisPictureNode = node;
+    m_bSelectedNodeType = kGNodeNone;
+    Changed();
+}
+
+void CTopologyDoc::SelectGroupRoot() {
+    m_bSelectedNodeType = kGNodeRoot;
     Changed();
 }
 
 void CTopologyDoc::SelectGroup(CGroupNode* head) {
     m_pSelectedGroup = head;
+    m_bSelectedNodeType = kGNodeHead;
     Changed();
 }
 
 void CTopologyDoc::SelectMember(CGroupNode* member) {
     m_pSelectedGNode = member;
+    m_bSelectedNodeType = kGNodeMember;
     if (member && member->m_pTNode)
         m_pThisPictureNode = member->m_pTNode;
     Changed();
@@ -66,10 +74,50 @@ void CTopologyDoc::StartMade(bool manual) {
     Changed();
 }
 
+void CTopologyDoc::SetOrigin(TpgOrigin origin) {
+    m_tpgOrigin = origin;
+    Changed();
+}
+
+void CTopologyDoc::SetCopiedNode(CTuningNode* node) {
+    m_pCopiedNode = node;
+    Changed();
+}
+
+void CTopologyDoc::SetAliasNode(CTuningNode* node) {
+    m_pAliasNode = node;
+    Changed();
+}
+
+void CTopologyDoc::SetPageNode(CTuningNode* node) {
+    m_pPageNode = node;
+    Changed();
+}
+
 void CTopologyDoc::Install(std::unique_ptr<CTuningNode> root) {
     m_pRootTNode = std::move(root);
     m_pThisPictureNode = m_pRootTNode.get();
+    m_bSelectedNodeType = kGNodeNone;
     Changed();
+}
+
+void CTopologyDoc::DropPointers() {
+    m_pThisPictureNode = nullptr;
+    m_pSelectedGNode = nullptr;
+    m_pSelectedGroup = nullptr;
+    m_pAliasNode = nullptr;
+    m_pCopiedNode = nullptr;
+    m_pPageNode = nullptr;
+    m_pRootTNode.reset();
+}
+
+void CTopologyDoc::Clear() {
+    DropPointers();
+    Changed();
+}
+
+void CTopologyDoc::ClearUntold() {
+    DropPointers();
 }
 
 void CTopologyDoc::Forget(const CTuningNode* node) {

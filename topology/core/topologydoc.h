@@ -1,11 +1,12 @@
 #pragma once
 // The topology as a document: the root and through it every node, what is selected (the node
-// every device page acts on, the group head, the group member), the mode (hand-built or
-// detected), whether it changed since it was last saved, what it has to do with the current
-// file, the branch waiting to be pasted and the node whose alias a page edits. Qt-free: the tree
-// view shows it and forwards the user's actions to it; the main view, the frame and the pages
-// reach it through the page context. Whoever watches it hears of every change made through its
-// operations (selection, mode, modified flag, the topology itself).
+// the tree's and the menu's commands act on, the group head, the group member, and which of them
+// the selection is), the mode (hand-built or detected), whether it changed since it was last
+// saved, what it has to do with the current file, the branch waiting to be pasted, the node
+// whose alias is edited and the node the page sheet shows. Qt-free: the tree view shows it and
+// forwards the user's actions to it; the main view and the frame share it, the pages read it
+// through the page context. Its state changes only through its operations, and whoever watches
+// it hears of every change they make.
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
 #include "topology/core/tpgdocument.h"
@@ -23,33 +24,30 @@ public:
     CTopologyDoc(const CTopologyDoc&) = delete;
     CTopologyDoc& operator=(const CTopologyDoc&) = delete;
 
-    std::unique_ptr<CTuningNode> m_pRootTNode;
-    CTuningNode* m_pThisPictureNode = nullptr; // the selected node
-    CGroupNode* m_pSelectedGNode = nullptr;    // the selected group member
-    CGroupNode* m_pSelectedGroup = nullptr;    // the selected group head
-    // What the selection is: 0 a device node, 1 the group root, 2 a group head, 3 a member.
-    uint8_t m_bSelectedNodeType = 0;
-    uint8_t m_bManualTopology = 0;
-    int m_bTopologyModified = 0;
-    // The branch taken by Copy Device, null when none.
-    CTuningNode* m_pCopiedNode = nullptr;
-    // The node whose alias a broadcast-chain page is editing.
-    CTuningNode* m_pAliasNode = nullptr;
-    // The node the page sheet shows (the one last acquired): the pages act on it, not on what
-    // the tree has selected since. Null when there is no sheet.
-    CTuningNode* m_pPageNode = nullptr;
-    // What the topology shown has to do with the current file.
-    TpgOrigin m_tpgOrigin = TpgOrigin::None;
+    // What it holds. Whoever has the document reads it here; only the operations below change it.
+    CTuningNode* Root() const { return m_pRootTNode.get(); }
+    // The selected node: what the tree's and the menu's commands act on.
+    CTuningNode* SelectedNode() const { return m_pThisPictureNode; }
+    // The group head and the group member last selected (kept while another item is selected).
+    CGroupNode* SelectedGroup() const { return m_pSelectedGroup; }
+    CGroupNode* SelectedMember() const { return m_pSelectedGNode; }
+    // What the selection is: a device node, the group root, a group head or a group member.
+    GNodeKind SelectedKind() const { return m_bSelectedNodeType; }
+    bool IsManual() const { return m_bManualTopology != 0; }
+    bool IsModified() const { return m_bTopologyModified != 0; }
+    CTuningNode* CopiedNode() const { return m_pCopiedNode; }
+    CTuningNode* AliasNode() const { return m_pAliasNode; }
+    CTuningNode* PageNode() const { return m_pPageNode; }
+    TpgOrigin Origin() const { return m_tpgOrigin; }
 
     // Called after every change made through the operations below; the id forgets it.
     int Watch(std::function<void()> watcher);
     void Unwatch(int id);
-    // Tells the watchers (for a change made to the fields directly).
-    void Changed();
 
-    // The selection: the node every device page acts on, the group head, the group member (and
-    // its device as the selected node).
+    // The selection and its kind: a device node, the group root (the node stays), a group head,
+    // a group member (and its device as the selected node).
     void Select(CTuningNode* node);
+    void SelectGroupRoot();
     void SelectGroup(CGroupNode* head);
     void SelectMember(CGroupNode* member);
     void SetManual(bool manual);
@@ -60,9 +58,23 @@ public:
     // Create New Device File or Detect Device replaces the topology with one made here, of the
     // mode given: it is no save of the current file, so the first Save asks for a name.
     void StartMade(bool manual);
+    // What Open left the topology shown to do with the current file.
+    void SetOrigin(TpgOrigin origin);
+    // The branch Copy Device took (null: none, or the copy is over).
+    void SetCopiedNode(CTuningNode* node);
+    // The node whose alias is being edited.
+    void SetAliasNode(CTuningNode* node);
+    // The node the page sheet shows (the one last acquired; null when there is no sheet): the
+    // pages act on it, not on what the tree has selected since.
+    void SetPageNode(CTuningNode* node);
 
-    // Makes root the topology (the one before must be gone: Release) and selects it.
+    // Makes root the topology (the one before must be gone: Clear) and selects it.
     void Install(std::unique_ptr<CTuningNode> root);
+    // Empties the document: the root and every node go, nothing stays selected, copied, aliased
+    // or on the sheet; the selection's kind, the mode, the modified flag and the origin stay.
+    // Untold: for the one who shows it, when it goes.
+    void Clear();
+    void ClearUntold();
     // Forgets every pointer to node, which is about to be freed: selection, copy, alias, the
     // page sheet's node.
     void Forget(const CTuningNode* node);
@@ -88,6 +100,22 @@ public:
     void ClearSelection();
 
 private:
+    // Tells the watchers.
+    void Changed();
+    void DropPointers();
+
+    std::unique_ptr<CTuningNode> m_pRootTNode;
+    CTuningNode* m_pThisPictureNode = nullptr;
+    CGroupNode* m_pSelectedGNode = nullptr;
+    CGroupNode* m_pSelectedGroup = nullptr;
+    GNodeKind m_bSelectedNodeType = kGNodeNone;
+    uint8_t m_bManualTopology = 0;
+    int m_bTopologyModified = 0;
+    CTuningNode* m_pCopiedNode = nullptr;
+    CTuningNode* m_pAliasNode = nullptr;
+    CTuningNode* m_pPageNode = nullptr;
+    TpgOrigin m_tpgOrigin = TpgOrigin::None;
+
     std::vector<std::pair<int, std::function<void()>>> m_watchers;
     int m_iNextWatcher = 1;
 };

@@ -85,7 +85,7 @@ bool BranchFits(const CTuningNode* from, const uint8_t to[kAddressPacketSize]) {
     uint8_t packet[kAddressPacketSize];
     const bool placed = ChildPacket(to, kExpansionSlot, packet) && HandBuiltAddressStorable(packet);
     if (!placed)
-        return IsEmptyPortNode(*exp); // an empty expansion port is no loss
+        return IsEmptyPortType(exp->m_NodeDescX.Prod_Type); // an empty expansion port is no loss
     return BranchFits(exp, packet);
 }
 
@@ -192,7 +192,7 @@ int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target) {
         IsReceiverType(parent->m_NodeDescX.Prod_Type))
         return -kRowNoTxPortDevice;
     int r = CheckAddRule(target, copied->m_bKXRDeviceType);
-    if (r >= 0 && !IsEmptyPortNode(*target))
+    if (r >= 0 && !IsEmptyPortType(target->m_NodeDescX.Prod_Type))
         r = -kRowNodeNotEmpty;
     if (r >= 0)
         r = CheckSubBranchRule(copied, target);

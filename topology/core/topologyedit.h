@@ -26,11 +26,6 @@ inline bool IsReceiverKind(int kind) {
 }
 inline constexpr int kKindRepeater = 3;
 
-// An empty Tx port (type 0) or an empty expansion port (type 16): what Add and Paste fill.
-inline bool IsEmptyPortNode(const CTuningNode& node) {
-    return node.m_NodeDescX.Prod_Type == 0 || node.m_NodeDescX.Prod_Type == 16;
-}
-
 // The node code of MakeNodeDescriptor for a chosen kind (a node kind or the display's 0x1000),
 // before it is ORed with the slot's 0x8000 (Tx port) or 0x4000 (expansion port).
 int AddRuleCode(int kind, bool onExpansionPort);

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The layering check catches what it is there for: on a scratch copy of the sources it passes,
+# each deliberate violation, alone in the copy, makes it fail, and what stays allowed passes.
+#   checkviolations.sh <source folder>
+set -euo pipefail
+src="$1"
+check="$(cd "$(dirname "$0")" && pwd)/checklayers.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The sources as they are, without a build folder.
+mkdir "$work/src"
+for d in "$src"/*; do
+    case "$(basename "$d")" in
+    build*) ;;
+    *) cp -R "$d" "$work/src/" ;;
+    esac
+done
+if ! "$check" --no-graph "$work/src" >"$work/out" 2>&1; then
+    echo "the unchanged sources fail the check:" >&2
+    cat "$work/out" >&2
+    exit 1
+fi
+
+status=0
+# plant <expected> <what> <file> <line>: adds the line to the file (made when missing), runs the
+# check (expected: fail or pass) and puts the file back.
+plant() {
+    local file="$work/src/$3"
+    local kept=""
+    if [ -f "$file" ]; then
+        kept="$work/kept"
+        cp "$file" "$kept"
+    fi
+    printf '%s\n' "$4" >>"$file"
+    local result=pass
+    "$check" --no-graph "$work/src" >"$work/out" 2>&1 || result=fail
+    if [ "$result" != "$1" ]; then
+        if [ "$1" = fail ]; then
+            echo "not caught: $2 ($3: $4)" >&2
+        else
+            echo "refused though allowed: $2 ($3: $4)" >&2
+            cat "$work/out" >&2
+        fi
+        status=1
+    elif [ "$1" = fail ]; then
+        echo "caught: $2"
+        sed "s#$work/src/##; s/^/    /" "$work/out"
+    else
+        echo "allowed: $2"
+    fi
+    if [ -n "$kept" ]; then
+        mv "$kept" "$file"
+    else
+        rm "$file"
+    fi
+}
+violation() { plant fail "$@"; }
+allowed() { plant pass "$@"; }
+
+violation "a page that includes the tree view's header" pages/violation.cpp \
+    '#include "topology/leftview.h"'
+violation "a maintenance file that names the tree control" maintenance/violation.cpp \
+    'orv::CMyTreeCtrl* g_pTree = nullptr;'
+violation "a dialog that includes the tree control's header" topology/devicepic.cpp \
+    '#include "topology/mtreectl.h"'
+violation "a dialog that names the tree view" shell/environment.cpp \
+    'namespace orv { class CLeftView; }'
+violation "a page that writes the document's page node" pages/violation.cpp \
+    'void Touch(orv::CTopologyDoc* doc) { doc->m_pPageNode = nullptr; }'
+violation "the tree control writing the selection's kind" topology/mtreectl.cpp \
+    'void Touch(orv::CTopologyDoc& doc) { doc.m_bSelectedNodeType = orv::kGNodeNone; }'
+violation "a test that resets the document's root" tests/violation.cpp \
+    'void Touch(orv::CTopologyDoc& doc) { doc.m_pRootTNode.reset(); }'
+
+# What stays open: the picture catalogue, and reading the document.
+allowed "a page that includes the picture catalogue" pages/violation.cpp \
+    '#include "topology/devicepic.h"'
+allowed "a page that compares the document's page node" pages/violation.cpp \
+    'bool Same(const orv::CTopologyDoc& doc, orv::CTuningNode* n) { return doc.m_pPageNode == n; }'
+exit $status
