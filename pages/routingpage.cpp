@@ -164,6 +164,9 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
             if (m_pOutButton[i])
                 right = std::max(right, m_rcOutPort[i].right() + 1);
         }
+        // No wider than the group box that frames the ports: the lines never go past them.
+        if (QWidget* group = FindControl(this, kIdGroup))
+            right = std::min(right, group->x() + group->contentsRect().right());
         const int top = m_rcInPort[0].top() + Scale(44) + Scale(2);
         const int bottom = m_rcOutPort[0].top() - Scale(1);
         m_pOverlay = new CRoutingOverlay(this);

@@ -1,9 +1,9 @@
 // Every page whole, in every language: for every device kind of the demo chain (detected, and a
 // hand-built broadcast chain) and each of the three languages, every page the sheet shows has at
 // least the size it needs, no visible control of it reaches outside the page or its group box,
-// its captions are whole, its indicators and boxes have the height their style needs, no port
-// control of a broadcast-chain page crosses the frame or title of the box it is laid over, and
-// the sheet was as large as its largest page from the moment it was built.
+// its captions are whole, its indicators and boxes have the height their style needs, no control
+// crosses the frame or title of a group box it is laid over, and the sheet was as large as its
+// largest page from the moment it was built.
 #include "link/common.h"
 #include "link/nodedescriptor.h"
 #include "mainwinfixture.h"
@@ -76,8 +76,14 @@ std::string Describe(const QWidget* w) {
     if (auto* group = qobject_cast<const QGroupBox*>(w))
         s += " \"" + group->title().toStdString() + "\"";
     const QRect r = w->geometry();
-    return s + " at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
-           std::to_string(r.width()) + "x" + std::to_string(r.height());
+    s += " at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+         std::to_string(r.width()) + "x" + std::to_string(r.height());
+    if (qobject_cast<const QGroupBox*>(w)) {
+        const QRect in = w->contentsRect().translated(r.topLeft());
+        s += " (inside " + std::to_string(in.x()) + "," + std::to_string(in.y()) + " " +
+             std::to_string(in.width()) + "x" + std::to_string(in.height()) + ")";
+    }
+    return s;
 }
 
 // Children of a control (a combo box's line, a table's viewport) are the control's own business.
@@ -144,8 +150,9 @@ void ExpectWhole(QWidget* page) {
     }
 }
 
-// A control laid over a group box that is not its parent (the port-control page's ports and
-// buttons) sits inside the box's frame, below its title, or clear of the box altogether.
+// A control laid over a group box that is not its parent (every table-built page's controls,
+// the routing lines' surface, the port-control page's ports and buttons) sits inside the box's
+// frame, below its title, or clear of the box altogether.
 void ExpectClearOfFrames(QWidget* page) {
     std::vector<QGroupBox*> boxes;
     for (QGroupBox* box : page->findChildren<QGroupBox*>())
@@ -240,9 +247,7 @@ TEST_P(PageSize, EveryPageIsWholeAndTheSheetHoldsItFromTheStart) {
         EXPECT_GE(page->width(), need.width());
         EXPECT_GE(page->height(), need.height());
         ExpectWhole(page);
-        // The broadcast-chain pages lay their port controls over their group box.
-        if (page->objectName().startsWith("BroadNode"))
-            ExpectClearOfFrames(page);
+        ExpectClearOfFrames(page);
     }
     // Built once, the sheet already had the room every page took when it was shown.
     const QSize natural = sheet->NaturalSize();
