@@ -137,6 +137,11 @@ void SimPort::ClearReceived() {
 SimPort::End SimPort::Serve(int fd, int dropAfter) {
     m_dropRequested = false;
     m_fd = fd;
+    m_serving = true;
+    struct NotServing {
+        std::atomic<bool>& serving;
+        ~NotServing() { serving = false; }
+    } notServing{m_serving};
     size_t framesBefore = m_engine.Log().size();
     size_t servedHere = 0;
     End end = End::Failed;

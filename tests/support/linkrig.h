@@ -117,6 +117,9 @@ protected:
         if (wire == Wire::Pty) {
             pty = std::make_unique<orvsim::SimPtyServer>(engine);
             ASSERT_TRUE(pty->Start(&error)) << error;
+            // The console's first probe must not wait out its read time-out for a thread that has
+            // not run yet (the TCP/IP server below is waited for by its connection).
+            ASSERT_TRUE(WaitFor([&] { return pty->Serving(); }));
             profile.SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
             orv::SetComPortPath(kSimComPort, pty->SlavePath());
             // A purge of the terminal also empties what the console wrote and the simulator has
