@@ -62,6 +62,24 @@ TEST_P(RealLink, PurgeDiscardsPendingBytes) {
     EXPECT_EQ(got, 0);
 }
 
+// The rig shortens the protocol's pause after a frame; in its place a purge waits until the
+// simulator has read what the console wrote, which a pseudo-terminal's purge would otherwise drop
+// while it is still in the kernel on its way. Every test that lets a frame go without waiting for
+// its answer leans on this.
+TEST_P(RealLink, FramesWrittenJustBeforeAPurgeReachTheSimulator) {
+    engine.SetTuningMode(true);
+    Bytes wire{SYNC_BYTE};
+    const Bytes ready = Frame(0x00);
+    wire.insert(wire.end(), ready.begin(), ready.end());
+    constexpr size_t kFrames = 100;
+    for (size_t i = 0; i < kFrames; ++i) {
+        ASSERT_NE(ConWriteBlock(wire.data(), static_cast<int>(wire.size())), 0);
+        ConPurgePort();
+    }
+    EXPECT_TRUE(WaitForRecord([&] { return engine.Log().size() >= kFrames; }));
+    EXPECT_EQ(engine.Log().size(), kFrames);
+}
+
 TEST_P(RealLink, SilentDeviceCostsTheTimeOutAndAReplyEndsTheWaitAtOnce) {
     ConSetReadTimeOut(400); // serial 400 polls, TCP/IP 1200, of 1 ms here
     const uint32_t budget = GetParam() == Wire::Pty ? 400 : 1200;

@@ -118,6 +118,12 @@ bool SimPort::Settled() const {
     return fd < 0 || ioctl(fd, FIONREAD, &unread) != 0 || unread == 0;
 }
 
+std::optional<uint64_t> SimPort::BytesRead() const {
+    if (m_fd < 0)
+        return std::nullopt;
+    return m_bytesRead.load();
+}
+
 std::vector<uint8_t> SimPort::Received() const {
     std::lock_guard lock(m_receivedMutex);
     return m_received;
@@ -131,6 +137,11 @@ void SimPort::ClearReceived() {
 SimPort::End SimPort::Serve(int fd, int dropAfter) {
     m_dropRequested = false;
     m_fd = fd;
+    m_serving = true;
+    struct NotServing {
+        std::atomic<bool>& serving;
+        ~NotServing() { serving = false; }
+    } notServing{m_serving};
     size_t framesBefore = m_engine.Log().size();
     size_t servedHere = 0;
     End end = End::Failed;
@@ -176,6 +187,7 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
             std::lock_guard lock(m_receivedMutex);
             m_received.insert(m_received.end(), buffer, buffer + n);
         }
+        m_bytesRead += static_cast<uint64_t>(n);
         PaceBytes(static_cast<size_t>(n)); // the console's bytes take their wire time too
         std::vector<SimChunk> chunks = m_engine.Feed(buffer, static_cast<size_t>(n));
         bool ok = true;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,16 @@ public:
     void ClearReceived();
     // Frames the engine has handled on this port since it started.
     size_t FramesServed() const { return m_frames; }
-    // Everything the console sent has been read, and the answers to it are written out.
+    // The server's thread is serving now. A thread just started on a loaded machine may first
+    // run long after: longer than a shortened read time-out of the console.
+    bool Serving() const { return m_serving; }
+    // Everything the console sent has been read, and the answers to it are written out. Bytes
+    // the console has just written to a pseudo-terminal may still be in the kernel, where this
+    // end does not see them yet: BytesRead tells when they have come.
     bool Settled() const;
+    // Bytes read from the console since the server started (never cleared); none while the
+    // server serves nobody.
+    std::optional<uint64_t> BytesRead() const;
 
 protected:
     enum class End { Stopped, PeerClosed, Dropped, Failed };
@@ -57,7 +66,9 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_dropRequested{false};
     std::atomic<size_t> m_frames{0};
+    std::atomic<uint64_t> m_bytesRead{0};
     std::atomic<bool> m_busy{false}; // between taking input and writing its answers
+    std::atomic<bool> m_serving{false};
     int m_wakeFd = -1;
     mutable std::mutex m_writeMutex;
     mutable std::mutex m_receivedMutex;

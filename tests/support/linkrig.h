@@ -24,10 +24,12 @@
 
 #include <sys/ioctl.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvtest {
@@ -73,6 +75,22 @@ inline bool WaitFor(const std::function<bool()>& cond, uint32_t ms = 10000) {
     return true;
 }
 
+// Until the simulator has recorded what a test is about to check (recorded reads its record: a
+// device's state, the log of frames or text lines), for up to ms of real time. Nothing tells a
+// test when a command that answers nothing, or a line whose answer never comes, has reached the
+// simulator over a real wire; and the next command's purge may empty it from a pseudo-terminal
+// before it does. So a test waits for the record itself before it checks it or sends anything
+// else. The bound only tells a hang; the wait does not move the link's clock.
+inline bool WaitForRecord(const std::function<bool()>& recorded, uint32_t ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!recorded()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class LinkRig {
 protected:
     LinkRig() = default;
@@ -99,10 +117,16 @@ protected:
         if (wire == Wire::Pty) {
             pty = std::make_unique<orvsim::SimPtyServer>(engine);
             ASSERT_TRUE(pty->Start(&error)) << error;
+            // The console's first probe must not wait out its read time-out for a thread that has
+            // not run yet (the TCP/IP server below is waited for by its connection).
+            ASSERT_TRUE(WaitFor([&] { return pty->Serving(); }));
             profile.SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
             orv::SetComPortPath(kSimComPort, pty->SlavePath());
-            settled = std::make_unique<SettledTransport>(orv::SerialTransport(),
-                                                         [this] { return pty->Settled(); });
+            // A purge of the terminal also empties what the console wrote and the simulator has
+            // not read yet: the rig waits for the simulator's count of bytes read, too.
+            settled = std::make_unique<SettledTransport>(
+                orv::SerialTransport(), [this] { return pty->Settled(); },
+                [this] { return pty->BytesRead(); });
             orv::ConSetTransport(0, settled.get());
         } else if (wire == Wire::Tcp) {
             tcp = std::make_unique<orvsim::SimTcpServer>(engine, tcpOptions);

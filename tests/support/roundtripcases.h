@@ -200,8 +200,11 @@ TEST_P(RoundTrip, ModeChangeSetsTheBootLoaderFlag) {
 
 TEST_P(RoundTrip, RestartAnswersNothing) {
     EXPECT_EQ(TcInitializeNode(P(), kInitRestart), Err_None);
-    // The next exchange is not disturbed by a late reply; its answer also tells that a real
-    // wire has delivered the restart before it.
+    // No answer tells when the restart has arrived, and the next exchange begins with a purge
+    // that may empty it from a pseudo-terminal on its way: its arrival is waited for first.
+    ASSERT_TRUE(WaitForRecord([&] { return Device().blobs["restarts"] == Bytes{1}; }))
+        << "the restart never reached the device";
+    // The next exchange is not disturbed by a late reply, and the restart came once.
     EXPECT_EQ(TcTestNodeReady(P()), Err_None);
     EXPECT_EQ(Device().blobs["restarts"], (Bytes{1}));
     EXPECT_EQ(TcInitializeNode(P(), 0x01), Err_None);

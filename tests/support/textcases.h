@@ -82,6 +82,8 @@ TEST_P(TextCommand, SendsTheLineAndClassifiesTheAnswer) {
         SetState(PathOf(c.packet), c.stateKey, c.stateBefore);
     EXPECT_EQ(RunCommand(c), c.result);
     EXPECT_TRUE(WaitForWrittenText("\x1B" + c.line));
+    // A line nothing answers has no answer that would tell it has been taken.
+    ASSERT_TRUE(WaitForRecord([&] { return !text.Log().empty(); }));
     ASSERT_EQ(text.Log().size(), 1u);
     const size_t close = c.line.find(')');
     EXPECT_EQ(text.Log()[0].address, c.line.substr(1, close - 1));
@@ -127,6 +129,7 @@ TEST_P(TextReply, SilentNodeFailsAfterTheReadTimeAndNothingIsRepeated) {
     const uint32_t start = orv::TickMs();
     EXPECT_EQ(SwitchVideoOff(), orv::Err_Failed);
     EXPECT_GE(orv::TickMs() - start + 1, window);
+    ASSERT_TRUE(WaitForRecord([&] { return !text.Log().empty(); }));
     EXPECT_EQ(text.Log().size(), 1u); // one attempt only
 }
 
