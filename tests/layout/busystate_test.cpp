@@ -8,6 +8,7 @@
 #include "shell/jobstatus.h"
 #include "shell/propsht.h"
 #include "shell/statusprogress.h"
+#include "tests/support/casename.h"
 #include "widgets/busygate.h"
 #include "widgets/controlid.h"
 
@@ -129,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{2, "program", "正在烧录", "正在烧录：43 %"},
         StatusCase{0, "backup", "Backing up", "Backing up: 43 %"},
         StatusCase{0, "apply-to-all", "Applying to all devices", "Applying to all devices: 43 %"},
-        StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %"}));
+        StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %"}),
+    [](const auto& info) {
+        const int language = info.param.language;
+        return orvtest::CaseName(info.param.job) + (language == 0   ? "_English"
+                                                    : language == 1 ? "_Traditional"
+                                                                    : "_Simplified");
+    });
 
 } // namespace
 } // namespace orvtest

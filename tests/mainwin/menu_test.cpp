@@ -51,7 +51,11 @@ TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
 INSTANTIATE_TEST_SUITE_P(Rows, MenuRows,
                          ::testing::Values(RowCase{1, 0, 0}, RowCase{1, 1, 1}, RowCase{1, 2, 2},
                                            RowCase{1, 3, 3}, RowCase{1, 7, 3}, RowCase{0, 0, 4},
-                                           RowCase{0, 2, 4}));
+                                           RowCase{0, 2, 4}),
+                         [](const auto& info) {
+                             return std::string(info.param.manual ? "HandBuilt" : "Detected") +
+                                    "Kind" + std::to_string(info.param.selectedType);
+                         });
 
 class Layout : public MainWinFixture {};
 
@@ -109,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dpi, DisplayScale,
     ::testing::Values(ScaleCase{72, 1000, {32, 32}, 24}, ScaleCase{96, 1000, {32, 32}, 24},
                       ScaleCase{120, 1250, {32, 32}, 24}, ScaleCase{121, 1500, {48, 39}, 32},
-                      ScaleCase{144, 1500, {48, 39}, 32}, ScaleCase{145, 2000, {64, 56}, 48}));
+                      ScaleCase{144, 1500, {48, 39}, 32}, ScaleCase{145, 2000, {64, 56}, 48}),
+    [](const auto& info) { return "Dpi" + std::to_string(info.param.dpi); });
 
 TEST(MainViewScale, ScalesWithTruncation) {
     orv::CMainView view;
@@ -260,6 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, LanguageCommands,
                          ::testing::Values(LanguageCase{orv::ID_LANGUAGE_AUTO, 127},
                                            LanguageCase{orv::ID_LANGUAGE_ENGLISH, 0},
                                            LanguageCase{orv::ID_LANGUAGE_SIMPLIFIED, 2},
-                                           LanguageCase{orv::ID_LANGUAGE_TRADITIONAL, 1}));
+                                           LanguageCase{orv::ID_LANGUAGE_TRADITIONAL, 1}),
+                         [](const auto& info) {
+                             switch (info.param.mode) {
+                             case 0:
+                                 return "English";
+                             case 1:
+                                 return "Traditional";
+                             case 2:
+                                 return "Simplified";
+                             default:
+                                 return "Auto";
+                             }
+                         });
 
 } // namespace

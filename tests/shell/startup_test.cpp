@@ -9,6 +9,7 @@
 #include "shell/statusstatic.h"
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
 #include "topology/leftview.h"
 
@@ -174,7 +175,8 @@ TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
         << w->statusBar()->currentMessage().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052));
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052),
+                         [](const auto& info) { return orvtest::LanguageIdName(info.param); });
 
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {
