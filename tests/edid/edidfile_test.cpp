@@ -1,6 +1,7 @@
 // EDID files: the check of a chosen EDID binary file and the names of a backup set.
 #include "maintenance/core/edidbuild.h"
 #include "maintenance/core/edidfile.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(EdidFile, EdidBackupStemTest,
                                            StemCase{"/data/x/room.1.bin", "/data/x/room"},
                                            StemCase{"edid.bin", "edid"},
                                            StemCase{"/data/a.b/edid", ""},
-                                           StemCase{"/data/x/.bin", ""}, StemCase{"noext", ""}));
+                                           StemCase{"/data/x/.bin", ""}, StemCase{"noext", ""}),
+                         [](const auto& info) { return orvtest::CaseName(info.param.chosen); });
 
 TEST(EdidFile, BackupNamesNumberPortsFromOne) {
     EXPECT_EQ(EdidBackupName("/d/MyEDID", false, 1), "/d/MyEDID_Input_01.bin");

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 
+// Its own namespace: the unity batch holds the fault matrix's file-local names too.
+namespace secretsearch {
 namespace {
 
 using orvtest::Wire;
@@ -115,3 +117,4 @@ TEST_F(SecretSearch, TheLanPasswordReachesOnlyTheDeviceAndThePasswordStore) {
 }
 
 } // namespace
+} // namespace secretsearch

@@ -3,6 +3,7 @@
 // menu with their messages and group items, and what freeing nodes does to the groups.
 #include "link/common.h"
 #include "tests/mainwin/mainwinfixture.h"
+#include "tests/support/casename.h"
 #include "topology/core/nodetable.h"
 #include "topology/devicetype.h"
 #include "widgets/controlid.h"
@@ -143,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RootCase{3, 6,
                                "Tx 16-Port\n  <1> \n  <2> \n  <3> \n  <4> \n  <5> \n  <6> \n"
                                "  <7> \n  <8> \n  <9> \n  <10> \n  <11> \n  <12> \n  <13> \n"
-                               "  <14> \n  <15> \n  <16> \n<L> \n"}));
+                               "  <14> \n  <15> \n  <16> \n<L> \n"}),
+    [](const auto& info) { // the root's line: "Tx_4_Port"
+        const std::string tree = info.param.tree;
+        return orvtest::CaseName(tree.substr(0, tree.find('\n')));
+    });
 
 TEST_F(HandBuilt, ANewChainReplacesTheOldOneAndCancelKeepsIt) {
     frame->show();

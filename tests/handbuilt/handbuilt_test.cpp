@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(RootKinds, NewTopology,
                          ::testing::Values(RootCase{0, "KXR47", 4, true},
                                            RootCase{1, "KXR48", 8, true},
                                            RootCase{2, "KXR37", 1, false},
-                                           RootCase{6, "KXR49", 16, true}));
+                                           RootCase{6, "KXR49", 16, true}),
+                         [](const auto& info) { return std::string(info.param.code); });
 
 TEST(NewTopologyEdges, OnlyATransmitterStartsATopology) {
     for (uint8_t kind : {3, 4, 5, 7, 8, 15})

@@ -8,6 +8,7 @@
 #include "shell/jobstatus.h"
 #include "shell/propsht.h"
 #include "shell/statusprogress.h"
+#include "tests/support/casename.h"
 #include "widgets/busygate.h"
 #include "widgets/controlid.h"
 
@@ -150,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{2, "apply-to-all", "正在应用到群组的设备", "正在应用到群组的设备：43 %",
                    "已应用到群组的设备"},
         StatusCase{0, "lansetup", "Setting up the LAN module", "Setting up the LAN module: 43 %",
-                   "LAN module set up"}));
+                   "LAN module set up"}),
+    [](const auto& info) {
+        const int language = info.param.language;
+        return orvtest::CaseName(info.param.job) + (language == 0   ? "_English"
+                                                    : language == 1 ? "_Traditional"
+                                                                    : "_Simplified");
+    });
 
 // A job that failed or was stopped leaves the status and the bar clear under its box: the box
 // says what happened.

@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, MenuRows,
     ::testing::Values(RowCase{true, orv::kGNodeNone, 0}, RowCase{true, orv::kGNodeRoot, 1},
                       RowCase{true, orv::kGNodeHead, 2}, RowCase{true, orv::kGNodeMember, 3},
-                      RowCase{false, orv::kGNodeNone, 4}, RowCase{false, orv::kGNodeHead, 4}));
+                      RowCase{false, orv::kGNodeNone, 4}, RowCase{false, orv::kGNodeHead, 4}),
+    [](const auto& info) {
+        return std::string(info.param.manual ? "HandBuilt" : "Detected") + "Kind" +
+               std::to_string(static_cast<int>(info.param.selectedType));
+    });
 
 class Layout : public MainWinFixture {};
 
@@ -110,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dpi, DisplayScale,
     ::testing::Values(ScaleCase{72, 1000, {32, 32}, 24}, ScaleCase{96, 1000, {32, 32}, 24},
                       ScaleCase{120, 1250, {32, 32}, 24}, ScaleCase{121, 1500, {48, 39}, 32},
-                      ScaleCase{144, 1500, {48, 39}, 32}, ScaleCase{145, 2000, {64, 56}, 48}));
+                      ScaleCase{144, 1500, {48, 39}, 32}, ScaleCase{145, 2000, {64, 56}, 48}),
+    [](const auto& info) { return "Dpi" + std::to_string(info.param.dpi); });
 
 TEST(MainViewScale, ScalesWithTruncation) {
     orv::CMainView view;
@@ -263,6 +268,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, LanguageCommands,
                          ::testing::Values(LanguageCase{orv::ID_LANGUAGE_AUTO, 127},
                                            LanguageCase{orv::ID_LANGUAGE_ENGLISH, 0},
                                            LanguageCase{orv::ID_LANGUAGE_SIMPLIFIED, 2},
-                                           LanguageCase{orv::ID_LANGUAGE_TRADITIONAL, 1}));
+                                           LanguageCase{orv::ID_LANGUAGE_TRADITIONAL, 1}),
+                         [](const auto& info) {
+                             switch (info.param.mode) {
+                             case 0:
+                                 return "English";
+                             case 1:
+                                 return "Traditional";
+                             case 2:
+                                 return "Simplified";
+                             default:
+                                 return "Auto";
+                             }
+                         });
 
 } // namespace

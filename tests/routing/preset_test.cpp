@@ -2,6 +2,7 @@
 // each format, the conversion both pages use, and the 44-byte trailer.
 #include "session/devicesession.h"
 #include "session/preset.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrailerCase{40, 0x01, "output signals 9-16",
                     [](const CDeviceSession& s) { return s.m_dwOutputSignalMask; }, 0x0100},
         TrailerCase{41, 0x0F, "routing method byte kept",
-                    [](const CDeviceSession& s) { return int(s.m_DeviceCounts[9]); }, 0x0F}));
+                    [](const CDeviceSession& s) { return int(s.m_DeviceCounts[9]); }, 0x0F}),
+    [](const auto& info) { return orvtest::CaseName(info.param.field); });
 
 } // namespace
 } // namespace orv

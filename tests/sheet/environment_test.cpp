@@ -97,7 +97,10 @@ TEST_P(EnvironmentBaudTest, OpensWithTheStoredRateRowAndAppliesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, EnvironmentBaudTest,
                          ::testing::Values(BaudCase{576, 0}, BaudCase{384, 1}, BaudCase{192, 2},
-                                           BaudCase{0, 1}, BaudCase{1152, 1}));
+                                           BaudCase{0, 1}, BaudCase{1152, 1}),
+                         [](const auto& info) {
+                             return "Stored" + std::to_string(info.param.stored);
+                         });
 
 TEST_F(EnvironmentTest, ListsThePortsFoundAndSelectsTheStoredOne) {
     MapPty(3);

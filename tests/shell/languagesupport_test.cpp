@@ -4,6 +4,7 @@
 #include "shell/core/shelltexts.h"
 #include "shell/languagesupport.h"
 #include "tests/shell/tempfolder.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
 
 #include <QCoreApplication>
@@ -127,7 +128,10 @@ TEST_P(LanguageSwitch, ChoiceIsStoredAndTheNoticeIsInItsLanguage) {
 INSTANTIATE_TEST_SUITE_P(Items, LanguageSwitch,
                          ::testing::Values(SwitchCase{0, 1033, orv::kLangEnglish},
                                            SwitchCase{1, 2052, orv::kLangSimplifiedChinese},
-                                           SwitchCase{2, 1028, orv::kLangTraditionalChinese}));
+                                           SwitchCase{2, 1028, orv::kLangTraditionalChinese}),
+                         [](const auto& info) {
+                             return orvtest::LanguageIdName(info.param.storedId);
+                         });
 
 TEST_F(LanguageSupport, OutOfRangeCommandDoesNothing) {
     orv::CLanguageSupport support(QString::fromStdString(m_folder.Path()), "orvanta", {});

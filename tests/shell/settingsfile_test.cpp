@@ -6,6 +6,7 @@
 #include "shell/core/configfolder.h"
 #include "shell/core/settingsfile.h"
 #include "tests/shell/tempfolder.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +302,12 @@ TEST_P(SettingsLanguageModeTable, SaveKeepsOnlyTraditionalOrEnglish) {
 INSTANTIATE_TEST_SUITE_P(Modes, SettingsLanguageModeTable,
                          ::testing::Values(ModeCase{127, 0, 1033, 0x00},
                                            ModeCase{127, 1, 1028, 0x03}, ModeCase{2, 1, 2052, 0x01},
-                                           ModeCase{0, 0, 1028, 0x02}, ModeCase{1, 0, 1033, 0x00}));
+                                           ModeCase{0, 0, 1028, 0x02}, ModeCase{1, 0, 1033, 0x00}),
+                         [](const auto& info) {
+                             return "Mode" + std::to_string(info.param.modeBefore) + "_Bit" +
+                                    std::to_string(info.param.bit0) + "_" +
+                                    orvtest::LanguageIdName(info.param.resourceLanguage);
+                         });
 
 TEST_F(SettingsFileTest, PasswordNeverReachesTheFile) {
     SettingRecord r = orv::DefaultSetting();

@@ -10,6 +10,7 @@
 #include "shell/statusstatic.h"
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
 #include "topology/leftview.h"
 
@@ -179,7 +180,8 @@ TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
         << w->statusBar()->currentMessage().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052));
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052),
+                         [](const auto& info) { return orvtest::LanguageIdName(info.param); });
 
 // Every menu of the menu bar has its letter, each its own, and so has every answer of the save
 // question, in every language: Alt and the letter open a menu; in the question the letter alone

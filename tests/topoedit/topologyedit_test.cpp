@@ -1,6 +1,7 @@
 // Editing a hand-built chain without the tree: the add rule as one table, the sub-branch and
 // paste-limit rules, what Add, Remove and Copy do to the nodes, and the parent's port masks.
 #include "link/common.h"
+#include "tests/support/casename.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/nodetable.h"
 #include "topology/core/topologyedit.h"
@@ -178,7 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"receiver port", 3, -13}, RuleCase{"receiver port", 4, -13},
         // From layer 6 on only receivers.
         RuleCase{"layer 6", 4, 0}, RuleCase{"layer 6", 7, 1}, RuleCase{"layer 6", 3, -14},
-        RuleCase{"layer 6", 0, -14}, RuleCase{"layer 6", kDisplay, -14}));
+        RuleCase{"layer 6", 0, -14}, RuleCase{"layer 6", kDisplay, -14}),
+    [](const auto& info) {
+        const int kind = info.param.kind;
+        return orvtest::CaseName(info.param.where) +
+               (kind == kDisplay ? "_Display" : "_Kind" + std::to_string(kind));
+    });
 
 TEST_F(Chain, TheRootLayerTakesTransmittersAndDisplaysOnly) {
     // A fresh chain's expansion port at 0x10.

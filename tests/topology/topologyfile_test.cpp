@@ -1,5 +1,6 @@
 // The topology file: golden files assembled here byte by byte from the file's layout (not by our
 // writer), round trips of both formats, damaged files, and the writer's address rule.
+#include "tests/support/casename.h"
 #include "topology/core/topologyfile.h"
 
 #include <gtest/gtest.h>
@@ -331,7 +332,15 @@ INSTANTIATE_TEST_SUITE_P(Addresses, StorableAddress,
                                            StorableCase{Packet({5, 0, 0x00, 1, 2, 3, 0x2F}), true},
                                            StorableCase{Packet({5, 0, 0x00, 1, 2, 3, 0x3F}), false},
                                            StorableCase{Packet({0, 0, 0x00}), false},
-                                           StorableCase{Packet({8, 0, 0x00}), false}));
+                                           StorableCase{Packet({8, 0, 0x00}), false}),
+                         [](const auto& info) {
+                             // The bytes of the packet, its trailing zeros left off.
+                             const Bytes& p = info.param.packet;
+                             auto end = p.end();
+                             while (end - p.begin() > 3 && end[-1] == 0)
+                                 --end;
+                             return "Packet_" + orvtest::HexName(Bytes(p.begin(), end));
+                         });
 
 // Damaged hand-built files: each is refused whole, and nothing of it is kept.
 struct DamageCase {
