@@ -7,11 +7,11 @@
 #include "link/utf16text.h"
 #include "pages/broadnodeicons.h"
 #include "pages/broadnodestyle.h"
-#include "pages/core/chainlink.h"
 #include "platform/trace.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "shell/core/settingsrecord.h"
+#include "topology/core/chainlink.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 

@@ -1,11 +1,12 @@
-#include "pages/core/applyworker.h"
+#include "topology/core/applyworker.h"
 
 #include "link/common.h"
 #include "link/resultcodes.h"
-#include "pages/core/broadnoderules.h"
-#include "pages/core/chainlink.h"
 #include "platform/trace.h"
+#include "session/productkind.h"
 #include "session/workermsg.h"
+#include "topology/core/broadnode.h"
+#include "topology/core/chainlink.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ int SlotOf(const CTuningNode& parent, const CTuningNode* child) {
 }
 
 void Flags(char out[4], uint8_t bits) {
-    for (int f = 0; f < kFunctionCount; ++f)
+    for (int f = 0; f < kChainFunctions; ++f)
         out[f] = (bits >> f) & 1 ? '1' : '0';
 }
 
@@ -131,8 +132,8 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     BROADNODE_SETTING own;
     ReadNodeSetting(n, &own);
-    char cState[kFunctionCount] = {'*', '*', '*', '*'};
-    if (type == kProdReceiver) {
+    char cState[kChainFunctions] = {'*', '*', '*', '*'};
+    if (IsReceiverType(type)) {
         progress.Step();
         Flags(cState, own.bLocal[0]);
         return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
@@ -147,11 +148,11 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
         if (!k)
             continue;
         const uint8_t kt = k->m_NodeDescX.Prod_Type;
-        if (kt != 1 && kt != 14 && kt != kProdReceiver)
+        if (kt != 1 && kt != 14 && !IsReceiverType(kt))
             continue; // empty ports and displays get nothing
         progress.Step();
         GetChainEnableBits(&real, n);
-        for (int f = 0; f < kFunctionCount; ++f)
+        for (int f = 0; f < kChainFunctions; ++f)
             cState[f] = real.MaskBit(f, p) ? '1' : '0';
         if (Send(*k, 2, cState) != Err_None)
             return Fail(report);
