@@ -5,7 +5,7 @@
 // the time per node, so the growth with the node count shows.
 //   topology_file [runs (default 7)]
 #include "platform/fileio.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologyedit.h"

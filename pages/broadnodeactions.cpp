@@ -10,7 +10,7 @@
 #include "platform/trace.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/chainlink.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"

@@ -12,7 +12,7 @@
 #include "session/busyflags.h"
 #include "session/devicecall.h"
 #include "session/productkind.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
 #include "shell/statusstatic.h"
 #include "topology/core/applyworker.h"

@@ -3,8 +3,8 @@
 #include "link/common.h"
 #include "platform/fileio.h"
 #include "platform/profile.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/settingsfile.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/settingsfile.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 

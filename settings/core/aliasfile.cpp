@@ -1,10 +1,10 @@
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 
 #include "link/common.h"
 #include "link/utf16text.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 
 #include "link/common.h"
 #include "platform/fileio.h"

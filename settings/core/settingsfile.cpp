@@ -1,9 +1,9 @@
-#include "shell/core/settingsfile.h"
+#include "settings/core/settingsfile.h"
 
 #include "link/common.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
 
 #include <unistd.h>
 
