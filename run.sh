@@ -21,4 +21,4 @@ fi
 if [ "${1:-}" = "--demo" ]; then
     exec ./scripts/demo.sh "$ROOT/build-release" "${@:2}"
 fi
-exec "$ROOT/build-release/shell/orvanta" "$@"
+exec "$ROOT/build-release/app/orvanta" "$@"

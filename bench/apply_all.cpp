@@ -6,7 +6,6 @@
 //   apply_all [members (default 50, at most 50)]
 #include "link/conlink.h"
 #include "link/textcontrol.h"
-#include "pages/core/applyworker.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
 #include "platform/serialports.h"
@@ -15,6 +14,7 @@
 #include "session/productkind.h"
 #include "tests/sim/simpty.h"
 #include "tests/sim/simtext.h"
+#include "topology/core/applyworker.h"
 #include "topology/core/groupnode.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/nodetable.h"

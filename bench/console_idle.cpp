@@ -8,8 +8,8 @@
 #include "link/linkhooks.h"
 #include "link/tcframe.h"
 #include "platform/qt/qtplatform.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/mainfrm.h"
 #include "tests/support/fakeprompts.h"
 

@@ -6,7 +6,7 @@
 //   topology_file [runs (default 7)]
 #include "platform/fileio.h"
 #include "session/productkind.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologyedit.h"

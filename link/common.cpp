@@ -123,12 +123,6 @@ MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons)
     return GetPrompts().Message(text, icon, buttons, kAppCaption);
 }
 
-int CopyBytes(void* dest, const void* src, int n) {
-    if (n > 0)
-        std::memmove(dest, src, static_cast<size_t>(n));
-    return n;
-}
-
 int FillBytes(void* buffer, uint8_t value, int n) {
     if (n > 0)
         std::memset(buffer, value, static_cast<size_t>(n));
@@ -141,10 +135,6 @@ int BufDiffers(const void* a, const void* b, int n) {
 
 int NameDiffers(const void* a, const void* b, int n) {
     return BufDiffers(a, b, n);
-}
-
-int BytesEqual(const void* a, const void* b, int n) {
-    return BufDiffers(a, b, n) ? 0 : 1;
 }
 
 uint16_t Sum16(const uint8_t* bytes, uint16_t n) {

@@ -41,11 +41,9 @@ MsgResult ShowMessageF(MsgIcon icon, MsgButtons buttons, const char* format, ...
 // Shows text as it stands.
 MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
 
-int CopyBytes(void* dest, const void* src, int n);
 int FillBytes(void* buffer, uint8_t value, int n);
 int BufDiffers(const void* a, const void* b, int n);
 int NameDiffers(const void* a, const void* b, int n);
-int BytesEqual(const void* a, const void* b, int n);
 uint16_t Sum16(const uint8_t* bytes, uint16_t n);
 uint8_t Sum8(const uint8_t* bytes, uint16_t n);
 uint8_t Sum8Check(const uint8_t* bytes, uint16_t n);

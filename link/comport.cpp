@@ -257,13 +257,6 @@ int ComReadAvailable(uint8_t* buffer, int count) {
     return ReadSome(g_hComPort, buffer, count);
 }
 
-int ComReadCommBlock(uint8_t* buffer, int count) {
-    int queued = 0;
-    if (g_hComPort < 0 || ioctl(g_hComPort, FIONREAD, &queued) != 0)
-        return 0;
-    return ComReadAvailable(buffer, count < queued ? count : queued);
-}
-
 void ComWaitReadable(uint32_t ms) {
     const int fd = g_hComPort;
     if (fd >= 0)

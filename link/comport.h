@@ -22,7 +22,6 @@ int ComClosePort();
 int ComReceiveData(uint8_t* buffer, int n, int* received);
 int ComWriteCommBlock(const uint8_t* buffer, int n);
 int ComReadAvailable(uint8_t* buffer, int count);
-int ComReadCommBlock(uint8_t* buffer, int count);
 int ComPurgePort();
 void ComClearRxBuff();
 void ComSetReadTimeOut(uint16_t t);

@@ -142,22 +142,9 @@ int ConIsOpen() {
     return t && t->IsOpen() ? 1 : 0;
 }
 
-void ConClearRxBuff() {
-    if (Transport* t = Active())
-        t->ClearRxBuff();
-}
-
 bool ConLinkLost() {
     Transport* t = Active();
     return !t || t->Lost();
-}
-
-void ConGetComStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
-    ComGetStatus(port, busy, open);
-}
-
-void ConGetSocStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected) {
-    SocGetStatus(address, port, status, connected);
 }
 
 } // namespace orv

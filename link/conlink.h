@@ -34,12 +34,8 @@ int ConClose();
 int ConPurgePort();
 void ConSetReadTimeOut(uint16_t t);
 int ConIsOpen();
-void ConClearRxBuff();
 // The active link can no longer carry bytes (a hung-up port, a dropped connection, none open).
 bool ConLinkLost();
-// The serial and TCP/IP transports' status, whatever the active link is.
-void ConGetComStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
-void ConGetSocStatus(std::string* address, uint32_t* port, uint8_t* status, uint8_t* connected);
 
 // Held for a whole command exchange (port-mode check, frame and reply, or a text command), so
 // two threads never interleave bytes on the link. Recursive: the layers nest.

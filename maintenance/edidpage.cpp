@@ -6,7 +6,7 @@
 #include "platform/prompts.h"
 #include "session/pagecontext.h"
 #include "session/productkind.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"

@@ -11,7 +11,7 @@
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
 #include <algorithm>

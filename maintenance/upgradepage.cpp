@@ -7,7 +7,7 @@
 #include "platform/trace.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"

@@ -14,8 +14,8 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/workermsg.h"
-#include "shell/core/passwordstore.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/passwordstore.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"
 

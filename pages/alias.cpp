@@ -2,7 +2,7 @@
 
 #include "link/common.h"
 #include "session/pagetext.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 

@@ -1,6 +1,6 @@
 #include "pages/portalias.h"
 
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "topology/devicepic.h"
 #include "widgets/pictures.h"
 

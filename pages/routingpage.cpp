@@ -9,7 +9,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"

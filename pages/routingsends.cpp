@@ -10,7 +10,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "widgets/combotips.h"
 #include "widgets/controlid.h"
 

@@ -10,7 +10,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "session/productkind.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"

@@ -10,7 +10,7 @@
 #include "session/devicecall.h"
 #include "session/deviceclock.h"
 #include "session/pagecontext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "widgets/controlid.h"
 
 #include <QCheckBox>

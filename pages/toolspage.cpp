@@ -10,7 +10,7 @@
 #include "session/deviceclock.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"

@@ -34,7 +34,6 @@ public:
     // The start time (0..3) whose colour the segment shows, -1 none.
     int SegmentColour(int day, int segment) const;
     bool HasColours() const { return m_colours.has_value(); }
-    DaySegment Hovered() const { return m_hover; }
     // The marker's tip (x of the time, top of the day's first segment), empty when none.
     std::optional<QPoint> MarkerTip() const;
     // The day (0..6) whose row holds the point, from its first segment's left and top to its

@@ -13,7 +13,7 @@ mkdir -p "$DEMO/config/Orvanta"
 export XDG_CONFIG_HOME="$DEMO/config"
 if [ ! -x "$SIM" ]; then
     echo "The device simulator is not built; starting the console alone." >&2
-    cd "$DEMO" && exec "$BUILD/shell/orvanta" "${@:2}"
+    cd "$DEMO" && exec "$BUILD/app/orvanta" "${@:2}"
 fi
 rm -f "$DEMO/devsim-pty" "$DEMO/devsim-port"
 # Sample files for the upgrade page: a firmware file and an EEPROM image for the demo matrix.
@@ -39,4 +39,4 @@ echo "For TCP/IP: Tools > Communication Port > LAN TCP/IP; this computer 127.0.0
 echo "the device 127.0.0.1 (its port is the settings' 5000); Apply, then Actions > Detect Device."
 cd "$DEMO"
 # Arguments after the build folder go to the console ("/DBG" adds the debug page).
-"$BUILD/shell/orvanta" "${@:2}"
+"$BUILD/app/orvanta" "${@:2}"

@@ -15,7 +15,7 @@ DOCS="$ROOT/docs"
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
 done
-if [ ! -x "$BUILD/shell/orvanta" ] || [ ! -x "$BUILD/tests/orvanta-devsim" ]; then
+if [ ! -x "$BUILD/app/orvanta" ] || [ ! -x "$BUILD/tests/orvanta-devsim" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target orvanta orvanta-devsim
 fi
@@ -125,7 +125,7 @@ run_language() {
     printf '[General]\nLanguageId=%s\n[SerialPorts]\nCOM1=%s\nUseDefaultMap=0\n' "$language_id" \
         "$dir/devsim-pty" >"$dir/config/Orvanta/Orvanta 2.0.ini"
     (cd "$dir" && env -u LC_ALL -u LC_MESSAGES XDG_CONFIG_HOME="$dir/config" LANG="$locale" \
-        LANGUAGE="${locale%%.*}" "$BUILD/shell/orvanta" >"$dir/console.log" 2>&1) &
+        LANGUAGE="${locale%%.*}" "$BUILD/app/orvanta" >"$dir/console.log" 2>&1) &
     CONSOLE_PID=$!
     PIDS+=("$CONSOLE_PID")
     WINDOW="$(xdotool search --sync --onlyvisible --name '^Orvanta 2.0$' | head -1)"

@@ -85,8 +85,6 @@ public:
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
 
-    void SetReceiver(IJobReceiver* receiver) { m_pReceiver = receiver; }
-
     // Starts body on a worker thread unless a job runs; busyFlag (may be null) is set now and
     // cleared on the UI thread after onEnd returned. False when a job already runs. Called on
     // the UI thread; the receiver hears of the start, of the body's return (before onEnd) and,

@@ -2,7 +2,7 @@
 
 #include "link/common.h"
 #include "link/comport.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
 

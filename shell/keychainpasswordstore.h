@@ -1,7 +1,7 @@
 #pragma once
 // The LAN password in the desktop keyring (Secret Service through QtKeychain). When no keyring
 // answers, nothing is stored anywhere and the password lives for the run only.
-#include "shell/core/passwordstore.h"
+#include "settings/core/passwordstore.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: start-up (platform, language, settings, UI language, command line,
 // aliases, main window), the About command and the shut-down's saving of the settings.
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 #include "shell/core/instancelock.h"
 #include "shell/languagesupport.h"
 

@@ -2,9 +2,9 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/filereason.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/filereason.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/usericondlg.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"

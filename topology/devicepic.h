@@ -5,7 +5,7 @@
 // is a scratch record through which the tree and the chain pages pass a device's or group's icon
 // and alias, so the stored port names stay as they are.
 #include "link/texttable.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 
 #include <QDialog>
 #include <QIcon>

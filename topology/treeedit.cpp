@@ -6,7 +6,7 @@
 #include "link/common.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "topology/core/topologyedit.h"
 #include "topology/devicepic.h"
 #include "topology/leftview.h"

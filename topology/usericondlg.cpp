@@ -3,7 +3,7 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "link/utf16text.h"
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"

@@ -59,8 +59,6 @@ public:
     int TcSetMpFlag(const uint8_t* packet, uint8_t cpu, uint16_t value, uint32_t wBootLoaderSize);
     void TcClearRowMap();
 
-    // A page of the application was written since the last information record.
-    bool WrotePage() const { return m_bWrotePage; }
     // Called after every row that goes over the link (progress while a page is written).
     std::function<void()> onRow;
     // Counts the rows a file would cost without sending anything (read-backs read as erased).

@@ -1,10 +1,10 @@
 #include "shell/core/shellstate.h"
 
 #include "session/processstate.h"
-#include "shell/core/aliasfile.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/passwordstore.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/aliasfile.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/passwordstore.h"
+#include "settings/core/settingsrecord.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 
 namespace orv {
 
-// Shut-down questions, settings and alias file messages, the restart notice (rows 1-10).
+// Shut-down questions (rows 1-3 and 9) and the restart notice (row 10).
 extern const KeyedText g_MainFrameText[];
 // The About box: row 0 its caption, row 1 "Version".
 extern const PlainText g_AboutText[];

@@ -3,7 +3,7 @@
 # graph), no page or dialog reaches the main view or the main frame by its header, no page,
 # maintenance file or dialog reaches the tree view or its tree control (by their headers or by
 # name: the topology is the document's, which the page context gives), and nothing outside the
-# topology document writes the document's state.
+# topology document writes the document's state, and no include climbs the layers.
 #   checklayers.sh [--no-graph] <source folder>
 # --no-graph leaves out the library graph (it configures the project with CMake), for a quick
 # run on a scratch copy of the sources.
@@ -91,4 +91,74 @@ if [ "$graph" = 1 ]; then
         status=1
     fi
 fi
+
+# No include climbs the layers. The one list of the layers, lowest first: a file may include its
+# own folder and the folders of the lines above its own; folders on one line are peers and include
+# none of each other. Within a folder the Qt-free part (core/; platform/ but platform/qt/; link/,
+# session/) lies below the rest, and Qt-free code includes only Qt-free code. An include names a
+# file from the top of the tree (or from the including file's folder).
+layers=(
+    "platform"
+    "link"
+    "session"
+    "settings"
+    "widgets"
+    "topology"
+    "pages maintenance shell"
+    "app"
+)
+folders=()
+for line in "${layers[@]}"; do
+    for folder in $line; do folders+=("$folder"); done
+done
+(cd "$src" && find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null) \
+    >"$work/layerfiles"
+(cd "$src" && xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' \
+    <"$work/layerfiles") >"$work/includes" || true
+if [ ! -s "$work/includes" ]; then
+    echo "no includes found in the layers' folders: is the list of layers right?" >&2
+    exit 1
+fi
+if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
+    function qtfree(path) {
+        return path ~ /(^|\/)core\// || path ~ /^(link|session)\// ||
+            (path ~ /^platform\// && path !~ /^platform\/qt\//)
+    }
+    function room(path,    folder) {
+        folder = path; sub(/\/.*/, "", folder)
+        return qtfree(path) ? folder " (Qt-free)" : folder
+    }
+    function dirof(path) { sub(/\/[^\/]*$/, "", path); return path }
+    BEGIN {
+        n = split(layers, line, "\n")
+        for (i = 1; i <= n; i++) {
+            m = split(line[i], names, " ")
+            for (j = 1; j <= m; j++) level[names[j]] = i
+        }
+    }
+    FNR == NR { known[$0] = 1; next }
+    {
+        split($0, at, ":")
+        file = at[1]
+        target = $0; sub(/^[^"]*"/, "", target); sub(/"$/, "", target)
+        if (!(target in known)) target = dirof(file) "/" target
+        if (!(target in known)) next
+        from = file; sub(/\/.*/, "", from)
+        to = target; sub(/\/.*/, "", to)
+        why = ""
+        if (level[to] > level[from]) why = "a lower layer includes a higher one"
+        else if (level[to] == level[from] && to != from) why = "peers include each other"
+        else if (qtfree(file) && !qtfree(target)) why = "Qt-free code includes Qt code"
+        if (why != "") {
+            printf "%s:%s includes %s: %s (%s -> %s)\n", file, at[2], target, why, room(file),
+                room(target)
+            bad = 1
+        }
+    }
+    END { exit bad }
+' "$work/layerfiles" "$work/includes" >&2; then
+    echo "the includes above climb the layers (the list is in tests/arch/checklayers.sh)" >&2
+    status=1
+fi
+
 exit $status

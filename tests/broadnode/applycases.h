@@ -2,9 +2,9 @@
 // Apply-to-all runs against the simulator, written once and run over every wire: the commands
 // a node sends for the devices on its direct links, in order, with their flags. Include in one
 // file of a test program and instantiate ApplyOnWire with the wires wanted.
-#include "pages/core/applyworker.h"
 #include "session/progress.h"
 #include "tests/broadnode/chainrig.h"
+#include "topology/core/applyworker.h"
 #include "topology/core/broadnode.h"
 
 #include <gtest/gtest.h>

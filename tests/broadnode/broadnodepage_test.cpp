@@ -4,7 +4,7 @@
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
 
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "tests/broadnode/chainfixture.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"

@@ -3,7 +3,7 @@
 // video stepped and Apply All run over a group, each line answered by the demo's nodes.
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
 #include "tests/mainwin/mainwinfixture.h"

@@ -4,7 +4,7 @@
 // and their repeat. Include in one file of a test program and instantiate PagesOnWire.
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "tests/broadnode/chainrig.h"
 #include "topology/core/broadnode.h"
 #include "widgets/colorbutton.h"

@@ -8,7 +8,7 @@
 #include "maintenance/core/edidfile.h"
 #include "maintenance/edidpagelayout.h"
 #include "platform/fileio.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "tests/edid/edidcheck.h"
 #include "tests/edid/pagerig.h"
 #include "tests/sim/simedid.h"

@@ -7,7 +7,7 @@
 #include "session/busyflags.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "tests/support/linkrig.h"
 #include "topology/core/node.h"
 

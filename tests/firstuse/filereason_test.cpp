@@ -1,6 +1,6 @@
 // A settings or alias file that cannot be used says why, in words a user can act on.
 #include "link/common.h"
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 #include "tests/shell/tempfolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A second console started in a working folder where one already runs says so and stops.
 #include "platform/profile.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/passwordstore.h"
 #include "shell/core/instancelock.h"
-#include "shell/core/passwordstore.h"
 #include "shell/mainfrm.h"
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"

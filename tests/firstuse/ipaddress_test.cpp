@@ -2,7 +2,7 @@
 // dialog's Cancel and read-only service port.
 #include "platform/profile.h"
 #include "platform/serialports.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/environment.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"

@@ -4,7 +4,7 @@
 #include "link/common.h"
 #include "link/usericonpath.h"
 #include "mainwinfixture.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
 #include "tests/shell/tempfolder.h"
 #include "widgets/pictures.h"
 

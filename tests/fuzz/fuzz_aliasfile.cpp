@@ -2,7 +2,7 @@
 // (a name without its NUL ends at the field's end).
 #include "tests/fuzz/fuzztarget.h"
 
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 
 using namespace orv;
 

@@ -5,9 +5,9 @@
 #include "tests/fuzz/fuzztarget.h"
 
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/settingsfile.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/settingsfile.h"
+#include "settings/core/settingsrecord.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "mainwinfixture.h"
 #include "pages/portalias.h"
 #include "pages/routingpage.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "shell/propsht.h"
 #include "widgets/controlid.h"
 #include "widgets/elidedlabel.h"

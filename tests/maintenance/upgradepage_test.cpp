@@ -6,7 +6,7 @@
 #include "maintenance/core/upgradetexts.h"
 #include "maintenance/upgradepage.h"
 #include "session/workermsg.h"
-#include "shell/core/passwordstore.h"
+#include "settings/core/passwordstore.h"
 #include "shell/core/shelltexts.h"
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"

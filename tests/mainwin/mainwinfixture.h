@@ -8,7 +8,7 @@
 #include "platform/linktiming.h"
 #include "platform/qt/qtplatform.h"
 #include "session/busyflags.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/mainfrm.h"
 #include "shell/mainview.h"
 #include "shell/statusprogress.h"

@@ -3,9 +3,9 @@
 #include "link/common.h"
 #include "mainwinfixture.h"
 #include "platform/profile.h"
-#include "shell/core/aliasfile.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/passwordstore.h"
+#include "settings/core/aliasfile.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/passwordstore.h"
 #include "shell/vexil.h"
 #include "tests/shell/tempfolder.h"
 

@@ -4,7 +4,7 @@
 #include "pages/broadnodepage.h"
 #include "pages/core/broadnoderules.h"
 #include "pages/routinglayout.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
 #include "tests/mainwin/mainwinfixture.h"

@@ -1,7 +1,7 @@
 // The Save As and Preset Alias dialogs: the lists they show, what OK writes, what Cancel keeps.
 #include "pages/alias.h"
 #include "pages/saveas.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "tests/routing/pagecontextfake.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"

@@ -7,7 +7,7 @@
 #include "pages/saveas.h"
 #include "pages/swsplitterpage.h"
 #include "session/pagetext.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/sim/simrouting.h"

@@ -4,7 +4,7 @@
 #include "pages/schedulepage.h"
 #include "pages/scheduletexts.h"
 #include "pages/weekbars.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "tests/schedule/pagerig.h"
 #include "widgets/controlid.h"
 

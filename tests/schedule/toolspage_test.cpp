@@ -5,7 +5,7 @@
 #include "pages/scheduletexts.h"
 #include "pages/toolspage.h"
 #include "session/deviceclock.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "tests/schedule/pagerig.h"
 #include "tests/schedule/pcclockguard.h"
 #include "widgets/controlid.h"

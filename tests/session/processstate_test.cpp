@@ -7,7 +7,7 @@
 #include "platform/profile.h"
 #include "platform/serialports.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
 #include "shell/core/shellstate.h"
 #include "tests/support/linkfixture.h"
 

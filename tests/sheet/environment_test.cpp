@@ -4,7 +4,7 @@
 
 #include "platform/profile.h"
 #include "platform/serialports.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
 

@@ -1,8 +1,8 @@
 // The alias file: defaults, bounded names, the short-file rule (kept beside itself) and saving
 // only what changed.
 #include "platform/fileio.h"
-#include "shell/core/aliasfile.h"
-#include "shell/core/configfolder.h"
+#include "settings/core/aliasfile.h"
+#include "settings/core/configfolder.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 

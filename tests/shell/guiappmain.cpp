@@ -1,5 +1,5 @@
 // Widget tests of the whole program: one QApplication, offscreen, with every page registered.
-#include "shell/registerpages.h"
+#include "app/registerpages.h"
 
 #include <QApplication>
 

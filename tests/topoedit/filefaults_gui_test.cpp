@@ -6,10 +6,10 @@
 // and a topology file that was refused is not written over without asking.
 #include "link/usericonpath.h"
 #include "platform/fileio.h"
-#include "shell/core/aliasfile.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/passwordstore.h"
-#include "shell/core/settingsfile.h"
+#include "settings/core/aliasfile.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/passwordstore.h"
+#include "settings/core/settingsfile.h"
 #include "topoeditfixture.h"
 
 #include <filesystem>

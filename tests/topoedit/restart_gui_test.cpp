@@ -3,8 +3,8 @@
 // reopens it. A save that fails at the close, or Cancel at its question, keeps the window open.
 // Opening a chain and only looking at it (its pages, a language) leaves nothing to save.
 #include "platform/profile.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/passwordstore.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/passwordstore.h"
 #include "shell/mainfrm.h"
 #include "shell/propsht.h"
 #include "shell/vexil.h"

@@ -3,7 +3,7 @@
 // and alias dialogs are answered by the test, topology files live in a temporary folder, and a
 // topology can be taken apart into plain records to compare two of them node for node.
 #include "link/utf16text.h"
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/shell/tempfolder.h"
 #include "topology/core/topologyfile.h"

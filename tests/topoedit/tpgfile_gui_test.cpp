@@ -5,8 +5,8 @@
 // the file of the settings.
 #include "link/common.h"
 #include "platform/fileio.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/configfolder.h"
+#include "settings/core/settingsrecord.h"
 #include "topoeditfixture.h"
 
 #include <filesystem>

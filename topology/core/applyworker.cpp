@@ -1,12 +1,12 @@
-#include "pages/core/applyworker.h"
+#include "topology/core/applyworker.h"
 
 #include "link/common.h"
 #include "link/resultcodes.h"
-#include "pages/core/broadnoderules.h"
-#include "pages/core/chainlink.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
 #include "session/workermsg.h"
+#include "topology/core/broadnode.h"
+#include "topology/core/chainlink.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ int SlotOf(const CTuningNode& parent, const CTuningNode* child) {
 }
 
 void Flags(char out[4], uint8_t bits) {
-    for (int f = 0; f < kFunctionCount; ++f)
+    for (int f = 0; f < kChainFunctions; ++f)
         out[f] = (bits >> f) & 1 ? '1' : '0';
 }
 
@@ -132,7 +132,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     BROADNODE_SETTING own;
     ReadNodeSetting(n, &own);
-    char cState[kFunctionCount] = {'*', '*', '*', '*'};
+    char cState[kChainFunctions] = {'*', '*', '*', '*'};
     if (IsReceiverType(type)) {
         progress.Step();
         Flags(cState, own.bLocal[0]);
@@ -152,7 +152,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
             continue; // empty ports and displays get nothing
         progress.Step();
         GetChainEnableBits(&real, n);
-        for (int f = 0; f < kFunctionCount; ++f)
+        for (int f = 0; f < kChainFunctions; ++f)
             cState[f] = real.MaskBit(f, p) ? '1' : '0';
         if (Send(*k, 2, cState) != Err_None)
             return Fail(report);

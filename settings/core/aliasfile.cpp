@@ -1,11 +1,10 @@
-#include "shell/core/aliasfile.h"
+#include "settings/core/aliasfile.h"
 
 #include "link/common.h"
 #include "link/utf16text.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/shelltexts.h"
+#include "settings/core/configfolder.h"
 
 #include <unistd.h>
 
@@ -134,7 +133,7 @@ FileOutcome LoadPresetAlias() {
     SetDefaultAliases();
     // One there but unreadable keeps the user's names for a later run; a damaged one is kept
     // beside itself before the defaults take its place.
-    if (SetAsideUnusableFile(path, read, error, 6, &outcome))
+    if (SetAsideUnusableFile(path, read, error, 3, &outcome))
         return outcome;
     int writeError = path.empty() ? ENAMETOOLONG : 0;
     std::vector<uint8_t> image(kAliasFileBytes);
@@ -163,12 +162,12 @@ FileOutcome SavePresetAlias() {
     // the two blocks stay.
     std::vector<uint8_t> old;
     if (int error = ReadFileToReplace(path, kMaxAliasFileBytes, &old))
-        return ExitSaveFailure(path, 6, error);
+        return ExitSaveFailure(path, 3, error);
     std::vector<uint8_t> image(kAliasFileBytes);
     EncodeAliases(image.data());
     KeepTrailingBytes(old, &image);
     if (int error = 0; !WriteFileReplacing(path, image, &error))
-        return ExitSaveFailure(path, 7, error);
+        return ExitSaveFailure(path, 4, error);
     g_bPresetAliasModified = 0;
     g_bPortAliasModified = 0;
     return outcome;

@@ -1,8 +1,8 @@
 #pragma once
 // Reading and writing the settings file "ZRconfig.bx2" in the captured working folder.
-#include "shell/core/filereason.h"
-#include "shell/core/passwordstore.h"
-#include "shell/core/settingsrecord.h"
+#include "settings/core/filereason.h"
+#include "settings/core/passwordstore.h"
+#include "settings/core/settingsrecord.h"
 
 #include <cstdint>
 #include <string>

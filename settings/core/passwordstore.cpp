@@ -1,4 +1,4 @@
-#include "shell/core/passwordstore.h"
+#include "settings/core/passwordstore.h"
 
 namespace orv {
 

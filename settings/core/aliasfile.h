@@ -1,7 +1,7 @@
 #pragma once
 // Preset and port names, stored together in "ZRconfig.al2": 100 preset records of 46 bytes
 // followed by 32 port records of 42 bytes (5944 bytes, no header).
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 
 #include <array>
 #include <cstddef>

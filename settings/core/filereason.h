@@ -52,8 +52,12 @@ struct FileOutcome {
     bool Tells() const { return table != nullptr; }
 };
 
-// A save at exit that failed: row of the main frame's texts, the errno behind it, and the note
-// that the run's changes are lost.
+// Rows: the settings file could not be opened (1) or written (2), the preset alias file opened (3)
+// or written (4), the port alias file written (5); each formatted with the file's path.
+extern const KeyedText g_ConfigFileText[];
+
+// A save at exit that failed: row of g_ConfigFileText, the errno behind it, and the note that
+// the run's changes are lost.
 FileOutcome ExitSaveFailure(const std::string& path, int row, int error);
 
 // The outcome's text in the UI language; empty when there is nothing to tell.
@@ -66,10 +70,10 @@ void ShowFileOutcome(const FileOutcome& outcome);
 FileOutcome UserIconFileOutcome(const UserIconFileNote& note);
 
 // A settings or alias file at start that cannot be used (read: whether its bytes were read;
-// error: why not). True when the load stops there with *outcome saying why: a file that is there
-// but unreadable, or a damaged one no copy can be made of, is left as it is. False when the
-// defaults may be written in its place: none was there, or the damaged one was kept (*outcome
-// tells where).
+// error: why not; unreadableRow: the row of g_ConfigFileText that says so). True when the load
+// stops there with *outcome saying why: a file that is there but unreadable, or a damaged one no
+// copy can be made of, is left as it is. False when the defaults may be written in its place: none
+// was there, or the damaged one was kept (*outcome tells where).
 bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unreadableRow,
                           FileOutcome* outcome);
 

@@ -1,4 +1,4 @@
-#include "shell/core/configfolder.h"
+#include "settings/core/configfolder.h"
 
 #include "link/utf16text.h"
 

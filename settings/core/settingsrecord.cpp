@@ -1,4 +1,4 @@
-#include "shell/core/settingsrecord.h"
+#include "settings/core/settingsrecord.h"
 
 #include "link/common.h"
 #include "link/utf16text.h"

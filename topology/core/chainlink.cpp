@@ -1,4 +1,4 @@
-#include "pages/core/chainlink.h"
+#include "topology/core/chainlink.h"
 
 #include "link/textcontrol.h"
 #include "session/devicecall.h"

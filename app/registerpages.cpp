@@ -1,4 +1,4 @@
-#include "shell/registerpages.h"
+#include "app/registerpages.h"
 
 #include "maintenance/debugpage.h"
 #include "maintenance/edidpage.h"

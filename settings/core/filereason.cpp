@@ -1,9 +1,8 @@
-#include "shell/core/filereason.h"
+#include "settings/core/filereason.h"
 
 #include "link/common.h"
 #include "platform/fileio.h"
 #include "session/workermsg.h"
-#include "shell/core/shelltexts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +88,7 @@ void KeepTrailingBytes(const std::vector<uint8_t>& old, std::vector<uint8_t>* im
 FileOutcome ExitSaveFailure(const std::string& path, int row, int error) {
     FileOutcome outcome;
     outcome.rc = 0;
-    outcome.table = g_MainFrameText;
+    outcome.table = g_ConfigFileText;
     outcome.row = row;
     outcome.path = path;
     outcome.error = error;
@@ -100,6 +99,20 @@ FileOutcome ExitSaveFailure(const std::string& path, int row, int error) {
 std::string ChangesNotSavedText() {
     return LocalText(g_FileReasonText, 5);
 }
+
+const KeyedText g_ConfigFileText[] = {
+    {"1", "Error !\r\nFailed to open Configuration file %s", "錯誤 !\r\n無法開啟設定檔 %s",
+     "错误 !\r\n无法打开配置文件 %s"},
+    {"2", "Error !\r\nFailed to write Configuration file %s", "錯誤 !\r\n無法寫入設定檔 %s",
+     "错误 !\r\n无法写入配置文件 %s"},
+    {"3", "Error !\r\nFailed to open preset alias %s", "錯誤 !\r\n無法開啟預設組別名檔 %s",
+     "错误 !\r\n无法打开预设组别名文件 %s"},
+    {"4", "Error !\r\nFailed to write preset alias file %s", "錯誤 !\r\n無法寫入預設組別名檔 %s",
+     "错误 !\r\n无法写入预设组别名文件 %s"},
+    {"5", "Error !\r\nFailed to write port alias file %s", "錯誤 !\r\n無法寫入埠別名檔 %s",
+     "错误 !\r\n无法写入端口别名文件 %s"},
+    {"**", "", "", ""},
+};
 
 // clang-format off
 const KeyedText g_DamagedFileText[] = {
@@ -183,7 +196,7 @@ bool SetAsideUnusableFile(const std::string& path, bool read, int error, int unr
                           FileOutcome* outcome) {
     if (!read && error != ENOENT && error != ENAMETOOLONG) {
         outcome->rc = 0;
-        outcome->table = g_MainFrameText;
+        outcome->table = g_ConfigFileText;
         outcome->row = unreadableRow;
         outcome->error = ReadProblem(error, path);
         return true;

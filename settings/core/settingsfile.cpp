@@ -1,10 +1,9 @@
-#include "shell/core/settingsfile.h"
+#include "settings/core/settingsfile.h"
 
 #include "link/common.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
-#include "shell/core/configfolder.h"
-#include "shell/core/shelltexts.h"
+#include "settings/core/configfolder.h"
 
 #include <unistd.h>
 
@@ -64,7 +63,7 @@ FileOutcome LoadSettingFile(SettingRecord* record, PasswordStore& store) {
     // One there but unreadable may still hold the user's settings and is not overwritten; a
     // damaged, short, foreign or older one is kept beside itself before the defaults take its
     // place.
-    if (SetAsideUnusableFile(path, read, error, 4, &outcome))
+    if (SetAsideUnusableFile(path, read, error, 1, &outcome))
         return outcome;
     if (path.empty()) {
         outcome.table = g_GeneralErr;
@@ -97,12 +96,12 @@ FileOutcome SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage,
     // the record stay.
     std::vector<uint8_t> old;
     if (int error = ReadFileToReplace(path, kMaxSettingFileBytes, &old))
-        return ExitSaveFailure(path, 4, error);
+        return ExitSaveFailure(path, 1, error);
     SetLanguageMode(record, resourceLanguage == 1028 ? 1 : 0);
     std::vector<uint8_t> image = BytesForFile(*record, store, true);
     KeepTrailingBytes(old, &image);
     if (int error = 0; !WriteFileReplacing(path, image, &error))
-        return ExitSaveFailure(path, 5, error);
+        return ExitSaveFailure(path, 2, error);
     return outcome;
 }
 
