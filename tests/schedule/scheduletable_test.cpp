@@ -1,6 +1,7 @@
 // The schedule table's rules: order of start times, the day bars' segments and colours, the
 // preset span of the popup and the table cells' texts.
 #include "session/scheduletable.h"
+#include "tests/support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, CellTexts,
                                            CellCase{1, "上午 12:05", "上午 11:59", "下午 12:00",
                                                     "下午 11:30", "(略過)", "(休眠)"},
                                            CellCase{2, "上午 12:05", "上午 11:59", "下午 12:00",
-                                                    "下午 11:30", "(跳过)", "(休眠)"}));
+                                                    "下午 11:30", "(跳过)", "(休眠)"}),
+                         [](const auto& info) {
+                             return std::string(info.param.language == 0   ? "English"
+                                                : info.param.language == 1 ? "Traditional"
+                                                                           : "Simplified");
+                         });
 
 TEST(TimeTable, EmptyMeansAllZeroBytes) {
     TimeTable t;

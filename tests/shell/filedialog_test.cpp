@@ -5,6 +5,7 @@
 #include "platform/qt/qtplatform.h"
 #include "shell/languagesupport.h"
 #include "tests/shell/tempfolder.h"
+#include "tests/support/casename.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, FileDates,
                          ::testing::Values(DateCase{"zh_TW", "2026/12/17 下午3:34"},
                                            DateCase{"zh_CN", "2026/12/17 15:34"},
                                            DateCase{"zh_HK", "17/12/2026 下午3:34"},
-                                           DateCase{"en_US", "12/17/26 3:34 PM"}));
+                                           DateCase{"en_US", "12/17/26 3:34 PM"}),
+                         [](const auto& info) { return orvtest::CaseName(info.param.locale); });
 
 template <typename Cond> bool SpinUntil(Cond cond) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -234,7 +234,12 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, ::testing::Values(0, 1028, 2052));
+INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, ::testing::Values(0, 1028, 2052),
+                         [](const auto& info) {
+                             return std::string(info.param == 0      ? "English"
+                                                : info.param == 1028 ? "Traditional"
+                                                                     : "Simplified");
+                         });
 
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {
