@@ -2,7 +2,9 @@
 # Installs what is missing, builds one Debug configuration with AddressSanitizer and
 # UndefinedBehaviorSanitizer (optimised at -O1) and runs every test, then a second, small
 # configuration with ThreadSanitizer that builds and runs only the tests of the workers. Exits
-# non-zero on any failure.
+# non-zero on any failure. Both are compiled with clang where it is installed (deps.sh installs
+# it): it compiles instrumented code in about half gcc's time. The Release build (run.sh) is
+# gcc's, so the code compiles warning-free with both.
 #   ./test.sh               build and test
 #   ./test.sh --build-only  only build both configurations
 #   ./test.sh --no-build    only run the tests of the last build
@@ -30,9 +32,13 @@ TSAN_BUILD=build-tsan
 
 if [ "$build" = 1 ]; then
     ./scripts/deps.sh
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON
+    COMPILER=()
+    if command -v clang++ >/dev/null 2>&1; then
+        COMPILER=(-DCMAKE_CXX_COMPILER=clang++)
+    fi
+    cmake -S . -B "$BUILD" -G Ninja "${COMPILER[@]}" -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON
     cmake --build "$BUILD" --parallel "$BUILD_JOBS"
-    cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_TSAN=ON
+    cmake -S . -B "$TSAN_BUILD" -G Ninja "${COMPILER[@]}" -DCMAKE_BUILD_TYPE=Debug -DORV_TSAN=ON
     cmake --build "$TSAN_BUILD" --parallel "$BUILD_JOBS" --target orv_tsan_tests
 fi
 [ "$run" = 1 ] || exit 0

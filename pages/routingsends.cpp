@@ -26,7 +26,6 @@ namespace orv {
 namespace {
 
 // wPortFeatures bits.
-constexpr uint16_t kPortAudio = 0x0004;
 constexpr uint16_t kPortPE = 0x0080;
 constexpr uint16_t kPortEQ = 0x0100;
 

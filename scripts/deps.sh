@@ -4,6 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config lld
+    # The test command's sanitizer builds compile with clang and link its sanitizer runtimes.
+    clang libclang-rt-dev
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
     qtkeychain-qt6-dev fonts-dejavu-core
     # Chinese glyphs, Traditional and Simplified: without them the Chinese interface shows boxes.

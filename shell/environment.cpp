@@ -85,7 +85,7 @@ void CEnvironment::BuildControls() {
     outer->addWidget(group);
     auto* grid = new QGridLayout(group);
 
-    auto label = [this, group](int id) {
+    auto label = [group](int id) {
         auto* l = new QLabel(group);
         SetControlId(l, id);
         return l;

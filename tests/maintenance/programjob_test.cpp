@@ -214,9 +214,9 @@ TEST_F(ProgramJobTest, VerifyComparesTheMarkOfAWholeProgram) {
 // Program that wrote it, and the boot loader stays.
 TEST_F(ProgramJobTest, AProgramWhoseMarkDoesNotHoldFailsItsCheck) {
     EnterBootLoader();
-    const uint32_t mark = orvtest::kTestMpAddress;
+    constexpr uint32_t mark = orvtest::kTestMpAddress;
     engine.SetHandler(
-        TC_WRITE_PM, [mark](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame& f) {
+        TC_WRITE_PM, [](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame& f) {
             const std::vector<uint8_t>& p = f.params;
             if (p.size() < 5 || p.size() != 5u + p[4])
                 return orvsim::SimReply::MakeStatus(0x88);
