@@ -121,8 +121,13 @@ protected:
                     return;
                 }
             }
-            if (orv::CTuningNode* n = PickAny(rng))
-                Alias(n, static_cast<uint8_t>(rng() % 32), PickAlias(rng));
+            if (orv::CTuningNode* n = PickAny(rng)) {
+                // Drawn one after the other: a seed gives the same sequence whatever order a
+                // compiler evaluates a call's arguments in.
+                const std::u16string text = PickAlias(rng);
+                const auto icon = static_cast<uint8_t>(rng() % 32);
+                Alias(n, icon, text);
+            }
         } else if (op < 93) {
             if (orv::CTuningNode* n = rng() % 5 == 0 ? PickAny(rng) : PickDevice(rng))
                 Join(n, static_cast<int>(rng() % 5 == 0 ? rng() % 50 : rng() % 4));
