@@ -23,6 +23,17 @@ inline int ThreadsOfThisProcess() {
 }
 
 inline void LetThreadsEndAtExit() {
+    // Only the address checker's leak check needs it; the thread checker keeps a thread of its
+    // own to the end.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kLeakCheck = true;
+#elif defined(__has_feature)
+    constexpr bool kLeakCheck = __has_feature(address_sanitizer);
+#else
+    constexpr bool kLeakCheck = false;
+#endif
+    if (!kLeakCheck)
+        return;
     std::atexit([] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (ThreadsOfThisProcess() > 1 && std::chrono::steady_clock::now() < until)
