@@ -9,7 +9,8 @@
 #   ./test.sh --build-only  only build both configurations
 #   ./test.sh --no-build    only run the tests of the last build
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of compile and test jobs
-# (every processor by default).
+# (one compile job per processor by default, two tests: many tests spend their time waiting for
+# the simulator or for the protocol's timeouts).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,7 +27,7 @@ case "${1:-}" in
 esac
 
 BUILD_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-TEST_JOBS="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+TEST_JOBS="${CTEST_PARALLEL_LEVEL:-$((2 * $(nproc)))}"
 BUILD=build-asan
 TSAN_BUILD=build-tsan
 
