@@ -4,8 +4,13 @@
 # maintenance file or dialog reaches the tree view or its tree control (by their headers or by
 # name: the topology is the document's, which the page context gives), and nothing outside the
 # topology document writes the document's state, and no include climbs the layers.
+# The include rules read every include of the layers' folders, and there each of our headers has
+# one spelling, its path from the top of the tree in quotes: any other spelling that could reach
+# one of our files (from the including file's folder, with "." or "..", in angle brackets, or
+# through a macro) is refused, and so is an include path of our targets inside the tree other
+# than its top, so the path as written is the file the compiler reads.
 #   checklayers.sh [--no-graph] <source folder>
-# --no-graph leaves out the library graph (it configures the project with CMake), for a quick
+# --no-graph leaves out what needs CMake (the library graph and the include paths), for a quick
 # run on a scratch copy of the sources.
 set -euo pipefail
 graph=1
@@ -13,16 +18,10 @@ if [ "${1:-}" = --no-graph ]; then
     graph=0
     shift
 fi
-src="$1"
+src="${1%/}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-
 status=0
-if grep -rlE '#include "(shell/)?(mainview|mainfrm)\.h"' "$src/pages" "$src/maintenance" \
-        "$src/topology" "$src/widgets" 2>/dev/null; then
-    echo "the files above include the main view or main frame header" >&2
-    status=1
-fi
 
 # Every source folder of the project (what a build or a scratch copy adds is no source).
 sources=()
@@ -33,25 +32,126 @@ for d in "$src"/*/; do
     esac
 done
 
+# The one list of the layers, lowest first: a file may include its own folder and the folders of
+# the lines above its own; folders on one line are peers and include none of each other. Within a
+# folder the Qt-free part (core/; platform/ but platform/qt/; link/, session/) lies below the
+# rest, and Qt-free code includes only Qt-free code.
+layers=(
+    "platform"
+    "link"
+    "session"
+    "settings"
+    "widgets"
+    "topology"
+    "pages maintenance shell"
+    "app"
+)
+folders=()
+for line in "${layers[@]}"; do
+    for folder in $line; do folders+=("$folder"); done
+done
+
 # The dialogs: every file whose class is a QDialog, wherever it lives.
 dialogs=$(grep -rlE 'public QDialog' "${sources[@]}" --include='*.h' 2>/dev/null |
     sed 's/\.h$//')
 dialog_sources=()
 for d in $dialogs; do
     for f in "$d".h "$d".cpp "$d"*.cpp; do
-        [ -f "$f" ] && dialog_sources+=("$f")
+        [ -f "$f" ] && dialog_sources+=("${f#"$src"/}")
     done
 done
+printf '%s\n' "${dialog_sources[@]}" | sort -u >"$work/dialogs"
+
+# Every file of the tree, and the files whose includes the rules read: every C++ file of the
+# layers' folders and the dialogs, all named from the top of the tree.
+(cd "$src" && find "${sources[@]#"$src"/}" -type f) >"$work/treefiles"
+(cd "$src" && find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hh' -o -name '*.hpp' \
+    -o -name '*.hxx' -o -name '*.inc' -o -name '*.inl' -o -name '*.ipp' -o -name '*.tpp' \
+    -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' \) 2>/dev/null;
+    cat "$work/dialogs") | sort -u >"$work/layerfiles"
+(cd "$src" && xargs grep -HnE '^[[:space:]]*#[[:space:]]*(include|include_next|import)([^A-Za-z0-9_]|$)' \
+    <"$work/layerfiles") >"$work/directives" || true
+if [ ! -s "$work/directives" ]; then
+    echo "no includes found in the layers' folders: is the list of layers right?" >&2
+    exit 1
+fi
+
+# Each include as the compiler reads it. A quoted name is looked up first in the including file's
+# folder, then on the include paths (the top of the tree, as the graph check below keeps it); an
+# angled one on the include paths alone. So our headers are named one way, from the top in
+# quotes, and that path is the file the compiler reads; every other spelling that could reach one
+# of our files is refused. What passes is written as file:line:header to "includes".
+if ! awk -v out="$work/includes" '
+    function canonical(path) { return ("/" path "/") !~ /\/(\.|\.\.)?\// }
+    function dirof(path) { if (path !~ /\//) return ""; sub(/\/[^\/]*$/, "", path); return path }
+    function refuse(why) { printf "%s:%s: %s: %s\n", file, ln, text, why; bad = 1 }
+    FNR == NR { known[$0] = 1; top = $0; sub(/\/.*/, "", top); ours[top] = 1; next }
+    {
+        i = index($0, ":"); file = substr($0, 1, i - 1); rest = substr($0, i + 1)
+        i = index(rest, ":"); ln = substr(rest, 1, i - 1); text = substr(rest, i + 1)
+        s = text
+        sub(/^[ \t]*#[ \t]*[a-z_]+[ \t]*/, "", s)
+        if (s ~ /^"[^"]*"/) {
+            quoted = 1; name = s; sub(/^"/, "", name); sub(/".*/, "", name)
+            tail = s; sub(/^"[^"]*"/, "", tail)
+        } else if (s ~ /^<[^>]*>/) {
+            quoted = 0; name = s; sub(/^</, "", name); sub(/>.*/, "", name)
+            tail = s; sub(/^<[^>]*>/, "", tail)
+        } else {
+            refuse("no header name the check can read (a macro?): write the name itself")
+            next
+        }
+        if (tail !~ /^[ \t\r]*((\/\/|\/\*).*)?$/) {
+            refuse("no header name the check can read: write the name alone on the line")
+            next
+        }
+        first = name; sub(/\/.*/, "", first)
+        here = dirof(file)
+        if (!quoted) {
+            if ((first in ours) || !canonical(name))
+                refuse("one of our headers in angle brackets: name it in quotes from the top")
+        } else if (!canonical(name)) {
+            refuse("not a plain path (\".\", \"..\" or \"//\" in it): name our headers from the top")
+        } else if (!(name in known)) {
+            if ((here "/" name) in known)
+                refuse("a path from the including file'"'"'s folder: name it from the top of the tree")
+            else
+                refuse("no file of the tree by that path: name our headers from the top of the" \
+                    " tree, other headers in angle brackets")
+        } else if (here != "" && (here "/" name) in known) {
+            refuse("also a file in the including file'"'"'s folder, which the compiler reads first")
+        } else {
+            print file ":" ln ":" name >out
+        }
+    }
+    END { exit bad }
+' "$work/treefiles" "$work/directives" >&2; then
+    echo "the includes above name one of our headers other than by its path from the top of the" \
+        "tree in quotes" >&2
+    status=1
+fi
+touch "$work/includes"
+
+if grep -E '^(pages|maintenance|topology|widgets)/[^:]*:[0-9]+:shell/(mainview|mainfrm)\.h$' \
+        "$work/includes"; then
+    echo "the files above include the main view or main frame header" >&2
+    status=1
+fi
+
 # The tree view, its tree control and what the main view and the tree say to each other. The
 # picture catalogue and the alias dialog (topology/devicepic.h) stay open to the pages.
-if grep -lE '#include "topology/(leftview|mtreectl|treehost)\.h"' -r "$src/pages" \
-        "$src/maintenance" "${dialog_sources[@]}" 2>/dev/null | sort -u; then
+if ! awk -F: '
+    FNR == NR { dialog[$0] = 1; next }
+    ($1 ~ /^(pages|maintenance)\// || ($1 in dialog)) &&
+        $3 ~ /^topology\/(leftview|mtreectl|treehost)\.h$/ { print; bad = 1 }
+    END { exit bad }
+' "$work/dialogs" "$work/includes"; then
     echo "the files above include the tree view's or tree control's header: reach the topology" \
         "through the page context" >&2
     status=1
 fi
 if grep -lwE 'CLeftView|CMyTreeCtrl|ITreeHost|ITopologyView|g_pLeftView' -r "$src/pages" \
-        "$src/maintenance" "${dialog_sources[@]}" 2>/dev/null | sort -u; then
+        "$src/maintenance" "${dialog_sources[@]/#/$src/}" 2>/dev/null | sort -u; then
     echo "the files above name the tree view or its tree control: reach the topology through" \
         "the page context" >&2
     status=1
@@ -75,8 +175,8 @@ if grep -rnE "$write" "${sources[@]}" --include='*.h' --include='*.cpp' 2>/dev/n
 fi
 
 if [ "$graph" = 1 ]; then
-    cmake -S "$src" -B "$work/b" -G Ninja -DORV_BUILD_TESTS=OFF --graphviz="$work/deps.dot" \
-        >/dev/null
+    cmake -S "$src" -B "$work/b" -G Ninja -DORV_BUILD_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        --graphviz="$work/deps.dot" >/dev/null
     # Edges between our own libraries (orv_*): CMake writes each edge's names in a comment.
     sed -n 's#^.*"node[0-9]*" -> "node[0-9]*".*// \(orv_[A-Za-z0-9_]*\) -> \(orv_[A-Za-z0-9_]*\)$#\1 \2#p' \
         "$work/deps.dot" | sort -u >"$work/edges"
@@ -90,35 +190,35 @@ if [ "$graph" = 1 ]; then
         cat "$work/cycle" >&2
         status=1
     fi
+
+    # The include paths of every compile command: the top of the tree, or outside the tree. A path
+    # to a folder inside it would let a header be named from there, past the rules above.
+    top="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$work/b/CMakeCache.txt")"
+    if ! awk -v top="$top" '
+        /"command":/ { n = split($0, w, /[ \t]+/); commands++ }
+        /"file":/ {
+            file = $0; sub(/^[^:]*:[ \t]*"/, "", file); sub(/".*/, "", file)
+            for (i = 1; i <= n; i++) {
+                if (!match(w[i], /^-(I|isystem|iquote|idirafter)/)) continue
+                dir = substr(w[i], RLENGTH + 1)
+                if (dir == "") dir = w[i + 1]
+                sub(/\/+$/, "", dir)
+                if (index(dir "/", top "/") == 1 && dir != top && !(dir in seen)) {
+                    printf "include path %s\n", dir
+                    seen[dir] = 1
+                    bad = 1
+                }
+            }
+        }
+        END { if (commands == 0) { print "no compile commands found"; bad = 1 } exit bad }
+    ' "$work/b/compile_commands.json" >&2; then
+        echo "the compile commands above have an include path inside the tree other than its" \
+            "top: our headers are named from the top" >&2
+        status=1
+    fi
 fi
 
-# No include climbs the layers. The one list of the layers, lowest first: a file may include its
-# own folder and the folders of the lines above its own; folders on one line are peers and include
-# none of each other. Within a folder the Qt-free part (core/; platform/ but platform/qt/; link/,
-# session/) lies below the rest, and Qt-free code includes only Qt-free code. An include names a
-# file from the top of the tree (or from the including file's folder).
-layers=(
-    "platform"
-    "link"
-    "session"
-    "settings"
-    "widgets"
-    "topology"
-    "pages maintenance shell"
-    "app"
-)
-folders=()
-for line in "${layers[@]}"; do
-    for folder in $line; do folders+=("$folder"); done
-done
-(cd "$src" && find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null) \
-    >"$work/layerfiles"
-(cd "$src" && xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' \
-    <"$work/layerfiles") >"$work/includes" || true
-if [ ! -s "$work/includes" ]; then
-    echo "no includes found in the layers' folders: is the list of layers right?" >&2
-    exit 1
-fi
+# No include climbs the layers (the list of the layers is at the top of this file).
 if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
     function qtfree(path) {
         return path ~ /(^|\/)core\// || path ~ /^(link|session)\// ||
@@ -128,7 +228,6 @@ if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
         folder = path; sub(/\/.*/, "", folder)
         return qtfree(path) ? folder " (Qt-free)" : folder
     }
-    function dirof(path) { sub(/\/[^\/]*$/, "", path); return path }
     BEGIN {
         n = split(layers, line, "\n")
         for (i = 1; i <= n; i++) {
@@ -136,18 +235,17 @@ if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
             for (j = 1; j <= m; j++) level[names[j]] = i
         }
     }
-    FNR == NR { known[$0] = 1; next }
     {
         split($0, at, ":")
         file = at[1]
-        target = $0; sub(/^[^"]*"/, "", target); sub(/"$/, "", target)
-        if (!(target in known)) target = dirof(file) "/" target
-        if (!(target in known)) next
+        target = at[3]
         from = file; sub(/\/.*/, "", from)
         to = target; sub(/\/.*/, "", to)
+        if (!(from in level)) next
+        above = (to in level) ? level[to] : 0
         why = ""
-        if (level[to] > level[from]) why = "a lower layer includes a higher one"
-        else if (level[to] == level[from] && to != from) why = "peers include each other"
+        if (above > level[from]) why = "a lower layer includes a higher one"
+        else if (above == level[from] && to != from) why = "peers include each other"
         else if (qtfree(file) && !qtfree(target)) why = "Qt-free code includes Qt code"
         if (why != "") {
             printf "%s:%s includes %s: %s (%s -> %s)\n", file, at[2], target, why, room(file),
@@ -156,7 +254,7 @@ if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
         }
     }
     END { exit bad }
-' "$work/layerfiles" "$work/includes" >&2; then
+' "$work/includes" >&2; then
     echo "the includes above climb the layers (the list is in tests/arch/checklayers.sh)" >&2
     status=1
 fi

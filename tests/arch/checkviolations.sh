@@ -23,6 +23,8 @@ if ! "$check" --no-graph "$work/src" >"$work/out" 2>&1; then
 fi
 
 status=0
+# The quick check (no CMake) unless a case needs the include paths of the configured project.
+options=(--no-graph)
 # plant <expected> <what> <file> <line>: adds the line to the file (made when missing), runs the
 # check (expected: fail or pass) and puts the file back.
 plant() {
@@ -34,7 +36,7 @@ plant() {
     fi
     printf '%s\n' "$4" >>"$file"
     local result=pass
-    "$check" --no-graph "$work/src" >"$work/out" 2>&1 || result=fail
+    "$check" "${options[@]}" "$work/src" >"$work/out" 2>&1 || result=fail
     if [ "$result" != "$1" ]; then
         if [ "$1" = fail ]; then
             echo "not caught: $2 ($3: $4)" >&2
@@ -73,9 +75,40 @@ violation "the tree control writing the selection's kind" topology/mtreectl.cpp 
 violation "a test that resets the document's root" tests/violation.cpp \
     'void Touch(orv::CTopologyDoc& doc) { doc.m_pRootTNode.reset(); }'
 
-# What stays open: the picture catalogue, and reading the document.
+# Climbs, each spelled from the top of the tree.
+violation "the session including the topology (a lower layer a higher one)" session/violation.cpp \
+    '#include "topology/core/groupnode.h"'
+violation "a page including the shell (peers)" pages/violation.cpp \
+    '#include "shell/core/languageid.h"'
+violation "the topology's Qt-free part including its Qt part" topology/core/violation.cpp \
+    '#include "topology/devicepic.h"'
+# Our headers by any other spelling, each a climb or a reach for the tree view that the compiler
+# would read: refused, whatever the file it names.
+violation "the session climbing by a relative path" session/violation.cpp \
+    '#include "../topology/core/groupnode.h"'
+violation "a page naming the tree view's header in angle brackets" pages/violation.cpp \
+    '#include <topology/leftview.h>'
+violation "a page naming the main view's header by a path with . and .." pages/violation.cpp \
+    '#include "./../shell/mainview.h"'
+violation "the topology's Qt-free part naming a header from its own folder" \
+    topology/core/violation.cpp '#include "groupnode.h"'
+violation "a page naming a header through a macro" pages/violation.cpp \
+    '#include ORV_TREE_HEADER'
+options=()
+# shellcheck disable=SC2016 # CMake expands the variable, not the shell
+violation "a library with an include path inside the tree" pages/CMakeLists.txt \
+    'target_include_directories(orv_pages PRIVATE ${CMAKE_SOURCE_DIR}/topology)'
+options=(--no-graph)
+
+# What stays open: the picture catalogue, a lower layer from the top, other libraries' headers in
+# angle brackets, and reading the document.
 allowed "a page that includes the picture catalogue" pages/violation.cpp \
     '#include "topology/devicepic.h"'
+allowed "the same, spaced and with a comment" pages/violation.cpp \
+    '#  include  "topology/devicepic.h"  // the catalogue'
+allowed "the session including the link's Qt-free code" session/violation.cpp \
+    '#include "link/conlink.h"'
+allowed "a page including a standard header" pages/violation.cpp '#include <vector>'
 allowed "a page that compares the document's page node" pages/violation.cpp \
     'bool Same(const orv::CTopologyDoc& doc, orv::CTuningNode* n) { return doc.m_pPageNode == n; }'
 exit $status
