@@ -38,6 +38,9 @@ const KeyedText g_WorkerMsg[] = {
     {"26", "Error !\r\nThe main program is not marked valid; program the firmware again.\r\nMismatch at 0x%04X\r\n(Expected: 0x%02X%02X%02X, Actual: 0x%02X%02X%02X) \r\n",
            "錯誤 !\r\n主程式未標記為有效，請重新燒錄韌體。\r\n位址 0x%04X 不符\r\n(預期: 0x%02X%02X%02X, 實際: 0x%02X%02X%02X) \r\n",
            "错误 !\r\n主程序未标记为有效，请重新烧录固件。\r\n地址 0x%04X 不符\r\n(预期: 0x%02X%02X%02X, 实际: 0x%02X%02X%02X) \r\n"},
+    {"27", "Error !\r\nNothing was written or compared: the file holds no program for this device.",
+           "錯誤 !\r\n未寫入也未比對任何資料：此檔案中沒有適用於此裝置的程式。",
+           "错误 !\r\n未写入也未比较任何数据：此文件中没有适用于此设备的程序。"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -111,8 +111,16 @@ AbnCheck CheckAbnRecords(const std::vector<AbnRecord>& records, const PmGeometry
             break; // checked and counted, otherwise ignored
         }
     }
-    if (seen != 0x0F || c.dwTotal == 0 || infoCount != 1 || endCount != 1)
+    if (seen != 0x0F || c.dwTotal == 0 || infoCount != 1 || endCount != 1) {
         c.iErrorRow = 8;
+        return c;
+    }
+    bool program = false;
+    ForEachAbnData(records, [&](uint32_t address, const AbnRecord& r) {
+        program = program || AbnRecordInProgram(address, r, g);
+    });
+    if (!program)
+        c.iErrorRow = 27;
     return c;
 }
 

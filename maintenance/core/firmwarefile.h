@@ -41,7 +41,7 @@ int ParseAbnFile(const std::vector<uint8_t>& bytes, uint32_t maxData,
 
 // What the check of a whole file found.
 struct AbnCheck {
-    int iErrorRow = 0;    // 0 sound; else the workers' text row (8 or 9)
+    int iErrorRow = 0;    // 0 sound; else the workers' text row (8, 9 or 27)
     std::string fileCode; // row 9: the file's product code
     FileInfo info;        // the decoded information record
     uint32_t dwTotal = 0; // the sum of N over all records
@@ -49,9 +49,32 @@ struct AbnCheck {
 
 // The checks before anything is written: one information record, first, naming this device's
 // product; one end record, last; data and upper-address records present and bytes to send;
-// data records of whole words at even addresses inside one page.
+// data records of whole words at even addresses inside one page (else row 8); and at least one
+// data record in the program (else row 27: such a file would change nothing but the mark).
 AbnCheck CheckAbnRecords(const std::vector<AbnRecord>& records, const PmGeometry& geometry,
                          const uint8_t deviceCode[8]);
+
+// Calls visit(address, record) for every data record, in file order, with its full address:
+// the upper 16 bits come from the last upper-address record before it (0 before the first).
+template <typename Visit>
+void ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
+    uint32_t address = 0;
+    for (const AbnRecord& r : records) {
+        if (r.bType == kAbnUpperAddress && r.data.size() >= 2) {
+            address =
+                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+        } else if (r.bType == kAbnData) {
+            address = (address & 0xFFFF0000u) | r.wAddress;
+            visit(address, r);
+        }
+    }
+}
+
+// A data record that the job writes and compares: words from the boot-loader end up to the
+// program end (below lies the boot loader, beyond it no program memory).
+inline bool AbnRecordInProgram(uint32_t address, const AbnRecord& record, const PmGeometry& g) {
+    return address >= g.dwBootLoaderSize && address < g.dwProgramEnd && !record.data.empty();
+}
 
 // The information text of a record as DecodeFileInfo reads it.
 int DecodeFileInfo(const AbnRecord& record, FileInfo* info);

@@ -192,7 +192,18 @@ int CPmEngine::TcWriteOneRecord(const uint8_t* packet, int kind, uint8_t cpu, ui
             return Err_None; // the boot loader is never written
         const uint16_t high = static_cast<uint16_t>(address >> 16);
         const uint16_t low = static_cast<uint16_t>((address & 0xFFFF) & m_g.dwPageAddressMask);
-        if (m_bFirstRecord && address != wBootLoaderSize) {
+        const uint32_t offset = (address & m_g.dwPageOffsetMask) / 2 * 3;
+        const bool tooLong = count > m_g.dwWriteRowBytes;
+        // Split words, odd addresses and records running into the next page would land in the
+        // wrong words (or outside the page image).
+        const bool misplaced =
+            count % 3 != 0 || (address & 1) != 0 || offset + count > m_g.dwPageBytes;
+        // Only a record that puts words into a page below the program end leads to a page write;
+        // the mark goes to 0xFFFF for that one, never for one whose data are dropped, so that a
+        // file that writes no page leaves the mark as it was.
+        const uint32_t page = (uint32_t{high} << 16) | low;
+        const bool writes = !tooLong && !misplaced && count != 0 && page < m_g.dwProgramEnd;
+        if (m_bFirstRecord && writes && address != wBootLoaderSize) {
             const int rc = TcSetMpFlag(packet, cpu, kMpFlagProgramming, wBootLoaderSize);
             if (rc != Err_None)
                 return rc;
@@ -210,12 +221,9 @@ int CPmEngine::TcWriteOneRecord(const uint8_t* packet, int kind, uint8_t cpu, ui
             m_wPageLow = low;
         }
         int rc = Err_None;
-        const uint32_t offset = (address & m_g.dwPageOffsetMask) / 2 * 3;
-        if (count > m_g.dwWriteRowBytes) {
+        if (tooLong) {
             rc = Err_Record_Too_Long;
-        } else if (count % 3 != 0 || (address & 1) != 0 || offset + count > m_g.dwPageBytes) {
-            // Split words, odd addresses and records running into the next page would land
-            // in the wrong words (or outside the page image).
+        } else if (misplaced) {
             rc = Err_Invalid_Parameter;
         } else {
             const uint32_t end = m_g.dwProgramEnd;
@@ -228,7 +236,8 @@ int CPmEngine::TcWriteOneRecord(const uint8_t* packet, int kind, uint8_t cpu, ui
             }
             m_dwPending += count;
         }
-        m_bFirstRecord = 0;
+        if (writes)
+            m_bFirstRecord = 0;
         return rc;
     }
 

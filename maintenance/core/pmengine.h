@@ -3,7 +3,8 @@
 // pages of 8 rows, with the words the file leaves out read back from the device first. The boot
 // loader below the application is never written, and the MP flag word (the first word of the
 // application) stays 0xFFFF while a job writes and becomes 0x1234 only at the end, so an
-// interrupted job leaves the application marked invalid.
+// interrupted job leaves the application marked invalid; a file that writes no page leaves the
+// mark as it was.
 #include "maintenance/core/pmgeometry.h"
 
 #include <cstddef>

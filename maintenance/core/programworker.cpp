@@ -80,7 +80,8 @@ private:
     }
     bool Firmware();
     bool FirmwareProgram(const std::vector<AbnRecord>& records);
-    bool FirmwareVerify(const std::vector<AbnRecord>& records);
+    bool FirmwareVerify(const std::vector<AbnRecord>& records, bool markInFile);
+    bool MarkMismatch(uint32_t address, uint8_t fileUpper, const uint8_t* device);
     uint64_t CountProgramRows(const std::vector<AbnRecord>& records);
     bool Eeprom();
 
@@ -163,12 +164,42 @@ bool ProgramJob::FirmwareProgram(const std::vector<AbnRecord>& records) {
     return true;
 }
 
-bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
+// The MP flag word: its low 16 bits hold the engine's mark of a whole program, whatever the file
+// holds there (a job cut before its end left 0xFFFF, and the device would not start); only the
+// upper byte is the file's. Ends the job when the mark is not there.
+bool ProgramJob::MarkMismatch(uint32_t address, uint8_t fileUpper, const uint8_t* d) {
+    const uint8_t markLow = kMpFlagComplete & 0xFF;
+    const uint8_t markHigh = kMpFlagComplete >> 8;
+    if (d[0] == markLow && d[1] == markHigh)
+        return false;
+    m_text = FormatText(LocalText(g_WorkerMsg, 26), address, fileUpper, markHigh, markLow, d[2],
+                        d[1], d[0]);
+    ORV_TRACE("%s", m_text.c_str());
+    m_icon = MsgIcon::Stop;
+    m_iLast = Err_Verify_Mismatch;
+    return true;
+}
+
+bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records, bool markInFile) {
     ORV_TRACE("\r\nVerifying code ...\r\n\r\n");
     const PmGeometry& g = m_job.geometry;
     const uint32_t boot = g.dwBootLoaderSize;
     const uint32_t end = g.dwProgramEnd;
     const uint32_t skipped = end - (g.dwConfigWordsSpan + 2);
+    if (!markInFile) {
+        // The file leaves the mark's word out, and the device still starts only with the mark:
+        // read it on its own (its upper byte is then whatever the device holds).
+        if (!Pause())
+            return false;
+        uint8_t word[3] = {};
+        const int rc = TcReadPM(nullptr, m_info.bCpuIndex, boot, word, sizeof word);
+        m_progress.Add(1);
+        m_iLast = rc;
+        if (rc != Err_None)
+            return FailText(FormatText(LocalText(g_WorkerMsg, 12), rc));
+        if (MarkMismatch(boot, word[2], word))
+            return false;
+    }
     uint32_t address = 0;
     for (const AbnRecord& r : records) {
         if (!Pause())
@@ -182,7 +213,7 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
             continue;
         address = (address & 0xFFFF0000u) | r.wAddress;
         // Below the boot-loader end nothing was written; at the program end nothing could be.
-        if (address < boot || address >= end || r.data.empty())
+        if (!AbnRecordInProgram(address, r, g))
             continue;
         uint8_t device[256] = {};
         const uint8_t n = static_cast<uint8_t>(r.data.size());
@@ -199,15 +230,11 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records) {
                 continue; // the job left the device's configuration words alone
             std::string text;
             if (a == boot) {
-                // The MP flag word: its low 16 bits hold the engine's mark of a whole program,
-                // whatever the file holds there (a job cut before its end left 0xFFFF, and the
-                // device would not start); only the upper byte is the file's.
-                const uint8_t markLow = kMpFlagComplete & 0xFF;
-                const uint8_t markHigh = kMpFlagComplete >> 8;
-                const int row = d[0] != markLow || d[1] != markHigh ? 26 : f[2] != d[2] ? 25 : 0;
-                if (row)
-                    text = FormatText(LocalText(g_WorkerMsg, row), a, f[2], markHigh, markLow, d[2],
-                                      d[1], d[0]);
+                if (MarkMismatch(a, f[2], d))
+                    return false;
+                if (f[2] != d[2])
+                    text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], kMpFlagComplete >> 8,
+                                      kMpFlagComplete & 0xFF, d[2], d[1], d[0]);
             } else if (a < skipped) {
                 if (std::memcmp(f, d, 3) != 0)
                     text = FormatText(LocalText(g_WorkerMsg, 25), a, f[2], f[1], f[0], d[2], d[1],
@@ -253,24 +280,20 @@ bool ProgramJob::Firmware() {
     m_info = check.info;
 
     uint64_t verifyReads = 0;
-    {
-        uint32_t address = 0;
-        for (const AbnRecord& r : records) {
-            if (r.bType == kAbnUpperAddress)
-                address =
-                    (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
-            if (r.bType != kAbnData)
-                continue;
-            address = (address & 0xFFFF0000u) | r.wAddress;
-            if (address >= g.dwBootLoaderSize && address < g.dwProgramEnd && !r.data.empty())
-                ++verifyReads;
-        }
-    }
+    bool markInFile = false;
+    ForEachAbnData(records, [&](uint32_t address, const AbnRecord& r) {
+        if (!AbnRecordInProgram(address, r, g))
+            return;
+        ++verifyReads;
+        markInFile = markInFile || address == g.dwBootLoaderSize;
+    });
+    if (!markInFile)
+        ++verifyReads; // the mark is read on its own
     const bool program = m_job.bOperation == kUpgradeProgram;
     m_progress.Start((program ? CountProgramRows(records) : 0) + verifyReads);
     if (program && !FirmwareProgram(records))
         return false;
-    return FirmwareVerify(records);
+    return FirmwareVerify(records, markInFile);
 }
 
 bool ProgramJob::Eeprom() {

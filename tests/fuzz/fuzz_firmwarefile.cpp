@@ -45,6 +45,8 @@ void DryProgram(const std::vector<AbnRecord>& records, const PmGeometry& g, uint
     for (int skipConfig = 0; skipConfig < 2; ++skipConfig) {
         CPmEngine engine(g, kCode);
         engine.SetDryRun(true);
+        uint64_t rows = 0;
+        engine.onRow = [&rows] { ++rows; };
         const uint32_t boot = g.dwBootLoaderSize;
         uint32_t address = 0;
         for (const AbnRecord& r : records) {
@@ -54,8 +56,11 @@ void DryProgram(const std::vector<AbnRecord>& records, const PmGeometry& g, uint
                 rc = engine.TcWriteOneRecord(nullptr, kPmRecordInfo, cpu, 0, r.data.data(), n,
                                              skipConfig, boot);
             } else if (r.bType == kAbnEnd) {
+                const uint64_t before = rows;
                 rc = engine.TcWriteOneRecord(nullptr, kPmRecordEnd, cpu, 0, nullptr, 0, skipConfig,
                                              boot);
+                // A checked file ends with the mark written, never with the mark left erased.
+                ORV_FUZZ_CHECK(rows > before);
             } else if (r.bType == kAbnUpperAddress) {
                 address =
                     (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
@@ -74,13 +79,18 @@ void DryProgram(const std::vector<AbnRecord>& records, const PmGeometry& g, uint
 } // namespace
 
 std::vector<orvfuzz::Input> orvfuzz::Seeds() {
-    // A small image for each geometry, one that crosses into the next 64 K of addresses, and a
-    // file cut right after a record header (read as complete).
+    // A small image for each geometry, one that lies beyond the program end and crosses into the
+    // next 64 K of addresses, the same after a program, and a file cut right after a record
+    // header (read as complete).
     Input cut = orvtest::BuildFirmware("MX0808_106_0", 0x400, 40, 192, 3);
     cut.insert(cut.end(), {':', 0x03, 0x00, 0x00, 0x00});
+    const Input far = orvtest::BuildFirmware("MX0808_106_1", 0xFF00, 400, 192, 9);
+    Input mixed = orvtest::BuildFirmware("MX0808_106_1", 0x400, 100, 192, 4);
+    const size_t endRecord = kAbnHeaderBytes + 1, infoRecord = kAbnHeaderBytes + 12 + 1;
+    mixed.erase(mixed.end() - static_cast<long>(endRecord), mixed.end());
+    mixed.insert(mixed.end(), far.begin() + infoRecord, far.end());
     return {orvtest::BuildFirmware("MX0808_106_0", 0x400, 300, 192, 5),
-            orvtest::BuildFirmware("MX0808_201_2", 0x800, 200, 48, 7),
-            orvtest::BuildFirmware("MX0808_106_1", 0xFF00, 400, 192, 9), cut};
+            orvtest::BuildFirmware("MX0808_201_2", 0x800, 200, 48, 7), far, mixed, cut};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ORV_FUZZ_CHECK(SameRecords(records, reread));
 
         const AbnCheck check = CheckAbnRecords(records, g, kCode);
-        ORV_FUZZ_CHECK(check.iErrorRow == 0 || check.iErrorRow == 8 || check.iErrorRow == 9);
+        ORV_FUZZ_CHECK(check.iErrorRow == 0 || check.iErrorRow == 8 || check.iErrorRow == 9 ||
+                       check.iErrorRow == 27);
         if (check.iErrorRow != 0)
             continue;
         // The page and the job read the same information record.

@@ -211,6 +211,21 @@ TEST(FirmwareFile, StructureChecks) {
         {"crosses a page", Records({Info("MX0808_106_0"), Upper(0), Data(0x7C0, 192), End()}), 8},
         {"ends on a page", Records({Info("MX0808_106_0"), Upper(0), Data(0x780, 192), End()}), 0},
         {"CPU 4", Records({Info("MX0808_106_4"), Upper(0), Data(0x400, 6), End()}), 8},
+        // The job writes and compares only between the boot-loader end and the program end
+        // (0xAC00): a file with nothing there holds no program for the device.
+        {"at the program end", Records({Info("MX0808_106_0"), Upper(0), Data(0xAC00, 6), End()}),
+         27},
+        {"in the next 64 K", Records({Info("MX0808_106_0"), Upper(1), Data(0x0400, 6), End()}), 27},
+        {"in the boot loader", Records({Info("MX0808_106_0"), Upper(0), Data(0x3C0, 6), End()}),
+         27},
+        {"empty data only",
+         Records({Info("MX0808_106_0"), Upper(0), Data(0x400, 0), Data(0xAC00, 6), End()}), 27},
+        {"last page of the program",
+         Records({Info("MX0808_106_0"), Upper(0), Data(0xA800, 6), Data(0xAC00, 6), End()}), 0},
+        {"a program after the program end",
+         Records(
+             {Info("MX0808_106_0"), Upper(1), Data(0x0400, 6), Upper(0), Data(0x800, 6), End()}),
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckAbnRecords(c.records, kGeometry, kCode).iErrorRow, c.row) << c.what;

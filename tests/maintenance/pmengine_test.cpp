@@ -99,6 +99,25 @@ TEST_F(PmEngineTest, AFileThatStartsAboveTheBootLoaderMarksTheApplicationInvalid
     EXPECT_TRUE(Commands().empty());
 }
 
+// Data that no page takes (at or beyond the program end, or no words at all) do not clear the
+// mark: a file of nothing else ends with the device as it was, not with its program marked invalid.
+TEST_F(PmEngineTest, RecordsThatWriteNoPageLeaveTheMark) {
+    EXPECT_EQ(Data(0xAC00, Row(1)), Err_None);
+    EXPECT_EQ(Data(0x800, {}), Err_None);
+    EXPECT_EQ(Data(0xAC80, Row(2)), Err_None);
+    EXPECT_EQ(End(), Err_None);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(MpFlag(), orvsim::kSimMpFlagValid);
+    // The first record that a page takes clears it, and the end marks the program again.
+    ASSERT_EQ(Info("MX0808_106_0"), Err_None);
+    ASSERT_EQ(Data(0xAC00, Row(1)), Err_None);
+    ASSERT_EQ(Data(0x800, Row(3)), Err_None);
+    EXPECT_EQ(MpFlag(), 0xFFFF);
+    ASSERT_EQ(End(), Err_None);
+    EXPECT_EQ(MpFlag(), orvsim::kSimMpFlagValid);
+    EXPECT_EQ(Memory(0x800, 64), Row(3));
+}
+
 TEST_F(PmEngineTest, ConfigurationWordsKeepTheDevicesValues) {
     const uint32_t end = 0xAC00;
     PutMemory(end - 4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});

@@ -238,6 +238,69 @@ TEST_F(ProgramJobTest, AProgramWhoseMarkDoesNotHoldFailsItsCheck) {
     EXPECT_TRUE(engine.Chain().Root()->DeviceFlags() & 0x0400);
 }
 
+// The mark decides whether the device starts, so every Verify and the check after every Program
+// read it, whatever words the file gives; a file with no word for the program memory is refused
+// before anything is written. Never "Done !" with the mark erased.
+TEST_F(ProgramJobTest, EveryJobReadsTheMarkWhateverTheFileCovers) {
+    const std::string above = Firmware(orvtest::BuildFirmware("MX0808_106_0", 0x800, 640, 192, 8),
+                                       "above.abn"); // a page above the boot-loader end
+    const std::string beyond = Firmware(orvtest::BuildFirmware("MX0808_106_0", 0xAC00, 128, 192, 8),
+                                        "beyond.abn"); // program end
+    const std::string below =
+        Firmware(orvtest::BuildFirmware("MX0808_106_0", 0, 128, 192, 8), "below.abn");
+    // The device holds the words of the first file; only its mark differs from case to case.
+    EnterBootLoader();
+    ASSERT_EQ(Run(kTargetFirmware, kUpgradeProgram, above).end.text, LocalText(g_WorkerMsg, 5));
+    const std::vector<uint8_t> program = Memory(0x800, 640);
+
+    constexpr uint32_t at = orvtest::kTestMpAddress;
+    const std::string erasedMark =
+        FormatText(LocalText(g_WorkerMsg, 26), at, 0x00, 0x12, 0x34, 0x00, 0xFF, 0xFF);
+    const std::string verified = LocalText(g_WorkerMsg, 1);
+    const std::string programmed = LocalText(g_WorkerMsg, 5);
+    const std::string noProgram = LocalText(g_WorkerMsg, 27);
+    struct Case {
+        const char* name;
+        const std::string& path;
+        uint8_t operation;
+        uint16_t mark; // the device's before the job
+        const std::string& text;
+        uint16_t markAfter;
+    };
+    const Case cases[] = {
+        {"AboveErasedVerify", above, kUpgradeVerify, 0xFFFF, erasedMark, 0xFFFF},
+        {"AboveMarkedVerify", above, kUpgradeVerify, 0x1234, verified, 0x1234},
+        {"AboveErasedProgram", above, kUpgradeProgram, 0xFFFF, programmed, 0x1234},
+        {"AboveMarkedProgram", above, kUpgradeProgram, 0x1234, programmed, 0x1234},
+        {"BeyondErasedVerify", beyond, kUpgradeVerify, 0xFFFF, noProgram, 0xFFFF},
+        {"BeyondMarkedVerify", beyond, kUpgradeVerify, 0x1234, noProgram, 0x1234},
+        {"BeyondErasedProgram", beyond, kUpgradeProgram, 0xFFFF, noProgram, 0xFFFF},
+        {"BeyondMarkedProgram", beyond, kUpgradeProgram, 0x1234, noProgram, 0x1234},
+        {"BelowErasedProgram", below, kUpgradeProgram, 0xFFFF, noProgram, 0xFFFF},
+        {"BelowMarkedVerify", below, kUpgradeVerify, 0x1234, noProgram, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterBootLoader();
+        PutMemory(at, {uint8_t(c.mark & 0xFF), uint8_t(c.mark >> 8), 0x00});
+        engine.ClearLog();
+        const UpgradeOutcome out = Run(kTargetFirmware, c.operation, c.path);
+        EXPECT_EQ(out.end.text, c.text);
+        EXPECT_EQ(MpFlag(), c.markAfter);
+        const bool runs = c.markAfter == 0x1234;
+        EXPECT_EQ(out.icon, c.text == verified || c.text == programmed ? MsgIcon::Information
+                                                                       : MsgIcon::Stop);
+        // The device starts its program exactly when the mark is there.
+        EXPECT_EQ(out.bMainProgram, runs);
+        EXPECT_EQ((engine.Chain().Root()->DeviceFlags() & 0x0400) == 0, runs);
+        if (c.text == noProgram) {
+            for (uint8_t command : Commands())
+                EXPECT_NE(command, TC_WRITE_PM);
+        }
+        EXPECT_EQ(Memory(0x800, 640), program);
+    }
+}
+
 TEST_F(ProgramJobTest, BadFilesEndTheJobBeforeAnythingIsWritten) {
     EnterBootLoader();
     auto badSum = orvtest::BuildFirmware("MX0808_106_0", 0x400, 640);

@@ -145,6 +145,28 @@ TEST_F(UpgradePageTest, RefusesWhatTheJobCouldNotDo) {
     EXPECT_FALSE(g_bUpgradeBusy.load());
 }
 
+// A file whose words all lie at the program end: the page takes the device into its boot loader,
+// the job refuses the file before anything is written, and the device starts its program again.
+TEST_F(UpgradePageTest, AFileWithoutAProgramIsRefusedAndTheDeviceRunsOn) {
+    Detect();
+    CUpgradePage* page = Acquire(Root());
+    ASSERT_NE(page, nullptr);
+    Control<QRadioButton>(page, IDC_UPG_FIRMWARE)->click();
+    const std::string path = m_folder.File("beyond.abn");
+    TempFolder::Write(path, orvtest::BuildFirmware("MX0808_300_0", 0xAC00, 128, 192, 9));
+    prompts.QueueFile(path);
+    prompts.QueueAnswer(MsgResult::Ok); // "Are you sure to update firmware ?"
+    Click(page, IDC_UPG_PROGRAM);
+    ASSERT_TRUE(JobDone());
+    EXPECT_EQ(prompts.Last().text, LocalText(g_WorkerMsg, 27));
+    EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
+    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main Program");
+    EXPECT_FALSE(Root()->m_NodeDescX.wDeviceFlags & kDeviceBootLoader);
+    std::lock_guard lock(engine.Mutex());
+    EXPECT_EQ(orvsim::SimMpFlag(Device()), 0x1234);
+    EXPECT_FALSE(Device().DeviceFlags() & 0x0400);
+}
+
 TEST_F(UpgradePageTest, BacksUpTheEeprom) {
     {
         std::lock_guard lock(engine.Mutex());
