@@ -171,18 +171,15 @@ int CLeftView::OpenTopologyFile(int ask) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
     case TpgReadStatus::NodesFailed:
+    case TpgReadStatus::GroupsFailed:
+        // Damaged, cut or contradicting itself: nothing of it is shown, the tree stays.
         ORV_TRACE("%s\r\n", read.error.c_str());
         ShowTpgError(kRowReadFailed, shown);
         return 1;
     case TpgReadStatus::Ok:
-    case TpgReadStatus::GroupsFailed:
         break;
     }
     InstallFileTopology(read);
-    if (read.status == TpgReadStatus::GroupsFailed) {
-        ORV_TRACE("%s", read.error.c_str());
-        ShowTpgError(kRowReadFailed, shown);
-    }
     return 1;
 }
 
