@@ -54,7 +54,8 @@ public:
     // New or Detect, or shown while the current file was refused). 0 when there is nothing to
     // save (a detected topology without root).
     int SaveTopologyFile();
-    // Chooses a file and writes the topology there; always 1.
+    // Chooses a file and writes the topology there; the file becomes the current one only once
+    // it is written. Always 1.
     int SaveTopologyFileAs();
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.

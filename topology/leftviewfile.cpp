@@ -267,13 +267,16 @@ int CLeftView::SaveTopologyFileAs() {
         ShowMessageF(MsgIcon::Question, MsgButtons::YesNo, LocalText(g_TpgReplaceText, 1),
                      chosen.c_str()) != MsgResult::Yes)
         return 1;
-    // A path the settings cannot hold is refused: writing elsewhere would be a surprise.
-    if (!SetSettingPath(&g_Setting.TpgFileName, chosen)) {
+    // A path the settings cannot hold is refused: writing elsewhere would be a surprise. The
+    // settings take the name only once the file is written, so a Save As that fails leaves the
+    // next start reopening the file that was current.
+    SettingPath name{};
+    if (!SetSettingPath(&name, chosen)) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
         return 1;
     }
     update();
-    const std::string path = UsableSettingPath(g_Setting.TpgFileName);
+    const std::string path = UsableSettingPath(name);
     int error = 0;
     if (!WriteTopology(path, &error)) {
         ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
@@ -287,6 +290,7 @@ int CLeftView::SaveTopologyFileAs() {
                         chosen, error == ENODATA ? 0 : error, path);
         return 1;
     }
+    g_Setting.TpgFileName = name;
     m_pDoc->Saved();
     return 1;
 }
