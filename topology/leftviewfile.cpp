@@ -218,7 +218,8 @@ int CLeftView::SaveTopologyFile() {
     // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
     if (!m_pDoc->Root() && !m_pDoc->IsManual())
         return 0;
-    // A topology made here, or read only in part, is no plain save of the current file.
+    // A topology made here, or shown while the current file was refused, is no plain save of
+    // the current file.
     if (!SaveWritesCurrentFile(m_pDoc->Origin()))
         return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
