@@ -44,17 +44,18 @@ public:
     void OnInitialUpdate();
 
     // The topology file. Open reads the file whole and read-only and replaces the topology only
-    // with a tree read whole (or with the nodes of a file whose group section is missing); ask:
-    // choose the file first (the dialog starts at the current file). A file that is refused
-    // does not become the current file. 0 when the dialog was cancelled or the file is shorter
-    // than its identifier, else 1; what happened is told to the user.
+    // with a tree read whole; ask: choose the file first (the dialog starts at the current file).
+    // A file that is refused (damaged, cut, contradicting itself, foreign) changes neither the
+    // topology nor the current file. 0 when the dialog was cancelled or the file is shorter than
+    // its identifier, else 1; what happened is told to the user.
     int OpenTopologyFile(int ask);
     // Writes the topology to TpgFileName through a temporary file; a missing file or folder
     // leads to Save As, and so does a topology that is not the current file's (made by Create
-    // New or Detect, or read in part). 0 when there is nothing to save (a detected topology
-    // without root).
+    // New or Detect, or shown while the current file was refused). 0 when there is nothing to
+    // save (a detected topology without root).
     int SaveTopologyFile();
-    // Chooses a file and writes the topology there; always 1.
+    // Chooses a file and writes the topology there; the file becomes the current one only once
+    // it is written. Always 1.
     int SaveTopologyFileAs();
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.

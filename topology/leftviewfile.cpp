@@ -171,18 +171,15 @@ int CLeftView::OpenTopologyFile(int ask) {
         ShowTpgError(kRowOpenFailed, shown);
         return 1;
     case TpgReadStatus::NodesFailed:
+    case TpgReadStatus::GroupsFailed:
+        // Damaged, cut or contradicting itself: nothing of it is shown, the tree stays.
         ORV_TRACE("%s\r\n", read.error.c_str());
         ShowTpgError(kRowReadFailed, shown);
         return 1;
     case TpgReadStatus::Ok:
-    case TpgReadStatus::GroupsFailed:
         break;
     }
     InstallFileTopology(read);
-    if (read.status == TpgReadStatus::GroupsFailed) {
-        ORV_TRACE("%s", read.error.c_str());
-        ShowTpgError(kRowReadFailed, shown);
-    }
     return 1;
 }
 
@@ -221,7 +218,8 @@ int CLeftView::SaveTopologyFile() {
     // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
     if (!m_pDoc->Root() && !m_pDoc->IsManual())
         return 0;
-    // A topology made here, or read only in part, is no plain save of the current file.
+    // A topology made here, or shown while the current file was refused, is no plain save of
+    // the current file.
     if (!SaveWritesCurrentFile(m_pDoc->Origin()))
         return SaveTopologyFileAs();
     const std::string shown = GetSettingPath(g_Setting.TpgFileName);
@@ -270,13 +268,16 @@ int CLeftView::SaveTopologyFileAs() {
         ShowMessageF(MsgIcon::Question, MsgButtons::YesNo, LocalText(g_TpgReplaceText, 1),
                      chosen.c_str()) != MsgResult::Yes)
         return 1;
-    // A path the settings cannot hold is refused: writing elsewhere would be a surprise.
-    if (!SetSettingPath(&g_Setting.TpgFileName, chosen)) {
+    // A path the settings cannot hold is refused: writing elsewhere would be a surprise. The
+    // settings take the name only once the file is written, so a Save As that fails leaves the
+    // next start reopening the file that was current.
+    SettingPath name{};
+    if (!SetSettingPath(&name, chosen)) {
         ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, kCreateFailed, chosen.c_str());
         return 1;
     }
     update();
-    const std::string path = UsableSettingPath(g_Setting.TpgFileName);
+    const std::string path = UsableSettingPath(name);
     int error = 0;
     if (!WriteTopology(path, &error)) {
         ORV_TRACE("Error: saving the topology failed, errno %d\r\n", error);
@@ -290,6 +291,7 @@ int CLeftView::SaveTopologyFileAs() {
                         chosen, error == ENODATA ? 0 : error, path);
         return 1;
     }
+    g_Setting.TpgFileName = name;
     m_pDoc->Saved();
     return 1;
 }

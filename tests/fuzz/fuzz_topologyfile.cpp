@@ -1,5 +1,6 @@
-// The topology-file reader: whatever the bytes, it reads or refuses without harm; what it reads
-// saves and reads back to the same file.
+// The topology-file reader: whatever the bytes, it reads or refuses without harm; a refused file
+// keeps nothing; what it reads is every record it took, and saves and reads back to the same
+// file.
 #include "tests/fuzz/fuzztarget.h"
 
 #include "topology/core/topologyfile.h"
@@ -32,6 +33,26 @@ std::unique_ptr<CTuningNode> Node(std::initializer_list<uint8_t> packet, uint8_t
     return n;
 }
 
+size_t CountNodes(const CTuningNode* node) {
+    if (!node)
+        return 0;
+    size_t n = 1;
+    for (int i = 0; i < kChildSlots; ++i)
+        n += CountNodes(node->Child(i));
+    return n;
+}
+
+// The hand-built records the writer keeps: a node beyond the file's hop limit goes with its
+// branch.
+size_t CountStorable(const CTuningNode* node) {
+    if (!node || !HandBuiltAddressStorable(node->m_bAddressPacket))
+        return 0;
+    size_t n = 1;
+    for (int i = 0; i < kChildSlots; ++i)
+        n += CountStorable(node->Child(i));
+    return n;
+}
+
 } // namespace
 
 std::vector<orvfuzz::Input> orvfuzz::Seeds() {
@@ -55,14 +76,25 @@ std::vector<orvfuzz::Input> orvfuzz::Seeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     const TpgReadResult first = DecodeTopologyFile(bytes);
-    if (first.status == TpgReadStatus::NodesFailed)
-        ORV_FUZZ_CHECK(first.root == nullptr);
-    if (first.status != TpgReadStatus::Ok && first.status != TpgReadStatus::GroupsFailed)
+    if (first.status != TpgReadStatus::Ok) {
+        ORV_FUZZ_CHECK(first.root == nullptr && first.recordOrder.empty());
         return 0;
-    if (!first.root && !first.bManual)
-        return 0;
-    // What was read saves, reads back whole, and saves to the same bytes again.
+    }
+    ORV_FUZZ_CHECK(first.root || first.bManual);
+    ORV_FUZZ_CHECK(first.used <= bytes.size());
+    // Every record read is one node of the tree, and the writer gives each the bytes it took
+    // (a hand-built node beyond the hop limit is left out by the writer, with its branch).
     const std::vector<uint8_t> saved = Save(first);
+    if (first.bManual) {
+        const size_t frame = 4 + 4 + kTpgGroupCount * kTpgGroupRecordSize;
+        ORV_FUZZ_CHECK(CountNodes(first.root.get()) == first.recordOrder.size());
+        ORV_FUZZ_CHECK(first.used == frame + kTpgHandBuiltRecordSize * first.recordOrder.size());
+        ORV_FUZZ_CHECK(saved.size() ==
+                       frame + kTpgHandBuiltRecordSize * CountStorable(first.root.get()));
+    } else {
+        ORV_FUZZ_CHECK(saved.size() == first.used);
+    }
+    // What was read saves, reads back whole, and saves to the same bytes again.
     const TpgReadResult second = DecodeTopologyFile(saved);
     ORV_FUZZ_CHECK(second.status == TpgReadStatus::Ok);
     ORV_FUZZ_CHECK(Save(second) == saved);

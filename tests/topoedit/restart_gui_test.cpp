@@ -1,10 +1,13 @@
 // The whole program in a fresh working folder: a first start tells that there is no topology
 // file; a chain built by hand is offered for saving when the window closes, and the next start
 // reopens it. A save that fails at the close, or Cancel at its question, keeps the window open.
-// Opening a chain and only looking at it (its pages, a language) leaves nothing to save.
+// Opening a chain and only looking at it (its pages, a language) leaves nothing to save. A Save As
+// that fails leaves the next start on the old file; a current file damaged between two runs is
+// told at the start and not written over unasked.
 #include "platform/profile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/mainfrm.h"
 #include "shell/propsht.h"
 #include "shell/vexil.h"
@@ -143,6 +146,88 @@ TEST_F(Restart, ASaveThatFailsAtTheCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("MyDevice.tpg")));
+}
+
+// A Save As that cannot write its file leaves the current file as it was: the settings the close
+// writes still name it, and the next start reopens it whole.
+TEST_F(Restart, ASaveAsThatFailsLeavesTheNextStartOnTheOldFile) {
+    Start();
+    BuildChain();
+    const std::string built = Dump();
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Save);
+    prompts.QueueFile(m_folder.File("MyDevice.tpg"));
+    ASSERT_TRUE(app->MainWnd()->close());
+    const std::vector<uint8_t> saved = TempFolder::Read(m_folder.File("MyDevice.tpg"));
+
+    prompts.Clear();
+    Start();
+    ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    Left()->Doc().Select(Root()->Child(3));
+    Command(orv::ID_ADD_NEW_DEVICE, 5);
+    // Into a folder that is not there, and below a file: neither can be made.
+    for (const std::string& target :
+         {m_folder.File("gone/Other.tpg"), m_folder.File("MyDevice.tpg/Other.tpg")}) {
+        SCOPED_TRACE(target);
+        prompts.Clear();
+        prompts.QueueFile(target);
+        Command(orv::ID_SAVE_DEVICE_AS);
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().text.rfind("Error! \r\nFailed to create file " + target, 0), 0u)
+            << prompts.Last().text;
+        EXPECT_EQ(orv::GetSettingPath(orv::g_Setting.TpgFileName), m_folder.File("MyDevice.tpg"));
+        EXPECT_TRUE(Left()->Doc().IsModified());
+    }
+    // Save still writes the old file without asking for a name; here the edit is dropped.
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    ASSERT_TRUE(app->MainWnd()->close());
+    EXPECT_EQ(TempFolder::Read(m_folder.File("MyDevice.tpg")), saved);
+
+    prompts.Clear();
+    Start();
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    EXPECT_EQ(Dump(), built);
+    EXPECT_FALSE(Left()->Doc().IsModified());
+}
+
+// The file the settings name, damaged between two runs: the start tells it, shows nothing of it,
+// and nothing afterwards writes over it without a name chosen; the next start tells it again.
+TEST_F(Restart, ACurrentFileRefusedAtTheStartIsToldAndNotWrittenOverUnasked) {
+    Start();
+    BuildChain();
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::Save);
+    prompts.QueueFile(m_folder.File("MyDevice.tpg"));
+    ASSERT_TRUE(app->MainWnd()->close());
+    std::vector<uint8_t> cut = TempFolder::Read(m_folder.File("MyDevice.tpg"));
+    cut.resize(4 + 138 + 50); // cut in its second record
+    TempFolder::Write(m_folder.File("MyDevice.tpg"), cut);
+
+    const std::string told = "Error! \r\nFailed to open device file\r\n " +
+                             m_folder.File("MyDevice.tpg") + "\r\n\r\nPlease\r\n 1) Select";
+    prompts.Clear();
+    Start();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text.rfind(told, 0), 0u) << prompts.Last().text;
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_EQ(Dump(), "");
+    // Save has nothing to write; a chain made now asks for a name (cancelled here).
+    prompts.Clear();
+    Command(orv::ID_SAVE_DEVICE);
+    Command(orv::ID_NEW_DEVICE, 2);
+    Command(orv::ID_SAVE_DEVICE);
+    EXPECT_EQ(TempFolder::Read(m_folder.File("MyDevice.tpg")), cut);
+    prompts.Clear();
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    ASSERT_TRUE(app->MainWnd()->close());
+    EXPECT_EQ(TempFolder::Read(m_folder.File("MyDevice.tpg")), cut);
+
+    prompts.Clear();
+    Start();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text.rfind(told, 0), 0u) << prompts.Last().text;
 }
 
 TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {

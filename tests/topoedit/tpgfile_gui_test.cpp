@@ -8,7 +8,10 @@
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsrecord.h"
 #include "topoeditfixture.h"
+#include "topology/core/nodetable.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -198,17 +201,131 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
     Open("missing.tpg");
     EXPECT_EQ(prompts.Last().text, With(kRow5, folder.File("missing.tpg")));
     ExpectSame(shown, Snapshot());
-    // A file cut after its nodes: the nodes are read, and the missing groups are told.
+    // A file cut after its nodes: refused like any damaged file, its nodes are not shown.
     Bytes cut(good.begin(), good.end() - (4 + 50 * 66));
     TempFolder::Write(folder.File("cut.tpg"), cut);
     prompts.Clear();
     Open("cut.tpg");
     EXPECT_EQ(prompts.Last().text, With(kRow1, folder.File("cut.tpg")));
-    EXPECT_EQ(Snapshot().nodes, shown.nodes);
-    // The members still say their group; without the group section it has no name.
-    ASSERT_NE(tree->m_pGroupHead[2], nullptr);
-    EXPECT_EQ(tree->m_pGroupHead[2]->m_bIcon, 0);
-    EXPECT_EQ(tree->m_pGroupHead[2]->m_szAlias[0], 0);
+    ExpectSame(shown, Snapshot());
+}
+
+// The file's node checksum over a record's first 136 bytes, written after them.
+void FixHandChecksum(Bytes& f, size_t record) {
+    uint16_t sum = 0;
+    for (size_t i = record; i < record + 136; ++i)
+        sum = static_cast<uint16_t>(sum + f[i]);
+    const uint16_t check = static_cast<uint16_t>(0u - sum);
+    f[record + 136] = static_cast<uint8_t>(check);
+    f[record + 137] = static_cast<uint8_t>(check >> 8);
+}
+
+// Where the record of the first device on a port of the root begins in a detected file.
+size_t FirstChildRecord(const Bytes& f) {
+    const size_t desc = 4 + 11;
+    size_t at = desc + 56 + 36;
+    for (int port = 0; port < f[desc + 21]; ++port, at += 11)
+        if (f[at] >= 1 && f[at] <= 7)
+            return at + 11;
+    return 0;
+}
+
+// A detected file whose record at offset record names packet instead (its checksum right).
+Bytes WithDetectedPacket(Bytes f, size_t record, const Bytes& packet) {
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        f[record + i] = i < packet.size() ? packet[i] : 0;
+        sum = static_cast<uint16_t>(sum + f[record + i]);
+    }
+    const uint16_t check = static_cast<uint16_t>(0u - sum);
+    f[record + 9] = static_cast<uint8_t>(check);
+    f[record + 10] = static_cast<uint8_t>(check >> 8);
+    return f;
+}
+
+// A file Open refuses, of either format, leaves everything as it was: the tree and its groups,
+// the mode, the modified flag, the node table of a hand-built chain, the current file (the next
+// Save writes it without a dialog) and the refused file itself.
+TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
+    DialogPrompts& d = Dialogs();
+    Detect();
+    d.QueueFile(folder.File("detected.tpg"));
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    const Bytes detected = TempFolder::Read(folder.File("detected.tpg"));
+    const size_t child = FirstChildRecord(detected);
+    ASSERT_GT(child, 0u);
+    const Bytes childPacket(detected.begin() + child, detected.begin() + child + 9);
+    BuildChain();
+    d.QueueFile(folder.File("good.tpg"));
+    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    const Bytes good = TempFolder::Read(folder.File("good.tpg"));
+    Add(Root()->Child(4), 5); // modified, unsaved
+    d.Clear();
+
+    const size_t second = 4 + 138; // the second hand-built record: port 0's repeater
+    Bytes repeated = good;         // the repeater's record twice
+    repeated.insert(repeated.begin() + second + 138, good.begin() + second,
+                    good.begin() + second + 138);
+    Bytes elsewhere = good; // the repeater's record names port 1 of a device that is not there
+    elsewhere[second + 0] = 3;
+    elsewhere[second + 4] = 0x01;
+    FixHandChecksum(elsewhere, second);
+    Bytes otherPort = childPacket; // the child record names the next port of its parent
+    otherPort[otherPort[0] + 1] = static_cast<uint8_t>(otherPort[otherPort[0] + 1] + 1);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4)},
+        {"hand-cut-mid-record.tpg", Bytes(good.begin(), good.begin() + second + 70)},
+        {"hand-repeated-address.tpg", repeated},
+        {"hand-another-slot.tpg", elsewhere},
+        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4)},
+        {"det-cut-mid-record.tpg", Bytes(detected.begin(), detected.begin() + child + 40)},
+        {"det-repeats-the-root.tpg", WithDetectedPacket(detected, child, {1, 0, 0x00})},
+        {"det-another-slot.tpg", WithDetectedPacket(detected, child, otherPort)},
+    };
+    const TopologySnapshot shown = Snapshot();
+    const uint32_t nodes = orv::TNodeCount();
+    std::array<std::array<uint8_t, orv::kTreeBuffEntrySize>, orv::kTreeBuffEntries> table;
+    std::memcpy(table.data(), orv::Tree_Buff, sizeof orv::Tree_Buff);
+    const uint16_t tableCount = orv::g_wTreeBuffCount;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::Write(folder.File(c.name), c.bytes);
+        d.Clear();
+        d.QueueAnswer(orv::MsgResult::DontSave); // the edit is not saved first
+        d.QueueFile(folder.File(c.name));
+        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        ASSERT_EQ(d.Count(), 2u);
+        EXPECT_EQ(d.All()[0].text, kQuestion);
+        EXPECT_EQ(d.Last().text, With(kRow1, folder.File(c.name)));
+        EXPECT_EQ(d.Last().icon, orv::MsgIcon::Stop);
+        ExpectSame(shown, Snapshot());
+        EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";
+        EXPECT_TRUE(Left()->Doc().IsManual());
+        EXPECT_TRUE(Left()->Doc().IsModified());
+        EXPECT_EQ(std::memcmp(table.data(), orv::Tree_Buff, sizeof orv::Tree_Buff), 0);
+        EXPECT_EQ(orv::g_wTreeBuffCount, tableCount);
+        EXPECT_EQ(TpgPath(), folder.File("good.tpg"));
+        EXPECT_EQ(TempFolder::Read(folder.File(c.name)), c.bytes);
+    }
+    // Save writes the current file at once, and leaves every refused file as it was.
+    d.Clear();
+    d.starts.clear();
+    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
+    EXPECT_EQ(d.Count(), 0u) << d.Last().text;
+    EXPECT_FALSE(Left()->Doc().IsModified());
+    EXPECT_NE(TempFolder::Read(folder.File("good.tpg")), good);
+    for (const Case& c : cases)
+        EXPECT_EQ(TempFolder::Read(folder.File(c.name)), c.bytes) << c.name;
+    // The saved file opens whole.
+    d.QueueFile(folder.File("good.tpg"));
+    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    EXPECT_EQ(d.Count(), 0u) << d.Last().text;
+    ExpectSame(AsSaved(shown), Snapshot());
 }
 
 TEST_F(TpgFile, OpenReadsTheFileReadOnly) {

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToldCase{"SetModified", [](Chain&, CTopologyDoc& d) { d.SetModified(); }, 1},
         ToldCase{"Saved", [](Chain&, CTopologyDoc& d) { d.Saved(); }, 1},
         ToldCase{"StartMade", [](Chain&, CTopologyDoc& d) { d.StartMade(true); }, 1},
-        ToldCase{"SetOrigin", [](Chain&, CTopologyDoc& d) { d.SetOrigin(TpgOrigin::Partial); }, 1},
+        ToldCase{"SetOrigin", [](Chain&, CTopologyDoc& d) { d.SetOrigin(TpgOrigin::None); }, 1},
         ToldCase{"SetCopiedNode", [](Chain& c, CTopologyDoc& d) { d.SetCopiedNode(c.Repeater()); },
                  1},
         ToldCase{"SetAliasNode", [](Chain& c, CTopologyDoc& d) { d.SetAliasNode(c.Repeater()); },

@@ -211,15 +211,6 @@ TEST(HandBuiltTopologyFile, EmptyTopologySavesBothIdentifiersAndFiftyGroupsAndRe
         EXPECT_FALSE(g.has_value());
 }
 
-TEST(HandBuiltTopologyFile, MissingGroupSectionKeepsTheNodesAndReportsIt) {
-    Bytes f = GoldenHandBuilt();
-    f.resize(4 + 3 * 138);
-    const TpgReadResult r = DecodeTopologyFile(f);
-    EXPECT_EQ(r.status, TpgReadStatus::GroupsFailed);
-    ASSERT_NE(r.root, nullptr);
-    EXPECT_NE(r.root->Child(16), nullptr);
-}
-
 TEST(HandBuiltTopologyFile, GroupRecordsWithAWrongSumMagicOrIndexAreSkipped) {
     Bytes f = GoldenHandBuilt();
     const size_t groups = 4 + 3 * 138 + 4;
@@ -342,11 +333,23 @@ INSTANTIATE_TEST_SUITE_P(Addresses, StorableAddress,
                              return "Packet_" + orvtest::HexName(Bytes(p.begin(), end));
                          });
 
-// Damaged hand-built files: each is refused whole, and nothing of it is kept.
+// Damaged files: each is refused whole, and nothing of it is kept.
 struct DamageCase {
     const char* name;
     std::function<Bytes()> file;
+    TpgReadStatus status = TpgReadStatus::NodesFailed;
 };
+
+void ExpectRefusedWithNothingKept(const DamageCase& c) {
+    const uint32_t before = TNodeCount();
+    {
+        const TpgReadResult r = DecodeTopologyFile(c.file());
+        EXPECT_EQ(r.status, c.status) << r.error;
+        EXPECT_EQ(r.root, nullptr);
+        EXPECT_TRUE(r.recordOrder.empty());
+    }
+    EXPECT_EQ(TNodeCount(), before) << "no node leaks";
+}
 
 Bytes HandFile(std::vector<Bytes> records) {
     Bytes f = kManualId;
@@ -362,13 +365,7 @@ const Bytes kRootRec = HandRecord(Packet({1, 0, 0x00}), Descriptor("TX200", 1, k
 class DamagedHandBuilt : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedHandBuilt, IsRefusedWithNothingKept) {
-    const uint32_t before = TNodeCount();
-    {
-        const TpgReadResult r = DecodeTopologyFile(GetParam().file());
-        EXPECT_EQ(r.status, TpgReadStatus::NodesFailed);
-        EXPECT_EQ(r.root, nullptr);
-    }
-    EXPECT_EQ(TNodeCount(), before) << "no node leaks";
+    ExpectRefusedWithNothingKept(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -420,7 +417,31 @@ INSTANTIATE_TEST_SUITE_P(
                        return HandFile({kRootRec, HandRecord(Packet({2, 0, 0x00, 0x05}),
                                                              Descriptor("RX100", 8, 0, 1, 0), 127,
                                                              Service(0, 0, u""))});
-                   }}),
+                   }},
+        // A file cut anywhere lacks its group section: nothing of it is read, not even the
+        // nodes before the cut (the identifier alone would read as an empty topology).
+        DamageCase{"IdentifierOnly", [] { return kManualId; }, TpgReadStatus::GroupsFailed},
+        DamageCase{"CutInARecord",
+                   [] {
+                       Bytes f = GoldenHandBuilt();
+                       f.resize(4 + 138 + 60);
+                       return f;
+                   },
+                   TpgReadStatus::GroupsFailed},
+        DamageCase{"CutAfterTheNodes",
+                   [] {
+                       Bytes f = GoldenHandBuilt();
+                       f.resize(4 + 3 * 138);
+                       return f;
+                   },
+                   TpgReadStatus::GroupsFailed},
+        DamageCase{"CutInTheGroups",
+                   [] {
+                       Bytes f = GoldenHandBuilt();
+                       f.resize(f.size() - 30);
+                       return f;
+                   },
+                   TpgReadStatus::GroupsFailed}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST(TopologyFile, ShortAndUnknownFilesReadNothing) {
@@ -520,6 +541,77 @@ TEST(DetectedTopologyFile, EveryFlippedChecksumIsRefused) {
         }
         EXPECT_EQ(TNodeCount(), before);
     }
+}
+
+// The record of the root's device on port 1 in GoldenDetected, and its packet's place.
+constexpr size_t kPort1Record = 4 + 11 + 56 + 36 + 11 + 11;
+
+// GoldenDetected with the packet of the record on root port 1 replaced (its checksum right).
+Bytes DetectedWithPort1Record(std::initializer_list<uint8_t> packet) {
+    Bytes f = GoldenDetected();
+    Bytes checked;
+    AppendChecked(checked, Packet(packet));
+    std::copy(checked.begin(), checked.end(), f.begin() + kPort1Record);
+    return f;
+}
+
+class DamagedDetected : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedDetected, IsRefusedWithNothingKept) {
+    ExpectRefusedWithNothingKept(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedDetected,
+    ::testing::Values(
+        DamageCase{"IdentifierOnly", [] { return kDetectedId; }},
+        DamageCase{"CutInTheRootRecord",
+                   [] {
+                       Bytes f = GoldenDetected();
+                       f.resize(4 + 11 + 30);
+                       return f;
+                   }},
+        DamageCase{"CutInAChildRecord",
+                   [] {
+                       Bytes f = GoldenDetected();
+                       f.resize(kPort1Record + 11 + 20);
+                       return f;
+                   }},
+        // The entry names port 1, the record after it another address: they contradict.
+        DamageCase{"ChildRecordRepeatsTheRootsAddress",
+                   [] {
+                       return DetectedWithPort1Record({1, 0, 0x00});
+                   }},
+        DamageCase{"ChildRecordOfAnotherPort",
+                   [] {
+                       return DetectedWithPort1Record({2, 0, 0x00, 0x02});
+                   }},
+        DamageCase{"RootRecordOfAChild",
+                   [] {
+                       Bytes f = GoldenDetected();
+                       Bytes checked;
+                       AppendChecked(checked, Packet({2, 0, 0x00, 0x01}));
+                       std::copy(checked.begin(), checked.end(), f.begin() + 4);
+                       return f;
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// What the reader takes it gives back to the writer byte for byte; an entry whose layer count is
+// above 7 is an empty port, and bytes after the root's record are not read.
+TEST(DetectedTopologyFile, AnEmptyEntryOfAnyLayerCountAndTrailingBytesStillOpen) {
+    Bytes f = GoldenDetected();
+    const size_t used = f.size();
+    Bytes entry;
+    AppendChecked(entry, Packet({9, 0, 0x00, 0x07}));
+    std::copy(entry.begin(), entry.end(), f.end() - 11); // root port 2
+    Append(f, {0xDE, 0xAD, 0xBE, 0xEF});
+    const TpgReadResult r = DecodeTopologyFile(f);
+    ASSERT_EQ(r.status, TpgReadStatus::Ok) << r.error;
+    EXPECT_EQ(r.used, used);
+    ExpectSameTree(r.root.get(), DetectedTree().get());
+    Bytes saved;
+    ASSERT_TRUE(EncodeDetectedTopology(r.root.get(), &saved));
+    EXPECT_EQ(saved, GoldenDetected());
 }
 
 TEST(DetectedTopologyFile, AChildEntryThatIsNotItsPortsAddressIsRefused) {

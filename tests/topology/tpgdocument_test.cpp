@@ -19,7 +19,6 @@ using orv::TpgReadStatus;
 TEST(TpgDocument, OnlyATopologyThatIsTheCurrentFilesIsSavedWithoutAName) {
     EXPECT_TRUE(orv::SaveWritesCurrentFile(TpgOrigin::File));
     EXPECT_FALSE(orv::SaveWritesCurrentFile(TpgOrigin::Made));
-    EXPECT_FALSE(orv::SaveWritesCurrentFile(TpgOrigin::Partial));
     EXPECT_FALSE(orv::SaveWritesCurrentFile(TpgOrigin::None));
 }
 
@@ -54,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, TpgOpen,
     ::testing::Values(
         OpenCase{"WholeFile", true, kOk, TpgOrigin::Made, false, true, true, TpgOrigin::File},
-        // The nodes are shown, but a plain Save would write over the groups the file still has.
-        OpenCase{"GroupsDamaged", true, kGroups, TpgOrigin::File, false, true, true,
-                 TpgOrigin::Partial},
+        // Cut: not even the nodes before the cut are shown.
+        OpenCase{"GroupsDamaged", true, kGroups, TpgOrigin::File, false, false, false,
+                 TpgOrigin::File},
         OpenCase{"NodesDamaged", true, kNodes, TpgOrigin::Made, false, false, false,
                  TpgOrigin::Made},
         OpenCase{"Foreign", true, kForeign, TpgOrigin::File, false, false, false, TpgOrigin::File},
@@ -68,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  TpgOrigin::None},
         OpenCase{"CurrentGone", false, kShort, TpgOrigin::File, true, false, false,
                  TpgOrigin::None},
+        OpenCase{"CurrentCut", true, kGroups, TpgOrigin::File, true, false, false, TpgOrigin::None},
         OpenCase{"CurrentWhole", true, kOk, TpgOrigin::None, true, true, true, TpgOrigin::File}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -34,6 +34,7 @@ public:
         return true;
     }
     size_t Remaining() const { return m_in.size() - m_pos; }
+    size_t Position() const { return m_pos; }
     const uint8_t* Peek() const { return m_in.data() + m_pos; }
 
 private:
@@ -290,9 +291,14 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
         *error = "Error: bAddress checksum is incorrect\r\n";
         return false;
     }
+    // The record must be the one of the slot it fills: a record naming another address (an
+    // ancestor's, another port's) contradicts the entry before it, and reading on would take
+    // the rest of that record for entries and leave a node with no descriptor.
     const int n = node->m_bAddressPacket[0];
-    if (std::memcmp(packet, node->m_bAddressPacket, static_cast<size_t>(n) + 2) != 0)
-        return true; // the branch ends here
+    if (std::memcmp(packet, node->m_bAddressPacket, static_cast<size_t>(n) + 2) != 0) {
+        *error = "a record whose address is not that of its slot";
+        return false;
+    }
     uint8_t desc[kNodeDescriptorSize];
     if (!ReadChecked(in, desc, sizeof desc)) {
         *error = "Error: m_pNodeDescX checksum is incorrect\r\n";
@@ -421,12 +427,17 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
             result.recordOrder.clear();
             return result; // the detached nodes go with root
         }
-        result.root = std::move(root);
+        // Without its whole group section the file was cut (a record or the groups) or holds
+        // something else after its nodes: it is refused like a damaged node section.
         if (!ReadGroups(in, &result.groups)) {
             result.error = "Error:ID mismatched\r\n";
             result.groups = {};
+            result.recordOrder.clear();
             result.status = TpgReadStatus::GroupsFailed;
+            return result;
         }
+        result.root = std::move(root);
+        result.used = in.Position();
         return result;
     }
     if (std::memcmp(id, TPG_ID_DETECTED, 4) == 0) {
@@ -439,6 +450,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
             return result;
         }
         result.root = std::move(root);
+        result.used = in.Position();
         result.status = TpgReadStatus::Ok;
         return result;
     }

@@ -48,8 +48,8 @@ enum class TpgReadStatus {
     Ok,
     Short,       // fewer than 4 bytes: nothing to read
     UnknownId,   // neither identifier
-    NodesFailed, // a node record is damaged or does not fit the tree
-    GroupsFailed // the nodes are whole, the group section is missing or damaged
+    NodesFailed, // a node record is damaged, cut, or contradicts the others
+    GroupsFailed // the group section is missing or cut (a hand-built file cut anywhere)
 };
 
 struct TpgReadResult {
@@ -60,11 +60,12 @@ struct TpgReadResult {
     // The hand-built nodes in the order of their records (pointers into root's tree): groups
     // take their members in this order.
     std::vector<CTuningNode*> recordOrder;
+    size_t used = 0;   // the bytes read (Ok only): whatever follows is ignored
     std::string error; // what failed, for the trace
 };
 
-// Reads a topology file's bytes. On NodesFailed the root is null; on GroupsFailed the nodes are
-// kept and the groups are empty.
+// Reads a topology file's bytes. Only Ok gives a root (or, hand-built, an empty topology); every
+// other status keeps nothing of the file.
 TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes);
 
 // What the file keeps of the groups: the heads' index byte, icon and alias.

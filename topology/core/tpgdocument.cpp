@@ -26,13 +26,10 @@ TpgOpenOutcome OpenOutcome(bool fileRead, TpgReadStatus status, TpgOrigin before
     switch (status) {
     case TpgReadStatus::Ok:
         return {true, true, TpgOrigin::File};
-    case TpgReadStatus::GroupsFailed:
-        // The nodes are the file's; its group section is not, and a plain Save would write
-        // the groups shown over what the file still holds.
-        return {true, true, TpgOrigin::Partial};
     case TpgReadStatus::Short:
     case TpgReadStatus::UnknownId:
     case TpgReadStatus::NodesFailed:
+    case TpgReadStatus::GroupsFailed:
         break;
     }
     return out;

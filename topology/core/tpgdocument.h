@@ -13,10 +13,9 @@
 namespace orv {
 
 enum class TpgOrigin {
-    None,    // nothing read from or written to the current file yet
-    File,    // read whole from the current file, or written to it
-    Partial, // the nodes of the current file, whose group section could not be read
-    Made,    // made here: Create New Device File or Detect Device
+    None, // nothing read from or written to the current file yet, or the current file refused
+    File, // read whole from the current file, or written to it
+    Made, // made here: Create New Device File or Detect Device
 };
 
 // Whether Save writes to the current file at once. Otherwise it works as Save As: the current
@@ -31,9 +30,10 @@ struct TpgOpenOutcome {
     TpgOrigin origin = TpgOrigin::None; // the origin of the topology shown afterwards
 };
 // fileRead: the file's bytes were read; status: what the reader made of them; current: the file
-// is the current one. A file that is refused does not become current and the topology shown
-// stays; when the refused file is the current one, the topology shown is no longer known to be
-// its content, and the next Save asks before it writes there.
+// is the current one. Only a file read whole is shown and becomes current; one that is refused
+// (unreadable, foreign, short, damaged or cut) leaves the topology shown and the current file as
+// they were. When the refused file is the current one, the topology shown is no longer known to
+// be its content, and the next Save asks before it writes there.
 TpgOpenOutcome OpenOutcome(bool fileRead, TpgReadStatus status, TpgOrigin before, bool current);
 
 // What the answer to the question before a replacing command or the close lets happen: save
