@@ -149,8 +149,8 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t n) {
 
 // The fallback of a folder that takes no new file but holds one the user may write (a shared
 // folder set up that way by its administrator): without a temporary file beside it, the file can
-// only be written where it is, as the consoles before this one always wrote it. A cut-short write
-// may then leave it part new, part old, so this is never the first way. What can be foreseen
+// only be written where it is, or the run's changes are lost at every save. A cut-short write may
+// then leave it part new, part old, so this is never the first way. What can be foreseen
 // fails before a byte changes: a name that is no regular file, the file-size limit, and a full
 // disk or quota (the room for the new bytes is reserved first; where the file system cannot
 // reserve, the write goes on without). The file keeps its owner, its mode and its links.
