@@ -6,6 +6,7 @@
 // the new one is whole, a failed save says why, a damaged file is kept and reported, a link stays
 // a link, a pipe stays a pipe and nothing waits on it, and a topology file that was refused is not
 // written over without asking.
+#include "link/common.h"
 #include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "settings/core/aliasfile.h"
@@ -292,8 +293,9 @@ protected:
     // the user's own and open to the user (mode), with the file the user's too when fileOwned.
     void FolderOfTheUser(fs::perms mode, bool fileOwned) {
         ASSERT_TRUE(orvtest::OtherUser::Own(folder.Path()));
-        if (fileOwned)
+        if (fileOwned) {
             ASSERT_TRUE(orvtest::OtherUser::Own(Path()));
+        }
         fs::permissions(folder.Path(), mode);
     }
 
