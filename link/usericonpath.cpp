@@ -135,6 +135,12 @@ int SaveUserIconPath(int index, const std::string& folder, const std::string& pa
     ORV_TRACE("cPathName= %s\r\n", folder.c_str());
     if (name.empty())
         return 0;
+    // A file the user may not write is not replaced (the rename would make it the user's), as
+    // the settings, alias and topology files are not.
+    if (::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0) {
+        SetNote(out, What::NotWritten, name, errno);
+        return 0;
+    }
     // The file is rewritten whole through a temporary file, so a save cut short leaves the
     // paths saved before it.
     std::vector<uint8_t> image = EmptyImage();

@@ -14,6 +14,8 @@
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -261,8 +263,11 @@ bool CEDIDPage::BackupPort(CTuningNode* node, bool monitor, int port, const std:
         }
     }
     if (!ok) {
-        // No file of this backup may look as if it held the port's EDID.
-        std::remove(name.c_str());
+        // No file of this backup may look as if it held the port's EDID; a pipe or a device of
+        // that name holds none and stays as it is.
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            std::remove(name.c_str());
         return false;
     }
     // Written whole or not at all: a file kept from an earlier backup stays as it was.

@@ -92,6 +92,9 @@ bool CVexil::InitInstance() {
     }
     LoadConfig();
     ShowFileOutcome(m_SettingsOutcome);
+    // What saves cut short in an earlier run left beside the files goes, never what a console
+    // running elsewhere is writing.
+    RemoveLeftoversOfOwnFiles(g_Setting);
     if (!ProcessCommandLine())
         return false;
 

@@ -69,6 +69,15 @@ void ShowTpgError(int row, const std::string& path) {
     ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_TpgErrText, row), path.c_str());
 }
 
+// Open of a file that is there but cannot be read (a pipe, a folder, no permission) says why; a
+// missing one (a first start) is told as it always was.
+void ShowOpenFailure(const std::string& shown, int error, const std::string& path) {
+    std::string text = FormatText(LocalText(g_TpgErrText, kRowOpenFailed), shown.c_str());
+    if (error != ENOENT)
+        text += "\r\n\r\n" + FileProblemReason(ReadProblem(error, path), path);
+    ShowMessage(text, MsgIcon::Stop);
+}
+
 // A save that failed says so and why, as the settings save at close does: format (with the path
 // shown) and the reason for error met on path (none for 0).
 void ShowSaveFailure(const char* format, const std::string& shown, int error,
@@ -150,7 +159,8 @@ int CLeftView::OpenTopologyFile(int ask) {
     // A file that is refused stays what it is: neither the topology shown nor the current file
     // (the one Save writes and the next start reopens) changes.
     std::vector<uint8_t> bytes;
-    const bool fileRead = ReadFileBytes(path, kTpgMaxFileBytes, &bytes);
+    int readError = 0;
+    const bool fileRead = ReadFileBytes(path, kTpgMaxFileBytes, &bytes, &readError);
     TpgReadResult read;
     if (fileRead)
         read = DecodeTopologyFile(bytes);
@@ -158,7 +168,7 @@ int CLeftView::OpenTopologyFile(int ask) {
     const TpgOpenOutcome outcome = OpenOutcome(fileRead, read.status, m_pDoc->Origin(), current);
     m_pDoc->SetOrigin(outcome.origin);
     if (!fileRead) {
-        ShowTpgError(kRowOpenFailed, shown);
+        ShowOpenFailure(shown, readError, path);
         return 1;
     }
     if (outcome.takesName && ask)
@@ -236,9 +246,10 @@ int CLeftView::SaveTopologyFile() {
         }
         return 1;
     }
-    // Save overwrites an existing file only: not a folder, not a file the user made read-only.
+    // Save overwrites an existing file only: not a folder, not a pipe or a device (left as they
+    // are), not a file the user made read-only.
     if (!S_ISREG(st.st_mode)) {
-        ShowSaveFailure(failed, shown, S_ISDIR(st.st_mode) ? EISDIR : 0, path);
+        ShowSaveFailure(failed, shown, S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, path);
         return 1;
     }
     if (access(path.c_str(), W_OK) != 0) {

@@ -23,6 +23,9 @@ const KeyedText g_FileReasonText[] = {
     {"6", "Reason: the file is too large.", "原因：檔案過大。", "原因：文件过大。"},
     {"7", "Reason: a folder has this name.", "原因：已有同名的資料夾。", "原因：已有同名的文件夹。"},
     {"8", "Reason: the folder does not exist.", "原因：資料夾不存在。", "原因：文件夹不存在。"},
+    {"9", "Reason: not a regular file.", "原因：不是一般檔案。", "原因：不是普通文件。"},
+    {"10", "Reason: no permission to create files in the folder.",
+     "原因：沒有在此資料夾中建立檔案的權限。", "原因：没有在此文件夹中创建文件的权限。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -41,25 +44,46 @@ std::string FileProblemReason(int error, const std::string& path) {
     case ENOENT:
         // A missing file is made by a save: what is missing is its folder.
         return LocalText(g_FileReasonText, 8);
+    case kNotRegularFile: {
+        // The reads and writes refuse a pipe, a device or a socket with it, and leave it there.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return LocalText(g_FileReasonText, 9);
+        break;
+    }
     case EACCES:
     case EPERM: {
-        // A save makes a new file in the folder of the file (through a symbolic link, of the
-        // file it leads to): a folder that takes none refuses it, whatever the file allows.
+        // Through a symbolic link, what refuses is the file it leads to or that file's folder.
         std::string target = path;
         ResolveWriteTarget(path, &target);
-        if (::access(FolderOf(target).c_str(), W_OK) != 0)
+        // A file the user may not read or write (a save reads it first) refuses whatever its
+        // folder allows.
+        if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), R_OK | W_OK) != 0)
+            return LocalText(g_FileReasonText, 1);
+        // A save makes a new file in the folder (where the file is missing, or the file itself
+        // when no temporary file can be made beside it): a folder that takes none refuses it. Read-
+        // only is a folder no one may write, or one on a read-only file system; any other is
+        // closed to this user only (a shared folder whose files its users may only change).
+        const std::string folder = FolderOf(target);
+        if (::access(folder.c_str(), W_OK) != 0) {
+            struct stat st {};
+            if (errno != EROFS && ::stat(folder.c_str(), &st) == 0 && (st.st_mode & 0222) != 0)
+                return LocalText(g_FileReasonText, 10);
             return LocalText(g_FileReasonText, 2);
+        }
         return LocalText(g_FileReasonText, 1);
     }
     default:
-        return FormatText(LocalText(g_FileReasonText, 4), std::strerror(error));
+        break;
     }
+    return FormatText(LocalText(g_FileReasonText, 4), std::strerror(error));
 }
 
 int ReadProblem(int error, const std::string& path) {
     struct stat st {};
-    return error == EINVAL && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
-                                                                                    : error;
+    return error == kNotRegularFile && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+               ? EISDIR
+               : error;
 }
 
 int ReadFileToReplace(const std::string& path, size_t maxBytes, std::vector<uint8_t>* old) {

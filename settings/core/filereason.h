@@ -15,11 +15,13 @@
 namespace orv {
 
 // Rows: 1 permission, 2 read-only folder, 3 disk full, 4 any other reason (%s), 5 changes lost,
-// 6 file too large, 7 a folder of that name, 8 no such folder.
+// 6 file too large, 7 a folder of that name, 8 no such folder, 9 not a regular file (a pipe, a
+// device), 10 a folder that takes no new file from this user.
 extern const KeyedText g_FileReasonText[];
 
-// The reason line for errno error met on path, in the UI language (a refusal is the folder's when
-// the folder of the file, through its symbolic links, takes no new file).
+// The reason line for errno error met on path, in the UI language (a refusal is the file's when
+// the user may not write it, else the folder's when the folder of the file, through its symbolic
+// links, takes no new file: read-only for all, or only for this user).
 std::string FileProblemReason(int error, const std::string& path);
 // The errno of a failed whole-file read, told as a user knows it: a folder where the file should
 // be is said to be one.

@@ -1,8 +1,10 @@
 #include "settings/core/settingsfile.h"
 
 #include "link/common.h"
+#include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
+#include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 
 #include <unistd.h>
@@ -103,6 +105,13 @@ FileOutcome SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage,
     if (int error = 0; !WriteFileReplacing(path, image, &error))
         return ExitSaveFailure(path, 2, error);
     return outcome;
+}
+
+void RemoveLeftoversOfOwnFiles(const SettingRecord& record) {
+    RemoveSaveLeftovers(SettingFilePath());
+    RemoveSaveLeftovers(AliasFilePath(1000));
+    RemoveSaveLeftovers(UserIconPathFileName(g_szCurrentDirectory));
+    RemoveSaveLeftovers(UsableSettingPath(record.TpgFileName));
 }
 
 } // namespace orv

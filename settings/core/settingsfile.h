@@ -29,4 +29,9 @@ FileOutcome LoadSettingFile(SettingRecord* record, PasswordStore& store);
 // why and that the changes are lost.
 FileOutcome SaveSettingFile(SettingRecord* record, uint16_t resourceLanguage, PasswordStore& store);
 
+// Removes what saves cut short (a kill, a crash) left beside the settings, alias and user-icon
+// path files of the captured folder and beside the topology file record names: temporary files
+// of our naming that no running console holds (RemoveSaveLeftovers). Run at the start.
+void RemoveLeftoversOfOwnFiles(const SettingRecord& record);
+
 } // namespace orv

@@ -12,6 +12,7 @@
 #include "tests/edid/edidcheck.h"
 #include "tests/edid/pagerig.h"
 #include "tests/sim/simedid.h"
+#include "tests/support/pipeinplace.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 
@@ -433,6 +434,30 @@ TEST_F(EdidPageTest, BackupSavesEveryPortBesideTheChosenFile) {
     int status = 0;
     const std::string report = DecodeEdidFile(program, stem + "_Monitor_01.bin", &status);
     EXPECT_TRUE(StructuralErrors(report).empty()) << report;
+}
+
+// A pipe where a backup file goes is no file of the backup: neither written over (the port is
+// told as failed) nor removed where the port could not be read; the other ports are saved.
+TEST_F(EdidPageTest, BackupLeavesAPipeOfABackupsNameAsItIs) {
+    orvsim::SimDisconnectDisplay(Root(), 3);
+    const std::string stem = m_Dir + "/MyEDID";
+    orvtest::PipeInPlace input(stem + "_Input_02.bin");
+    orvtest::PipeInPlace monitor(stem + "_Monitor_04.bin");
+    ASSERT_TRUE(input.Made());
+    ASSERT_TRUE(monitor.Made());
+    Page();
+    prompts.QueueFile(stem + ".bin");
+    Button(IDC_EDID_BACKUP)->click();
+    EXPECT_TRUE(input.StillThere());
+    EXPECT_TRUE(monitor.StillThere());
+    EXPECT_FALSE(input.Waited() || monitor.Waited());
+    EXPECT_EQ(ReadFile(EdidBackupName(stem, false, 1)), orvsim::SimInputEdid(Root(), 0, 0));
+    EXPECT_EQ(LastBox(), "The overall result of EDID backup \r\n\r\nInput Port List :\r\n"
+                         "File name: " +
+                             stem +
+                             "_Input_??.bin \r\n Passed :  1  3  4  "
+                             "\r\n Failed :  2  \r\n\r\nMonitor List :\r\nFile name: " +
+                             stem + "_Monitor_??.bin \r\n Passed :  1  2  3  \r\n Failed :  4  ");
 }
 
 TEST_F(EdidPageTest, BackupNeedsANameWithAnExtension) {

@@ -8,6 +8,7 @@
 #include "tests/shell/tempfolder.h"
 #include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
+#include "tests/support/otheruser.h"
 
 #include <gtest/gtest.h>
 
@@ -463,17 +464,25 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndNotOverwritten) {
     EXPECT_EQ(TempFolder::Read(notAFolder), (std::vector<uint8_t>{7, 7}));
 }
 
+// As the user, whom the file's permissions bind (the superuser they do not).
 TEST_F(SettingsFileTest, ReadOnlyValidFileIsUsedAndItsSaveReported) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     TempFolder::Write(FilePath(), Image(Custom()));
-    ::chmod(FilePath().c_str(), 0444);
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(orvtest::OtherUser::Own(m_folder.Path()));
+    ASSERT_TRUE(orvtest::OtherUser::Own(FilePath()));
+    ASSERT_EQ(::chmod(FilePath().c_str(), 0444), 0);
+    orvtest::OtherUser user;
+    if (!user.Ok())
+        GTEST_SKIP() << "no other user to be";
     SettingRecord r;
     EXPECT_EQ(orv::LoadSettingFile(&r, m_store).rc, 1);
     EXPECT_EQ(r.ComPort, 7);
     const orv::FileOutcome outcome = orv::SaveSettingFile(&r, 1033, m_store);
     EXPECT_EQ(outcome.rc, 0);
-    EXPECT_TRUE(outcome.Tells());
+    EXPECT_EQ(orv::FileOutcomeText(outcome), "Error !\r\nFailed to open Configuration file " +
+                                                 FilePath() +
+                                                 "\r\nReason: permission denied.\r\n"
+                                                 "The changes were not saved.");
     EXPECT_EQ(TempFolder::Read(FilePath()), Image(Custom()));
 }
 

@@ -12,6 +12,7 @@
 #include "tests/shell/tempfolder.h"
 #include "tests/support/casename.h"
 #include "tests/support/fakeprompts.h"
+#include "tests/support/pipeinplace.h"
 #include "topology/leftview.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -351,6 +354,118 @@ INSTANTIATE_TEST_SUITE_P(
                       UiLanguageCase{"AutoModeChosenEnglishUnderTaiwan", 127, 1033, "zh_TW.UTF-8",
                                      0},
                       UiLanguageCase{"UnknownChoiceThenLocale", 2, 2048, "zh_CN.UTF-8", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What saves killed in an earlier run left beside the settings, alias, user-icon path and
+// topology files (the topology file where the settings name it) goes at the start; a temporary
+// file a running save holds (another console's) stays, and so does every name that only looks
+// like one of ours.
+TEST_F(StartUp, TheStartRemovesWhatKilledSavesLeftBesideTheFiles) {
+    TempFolder elsewhere;
+    orv::SettingRecord r = orv::DefaultSetting();
+    ASSERT_TRUE(orv::SetSettingPath(&r.TpgFileName, elsewhere.File("chain.tpg")));
+    std::vector<uint8_t> bytes(orv::kSettingBytes);
+    orv::EncodeSetting(r, bytes.data());
+    orv::SealSettingBytes(bytes.data());
+    TempFolder::Write(m_folder.File("ZRconfig.bx2"), bytes);
+    const std::vector<std::string> left = {
+        m_folder.File(".ZRconfig.bx2.Ab12Cd.tmp"), m_folder.File(".ZRconfig.al2.zzzzzz.tmp"),
+        m_folder.File(".ZRconfig.ip2.000000.tmp"), elsewhere.File(".chain.tpg.Q1w2E3.tmp")};
+    const std::vector<std::string> kept = {
+        m_folder.File(".ZRconfig.bx2.Ab12C.tmp"), m_folder.File(".ZRconfig.al2.backup"),
+        elsewhere.File("chain.tpg.Q1w2E3.tmp"), elsewhere.File(".other.tpg.Q1w2E3.tmp")};
+    for (const std::string& file : left)
+        TempFolder::Write(file, {});
+    for (const std::string& file : kept)
+        TempFolder::Write(file, {1});
+    // A save in progress holds its temporary file locked.
+    const std::string running = elsewhere.File(".chain.tpg.RuNnIn.tmp");
+    TempFolder::Write(running, {2});
+    const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    for (const std::string& file : left)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const std::string& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(running)) << "a running save's file";
+    ::close(held);
+}
+
+struct PipeCase {
+    const char* name;
+    const char* file;    // the name the pipe takes in the working folder
+    const char* atStart; // the box the start shows of it ("%s": the pipe's path)
+    const char* atExit;  // the box the close shows of it; none when empty
+};
+
+class StartUpWithAPipe : public StartUp, public ::testing::WithParamInterface<PipeCase> {};
+
+// A named pipe in the place of the settings, alias, user-icon path or topology file: the start
+// waits on nothing, says why it cannot use the file, shows the window, and the close goes through
+// (saying again why the file is not written, where it writes one); the pipe stays a pipe.
+TEST_P(StartUpWithAPipe, TheWindowAppearsTheBoxSaysWhyAndExitWorks) {
+    const PipeCase& c = GetParam();
+    // A user icon in slot 20, so that the start reads the icon path file.
+    orv::SettingRecord r = orv::DefaultSetting();
+    r.UserIconMask = 1u << 20;
+    std::vector<uint8_t> bytes(orv::kSettingBytes);
+    orv::EncodeSetting(r, bytes.data());
+    orv::SealSettingBytes(bytes.data());
+    if (std::string(c.file) != "ZRconfig.bx2")
+        TempFolder::Write(m_folder.File("ZRconfig.bx2"), bytes);
+    const std::string path = m_folder.File(c.file);
+    orvtest::PipeInPlace pipe(path);
+    ASSERT_TRUE(pipe.Made());
+    const std::string shown = std::string(c.file) == "MyDevice.tpg" ? "./MyDevice.tpg" : path;
+
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    ASSERT_NE(app->MainWnd(), nullptr);
+    EXPECT_TRUE(app->MainWnd()->isVisible());
+    std::vector<std::string> told;
+    for (const auto& box : m_prompts.All())
+        told.push_back(box.text);
+    const std::string atStart = orv::FormatText(c.atStart, shown.c_str());
+    EXPECT_NE(std::find(told.begin(), told.end(), atStart), told.end())
+        << atStart << "\n-- was not among --\n"
+        << ::testing::PrintToString(told);
+
+    m_prompts.Clear();
+    orv::g_bPresetAliasModified = 1; // the alias file is written at exit only when changed
+    EXPECT_TRUE(app->MainWnd()->close());
+    EXPECT_FALSE(app->MainWnd()->isVisible());
+    if (*c.atExit) {
+        ASSERT_GE(m_prompts.Count(), 1u);
+        EXPECT_EQ(m_prompts.All().front().text, orv::FormatText(c.atExit, path.c_str()));
+    } else {
+        EXPECT_EQ(m_prompts.Count(), 0u) << m_prompts.Last().text;
+    }
+    EXPECT_FALSE(pipe.Waited()) << "the pipe was opened and waited on";
+    EXPECT_TRUE(pipe.StillThere());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpWithAPipe,
+    ::testing::Values(
+        PipeCase{"Settings", "ZRconfig.bx2",
+                 "Error !\r\nFailed to open Configuration file %s\r\nReason: not a regular file.",
+                 "Error !\r\nFailed to open Configuration file %s\r\nReason: not a regular "
+                 "file.\r\nThe changes were not saved."},
+        PipeCase{"Aliases", "ZRconfig.al2",
+                 "Error !\r\nFailed to open preset alias %s\r\nReason: not a regular file.",
+                 "Error !\r\nFailed to open preset alias %s\r\nReason: not a regular "
+                 "file.\r\nThe changes were not saved."},
+        PipeCase{"UserIconPaths", "ZRconfig.ip2",
+                 "Error !\r\nFailed to open file %s\r\nReason: not a regular file.", ""},
+        PipeCase{"Topology", "MyDevice.tpg",
+                 "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform "
+                 "'Detect Device' again and save the result as a new device file,\r\n or\r\n 2) "
+                 "Manually create a new device file.\r\n\r\nReason: not a regular file.",
+                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,16 +1,23 @@
 // The file faults of the program's own files as one table: a kill in the middle of a save, a full
-// disk, a folder that refuses new files, a read-only file system, the file-size limit, a flipped
-// byte, a short file and a file kept behind a symbolic link, over the settings, alias, topology
-// and user-icon path files. No row loses a byte of what was last saved: the old file or the new
-// one is whole, a failed save says why, a damaged file is kept and reported, a link stays a link,
-// and a topology file that was refused is not written over without asking.
+// disk (also in a write in place), a folder that takes no new file from the user, a read-only
+// file system, the file-size limit, a flipped byte, a short file, a file kept behind a symbolic
+// link, a file the user may not write and a pipe in the file's place, over the settings, alias,
+// topology and user-icon path files. No row loses a byte of what was last saved: the old file or
+// the new one is whole, a failed save says why, a damaged file is kept and reported, a link stays
+// a link, a pipe stays a pipe and nothing waits on it, and a topology file that was refused is not
+// written over without asking.
+#include "link/common.h"
 #include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
 #include "settings/core/settingsfile.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/pipeinplace.h"
 #include "topoeditfixture.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <tuple>
@@ -26,12 +33,15 @@ enum class Kind { Settings, Aliases, Topology, UserIcons };
 enum class Fault {
     Kill,
     FullDisk,
-    RefusingFolder,
+    FullDiskInPlace,
+    FolderTakesNoNewFile,
     ReadOnlyFileSystem,
     FileSizeLimit,
     FlippedByte,
     ShortFile,
-    SymbolicLink
+    SymbolicLink,
+    FileNotWritable,
+    Pipe
 };
 
 std::string NameOf(Kind k) {
@@ -53,8 +63,10 @@ std::string NameOf(Fault f) {
         return "KillDuringTheSave";
     case Fault::FullDisk:
         return "FullDisk";
-    case Fault::RefusingFolder:
-        return "ReadOnlyFolder";
+    case Fault::FullDiskInPlace:
+        return "FullDiskInPlace";
+    case Fault::FolderTakesNoNewFile:
+        return "FolderTakesNoNewFile";
     case Fault::ReadOnlyFileSystem:
         return "ReadOnlyFileSystem";
     case Fault::FileSizeLimit:
@@ -65,6 +77,10 @@ std::string NameOf(Fault f) {
         return "ShortFile";
     case Fault::SymbolicLink:
         return "SymbolicLink";
+    case Fault::FileNotWritable:
+        return "FileNotWritable";
+    case Fault::Pipe:
+        return "PipeInTheFilesPlace";
     }
     return "";
 }
@@ -88,6 +104,9 @@ protected:
     void TearDown() override {
         orv::SetBeforeRenameHook(nullptr);
         orv::SetWriteFaultHook(nullptr);
+        // A row that closed the folder to new files opens it again (for a user who is not root).
+        std::error_code ec;
+        fs::permissions(folder.Path(), fs::perms::owner_all, fs::perm_options::add, ec);
         orv::g_szCurrentDirectory.clear();
         TopoEditFixture::TearDown();
     }
@@ -238,9 +257,54 @@ protected:
         return "Error! \r\nFailed to save device file " + Path() + "\r\n" + reason;
     }
 
+    // What a save that could not read or open the file says: at exit the settings and alias
+    // files' open rows, the others as any failed save.
+    std::string OpenAtSaveFailure(const std::string& reason) const {
+        switch (FileKind()) {
+        case Kind::Settings:
+            return "Error !\r\nFailed to open Configuration file " + Path() + "\r\n" + reason +
+                   "\r\nThe changes were not saved.";
+        case Kind::Aliases:
+            return "Error !\r\nFailed to open preset alias " + Path() + "\r\n" + reason +
+                   "\r\nThe changes were not saved.";
+        case Kind::Topology:
+            break;
+        case Kind::UserIcons:
+            return "Error !\r\nFailed to open file " + Path() + "\r\n" + reason;
+        }
+        return SaveFailure(reason);
+    }
+    // What a load that could not read the file says.
+    std::string LoadFailure(const std::string& reason) const {
+        switch (FileKind()) {
+        case Kind::Settings:
+            return "Error !\r\nFailed to open Configuration file " + Path() + "\r\n" + reason;
+        case Kind::Aliases:
+            return "Error !\r\nFailed to open preset alias " + Path() + "\r\n" + reason;
+        case Kind::Topology:
+            break;
+        case Kind::UserIcons:
+            return "Error !\r\nFailed to open file " + Path() + "\r\n" + reason;
+        }
+        return orv::FormatText(orv::LocalText(orv::g_TpgErrText, 5), Path().c_str()) + "\r\n\r\n" +
+               reason;
+    }
+    // The working folder as a user would find it, for the rows that need permissions to bind:
+    // the user's own and open to the user (mode), with the file the user's too when fileOwned.
+    void FolderOfTheUser(fs::perms mode, bool fileOwned) {
+        ASSERT_TRUE(orvtest::OtherUser::Own(folder.Path()));
+        if (fileOwned) {
+            ASSERT_TRUE(orvtest::OtherUser::Own(Path()));
+        }
+        fs::permissions(folder.Path(), mode);
+    }
+
     void SaveFault(Fault fault);
     void DamagedFile(Fault fault);
     void SymbolicLink();
+    void FolderTakesNoNewFile();
+    void FileNotWritable();
+    void Pipe();
 
     orv::MemoryPasswordStore store;
     orv::FileOutcome m_outcome;
@@ -269,12 +333,14 @@ void FileFaults::SaveFault(Fault fault) {
         });
         reason = "Reason: the disk is full.";
         break;
-    case Fault::RefusingFolder:
-        // As chmod 0555 does for anyone but the superuser.
+    case Fault::FullDiskInPlace:
+        // A folder that takes no new file, and no room on the disk for the bytes written in place.
         orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
-            return stage == orv::WriteStage::Create ? EACCES : 0;
+            return stage == orv::WriteStage::Create    ? EACCES
+                   : stage == orv::WriteStage::Reserve ? ENOSPC
+                                                       : 0;
         });
-        reason = "Reason: permission denied.";
+        reason = "Reason: the disk is full.";
         break;
     case Fault::ReadOnlyFileSystem:
         orv::SetWriteFaultHook([](orv::WriteStage stage, size_t*) {
@@ -336,6 +402,95 @@ void FileFaults::SymbolicLink() {
         EXPECT_EQ(t.Reported(), "");
         t.ExpectLoaded(n);
     }
+}
+
+// A shared folder whose files the user may change but where the user may make none (the user's
+// own folder, r-x for the user and rwx for the others, as a user other than the superuser): each
+// save lands, in the file itself (no temporary file, the same inode), and the next load reads it.
+void FileFaults::FolderTakesNoNewFile() {
+    FileFaults& t = *this;
+    FolderOfTheUser(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_all |
+                        fs::perms::others_all,
+                    true);
+    struct stat before {};
+    ASSERT_EQ(stat(t.Path().c_str(), &before), 0);
+    {
+        orvtest::OtherUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "no other user to be";
+        ASSERT_NE(access(folder.Path().c_str(), W_OK), 0) << "the folder takes new files";
+        for (int n = 2; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            t.Change(n);
+            EXPECT_TRUE(t.Save()) << t.Reported();
+            EXPECT_EQ(t.Reported(), "");
+        }
+    }
+    fs::permissions(folder.Path(), fs::perms::owner_all, fs::perm_options::add);
+    struct stat after {};
+    ASSERT_EQ(stat(t.Path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(t.Temporaries(), 0u);
+    if (t.FileKind() == Kind::Topology)
+        t.m_savedTopology = AsSaved(t.Snapshot());
+    t.Load();
+    EXPECT_EQ(t.Reported(), "");
+    t.ExpectLoaded(3);
+}
+
+// A file the user may not write, in a folder where the user could make a new one: the save is
+// refused with the reason and the file keeps its bytes and its owner (a rename would have made
+// it the user's).
+void FileFaults::FileNotWritable() {
+    FileFaults& t = *this;
+    const Bytes saved = TempFolder::Read(t.Path());
+    fs::permissions(t.Path(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    FolderOfTheUser(fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    false);
+    struct stat before {};
+    ASSERT_EQ(stat(t.Path().c_str(), &before), 0);
+    {
+        orvtest::OtherUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "no other user to be";
+        t.Change(2);
+        EXPECT_FALSE(t.Save());
+        EXPECT_EQ(t.Reported(), t.FileKind() == Kind::Settings || t.FileKind() == Kind::Aliases
+                                    ? t.OpenAtSaveFailure("Reason: permission denied.")
+                                    : t.SaveFailure("Reason: permission denied."));
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(t.Path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid) << "the file is still its owner's";
+    EXPECT_EQ(TempFolder::Read(t.Path()), saved);
+    EXPECT_EQ(t.Temporaries(), 0u);
+}
+
+// A named pipe where the file belongs: the save and the load refuse it at once with the reason
+// (nothing opens it and waits for a writer), and it stays a pipe.
+void FileFaults::Pipe() {
+    FileFaults& t = *this;
+    fs::remove(t.Path());
+    orvtest::PipeInPlace pipe(t.Path());
+    ASSERT_TRUE(pipe.Made());
+    const std::string reason = "Reason: not a regular file.";
+    t.Change(2);
+    EXPECT_FALSE(t.Save());
+    EXPECT_EQ(t.Reported(), t.OpenAtSaveFailure(reason));
+    if (t.FileKind() == Kind::Topology)
+        prompts.QueueAnswer(orv::MsgResult::DontSave); // Open asks first: the tree was changed
+    const orvtest::TopologySnapshot shown = Snapshot();
+    t.Load();
+    EXPECT_EQ(t.Reported(), t.LoadFailure(reason));
+    if (t.FileKind() == Kind::Topology)
+        ExpectSame(shown, Snapshot()); // a refused file changes nothing
+    EXPECT_FALSE(pipe.Waited()) << "the pipe was opened and waited on";
+    EXPECT_TRUE(pipe.StillThere());
+    EXPECT_EQ(t.Temporaries(), 0u);
 }
 
 // A file damaged on disk: it is kept (beside itself, or refused and left as it is) and told; a
@@ -402,17 +557,24 @@ TEST_P(FileFaults, LoseNothingOfWhatWasLastSaved) {
         DamagedFile(fault);
     else if (fault == Fault::SymbolicLink)
         SymbolicLink();
+    else if (fault == Fault::FolderTakesNoNewFile)
+        FolderTakesNoNewFile();
+    else if (fault == Fault::FileNotWritable)
+        FileNotWritable();
+    else if (fault == Fault::Pipe)
+        Pipe();
     else
         SaveFault(fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileFaults,
-    ::testing::Combine(
-        ::testing::Values(Kind::Settings, Kind::Aliases, Kind::Topology, Kind::UserIcons),
-        ::testing::Values(Fault::Kill, Fault::FullDisk, Fault::RefusingFolder,
-                          Fault::ReadOnlyFileSystem, Fault::FileSizeLimit, Fault::FlippedByte,
-                          Fault::ShortFile, Fault::SymbolicLink)),
+    ::testing::Combine(::testing::Values(Kind::Settings, Kind::Aliases, Kind::Topology,
+                                         Kind::UserIcons),
+                       ::testing::Values(Fault::Kill, Fault::FullDisk, Fault::FullDiskInPlace,
+                                         Fault::FolderTakesNoNewFile, Fault::ReadOnlyFileSystem,
+                                         Fault::FileSizeLimit, Fault::FlippedByte, Fault::ShortFile,
+                                         Fault::SymbolicLink, Fault::FileNotWritable, Fault::Pipe)),
     [](const auto& info) {
         return NameOf(std::get<0>(info.param)) + "_" + NameOf(std::get<1>(info.param));
     });

@@ -7,11 +7,14 @@
 #include "platform/fileio.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsrecord.h"
+#include "tests/support/otheruser.h"
 #include "topoeditfixture.h"
 #include "topology/core/nodetable.h"
 
 #include <array>
 #include <cstring>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -400,13 +403,20 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     EXPECT_EQ(Temporaries("chain.tpg"), 0u);
     const Bytes bigger = TempFolder::Read(folder.File("chain.tpg"));
 
-    // A file made read-only by the user is not overwritten (the superuser may write anything).
-    if (geteuid() == 0)
-        return;
+    // A file made read-only by the user is not overwritten (as the user: the superuser may
+    // write anything).
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(orvtest::OtherUser::Own(folder.Path()));
+    ASSERT_TRUE(orvtest::OtherUser::Own(folder.File("chain.tpg")));
     std::filesystem::permissions(folder.File("chain.tpg"), std::filesystem::perms::owner_read);
     Add(Root()->Child(6), 7);
     prompts.Clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    {
+        orvtest::OtherUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "no other user to be";
+        frame->OnCommand(orv::ID_SAVE_DEVICE);
+    }
     EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to save device file " +
                                        folder.File("chain.tpg") + "\r\nReason: permission denied.");
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), bigger);
