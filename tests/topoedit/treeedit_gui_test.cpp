@@ -170,15 +170,18 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     EXPECT_TRUE(video.isNull()) << "no page of the removed receiver stays live";
     EXPECT_EQ(Left()->Doc().SelectedNode(), rx) << "the port it left stays selected";
 
-    // A port selected after a device keeps that device's sheet; a paste onto it closes it.
+    // A port selected after a device keeps that device's sheet; a paste onto it closes it, and
+    // the pasted device shows pages of its own.
     Add(Root()->Child(2), 4);
     Click(ItemOf(Root()->Child(2)));
     Copy(Root()->Child(2));
     Click(ItemOf(Root()->Child(3)));
-    ASSERT_NE(View()->m_pSheet, nullptr);
+    QPointer<QWidget> portSheet = View()->m_pSheet;
+    ASSERT_FALSE(portSheet.isNull());
     Paste(Root()->Child(3));
     ASSERT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(portSheet.isNull());
+    EXPECT_EQ(Left()->Doc().PageNode(), Root()->Child(3));
 
     // A group head: the sheet of the device selected before stays, disabled; the group root
     // leaves it as it is.
@@ -192,12 +195,14 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
         EXPECT_EQ(View()->m_pSheet->isEnabled(), group == tree->m_pGroupRoot);
     }
 
-    // Create New: the sheet goes with the topology.
+    // Create New: the sheet goes with the topology; the new root shows its own.
     Click(ItemOf(Root()->Child(2)));
-    ASSERT_NE(View()->m_pSheet, nullptr);
+    QPointer<QWidget> oldSheet = View()->m_pSheet;
+    ASSERT_FALSE(oldSheet.isNull());
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(1);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(oldSheet.isNull());
+    EXPECT_EQ(Left()->Doc().PageNode(), Root());
 
     // A detection whose first read fails has already cleared the tree: the sheet is gone too.
     Click(ItemOf(Root()));
