@@ -63,6 +63,7 @@ const ControlRow kControls[] = {
     {IDC_LAN_PASSWORD_LABEL, K::Label, 20, 338, 170, 22, 13},
     {IDC_LAN_PASSWORD, K::Edit, 200, 337, 380, 24},
     {IDC_LAN_PROGRAM, K::Button, 200, 367, 380, 26, 14},
+    {IDC_LAN_REASON, K::Label, 8, 408, 584, 18},
 };
 // clang-format on
 
@@ -127,6 +128,7 @@ void CUpgradePage::BuildControls() {
         return row.textRow ? Text(row.textRow) : QString::fromUtf8(row.text ? row.text : "");
     };
     orv::BuildControls(this, kControls, scale, hooks);
+    FindControl(this, IDC_LAN_REASON)->hide();
 
     // Program, Verify, Backup and the LAN's Program become colour buttons.
     const QFont font = FindControl(this, IDC_UPG_PROGRAM)->font();
@@ -197,6 +199,7 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
     m_bDhcp = 0;
     Control<QLineEdit>(this, IDC_LAN_PASSWORD)->clear();
     if (!node) {
+        ShowLanReason(0);
         DoDataExchange(false);
         return;
     }
@@ -211,6 +214,9 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
     FindControl(this, IDC_UPG_PATH_LABEL)->setEnabled(true);
     FindControl(this, IDC_UPG_PATH)->setEnabled(true);
 
+    // A LAN group greyed as a whole says why: over TCP/IP the user can choose a COM port.
+    const bool lanModule = d.wFeatureFlags & kFeatureLan;
+    ShowLanReason(!lanModule ? 2 : LanOffered(d, g_Setting.LinkType) ? 0 : 1);
     if (LanOffered(d, g_Setting.LinkType)) {
         for (int id : kLanControls)
             FindControl(this, id)->setEnabled(true);
@@ -231,6 +237,12 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
     DoDataExchange(false);
     UpdateToolTips();
     FindControl(this, IDC_LAN_PROGRAM)->setToolTip(LocalText(g_UpgradeTips, 1));
+}
+
+void CUpgradePage::ShowLanReason(int key) {
+    auto* reason = Control<QLabel>(this, IDC_LAN_REASON);
+    reason->setText(key ? QString::fromUtf8(LocalText(g_LanReasonText, key)) : QString());
+    reason->setVisible(key != 0);
 }
 
 // Steps 3 and 4 of the refresh: the target radios, the path and the buttons as the device's

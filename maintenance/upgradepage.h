@@ -46,6 +46,7 @@ enum : int {
     IDC_LAN_DHCP = 1017,
     IDC_LAN_PASSWORD = 1638,
     IDC_LAN_PROGRAM = 1057,
+    IDC_LAN_REASON = 1249, // why the LAN group is greyed, when it is
 };
 
 class CUpgradePage : public QWidget, public CSheetPage {
@@ -65,6 +66,9 @@ public:
     // A file dialog (open when bOpen, else save) for kind 0 firmware, 1 EEPROM, 2 EDID.
     int BrowseFile(int bOpen, int kind, std::string* path);
     void UpdateToolTips();
+    // The line under the LAN group that says why it is greyed: a key of g_LanReasonText, 0 for
+    // none.
+    void ShowLanReason(int key);
 
     void OnBnClickedProgram();
     void OnBnClickedVerify();

@@ -30,14 +30,17 @@ constexpr uint32_t kBorder = 0x00050FFF;
 constexpr uint32_t kFace = 0x00FFFFFF;
 constexpr const char* kIconIdProperty = "orvIconId";
 
-// Template 464 at 96 dpi: the group box and the three row labels (rows of g_BroadVidText).
-constexpr ControlRow kTemplate[4] = {
+// Template 464 at 96 dpi: the group box and the three row labels (rows of g_BroadVidText), and
+// below the box the line that says why the whole page is greyed.
+constexpr ControlRow kTemplate[5] = {
     {IDC_BV_GROUP_BOX, CtlKind::Group, 20, 16, 380, 330, 0, "Video Quality"},
     {IDC_BV_EQ_LABEL, CtlKind::Label, 30, 82, 40, 16, 1, "EQ"},
     {IDC_BV_GAIN_LABEL, CtlKind::Label, 30, 182, 40, 16, 2, "Gain"},
     {IDC_BV_SKEW_LABEL, CtlKind::Label, 30, 282, 40, 16, 3, "Skew"},
+    {IDC_BV_REASON, CtlKind::Label, 20, 352, 380, 18, 4, ""},
 };
 constexpr const ControlRow& kGroupBox = kTemplate[0];
+constexpr const ControlRow& kReason = kTemplate[4];
 
 int RowLabelId(int nFunc) {
     return kTemplate[1 + nFunc].id;
@@ -66,7 +69,8 @@ CBroadNodeVidPage::CBroadNodeVidPage(QWidget* parent, IPageContext* context)
     };
     const auto unscaled = [](int v) { return v; };
     BuildControls(this, kTemplate, unscaled, hooks);
-    setMinimumSize(kGroupBox.x + kGroupBox.w + 20, kGroupBox.y + kGroupBox.h + 20);
+    FindControl(this, IDC_BV_REASON)->hide();
+    setMinimumSize(kGroupBox.x + kGroupBox.w + 20, kReason.y + kReason.h + 20);
 }
 
 CBroadNodeVidPage::~CBroadNodeVidPage() {
@@ -90,7 +94,7 @@ void CBroadNodeVidPage::OnInitDialog() {
     const int scale = m_pContext ? m_pContext->ScaleByDpi(1000) : 1000;
     auto s = [scale](int v) { return v * scale / 1000; };
     PlaceControls(this, kTemplate, s);
-    setMinimumSize(s(kGroupBox.x + kGroupBox.w + 20), s(kGroupBox.y + kGroupBox.h + 20));
+    setMinimumSize(s(kGroupBox.x + kGroupBox.w + 20), s(kReason.y + kReason.h + 20));
     if (!m_bExternalTick) {
         m_pRepeatTimer = new QTimer(this);
         m_pRepeatTimer->setTimerType(Qt::PreciseTimer);
@@ -156,6 +160,8 @@ void CBroadNodeVidPage::RefreshUI(CTuningNode* n) {
     ORV_TRACE("RefreshUI()\r\n");
     const TuneCaps caps = TuneCapsOf(n->m_NodeDescX);
     FindControl(this, IDC_BV_GROUP_BOX)->setEnabled(caps.any());
+    // A page greyed as a whole says why.
+    FindControl(this, IDC_BV_REASON)->setVisible(!caps.any());
     for (int f = 0; f < kTuneFuncs; ++f)
         FindControl(this, RowLabelId(f))->setEnabled(TuneRowUsable(caps, f));
     for (const TuneButton& b : kTuneButtons) {

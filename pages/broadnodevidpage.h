@@ -23,6 +23,7 @@ enum BroadNodeVidControl : int {
     IDC_BV_SKEW_LABEL = 1382,
     IDC_BV_GAIN_LABEL = 1383,
     IDC_BV_GROUP_BOX = 1385,
+    IDC_BV_REASON = 1386, // why the page is greyed, when it is
     IDC_BV_EQ_MARKER = 2022,
     IDC_BV_GAIN_MARKER = 2023,
     IDC_BV_SKEW_MARKER = 2024, // + colour

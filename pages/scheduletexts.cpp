@@ -143,6 +143,15 @@ const KeyedText g_ToolsText[] = {
     {"**", "**", "**", "**"},
 };
 
+const KeyedText g_ToolsReasonText[] = {
+    {"1", "This device has no clock and no remote-control ID.", "此設備沒有時鐘，也沒有遙控器 ID。",
+     "此设备没有时钟，也没有遥控器 ID。"},
+    {"2", "The device is in boot-loader mode: program its firmware, then restart it.",
+     "設備處於開機載入程式模式：請燒錄韌體後重新啟動。",
+     "设备处于引导程序模式：请烧录固件后重新启动。"},
+    {"**", "**", "**", "**"},
+};
+
 const KeyedText g_DigitalCompText[] = {
     {"1", "No adjustment", "不調整", "不调整"},
     {"2", "+ 10 second per million seconds", "每百萬秒 + 10 秒", "每百万秒 + 10 秒"},

@@ -51,7 +51,9 @@ constexpr CtlKind Time = OwnKind(1);
 } // namespace Kind
 
 constexpr int kPageWidth = 620;
-constexpr int kPageHeight = 410;
+constexpr int kPageHeight = 430;
+// The line under the groups that says why the whole page is greyed, when it is.
+constexpr int kReasonId = 1371;
 
 constexpr ControlRow kControls[] = {
     {1363, Kind::Group, 8, 8, 604, 296, 1},      {1370, Kind::Group, 8, 314, 604, 76, 11},
@@ -69,6 +71,7 @@ constexpr ControlRow kControls[] = {
     {1522, Kind::Combo, 190, 258, 260, 24, 0},   {1057, Kind::Button, 460, 226, 64, 26, 13},
     {1058, Kind::Button, 530, 226, 64, 26, 12},  {1281, Kind::Combo, 20, 344, 260, 24, 0},
     {1187, Kind::Button, 290, 343, 64, 26, 13},  {1218, Kind::Button, 360, 343, 64, 26, 12},
+    {1371, Kind::Label, 8, 398, 604, 18, 0}, // kReasonId
 };
 
 constexpr int kAutoGroup[] = {1364, 1365, 1366, 1367, 1373, 1374, 1276, 1277, 1284,
@@ -135,6 +138,7 @@ void CToolsPage::CreateControls() {
             static_cast<QComboBox*>(w)->setMaxVisibleItems(20);
     };
     BuildControls(this, kControls, scale, hooks);
+    FindControl(this, kReasonId)->hide();
     FindControl(this, 1370)->lower();
     FindControl(this, 1363)->lower();
     m_pCalibTimer = new QTimer(this);
@@ -149,6 +153,8 @@ void CToolsPage::SetTexts() {
         QWidget* w = FindControl(this, r.id);
         switch (r.kind) {
         case Kind::Label:
+            if (r.id == kReasonId)
+                break; // said when the device is read
             // The two "PC" labels are the template's own, not translated.
             static_cast<QLabel*>(w)->setText(r.textRow      ? Text(r.textRow)
                                              : r.id == 1373 ? QString("PC: ")
@@ -286,8 +292,22 @@ int CToolsPage::ReadDevice(const CTuningNode* node) {
         EnableManualGroup(false);
     }
     EnableGroup(kRemoteGroup, 4, hasRemote);
+    // A page greyed as a whole says why.
+    if (bootLoader)
+        ShowReason(2);
+    else if (!hasClock && !hasRemote)
+        ShowReason(1);
+    else
+        ShowReason(0);
     WriteControls();
     return 1;
+}
+
+void CToolsPage::ShowReason(int key) {
+    auto* reason = Control<QLabel>(this, kReasonId);
+    reason->setText(key ? QString::fromUtf8(LocalText(g_ToolsReasonText, key)) : QString());
+    reason->setEnabled(true);
+    reason->setVisible(key != 0);
 }
 
 void CToolsPage::ReadControls() {
@@ -433,6 +453,7 @@ void CToolsPage::OnGetRemoteId() {
     } else if (outcome == BootLoader) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(false);
+        ShowReason(2);
         ShowMessage(LocalText(g_ToolsMsg, 7), MsgIcon::Stop);
     } else if (rc == Err_None) {
         m_iRemoteId = RemoteIdRow(session.m_DeviceStatus[17]);

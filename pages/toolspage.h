@@ -57,6 +57,8 @@ private:
     void EnableAutoGroup(bool enable);
     void EnableManualGroup(bool enable);
     void SetStartEnd(bool start, bool end);
+    // The line that says why the whole page is greyed: a key of g_ToolsReasonText, 0 for none.
+    void ShowReason(int key);
     void StartCalibTimer();
     void StopCalibTimer();
     void ShowTime(int dateId, int timeId, const SystemTime& t);

@@ -611,8 +611,12 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     add(ID_ADD_NEW_DEVICE, [this] {
         if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
             return;
-        Tree()->AddNewDevice(Doc().SelectedNode());
+        CTuningNode* node = Doc().SelectedNode();
+        const bool added = Tree()->AddNewDevice(node);
         Tree()->SetParentPortMask(Doc().SelectedNode());
+        // The new device shows its pages, as a click on it would, once its port is enabled.
+        if (added)
+            Tree()->SelectNode(node);
     });
     add(ID_REMOVE_DEVICE, [this] {
         if (AnyWorkerBusy() || (SelectedType() != kGNodeNone && SelectedType() != kGNodeMember) ||
@@ -632,8 +636,9 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     add(ID_PARSE_DEVICE, [this] {
         if (AnyWorkerBusy())
             return;
-        if (SelectedType() == kGNodeNone && Doc().SelectedNode())
-            Tree()->ParseDevice(Doc().SelectedNode());
+        CTuningNode* node = Doc().SelectedNode();
+        if (SelectedType() == kGNodeNone && node && Tree()->ParseDevice(node))
+            Tree()->SelectNode(node); // the pasted device shows its pages
         if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
             Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
     });

@@ -96,15 +96,17 @@ void CLeftView::RebuildPopupMenu() {
 }
 
 void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {
+    PutTopology(std::move(root));
+    m_tree->SelectNode(m_pDoc->Root());
+}
+
+void CLeftView::PutTopology(std::unique_ptr<CTuningNode> root) {
     ClearTopology();
     if (!root)
         return;
     CTuningNode* top = root.get();
     m_pDoc->Install(std::move(root));
     m_tree->InsertTNode(top);
-    if (QTreeWidgetItem* item = CMyTreeCtrl::ItemOf(top))
-        m_tree->setCurrentItem(item);
-    m_tree->HighlightNode(1, m_pDoc->SelectedNode());
 }
 
 void CLeftView::EditAlias(CTuningNode* node) {

@@ -72,7 +72,8 @@ public:
     int ScaleByDpi(int value) const { return value * m_iDpiScale / 1000; }
     static int DpiScaleFor(int logicalDpiX);
 
-    // Makes root the topology (replacing none: clear first), inserts its items and selects it.
+    // Makes root the topology (replacing none: clear first), inserts its items and selects it
+    // as a click on it would (a hand-built root shows its pages).
     void InstallTopology(std::unique_ptr<CTuningNode> root);
 
     void EmptyTopology() override { ClearTopology(); }
@@ -104,6 +105,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // InstallTopology without the selection's pages.
+    void PutTopology(std::unique_ptr<CTuningNode> root);
     // Makes a tree read from a file the topology of mode manual.
     void InstallFileTopology(TpgReadResult& read);
     // The file's bytes for the current mode; false when a detected topology has no root.

@@ -200,11 +200,13 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
     m_tree->InitImageList();
     m_pDoc->Select(nullptr);
     std::vector<CTuningNode*> order = std::move(read.recordOrder);
-    InstallTopology(std::move(read.root));
+    PutTopology(std::move(read.root));
     if (m_pDoc->IsManual()) {
         ApplyTopologyGroups(*m_tree, order, read.groups);
         m_tree->InsertAllGNodes();
     }
+    // The root is selected once its groups are there, and shows what a click on it shows.
+    m_tree->SelectNode(m_pDoc->Root());
 }
 
 bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {

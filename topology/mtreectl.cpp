@@ -377,12 +377,27 @@ void CMyTreeCtrl::OnLButtonUp(const QPoint& pos) {
     SelectItem(item);
 }
 
-void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item) {
+void CMyTreeCtrl::SelectNode(CTuningNode* node) {
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item) {
+        Doc().Select(node);
+        return;
+    }
+    setCurrentItem(item);
+    scrollToItem(item);
+    SelectItem(item, true);
+}
+
+void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(Doc().Root(), item, &node)) {
         Doc().Select(node);
         HighlightNode(1, node);
+        // A click on a device that is not of a broadcast chain reads it; the console does not.
+        const uint8_t t = node->m_NodeDescX.Prod_Type;
+        if (byConsole && !IsChainType(t) && !IsNoDeviceType(t))
+            return;
         if (Doc().IsManual() && host) {
             // Live for a device; AcquireDevice disables it again for an empty port or a display.
             host->SetSheetLive(true);

@@ -67,11 +67,11 @@ public:
     // on an empty port, Remove Device, Copy Device and Parse Device (paste the copied branch),
     // the alias of a device or of a group, and the parent's port masks after Add and Remove.
     // The rules and the node work are the topology core's; these show the dialogs and messages
-    // and keep the items in step.
-    void AddNewDevice(CTuningNode* node);
+    // and keep the items in step. Add and Parse: true when the node now holds the device.
+    bool AddNewDevice(CTuningNode* node);
     void RemoveDevice(CTuningNode* node);
     void CopyDevice(CTuningNode* node);
-    void ParseDevice(CTuningNode* target);
+    bool ParseDevice(CTuningNode* target);
     void EditTNodeAlias(CTuningNode* node);
     void EditGNodeAlias(CGroupNode* g);
     void SetParentPortMask(CTuningNode* node);
@@ -104,6 +104,11 @@ public:
     // selected, else on the node's.
     void HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode = nullptr);
     void CancelCopy();
+    // Makes node the selection as a click on its item does, pages included: what the console
+    // selects by itself (a new or opened topology's root, a device added or pasted) shows what
+    // a click on it shows. It never talks to a device: a node whose click would (a device that
+    // is not of a broadcast chain, in a hand-built topology) is only selected.
+    void SelectNode(CTuningNode* node);
 
     static QTreeWidgetItem* ItemOf(const CTuningNode* node) {
         return node ? reinterpret_cast<QTreeWidgetItem*>(node->m_hItem) : nullptr;
@@ -139,8 +144,10 @@ protected:
 private:
     void OnLButtonUp(const QPoint& pos);
     void OnRButtonDown(const QPoint& pos);
-    // Makes the item the selection, as a left click does (a hand-built node shows its pages).
-    void SelectItem(QTreeWidgetItem* item);
+    // Makes the item the selection, as a left click does (a hand-built node shows its pages);
+    // the one place that reacts to a selection. byConsole: the console chose it, and nothing
+    // may go to a device for it.
+    void SelectItem(QTreeWidgetItem* item, bool byConsole = false);
     void DispatchMenuCommand(int id, CTuningNode* node);
     QIcon ImageFor(int index) const;
     void SetItemImage(QTreeWidgetItem* item, int image);

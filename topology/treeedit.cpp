@@ -80,30 +80,30 @@ void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
     }
 }
 
-void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
+bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
     if (!node || !Doc().IsManual())
-        return;
+        return false;
     if (!IsEmptyPortType(node->m_NodeDescX.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
-        return;
+        return false;
     }
     CTuningNode* parent = node->m_pParent;
     if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
         parent->m_bKXRDeviceType == 2)
-        return; // a Tx 1-Port cascades nothing
+        return false; // a Tx 1-Port cascades nothing
     Doc().Select(node);
     m_pView->m_bGroupMode = 0;
     if (!m_pView->RunDeviceTypeDialog(node))
-        return;
+        return false;
     if (!parent && node != Doc().Root())
-        return;
+        return false;
     Doc().SetModified();
     const int kind = m_pView->m_bSelectedKind;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
         ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
-        return;
+        return false;
     }
     // An empty port read from a file written elsewhere may carry nodes; the device's own come
     // next.
@@ -114,6 +114,7 @@ void CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
     FillAddedDevice(node, kind, code, hooks);
     ReinsertGroupItemsAfter(node);
+    return true;
 }
 
 void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
@@ -159,10 +160,10 @@ void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 1;
 }
 
-void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
+bool CMyTreeCtrl::ParseDevice(CTuningNode* target) {
     CTuningNode* copied = Doc().CopiedNode();
     if (!copied)
-        return;
+        return false;
     const int r = CheckPasteRule(copied, target);
     if (r < 0)
         ShowMessage(
@@ -183,6 +184,7 @@ void CMyTreeCtrl::ParseDevice(CTuningNode* target) {
     }
     // A copy is pasted at most once.
     CancelCopy();
+    return r >= 0;
 }
 
 void CMyTreeCtrl::SetParentPortMask(CTuningNode* node) {

@@ -12,6 +12,16 @@
 
 namespace orv {
 
+namespace {
+
+// A colour as a disabled control shows it: its grey, half way to the grey of the face under it.
+QColor GreyedColor(const QColor& color, const QColor& under) {
+    const int grey = (qGray(color.rgb()) + qGray(under.rgb())) / 2;
+    return QColor(grey, grey, grey);
+}
+
+} // namespace
+
 CColorButton::CColorButton(QWidget* parent) : QPushButton(parent) {
     // Hover starts with the first mouse move, as with the buttons the pages had before.
     setMouseTracking(true);
@@ -75,9 +85,14 @@ void CColorButton::paintEvent(QPaintEvent*) {
         const int size = m_iIconSize & 0xFF;
         const int x = (face.width() - size) / 2 + 2;
         const int y = (face.height() - size) / 2 + 2;
-        p.drawPixmap(x, y, m_hIcon.pixmap(32, 32));
+        // A disabled button must not look live: its icon and its border are greyed.
+        p.drawPixmap(x, y,
+                     m_hIcon.pixmap(QSize(32, 32), disabled ? QIcon::Disabled : QIcon::Normal));
         if (m_bUseButtonColors) {
-            p.setPen(QPen(ColorFromRef(m_crBorder), 0));
+            QColor border = ColorFromRef(m_crBorder);
+            if (disabled)
+                border = GreyedColor(border, ColorFromRef(fill));
+            p.setPen(QPen(border, 0));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRect(face.left(), face.top(), face.width() - 2, face.height() - 2));
         }

@@ -74,6 +74,14 @@ const KeyedText g_UpgradeRefusal[] = {
            "网页登录密码只保留到 Orvanta 关闭为止：\r\n没有桌面密钥环响应，而密码从不写入文件。"},
     {"**", "**", "**", "**"},
 };
+
+const KeyedText g_LanReasonText[] = {
+    {"1", "LAN IP setup works over a COM port only: choose one in Tools > Communication Port.",
+          "網路 IP 設定只能經由 COM 埠進行：請在「工具 > 通訊埠」選擇 COM 埠。",
+          "网络 IP 设置只能通过 COM 端口进行：请在“工具 > 通信端口”中选择 COM 端口。"},
+    {"2", "This device has no LAN module.", "此設備沒有網路模組。", "此设备没有网络模块。"},
+    {"**", "**", "**", "**"},
+};
 // clang-format on
 
 } // namespace orv

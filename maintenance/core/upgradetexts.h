@@ -16,5 +16,8 @@ extern const PlainText g_UpgradeMsg[];
 //   7 the password, 8 the LAN status block could not be read, 9 the end of the LAN menu failed;
 //   and a notice: 10 the password is kept for this run only (no keyring).
 extern const KeyedText g_UpgradeRefusal[];
+// Why the LAN group is greyed: 1 the link is TCP/IP (the user can choose a COM port), 2 the
+// device has no LAN module.
+extern const KeyedText g_LanReasonText[];
 
 } // namespace orv

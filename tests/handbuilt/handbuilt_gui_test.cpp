@@ -2,6 +2,7 @@
 // the tree items of the chain, Join Group and Quit Group from the menu and the tree's context
 // menu with their messages and group items, and what freeing nodes does to the groups.
 #include "link/common.h"
+#include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/support/casename.h"
 #include "topology/core/nodetable.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -160,13 +162,15 @@ TEST_F(HandBuilt, ANewChainReplacesTheOldOneAndCancelKeepsIt) {
     EXPECT_TRUE(engine.Log().empty());
 
     // Another root kind (the old chain not saved): the old chain, its sheet and its selection
-    // are gone.
+    // are gone; the new root is selected and shows its own pages.
+    QPointer<QWidget> oldSheet = View()->m_pSheet;
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(0);
     EXPECT_EQ(Root()->m_bKXRDeviceType, 2);
     EXPECT_EQ(orv::TNodeCount(), 2u);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(oldSheet.isNull());
     EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
+    EXPECT_EQ(Left()->Doc().PageNode(), Root());
 
     orv::CTuningNode* before = Root();
     Left()->Doc().Saved();

@@ -17,6 +17,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -314,6 +315,44 @@ TEST_F(UpgradePageTest, FirmwareGoesOnlyToTheDeviceOnTheLink) {
     Click(page, IDC_UPG_VERIFY);
     EXPECT_EQ(prompts.Last().text, LocalText(g_UpgradeRefusal, 3));
     EXPECT_FALSE(g_bUpgradeBusy.load());
+}
+
+// A LAN group greyed as a whole says why under it, whole in every language: over TCP/IP (which
+// the user can change) and on a device without a LAN module.
+TEST_F(UpgradePageTest, AGreyedLanGroupSaysWhy) {
+    Detect();
+    CUpgradePage* page = Acquire(Root());
+    ASSERT_NE(page, nullptr);
+    auto* reason = Control<QLabel>(page, IDC_LAN_REASON);
+    const NodeDescriptor read = Root()->m_NodeDescX;
+    const uint8_t savedLanguage = g_bLanguage;
+    struct Case {
+        const char* name;
+        uint8_t linkType;
+        bool lanModule;
+        int row; // of g_LanReasonText, 0 none
+    };
+    for (const Case& c : {Case{"Serial", 0, true, 0}, Case{"TcpIp", 1, true, 1},
+                          Case{"NoLanModule", 0, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        g_Setting.LinkType = c.linkType;
+        Root()->m_NodeDescX = read;
+        if (!c.lanModule)
+            Root()->m_NodeDescX.wFeatureFlags &= ~kFeatureLan;
+        for (uint8_t language = 0; language < 3; ++language) {
+            g_bLanguage = language;
+            page->RefreshUI(Root());
+            EXPECT_EQ(FindControl(page, IDC_LAN_PROGRAM)->isEnabled(), c.row == 0);
+            EXPECT_EQ(reason->isVisibleTo(page), c.row != 0);
+            if (!c.row)
+                continue;
+            EXPECT_EQ(reason->text(), QString::fromUtf8(LocalText(g_LanReasonText, c.row)));
+            EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width())
+                << "language " << int(language);
+            EXPECT_LE(reason->geometry().right(), page->minimumWidth());
+        }
+    }
+    g_bLanguage = savedLanguage;
 }
 
 TEST_F(UpgradePageTest, NoNodeLeavesEveryDeviceControlDisabled) {

@@ -123,6 +123,32 @@ TEST(ColorButton, BorderOnlyAroundTheIconOfAHighlightedButton) {
     EXPECT_EQ(Pixel(*captionOnly, QPoint(2, 2)), QColor(255, 255, 255));
 }
 
+// A disabled button must not look live: its icon and the border of its highlighted look lose
+// their colour (the face already did).
+TEST(ColorButton, ADisabledButtonGreysItsIconAndBorder) {
+    auto b = MakeButton(QSize(60, 60));
+    b->SetIcon(SolidIcon(Qt::blue));
+    b->EnableButtonColors(1);
+    b->setEnabled(false);
+    QImage img = b->grab().toImage();
+    for (QPoint at : {QPoint(14, 14), QPoint(30, 30), QPoint(45, 45)}) {
+        SCOPED_TRACE(at.x());
+        EXPECT_NE(img.pixelColor(at), QColor(Qt::blue));
+        EXPECT_LT(img.pixelColor(at).hsvSaturation(), 40) << "the icon is grey";
+    }
+    for (QPoint at : {QPoint(2, 2), QPoint(56, 30), QPoint(30, 56)}) {
+        SCOPED_TRACE(at.x());
+        EXPECT_NE(img.pixelColor(at), QColor(255, 15, 5));
+        EXPECT_LT(img.pixelColor(at).hsvSaturation(), 40) << "the border is grey";
+        EXPECT_NE(img.pixelColor(at), kCachedBk) << "the highlight still shows";
+    }
+    // Enabled again, the colours come back.
+    b->setEnabled(true);
+    img = b->grab().toImage();
+    EXPECT_EQ(img.pixelColor(30, 30), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 15, 5));
+}
+
 TEST(ColorButton, SmallIconSizeMovesTheIconEightPixels) {
     auto b = MakeButton(QSize(60, 60));
     b->SetIcon(SolidIcon(Qt::blue));

@@ -12,7 +12,9 @@
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -170,15 +173,18 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     EXPECT_TRUE(video.isNull()) << "no page of the removed receiver stays live";
     EXPECT_EQ(Left()->Doc().SelectedNode(), rx) << "the port it left stays selected";
 
-    // A port selected after a device keeps that device's sheet; a paste onto it closes it.
+    // A port selected after a device keeps that device's sheet; a paste onto it closes it, and
+    // the pasted device shows pages of its own.
     Add(Root()->Child(2), 4);
     Click(ItemOf(Root()->Child(2)));
     Copy(Root()->Child(2));
     Click(ItemOf(Root()->Child(3)));
-    ASSERT_NE(View()->m_pSheet, nullptr);
+    QPointer<QWidget> portSheet = View()->m_pSheet;
+    ASSERT_FALSE(portSheet.isNull());
     Paste(Root()->Child(3));
     ASSERT_EQ(Root()->Child(3)->m_bKXRDeviceType, 4);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(portSheet.isNull());
+    EXPECT_EQ(Left()->Doc().PageNode(), Root()->Child(3));
 
     // A group head: the sheet of the device selected before stays, disabled; the group root
     // leaves it as it is.
@@ -192,12 +198,14 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
         EXPECT_EQ(View()->m_pSheet->isEnabled(), group == tree->m_pGroupRoot);
     }
 
-    // Create New: the sheet goes with the topology.
+    // Create New: the sheet goes with the topology; the new root shows its own.
     Click(ItemOf(Root()->Child(2)));
-    ASSERT_NE(View()->m_pSheet, nullptr);
+    QPointer<QWidget> oldSheet = View()->m_pSheet;
+    ASSERT_FALSE(oldSheet.isNull());
     prompts.QueueAnswer(orv::MsgResult::DontSave);
     NewChain(1);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(oldSheet.isNull());
+    EXPECT_EQ(Left()->Doc().PageNode(), Root());
 
     // A detection whose first read fails has already cleared the tree: the sheet is gone too.
     Click(ItemOf(Root()));
@@ -210,6 +218,79 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     Detect();
     EXPECT_EQ(Root(), nullptr);
     EXPECT_EQ(View()->m_pSheet, nullptr);
+}
+
+// The most saturated pixel of what the widget paints (0 grey .. 255 pure colour).
+int MostSaturated(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    int most = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            most = std::max(most, img.pixelColor(x, y).hsvSaturation());
+    return most;
+}
+
+// Whatever the console selects by itself shows what a click on it shows, and talks to no
+// device: the root of a new or opened chain and a device added or pasted show their pages, live,
+// where the greyed sheet of the empty port stood. That greyed sheet looks disabled: its colour
+// buttons lose their colours.
+TEST_F(TreeEdit, WhatTheConsoleSelectsShowsItsPagesAsAClickWould) {
+    frame->show();
+    NewChain(0); // Tx 4-Port
+    ASSERT_NE(View()->m_pSheet, nullptr) << "Create New";
+    EXPECT_EQ(Left()->Doc().PageNode(), Root());
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+    EXPECT_EQ(tree->currentItem(), ItemOf(Root()));
+
+    // The port-control page shown, then an empty port clicked: the sheet stays, disabled.
+    QWidget* ports = View()->m_pSheet->m_pBroadNodePage;
+    ASSERT_NE(ports, nullptr);
+    View()->m_pSheet->setCurrentWidget(ports);
+    QApplication::processEvents();
+    const auto buttons = ports->findChildren<orv::CColorButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    int liveColour = 0;
+    for (orv::CColorButton* b : buttons)
+        liveColour = std::max(liveColour, MostSaturated(b));
+    EXPECT_GT(liveColour, 100) << "the live buttons have colours";
+    Click(ItemOf(Root()->Child(1)));
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    ASSERT_FALSE(View()->m_pSheet->isEnabled());
+    for (orv::CColorButton* b : buttons) {
+        SCOPED_TRACE(orv::ControlId(b));
+        EXPECT_LT(MostSaturated(b), 40) << "a button of the disabled sheet looks live";
+    }
+
+    // Add on that port: the new receiver's pages, live.
+    Add(Root()->Child(1), 4);
+    ASSERT_EQ(Root()->Child(1)->m_bKXRDeviceType, 4);
+    ASSERT_NE(View()->m_pSheet, nullptr) << "Add";
+    EXPECT_EQ(Left()->Doc().PageNode(), Root()->Child(1));
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+    EXPECT_EQ(tree->currentItem(), ItemOf(Root()->Child(1)));
+
+    // Paste onto another empty port: the pasted receiver's pages.
+    Copy(Root()->Child(1));
+    Click(ItemOf(Root()->Child(2)));
+    ASSERT_FALSE(View()->m_pSheet->isEnabled());
+    Paste(Root()->Child(2));
+    ASSERT_EQ(Root()->Child(2)->m_bKXRDeviceType, 4);
+    ASSERT_NE(View()->m_pSheet, nullptr) << "Paste";
+    EXPECT_EQ(Left()->Doc().PageNode(), Root()->Child(2));
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+    EXPECT_EQ(tree->currentItem(), ItemOf(Root()->Child(2)));
+
+    // Open: the root of the chain read.
+    SaveAs("chain.tpg");
+    Click(ItemOf(Root()->Child(3)));
+    Open("chain.tpg");
+    ASSERT_NE(Root(), nullptr);
+    ASSERT_NE(View()->m_pSheet, nullptr) << "Open";
+    EXPECT_EQ(Left()->Doc().PageNode(), Root());
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+
+    EXPECT_TRUE(engine.Log().empty()) << "a hand-built chain's pages read no device";
+    EXPECT_EQ(prompts.Count(), 0u) << LastText();
 }
 
 TEST_F(TreeEdit, PasteRules) {
