@@ -125,7 +125,7 @@ EdidOpts MakeEdidOpts(const uint8_t audio[21], const int s[kSpeakerCount], const
 std::string AudioBlockItemText(int k, const uint8_t entry[3]) {
     const int format = entry[0] & 0x0F;
     const std::string state =
-        format == 0 ? "(" + std::string(LocalText(g_EdidCaptionText, 5)) + ")" : "";
+        format == 0 ? FormatText("(%s)", LocalText(g_EdidCaptionText, 5)) : "";
     return FormatText(LocalText(g_EdidCaptionText, 6), k + 1, state.c_str());
 }
 
