@@ -26,6 +26,11 @@ inline const char* LocalText(const KeyedText* table, int key) {
     return GetLocalText(table, key, g_bLanguage);
 }
 
+// A file dialog's filter in the UI language: the files with the extension ext (no dot), then
+// all files. Without a caption the first entry is ".ext file (*.ext)"; with one, "caption (*.ext)".
+std::string FileFilter(const char* ext);
+std::string FileFilter(const char* caption, const char* ext);
+
 // 1 Traditional Chinese, 2 Simplified Chinese, else 0. With autoFlag the user's locale decides
 // (LC_ALL, LC_MESSAGES, LANG), otherwise the profile value "LanguageId".
 int GetLanguageIndex(uint8_t autoFlag);

@@ -89,4 +89,23 @@ const KeyedText g_GeneralErr[] = {
     {"**", "", "", ""},
 };
 
+namespace {
+
+// The entries of a file dialog's filter.
+const KeyedText kFileFilterText[] = {
+    {"1", ".%s file", ".%s 檔案", ".%s 文件"},
+    {"2", "All Files (*)", "所有檔案 (*)", "所有文件 (*)"},
+    {"**", "", "", ""},
+};
+
+} // namespace
+
+std::string FileFilter(const char* ext) {
+    return FileFilter(FormatText(LocalText(kFileFilterText, 1), ext).c_str(), ext);
+}
+
+std::string FileFilter(const char* caption, const char* ext) {
+    return FormatText("%s (*.%s);;%s", caption, ext, LocalText(kFileFilterText, 2));
+}
+
 } // namespace orv

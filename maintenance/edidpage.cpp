@@ -161,13 +161,15 @@ void CEDIDPage::OnInitDialog() {
                                                                           : -1;
     for (int p = 0; p < kEdidPagePorts; ++p)
         m_iPortCheck[p] = (g_Setting.EdidPortMask >> p) & 1;
-    for (const char* text : g_EdidAudioFormatText)
-        combo(IDC_EDID_FORMAT)->addItem(QString::fromUtf8(text));
+    for (int f = 0; f < kEdidFormatCount; ++f)
+        combo(IDC_EDID_FORMAT)
+            ->addItem(QString::fromUtf8(f == 0 ? LocalText(g_EdidCaptionText, 5)
+                                               : g_EdidAudioFormatText[f]));
     m_iAudioBlock = m_iPrevAudioBlock =
         g_Setting.EdidAudioBlock < kEdidAudioEntries ? g_Setting.EdidAudioBlock : 0;
     FillAudioBlockCombo();
-    for (const char* text : g_EdidChannelText)
-        combo(IDC_EDID_CHANNELS)->addItem(QString::fromUtf8(text));
+    for (int c = 0; c < kEdidChannelChoices; ++c)
+        combo(IDC_EDID_CHANNELS)->addItem(QString::fromUtf8(LocalText(g_EdidCaptionText, 7 + c)));
     LoadAudioEntry(m_iAudioBlock);
     AutoSelectSpeakers();
     ColorsFromSettingByte(g_Setting.EdidOptions[24], m_iColor);
@@ -424,7 +426,7 @@ void CEDIDPage::OnCbnSelchangeMonitor() {
 bool CEDIDPage::BrowseFile(bool save, int kind, std::string* path) {
     const std::string initial =
         kind == 1 ? UsableSettingPath(g_Setting.EepromFileName) : std::string("./MyEDID.bin");
-    const std::string filter = "EDID binary (*.bin);;All files (*)";
+    const std::string filter = FileFilter(LocalText(g_EdidCaptionText, 11), "bin");
     const std::string title = LocalText(g_EdidPageText, 1);
     return save ? GetPrompts().ChooseSaveFile(title, filter, initial, path)
                 : GetPrompts().ChooseOpenFile(title, filter, initial, path);

@@ -186,7 +186,7 @@ int CUpgradePage::SetFlashGeometry(const CTuningNode* node) {
 }
 
 void CUpgradePage::SetModeText(bool bootLoader) {
-    Control<QLabel>(this, IDC_UPG_MODE)->setText(bootLoader ? "Boot Loader" : "Main Program");
+    Control<QLabel>(this, IDC_UPG_MODE)->setText(Text(bootLoader ? 19 : 20));
 }
 
 void CUpgradePage::RefreshUI(const CTuningNode* node) {
@@ -204,8 +204,7 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
         return;
     }
     const NodeDescriptor& d = node->m_NodeDescX;
-    Control<QLabel>(this, IDC_UPG_MODE)
-        ->setText(IsBootLoaderRunning(d) ? "Boot Loader" : "Main program");
+    SetModeText(IsBootLoaderRunning(d));
     SetTargetControls();
     FindControl(this, IDC_UPG_REBOOT)->setEnabled(true);
     Control<QCheckBox>(this, IDC_UPG_CONFIG_WORDS)->setChecked(!g_Setting.NoConfigWords);
@@ -361,8 +360,7 @@ void CUpgradePage::OnBnClickedRebootDevice() {
 }
 
 int CUpgradePage::BrowseFile(int bOpen, int kind, std::string* path) {
-    const char* filter =
-        kind == 0 ? ".abn file (*.abn);;All Files (*)" : ".bin file (*.bin);;All Files (*)";
+    const std::string filter = FileFilter(kind == 0 ? "abn" : "bin");
     std::string initial = kind == 0   ? UsableSettingPath(g_Setting.AbnFileName)
                           : kind == 1 ? UsableSettingPath(g_Setting.EepromFileName)
                                       : std::string("./MyEDID.bin");

@@ -163,6 +163,9 @@ void CBroadNodePage::OnInitDialog() {
     auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
     m_GroupFont = groupBox->font();
     UsePaleYellowTooltips(this);
+    // The template's words in the UI language, for a sheet that no node fills in (a group head).
+    Control<QLabel>(this, IDC_BN_GROUP)->setText(QString::fromUtf8(GroupRootName()) + ":");
+    groupBox->setTitle(Local(12));
 
     auto* autoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY);
     autoApply->setText(QString::fromUtf8(PageText(4)));

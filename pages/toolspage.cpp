@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,27 @@ constexpr int kPageWidth = 620;
 constexpr int kPageHeight = 430;
 // The line under the groups that says why the whole page is greyed, when it is.
 constexpr int kReasonId = 1371;
+
+// A read-only date or time picker of a clock. Until its first reading it shows a dash, not the
+// made-up time it holds meanwhile.
+template <class Picker> class CClockReadingPicker : public Picker {
+public:
+    using Picker::Picker;
+    // What it holds from now on is a reading.
+    void SetRead() { m_bRead = true; }
+
+protected:
+    QString textFromDateTime(const QDateTime& t) const override {
+        // Only the value held is hidden: the size hint still measures real times.
+        return !m_bRead && t == this->dateTime() ? QStringLiteral("-")
+                                                 : Picker::textFromDateTime(t);
+    }
+
+private:
+    bool m_bRead = false;
+};
+using CDateReadingPicker = CClockReadingPicker<QDateEdit>;
+using CTimeReadingPicker = CClockReadingPicker<QTimeEdit>;
 
 constexpr ControlRow kControls[] = {
     {1363, Kind::Group, 8, 8, 604, 296, 1},      {1370, Kind::Group, 8, 314, 604, 76, 11},
@@ -120,10 +142,10 @@ void CToolsPage::CreateControls() {
     hooks.make = [](QWidget* page, const ControlRow& r, const QString&) -> QWidget* {
         QDateTimeEdit* picker = nullptr;
         if (r.kind == Kind::Date) {
-            picker = new QDateEdit(page);
+            picker = new CDateReadingPicker(page);
             picker->setDisplayFormat("yyyy-MM-dd");
         } else if (r.kind == Kind::Time) {
-            picker = new QTimeEdit(page);
+            picker = new CTimeReadingPicker(page);
             picker->setDisplayFormat(PickerTimeFormat(true));
         } else {
             return nullptr;
@@ -343,8 +365,20 @@ void CToolsPage::SetStartEnd(bool start, bool end) {
 }
 
 void CToolsPage::ShowTime(int dateId, int timeId, const SystemTime& t) {
-    Control<QDateEdit>(this, dateId)->setDate(QDate(t.year, t.month, t.day));
-    Control<QTimeEdit>(this, timeId)->setTime(QTime(t.hour, t.minute, t.second));
+    // Every date and time picker of the page is a reading picker (CreateControls).
+    auto* date = static_cast<CDateReadingPicker*>(Control<QDateEdit>(this, dateId));
+    auto* time = static_cast<CTimeReadingPicker*>(Control<QTimeEdit>(this, timeId));
+    // A stored start time that is no date (a damaged settings file) is no reading either.
+    const QDate day(t.year, t.month, t.day);
+    const QTime at(t.hour, t.minute, t.second);
+    if (day.isValid()) {
+        date->SetRead();
+        date->setDate(day);
+    }
+    if (at.isValid()) {
+        time->SetRead();
+        time->setTime(at);
+    }
 }
 
 void CToolsPage::OnSetCompensation() {

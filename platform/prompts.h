@@ -19,7 +19,7 @@ public:
     virtual MsgResult Message(const std::string& text, MsgIcon icon,
                               MsgButtons buttons = MsgButtons::Ok,
                               const std::string& caption = kAppCaption) = 0;
-    // File choosers: filter is in Qt's form ("Firmware (*.abn);;All files (*)"). Return false
+    // File choosers: filter is in Qt's form (".abn file (*.abn);;All Files (*)"). Return false
     // when the user cancels; *path receives the chosen path otherwise.
     virtual bool ChooseOpenFile(const std::string& title, const std::string& filter,
                                 const std::string& initialPath, std::string* path) = 0;

@@ -250,7 +250,7 @@ void CMainFrame::CreateMenus() {
 
     m_pActionsMenu = menuBar()->addMenu(T("&Actions"));
     QMenu* act = m_pActionsMenu;
-    AddCommand(act, ID_DETECT_DEVICE, "De&tect Device\tCtrl+t");
+    AddCommand(act, ID_DETECT_DEVICE, "De&tect Device\tCtrl+T");
     AddCommand(act, ID_CONNECT_DEVICE, "&Connect The Selected Device\tCtrl+C");
     AddCommand(act, ID_DISCONNECT_DEVICE, "&Disconnect The Selected Device\tCtrl+D");
     AddCommand(act, ID_REBOOT_DEVICE, "&Reboot The Selected Device\tCtrl+R");
@@ -296,7 +296,7 @@ void CMainFrame::CreateMenus() {
         });
     }
     QMenu* help = menuBar()->addMenu(T("&Help"));
-    AddCommand(help, ID_APP_ABOUT, "About Orvanta 2.0");
+    AddCommand(help, ID_APP_ABOUT, "&About Orvanta 2.0");
 }
 
 QSize CMainFrame::ToolButtonSize(int dpiScale) {

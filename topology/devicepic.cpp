@@ -198,10 +198,7 @@ void CDevicePic::OnInitDialog() {
         ++n;
     m_pAlias->setText(QString::fromUtf16(record.szAlias.data(), static_cast<qsizetype>(n)));
     m_pIcon->setPixmap(IconOf(m_bSelectedIcon).pixmap(32, 32));
-    if (QWidget* owner = parentWidget()) {
-        const QPoint at = owner->window()->geometry().topLeft();
-        move(std::max(0, at.x()), std::max(0, at.y()));
-    }
+    // Not moved: it opens centred over the main window, as every other dialog does.
 }
 
 void CDevicePic::SelectIcon(int i) {

@@ -63,7 +63,6 @@ constexpr int kRowFolderMissing = 3;
 constexpr int kRowWriteFailed = 4;
 constexpr int kRowOpenFailed = 5;
 constexpr const char* kCreateFailed = "Error! \r\nFailed to create file %s";
-constexpr const char* kTpgFilter = ".tpg file (*.tpg);;All Files (*)";
 
 void ShowTpgError(int row, const std::string& path) {
     ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_TpgErrText, row), path.c_str());
@@ -142,7 +141,7 @@ int CLeftView::OpenTopologyFile(int ask) {
     std::string path = UsableSettingPath(g_Setting.TpgFileName);
     if (ask) {
         std::string chosen;
-        if (!GetPrompts().ChooseOpenFile(LocalText(g_TpgDialogText, 1), kTpgFilter,
+        if (!GetPrompts().ChooseOpenFile(LocalText(g_TpgDialogText, 1), FileFilter("tpg"),
                                          TpgDialogStart(path, WorkingFolder(), true), &chosen))
             return 0;
         // A path the settings cannot hold would be forgotten at once: it is not opened.
@@ -271,7 +270,7 @@ int CLeftView::SaveTopologyFile() {
 int CLeftView::SaveTopologyFileAs() {
     std::string chosen;
     if (!GetPrompts().ChooseSaveFile(
-            LocalText(g_TpgDialogText, 2), kTpgFilter,
+            LocalText(g_TpgDialogText, 2), FileFilter("tpg"),
             TpgDialogStart(UsableSettingPath(g_Setting.TpgFileName), WorkingFolder(), false),
             &chosen))
         return 1;

@@ -135,13 +135,13 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
         text = KindText(node->m_bKXRDeviceType);
     } else if (!onExpansion) {
         if (IsDisplayType(d.Prod_Type))
-            text = "Display";
+            text = QString::fromUtf8(ShownKindName(kKindDisplayName));
         else
             text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
     } else if (IsEmptyPortType(d.Prod_Type)) {
         text = "<L> ";
     } else if (IsDisplayType(d.Prod_Type)) {
-        text = "Display ";
+        text = QString::fromUtf8(ShownKindName(kKindDisplayName)) + " ";
     } else if (node->m_bAddressPacket[0] > 1) {
         text = "<L> " + KindText(node->m_bKXRDeviceType);
     } else {

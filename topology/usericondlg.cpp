@@ -191,8 +191,7 @@ void CUserIcon::OnImport() {
     if (m_strFolder.size() < 256)
         initial = m_strFolder;
     std::string path;
-    if (!GetPrompts().ChooseOpenFile(Text(1).toStdString(), ".ico file (*.ico);;All Files (*)",
-                                     initial, &path))
+    if (!GetPrompts().ChooseOpenFile(Text(1).toStdString(), FileFilter("ico"), initial, &path))
         return;
     const QIcon icon = LoadIconFile(UsablePath(path));
     if (icon.isNull()) {

@@ -23,8 +23,8 @@
         <translation>视图(&amp;V)</translation>
     </message>
     <message>
-        <source>De&amp;tect Device	Ctrl+t</source>
-        <translation>检测设备(&amp;T)	Ctrl+t</translation>
+        <source>De&amp;tect Device	Ctrl+T</source>
+        <translation>检测设备(&amp;T)	Ctrl+T</translation>
     </message>
     <message>
         <source>Communication Port</source>
@@ -59,8 +59,8 @@
         <translation>帮助(&amp;H)</translation>
     </message>
     <message>
-        <source>About Orvanta 2.0</source>
-        <translation>关于 Orvanta 2.0</translation>
+        <source>&amp;About Orvanta 2.0</source>
+        <translation>关于 Orvanta 2.0(&amp;A)</translation>
     </message>
     <message>
         <source>Ready</source>

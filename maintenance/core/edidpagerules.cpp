@@ -124,7 +124,9 @@ EdidOpts MakeEdidOpts(const uint8_t audio[21], const int s[kSpeakerCount], const
 
 std::string AudioBlockItemText(int k, const uint8_t entry[3]) {
     const int format = entry[0] & 0x0F;
-    return FormatText("Audio #%d %s", k + 1, format == 0 ? "(Disabled)" : "");
+    const std::string state =
+        format == 0 ? FormatText("(%s)", LocalText(g_EdidCaptionText, 5)) : "";
+    return FormatText(LocalText(g_EdidCaptionText, 6), k + 1, state.c_str());
 }
 
 std::string EdidCopyReport(uint16_t mask, uint32_t failed, int sourcePorts, bool* error) {

@@ -69,7 +69,8 @@ void ColorsFromSettingByte(uint8_t value, int colors[kColorCount]);
 EdidOpts MakeEdidOpts(const uint8_t audio[21], const int speakers[kSpeakerCount],
                       const int colors[kColorCount], int hdmi, int threeD);
 
-// "Audio #%d %s" for entry k (0..6): "(Disabled)" for an entry whose format is 0.
+// "Audio #%d %s" for entry k (0..6): "(Disabled)" for an entry whose format is 0; in the UI
+// language.
 std::string AudioBlockItemText(int k, const uint8_t entry[3]);
 
 // The copy report: its heading ("Error !" when a selected port failed, else "Done !"), the

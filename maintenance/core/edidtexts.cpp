@@ -51,6 +51,13 @@ const KeyedText g_EdidCaptionText[] = {
     {"2", "24 bit", "24 位元", "24 位"},
     {"3", "20 bit", "20 位元", "20 位"},
     {"4", "16 bit", "16 位元", "16 位"},
+    {"5", "Disabled", "停用", "禁用"},
+    {"6", "Audio #%d %s", "音訊 #%d %s", "音频 #%d %s"},
+    {"7", "2 Channels", "2 聲道", "2 声道"},
+    {"8", "4 Channels", "4 聲道", "4 声道"},
+    {"9", "5.1 Channels", "5.1 聲道", "5.1 声道"},
+    {"10", "7.1 Channels", "7.1 聲道", "7.1 声道"},
+    {"11", "EDID binary", "EDID 二進位檔案", "EDID 二进制文件"},
     {"**", "", "", ""},
 };
 
@@ -146,8 +153,5 @@ const char* const g_EdidAudioFormatText[kEdidFormatCount] = {"Disabled",
                                                              "Dolby TrueHD (MLP)",
                                                              "DST",
                                                              "WMA Pro"};
-
-const char* const g_EdidChannelText[kEdidChannelChoices] = {"2 Channels", "4 Channels",
-                                                            "5.1 Channels", "7.1 Channels"};
 
 } // namespace orv

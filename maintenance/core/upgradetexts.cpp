@@ -22,6 +22,8 @@ const KeyedText g_UpgradeText[] = {
     {"16", "Backup", "備份", "备份"},
     {"17", "Reboot Device", "重新啟動設備", "重新启动设备"},
     {"18", "Size: 0x%X", "大小: 0x%X", "大小: 0x%X"},
+    {"19", "Boot Loader", "開機載入程式", "引导程序"},
+    {"20", "Main program", "主程式", "主程序"},
     {"**", "**", "**", "**"},
 };
 
@@ -68,7 +70,7 @@ const KeyedText g_UpgradeRefusal[] = {
           "錯誤 !\r\n網頁登入密碼必須為最多 8 個可列印的 ASCII 字元。",
           "错误 !\r\n网页登录密码必须为最多 8 个可打印的 ASCII 字符。"},
     {"8", "Error !\r\nFailed to read the LAN settings of the device.", "錯誤 !\r\n無法讀取設備的網路設定。", "错误 !\r\n无法读取设备的网络设置。"},
-    {"9", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu.", "Error !\r\nFailed to end LAN chip setup menu."},
+    {"9", "Error !\r\nFailed to end LAN chip setup menu.", "錯誤 !\r\n無法結束網路晶片設定選單。", "错误 !\r\n无法结束网络芯片设置菜单。"},
     {"10", "The web page login password is kept until Orvanta closes:\r\nno desktop keyring answered, and it is never written to a file.",
            "網頁登入密碼只保留到 Orvanta 關閉為止：\r\n沒有桌面金鑰圈回應，而密碼從不寫入檔案。",
            "网页登录密码只保留到 Orvanta 关闭为止：\r\n没有桌面密钥环响应，而密码从不写入文件。"},

@@ -4,7 +4,8 @@
 
 namespace orv {
 
-// Rows 1..18: captions of the upgrade page.
+// Rows 1..18: captions of the upgrade page; 19 and 20 the device's mode, "Boot Loader" and
+// "Main program".
 extern const KeyedText g_UpgradeText[];
 // Rows 1..6: tooltips of the upgrade page's buttons.
 extern const KeyedText g_UpgradeTips[];

@@ -162,7 +162,7 @@ std::string GetPortTypeName(const CTuningNode* m) {
     case 5:
         return "100M Rx";
     default:
-        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? "Display" : " ";
+        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? ShownKindName(kKindDisplayName) : " ";
     }
 }
 

@@ -68,7 +68,7 @@ LocalPortInfo LocalPorts(const CTuningNode& node);
 // or repeater, else child p. Null when none or out of range.
 CTuningNode* NodeOnPort(const CTuningNode& node, bool tx, int port);
 // The name under a port button: the alias of the node there, else its kind's name, "Display"
-// for a display, " " otherwise. UTF-8.
+// (in the UI language) for a display, " " otherwise. UTF-8.
 std::string GetPortTypeName(const CTuningNode* portNode);
 // The node's alias (UTF-8), empty without a node or service block.
 std::string GetNodeAlias(const CTuningNode* node);

@@ -36,7 +36,7 @@ const char* const kRx = "Repeater=3|100M Rx=5|200M Rx=7|300M Rx=4";
 const char* const kCascade = "Tx 4-Port=0|Tx 8-Port=1|Tx 16-Port=6|Display=4096";
 
 TEST(DeviceKindRows, FollowTheParentAndTheSlot) {
-    EXPECT_EQ(Rows(nullptr), "Tx 1-port=2|Tx 4-Port=0|Tx 8-Port=1|Tx 16-Port=6");
+    EXPECT_EQ(Rows(nullptr), "Tx 1-Port=2|Tx 4-Port=0|Tx 8-Port=1|Tx 16-Port=6");
     EXPECT_EQ(KindOfRow(nullptr, 0), 2);
 
     auto root = BuildNewTopology(0);
@@ -89,10 +89,10 @@ TEST(GroupRows, ExistingGroupsShowTheirAlias) {
     std::memcpy(groups.m_pGroupHead[2]->m_szAlias, u"Stage", 5 * sizeof(char16_t));
     const std::vector<std::string> rows = GroupRows(groups);
     ASSERT_EQ(rows.size(), 50u);
-    EXPECT_EQ(rows[0], "GP-01 <>");
+    EXPECT_EQ(rows[0], "GP-01");
     EXPECT_EQ(rows[2], "GP-03 <Stage> ");
-    EXPECT_EQ(rows[3], "GP-04 <>");
-    EXPECT_EQ(rows[49], "GP-50 <>");
+    EXPECT_EQ(rows[3], "GP-04");
+    EXPECT_EQ(rows[49], "GP-50");
     groups.DeleteAllGNodes();
 }
 

@@ -117,7 +117,7 @@ TEST_P(NewChainKinds, CreateNewDeviceFileBuildsTheRootWithItsEmptyPorts) {
     NewChain(GetParam().row);
     EXPECT_EQ(shown.caption, "Device Type");
     EXPECT_EQ(shown.label, "Select device's type (KXR Only)");
-    EXPECT_EQ(shown.rows, (QStringList{"Tx 1-port", "Tx 4-Port", "Tx 8-Port", "Tx 16-Port"}));
+    EXPECT_EQ(shown.rows, (QStringList{"Tx 1-Port", "Tx 4-Port", "Tx 8-Port", "Tx 16-Port"}));
     EXPECT_EQ(shown.current, 0);
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(Root()->m_bKXRDeviceType, GetParam().kind);
@@ -221,8 +221,8 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     EXPECT_EQ(shown.caption, "Group");
     EXPECT_EQ(shown.label, "Select device's group");
     ASSERT_EQ(shown.rows.size(), 50);
-    EXPECT_EQ(shown.rows[0], "GP-01 <>");
-    EXPECT_EQ(shown.rows[49], "GP-50 <>");
+    EXPECT_EQ(shown.rows[0], "GP-01");
+    EXPECT_EQ(shown.rows[49], "GP-50");
     EXPECT_EQ(Root()->m_bGroupNo, 0x82);
     EXPECT_TRUE(prompts.All().empty());
 
@@ -231,7 +231,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     ASSERT_EQ(Left()->Doc().SelectedNode(), rx);
     AnswerNextDialog(2);
     ContextMenu(Item("<2> 300M Rx"), orv::kMenuJoinGroup);
-    EXPECT_EQ(shown.rows[2], "GP-03 <> ");
+    EXPECT_EQ(shown.rows[2], "GP-03") << "a group without a name";
     EXPECT_EQ(rx->m_bGroupNo, 0x82);
     EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")),
               "Group \n  GP-03 \n    Tx  8-Port\n    300M Rx\n");

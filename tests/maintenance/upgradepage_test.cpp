@@ -65,6 +65,7 @@ TEST_F(UpgradePageTest, ProgramsTheFirmwareAndVerifiesIt) {
     Control<QRadioButton>(page, IDC_UPG_FIRMWARE)->click();
     EXPECT_TRUE(FindControl(page, IDC_UPG_PROGRAM)->isEnabled());
     EXPECT_FALSE(FindControl(page, IDC_UPG_BACKUP)->isEnabled());
+    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main program");
 
     const std::string path = m_folder.File("fw.abn");
     TempFolder::Write(path, orvtest::BuildFirmware("MX0808_300_0", 0x400, 2048, 192, 9));
@@ -84,7 +85,8 @@ TEST_F(UpgradePageTest, ProgramsTheFirmwareAndVerifiesIt) {
     EXPECT_EQ(statusAtBox[1], "Programming done");
     EXPECT_EQ(barAtBox[1], 100);
     EXPECT_EQ(prompts.Last().caption, LocalText(g_WorkerMsg, 21));
-    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main Program");
+    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main program")
+        << "one spelling before and after a job";
     EXPECT_FALSE(Root()->m_NodeDescX.wDeviceFlags & kDeviceBootLoader);
     EXPECT_EQ(GetSettingPath(g_Setting.AbnFileName), path);
     {

@@ -65,7 +65,7 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions())
         actions << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(actions.join("|").toStdString(),
-              "De&tect Device\tCtrl+t|&Connect The Selected Device\tCtrl+C|"
+              "De&tect Device\tCtrl+T|&Connect The Selected Device\tCtrl+C|"
               "&Disconnect The Selected Device\tCtrl+D|&Reboot The Selected Device\tCtrl+R|-|"
               "Apply All Devices|Add New Device|Remove Device|Copy Device|Parse Device|Alias|-|"
               "Join Group|Quit Group|-|Display Device Address");

@@ -11,6 +11,7 @@
 #include "widgets/controlid.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -210,6 +211,9 @@ TEST_F(ToolsPage, ARunningCalibrationSurvivesARestart) {
 
 TEST_F(ToolsPage, CurrentTimesOnceASecond) {
     Open();
+    // Nothing read yet: every picker shows a dash, no made-up date or time.
+    for (int id : {1276, 1277, 1284, 1285, 1286, 1287, 1288, 1289})
+        EXPECT_EQ(static_cast<QAbstractSpinBox*>(Ctl(id))->text(), "-") << id;
     // Clearing Pause while no calibration runs starts the display anyway.
     EXPECT_FALSE(page->CalibTimerRunning());
     static_cast<QAbstractButton*>(Ctl(1017))->click();
@@ -220,6 +224,12 @@ TEST_F(ToolsPage, CurrentTimesOnceASecond) {
     page->OnTimer();
     EXPECT_EQ(TimeOf(1285).hour(), 10);
     EXPECT_EQ(TimeOf(1289).hour(), 8);
+    // A reading at midnight is a time like any other.
+    pcClock.SetNow(2024, 5, 18, 0, 0, 0, 0);
+    page->OnTimer();
+    EXPECT_EQ(TimeOf(1285), QTime(0, 0));
+    EXPECT_NE(static_cast<QAbstractSpinBox*>(Ctl(1285))->text(), "-");
+    EXPECT_EQ(static_cast<QDateEdit*>(Ctl(1284))->date(), QDate(2024, 5, 18));
     const auto reads = Frames(orv::TC_GET_RTC_DATETIME);
     ASSERT_FALSE(reads.empty());
     EXPECT_FALSE(reads.back().addressed);

@@ -86,7 +86,7 @@ TEST_P(EnvironmentBaudTest, OpensWithTheStoredRateRowAndAppliesIt) {
     auto* baud = Control<QComboBox>(dlg, 1604);
     ASSERT_EQ(baud->count(), 3);
     EXPECT_EQ(baud->itemText(0), "57600");
-    EXPECT_EQ(baud->itemText(1), "38400 (Recommend)");
+    EXPECT_EQ(baud->itemText(1), "38400 (recommended)");
     EXPECT_EQ(baud->itemText(2), "19200");
     EXPECT_EQ(baud->currentIndex(), GetParam().row);
     const uint16_t applied[] = {576, 384, 192};

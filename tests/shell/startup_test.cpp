@@ -2,6 +2,7 @@
 #include "link/common.h"
 #include "platform/profile.h"
 #include "platform/qt/qtplatform.h"
+#include "session/commands.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsfile.h"
@@ -186,9 +187,18 @@ TEST_P(TranslatedCommands, EveryMenuItemPromptAndTooltipIsTranslated) {
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCommands, ::testing::Values(1028, 2052),
                          [](const auto& info) { return orvtest::LanguageIdName(info.param); });
 
+// The commands that carry a letter in their menu.
+constexpr int kLetteredCommands[] = {
+    orv::ID_OPEN_DEVICE,       orv::ID_SAVE_DEVICE,   orv::ID_NEW_DEVICE,
+    orv::ID_APP_EXIT,          orv::ID_DETECT_DEVICE, orv::ID_CONNECT_DEVICE,
+    orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE, orv::ID_VIEW_TOOLBAR,
+    orv::ID_VIEW_STATUS_BAR,   orv::ID_APP_ABOUT,
+};
+
 // Every menu of the menu bar has its letter, each its own, and so has every answer of the save
 // question, in every language: Alt and the letter open a menu; in the question the letter alone
-// picks the answer.
+// picks the answer. Within a menu the lettered commands have theirs, each its own, and the
+// shortcut written after a command reads as the key it is bound to.
 class Mnemonics : public StartUp, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
@@ -202,6 +212,23 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
         ASSERT_FALSE(key.isEmpty()) << menu->text().toStdString();
         EXPECT_FALSE(letters.contains(key[0].key())) << menu->text().toStdString();
         letters << key[0].key();
+        QList<int> inMenu;
+        for (QAction* a : menu->menu()->actions()) {
+            const QKeySequence item = QKeySequence::mnemonic(a->text());
+            if (!item.isEmpty()) {
+                EXPECT_FALSE(inMenu.contains(item[0].key())) << a->text().toStdString();
+                inMenu << item[0].key();
+            }
+            const QString written = a->text().section('\t', 1);
+            if (!written.isEmpty()) {
+                EXPECT_EQ(written, a->shortcut().toString(QKeySequence::PortableText))
+                    << a->text().toStdString();
+            }
+        }
+    }
+    for (int id : kLetteredCommands) {
+        const QString text = app->MainWnd()->Action(id)->text();
+        EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
     }
 
     // The save question as the program shows it; its Don't Save taken by its letter.

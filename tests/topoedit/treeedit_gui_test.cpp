@@ -508,9 +508,15 @@ TEST_F(AliasDialog, ADeviceOfAHandBuiltChainUsesAScratchRecord) {
 
 TEST_F(AliasDialog, APageEditsThePortRecordOfItsSide) {
     Left()->Doc().SetManual(false);
+    frame->setGeometry(120, 90, 700, 520);
+    frame->show();
     QString box;
     int selected = -1;
+    QRect placed;
+    QSize size;
     OnNextDialog([&](QDialog* dlg) {
+        placed = dlg->frameGeometry();
+        size = dlg->size();
         box = orv::Control<QGroupBox>(dlg, orv::kDevicePicPortBoxId)->title();
         selected = static_cast<orv::CDevicePic*>(dlg)->m_bSelectedIcon;
         orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->setText("Projector");
@@ -518,6 +524,14 @@ TEST_F(AliasDialog, APageEditsThePortRecordOfItsSide) {
         Apply(dlg);
     });
     EXPECT_TRUE(orv::CDevicePic::EditAlias(frame.get(), 0x80 | 3, false));
+    // It opens where any other dialog of the window opens, over the window's middle, not over
+    // its menus.
+    QDialog other(frame.get());
+    other.setFixedSize(size);
+    other.show();
+    EXPECT_EQ(placed.topLeft(), other.frameGeometry().topLeft());
+    EXPECT_NE(placed.topLeft(), frame->frameGeometry().topLeft());
+    other.close();
     EXPECT_EQ(box, "Output Port: 4");
     EXPECT_EQ(selected, 15) << "a display's default icon";
     EXPECT_EQ(orv::PortAliasName(16 + 3), "Projector");

@@ -8,16 +8,22 @@ namespace orv {
 namespace {
 
 const std::vector<KindRow> kRootRows = {
-    {"Tx 1-port", 2}, {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}};
+    {"Tx 1-Port", 2}, {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}};
 const std::vector<KindRow> kTxPortRows = {
     {"Repeater", 3}, {"100M Rx", 5}, {"200M Rx", 7}, {"300M Rx", 4}};
 const std::vector<KindRow> kCascadeRows = {
     {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}, {"Display", kKindDisplay}};
 const std::vector<KindRow> kDisplayRow = {{"Display", kKindDisplay}};
 
-} // namespace
+// The rows as shown: a display's in the UI language.
+std::vector<KindRow> Shown(std::vector<KindRow> rows) {
+    for (KindRow& r : rows)
+        if (r.kind == kKindDisplay)
+            r.text = ShownKindName(kKindDisplayName);
+    return rows;
+}
 
-std::vector<KindRow> DeviceKindRows(const CTuningNode* node) {
+std::vector<KindRow> KindRowsOf(const CTuningNode* node) {
     if (!node)
         return kRootRows;
     const CTuningNode* parent = node->m_pParent;
@@ -42,6 +48,12 @@ std::vector<KindRow> DeviceKindRows(const CTuningNode* node) {
     }
 }
 
+} // namespace
+
+std::vector<KindRow> DeviceKindRows(const CTuningNode* node) {
+    return Shown(KindRowsOf(node));
+}
+
 int KindOfRow(const CTuningNode* node, int row) {
     const std::vector<KindRow> rows = DeviceKindRows(node);
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row].kind : 0;
@@ -51,11 +63,12 @@ std::vector<std::string> GroupRows(const CGroupChains& groups) {
     std::vector<std::string> rows;
     for (int i = 0; i < kGroupCount; ++i) {
         const CGroupNode* head = groups.m_pGroupHead[i];
-        if (head)
-            rows.push_back(FormatText("GP-%02d <%s> ", i + 1,
-                                      Utf16ToUtf8(head->m_szAlias, kAliasUnits).c_str()));
+        const std::string alias = head ? Utf16ToUtf8(head->m_szAlias, kAliasUnits) : "";
+        // A group without a name shows its number alone, not an empty pair of brackets.
+        if (alias.empty())
+            rows.push_back(FormatText("GP-%02d", i + 1));
         else
-            rows.push_back(FormatText("GP-%02d <>", i + 1));
+            rows.push_back(FormatText("GP-%02d <%s> ", i + 1, alias.c_str()));
     }
     return rows;
 }

@@ -16,11 +16,11 @@ struct KindRow {
     int kind; // a node kind 0..7, or kKindDisplay
 };
 
-// The rows for node (null: a new topology), in order.
+// The rows for node (null: a new topology), in order; a display's text in the UI language.
 std::vector<KindRow> DeviceKindRows(const CTuningNode* node);
 // The kind of row `row` of node's list; 0 when there is no such row.
 int KindOfRow(const CTuningNode* node, int row);
-// "GP-%02d <%s> " for an existing group (with its head's alias), "GP-%02d <>" for the others.
+// "GP-%02d <%s> " for a group whose head has an alias, "GP-%02d" for the others.
 std::vector<std::string> GroupRows(const CGroupChains& groups);
 
 } // namespace orv

@@ -232,7 +232,7 @@ CGroupNode* CGroupChains::HeadOf(const CGroupNode* g) const {
 
 std::string GNodeText(const CGroupNode& g, bool showAddress) {
     if (g.IsRootNode())
-        return "Group ";
+        return std::string(GroupRootName()) + " ";
     if (!g.IsMemberNode()) {
         std::string text = FormatText("GP-%02d ", g.GroupIndex() + 1);
         AppendAlias(&text, g.m_szAlias, g.m_bIcon);

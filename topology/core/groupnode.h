@@ -104,9 +104,9 @@ private:
     void FreeGNode(CGroupNode* g);
 };
 
-// Item texts: the root "Group ", a head "GP-%02d " (+ " [alias]"), a member the kind name of its
-// device (+ " [alias]" + the address while shown). The brackets also stand, empty, when the head
-// or the member's device has an icon. UTF-8.
+// Item texts: the root "Group " (the word in the UI language), a head "GP-%02d " (+ " [alias]"), a
+// member the kind name of its device (+ " [alias]" + the address while shown). The brackets also
+// stand, empty, when the head or the member's device has an icon. UTF-8.
 std::string GNodeText(const CGroupNode& g, bool showAddress);
 // Item image: the group icon for the root and a head without icon, a head's or device's user
 // icon at userIconBase + 2 x icon, else the image of the device's type as the tree shows it

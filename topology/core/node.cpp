@@ -1,5 +1,6 @@
 #include "topology/core/node.h"
 
+#include "link/common.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
 
@@ -176,6 +177,25 @@ void TraceAddressPacket(const uint8_t packet[kAddressPacketSize]) {
 
 const char* KindName(int kind) {
     return kind >= 0 && kind < kKindNameCount ? g_KindName[kind] : "";
+}
+
+namespace {
+// The words of the tree that are no product's name.
+// clang-format off
+const KeyedText kNodeWordText[] = {
+    {"1", "Display", "顯示器", "显示器"},
+    {"2", "Group", "群組", "群组"},
+    {"**", nullptr, nullptr, nullptr},
+};
+// clang-format on
+} // namespace
+
+const char* ShownKindName(int kind) {
+    return kind == kKindDisplayName ? LocalText(kNodeWordText, 1) : KindName(kind);
+}
+
+const char* GroupRootName() {
+    return LocalText(kNodeWordText, 2);
 }
 
 const char* ProdTypeName(int prodType) {

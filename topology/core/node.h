@@ -94,6 +94,13 @@ extern const char* const g_ProdTypeName[kProdTypeNameCount];
 const char* KindName(int kind);
 const char* ProdTypeName(int prodType);
 
+// The kind as the console shows it: the device kinds' names are the products' own and stay as
+// they are; a display (kind 8) is a word, in the UI language. A value beyond the table gives "".
+inline constexpr int kKindDisplayName = 8;
+const char* ShownKindName(int kind);
+// The word the tree shows for the root of the groups, in the UI language.
+const char* GroupRootName();
+
 // The tree's images of product types: image 2t shows type t (0..kLastPicturedType),
 // kUnknownTypeImage a type beyond them.
 inline constexpr int kLastPicturedType = 18;

@@ -210,7 +210,7 @@ std::string AddRuleMessage(int rule, int kind, const CTuningNode* parent) {
     const char* text = LocalText(g_GeneralErr, row);
     if (row != kRowNoExpansionPortDevice && row != kRowNoTxPortDevice)
         return text;
-    const char* name = kind >= 0 && kind <= 7 ? KindName(kind) : KindName(8);
+    const char* name = kind >= 0 && kind <= 7 ? KindName(kind) : ShownKindName(kKindDisplayName);
     char code[9];
     ProductCodeText(parent, code);
     return FormatText(text, name, code);
