@@ -33,6 +33,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -92,7 +94,7 @@ void CRoutingPage::PlacePortArea(int pageWidth) {
         return;
     // As wide as the page lets the box be, from the narrow page's box to the one that shows
     // every column.
-    const int narrow = Scale(kPageWidth - 2 * kGroupLeft);
+    const int narrow = Scale(kPageWidth - 2 * kGroupLeft) + m_iGroupGrowth;
     const int width =
         std::clamp(pageWidth - 2 * group->x(), narrow, std::max(narrow, m_iWholeGroupWidth));
     group->resize(width, group->height());
@@ -194,10 +196,24 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
     for (int i = 0; i < kPresetPorts; ++i)
         ConnectPortControls(i);
 
-    // Check boxes at least as large as their style's indicator, captions whole; the page grows
-    // with them. Its whole size shows every column; its least width is the narrow page's box
-    // (or what the captions outside the box need).
+    // Check boxes at least as large as their style's indicator, captions whole; the group box
+    // grows with what it frames, keeping the table's margins around it, and the page with them.
+    // Its whole size shows every column; its least width is the narrow page's box (or what the
+    // captions outside the box need).
+    std::vector<std::pair<QWidget*, QRect>> planned;
+    for (QWidget* w : m_pPorts->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        planned.emplace_back(w, w->geometry());
     const QSize portsExtent = FitControlsToStyle(m_pPorts, 0);
+    const QRect frame = group->geometry().translated(-m_PortOrigin);
+    QPoint growth(0, 0);
+    for (const auto& [w, was] : planned) {
+        if (!frame.contains(was))
+            continue;
+        growth.setX(std::max(growth.x(), w->geometry().right() - was.right()));
+        growth.setY(std::max(growth.y(), w->geometry().bottom() - was.bottom()));
+    }
+    group->resize(group->size() + QSize(growth.x(), growth.y()));
+    m_iGroupGrowth = growth.x();
     m_iWholeGroupWidth = group->width();
     PlacePortArea(m_WholeSize.width());
     m_WholeSize = m_WholeSize.expandedTo(FitControlsToStyle(this, Scale(kGroupLeft)));

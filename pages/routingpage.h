@@ -209,6 +209,7 @@ private:
     QPoint m_PortOrigin;           // where the ports' area starts on the page
     QSize m_WholeSize;             // the page that shows every column
     int m_iWholeGroupWidth = 0;    // the group box that frames every column
+    int m_iGroupGrowth = 0;        // what the group box grew by for its controls' style
     int m_iBarRoom = 0;            // the room below the last row for the ports' scroll bar
     int m_iPendingDoubleClick = 0; // id of the port button whose double-click is under way
     std::unique_ptr<CDeviceSession> m_pNoSession; // the session while there is no context
