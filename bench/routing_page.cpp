@@ -1,24 +1,38 @@
-// routing_page: the matrix page of a 16 x 16 matrix against the simulator on the in-memory pipe
-// and a manual clock, so the link's waits cost nothing and only the console's own work counts.
-// Prints the time to make and initialise the page (its device reads included), a full refresh
-// with the repaint, and a routing click with its sends; then a refresh for 2, 4, 8 and 16 ports
-// a side against the number of controls, which must not grow faster than they do.
+// routing_page: the matrix page of a 16 x 16 matrix.
+// First, as its Setting tab's first click shows it: made, read from the simulator over a
+// pseudo-terminal paced at 38400 baud with the protocol's real waits, refreshed and painted. It
+// prints the time that takes beside the protocol's floor (the fixed waits of the frames the page
+// sent: the wire time passes within them) and beside the same two reads made alone, and the
+// page's own work beside the protocol's waits: the time shown less the floor, which must stay
+// under 50 ms. The controls are made while the first read waits for its answer; the time to make
+// them alone is printed too.
+// Then against the simulator on the in-memory pipe and a manual clock, so the link's waits cost
+// nothing and only the console's own work counts: the time to make and initialise the page (its
+// device reads included), a full refresh with the repaint, and a routing click with its sends;
+// then a refresh for 2, 4, 8 and 16 ports a side against the number of controls, which must not
+// grow faster than they do.
 //   routing_page [runs (default 20)]
 #include "link/conlink.h"
 #include "link/tcframe.h"
+#include "link/tuningcontrol.h"
 #include "pages/matrixpage.h"
 #include "pages/routingoverlay.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
+#include "platform/profile.h"
+#include "platform/serialports.h"
+#include "session/busyflags.h"
 #include "session/devicesession.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/settingsrecord.h"
 #include "tests/routing/pagecontextfake.h"
 #include "tests/sim/simcommands.h"
 #include "tests/sim/simengine.h"
+#include "tests/sim/simpty.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/simpipe.h"
 #include "topology/core/node.h"
+#include "widgets/controlid.h"
 
 #include <QApplication>
 
@@ -26,6 +40,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +49,10 @@ using namespace orv;
 
 namespace {
 
+constexpr int kBaud = 38400;
+constexpr int kSimComPort = 80;
+// The page's own work beside the protocol's waits when its tab is first shown.
+constexpr double kMaxOwnWorkMs = 50.0;
 constexpr double kMaxOpenAndRefreshMs = 100.0;
 // A refresh's time per control at 16 ports may exceed the one at 4 ports by this factor.
 constexpr double kMaxPerControlGrowth = 2.0;
@@ -43,9 +62,148 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The CPU time of this thread: on a loaded machine the wall time of our own work also holds the
+// waits for a processor, this does not.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+orvsim::SimChain Chain(int ports) {
+    orvsim::SimChain chain;
+    std::string error;
+    const std::string line = "device 00 type=7 code=MX" + std::to_string(ports) +
+                             " sources=" + std::to_string(ports) +
+                             " sinks=" + std::to_string(ports) +
+                             " features=0x04F4 portfeatures=0x01DC byte46=0x11 presets=16\n";
+    if (!chain.Parse(line, &error))
+        std::fprintf(stderr, "routing_page: %s\n", error.c_str());
+    return chain;
+}
+
+// The selected node and the session as connecting the simulator's device leaves them.
+std::unique_ptr<CTuningNode> SelectDevice(orvsim::SimEngine& engine,
+                                          orvtest::FakePageContext& context) {
+    orvsim::SimDevice& d = *engine.Chain().Root();
+    auto node = Create();
+    DecodeNodeDescriptor(d.descriptor.data(), d.descriptor.size(), &node->m_NodeDescX);
+    node->m_bAddressPacket[0] = 1;
+    context.node = node.get();
+    context.session.SetFormat(
+        ChooseAvSettingFormat(node->m_NodeDescX.Prod_Type, node->m_NodeDescX.Product_Code));
+    context.session.UnpackTrailer(orvsim::SimTrailer(d).data());
+    return node;
+}
+
+// The page's controls (what carries a control id).
+int CountControls(const QWidget* page) {
+    int n = 0;
+    for (const QWidget* w : page->findChildren<QWidget*>())
+        n += ControlId(w) >= 0;
+    return n;
+}
+
+// Makes the page and initialises it as its first showing does.
+std::unique_ptr<CMatrixPage> Open(QWidget* host, orvtest::FakePageContext& context) {
+    auto page = std::make_unique<CMatrixPage>(host, &context);
+    page->setGeometry(0, 0, 1076, 640);
+    page->show();
+    page->OnInitDialog();
+    return page;
+}
+
+// The page's first showing over a paced pseudo-terminal with the real waits. False when it
+// misses its limit or cannot run.
+bool ShownAtOnce(QWidget* host, int runs) {
+    SetClock(nullptr);
+    const LinkTiming timing; // the protocol's own waits
+    GetLinkTiming() = timing;
+    orvsim::SimEngine engine(Chain(16));
+    orvsim::SimPtyServer pty(engine, kBaud);
+    std::string error;
+    if (!pty.Start(&error)) {
+        std::fprintf(stderr, "routing_page: pseudo-terminal: %s\n", error.c_str());
+        return false;
+    }
+    GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
+    SetComPortPath(kSimComPort, pty.SlavePath());
+    orvtest::FakePageContext context;
+    context.link.linkType = 0;
+    context.link.comPort = kSimComPort;
+    context.link.baudRate = kBaud / 100;
+    if (ConOpen(context.link) != 1) {
+        std::fprintf(stderr, "routing_page: the pseudo-terminal does not open\n");
+        return false;
+    }
+    TcInitState();
+    auto node = SelectDevice(engine, context);
+    // The first command switches the port to tuning control; then commands follow each other
+    // closer than the port-mode check's interval, so none is checked.
+    if (TcSetPortMode(1, 0) != Err_None || TcTestNodeReady(nullptr) != Err_None) {
+        std::fprintf(stderr, "routing_page: the simulator does not answer\n");
+        ConClose();
+        return false;
+    }
+
+    std::vector<double> shown, floor, reads, making;
+    int controls = 0;
+    bool ok = true;
+    for (int i = 0; i < runs && ok; ++i) {
+        // The two reads the page makes, alone.
+        std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
+        NodeDescriptor read;
+        double start = NowMs();
+        const bool answered = TcGetNodeDescriptor(nullptr, &read) == Err_None &&
+                              TcAcquirePreset(nullptr, 0, buffer.data(),
+                                              context.session.m_wAvSettingLength) == Err_None;
+        reads.push_back(NowMs() - start);
+
+        // The page, from its making to its first painting.
+        engine.ClearLog();
+        start = NowMs();
+        auto page = Open(host, context);
+        page->repaint();
+        shown.push_back(NowMs() - start);
+        double fixed = 0;
+        for (const orvsim::SimFrame& f : engine.Log())
+            fixed += f.routed ? timing.postFrameWaitMs + timing.preReplyWaitMs : 0.0;
+        floor.push_back(fixed);
+        controls = CountControls(page.get());
+        ok = answered && page->PageReady() && engine.Log().size() == 2 && engine.ProbeCount() == 0;
+        page.reset();
+
+        // The controls alone: a page made while a job runs reads nothing.
+        g_bUpgradeBusy = 1;
+        start = NowMs();
+        page = Open(host, context);
+        making.push_back(NowMs() - start);
+        g_bUpgradeBusy = 0;
+    }
+    ConClose();
+    pty.Stop();
+    if (!ok) {
+        std::printf("routing_page: the page did not read its two frames over the terminal\n");
+        return false;
+    }
+    const double shownMs = Median(shown), floorMs = Median(floor);
+    const double own = shownMs - floorMs;
+    const bool fast = own < kMaxOwnWorkMs;
+    std::printf("16 x 16 matrix page, %d controls, its Setting tab's first showing over a "
+                "pseudo-terminal at %d baud, median of %d runs:\n",
+                controls, kBaud, runs);
+    std::printf("  shown (made, read, refreshed, painted)        %7.1f ms\n", shownMs);
+    std::printf("  the protocol's floor (2 frames' fixed waits)   %7.1f ms\n", floorMs);
+    std::printf("  the same two reads alone                       %7.1f ms\n", Median(reads));
+    std::printf("  making the controls alone (during the waits)   %7.1f ms\n", Median(making));
+    std::printf("  the page's own work beside the waits %.1f ms (limit %.0f ms): %s\n", own,
+                kMaxOwnWorkMs, fast ? "PASS" : "FAIL");
+    return fast;
 }
 
 struct Rig {
@@ -58,38 +216,12 @@ struct Rig {
         context.link.baudRate = 384;
         ConOpen(context.link);
         TcInitState();
-        orvsim::SimDevice& d = *engine.Chain().Root();
-        node = Create();
-        DecodeNodeDescriptor(d.descriptor.data(), d.descriptor.size(), &node->m_NodeDescX);
-        node->m_bAddressPacket[0] = 1;
-        context.node = node.get();
-        context.session.SetFormat(
-            ChooseAvSettingFormat(node->m_NodeDescX.Prod_Type, node->m_NodeDescX.Product_Code));
-        context.session.UnpackTrailer(orvsim::SimTrailer(d).data());
+        node = SelectDevice(engine, context);
     }
     ~Rig() {
         ConClose();
         ConSetTransport(0, nullptr);
         SetClock(nullptr);
-    }
-    static orvsim::SimChain Chain(int ports) {
-        orvsim::SimChain chain;
-        std::string error;
-        const std::string line = "device 00 type=7 code=MX" + std::to_string(ports) +
-                                 " sources=" + std::to_string(ports) +
-                                 " sinks=" + std::to_string(ports) +
-                                 " features=0x04F4 portfeatures=0x01DC byte46=0x11 presets=16\n";
-        if (!chain.Parse(line, &error))
-            std::fprintf(stderr, "routing_page: %s\n", error.c_str());
-        return chain;
-    }
-    // Makes and initialises the page as its first showing does.
-    std::unique_ptr<CMatrixPage> Open(QWidget* host) {
-        auto page = std::make_unique<CMatrixPage>(host, &context);
-        page->setGeometry(0, 0, 1076, 620);
-        page->show();
-        page->OnInitDialog();
-        return page;
     }
 
     orvtest::ManualClock clock;
@@ -99,15 +231,18 @@ struct Rig {
     std::unique_ptr<CTuningNode> node;
 };
 
-// Median time of a full refresh with the painting of the page.
-double RefreshMs(Rig& rig, CMatrixPage& page, int runs) {
-    std::vector<double> t;
+// Median time of a full refresh with the painting of the page (its CPU time into cpuMs).
+double RefreshMs(Rig& rig, CMatrixPage& page, int runs, double* cpuMs = nullptr) {
+    std::vector<double> t, cpu;
     for (int i = 0; i < runs; ++i) {
-        const double start = NowMs();
+        const double start = NowMs(), cpuStart = CpuMs();
         page.RefreshControls(rig.node.get());
         page.grab(); // paints every control
         t.push_back(NowMs() - start);
+        cpu.push_back(CpuMs() - cpuStart);
     }
+    if (cpuMs)
+        *cpuMs = Median(cpu);
     return Median(t);
 }
 
@@ -125,36 +260,46 @@ int main(int argc, char** argv) {
     host.show();
     QApplication::processEvents();
 
-    bool ok = true;
+    bool ok = ShownAtOnce(&host, runs);
+
     {
         Rig rig(16);
-        std::vector<double> open, click;
+        std::vector<double> open, click, openCpu, clickCpu;
         for (int i = 0; i < runs; ++i) {
-            const double start = NowMs();
-            auto page = rig.Open(&host);
+            double start = NowMs(), cpu = CpuMs();
+            auto page = Open(&host, rig.context);
             page->grab();
             open.push_back(NowMs() - start);
-            const double clickStart = NowMs();
+            openCpu.push_back(CpuMs() - cpu);
+            start = NowMs();
+            cpu = CpuMs();
             page->OnButtonIn(1 + i % 16);
             page->OnButtonOut(16 - i % 16);
             page->grab();
-            click.push_back(NowMs() - clickStart);
+            click.push_back(NowMs() - start);
+            clickCpu.push_back(CpuMs() - cpu);
             if (!page->PageReady() || page->Overlay()->Lines().empty()) {
                 std::printf("routing_page: the page did not open or route\n");
                 return 1;
             }
         }
-        auto page = rig.Open(&host);
-        const double refresh = RefreshMs(rig, *page, runs);
+        auto page = Open(&host, rig.context);
+        double refreshCpu = 0;
+        const double refresh = RefreshMs(rig, *page, runs, &refreshCpu);
         const double openMs = Median(open);
-        const int controls = static_cast<int>(page->findChildren<QWidget*>().size());
-        std::printf("16 x 16 matrix page, %d controls, median of %d runs:\n", controls, runs);
-        std::printf("  open (make, read the device, refresh, paint)  %7.2f ms\n", openMs);
-        std::printf("  full refresh with painting                   %7.2f ms\n", refresh);
-        std::printf("  route click with ids 12 and 13 and painting  %7.2f ms\n", Median(click));
+        const int controls = CountControls(page.get());
+        std::printf("the same page with the waits taken out (in-memory pipe, manual clock), "
+                    "median of %d runs, wall and CPU time:\n",
+                    runs);
+        std::printf("  open (make, read the device, refresh, paint)  %7.2f ms  %7.2f ms\n", openMs,
+                    Median(openCpu));
+        std::printf("  full refresh with painting                   %7.2f ms  %7.2f ms\n", refresh,
+                    refreshCpu);
+        std::printf("  route click with ids 12 and 13 and painting  %7.2f ms  %7.2f ms\n",
+                    Median(click), Median(clickCpu));
         const bool fast = openMs + refresh < kMaxOpenAndRefreshMs;
-        std::printf("  open + refresh %.2f ms (limit %.0f ms): %s\n", openMs + refresh,
-                    kMaxOpenAndRefreshMs, fast ? "PASS" : "FAIL");
+        std::printf("  open + refresh %.2f ms (limit %.0f ms), %d controls: %s\n", openMs + refresh,
+                    kMaxOpenAndRefreshMs, controls, fast ? "PASS" : "FAIL");
         ok = ok && fast;
     }
 
@@ -162,8 +307,8 @@ int main(int argc, char** argv) {
     double perControl4 = 0, perControl16 = 0;
     for (int ports : {2, 4, 8, 16}) {
         Rig rig(ports);
-        auto page = rig.Open(&host);
-        const int controls = static_cast<int>(page->findChildren<QWidget*>().size());
+        auto page = Open(&host, rig.context);
+        const int controls = CountControls(page.get());
         const double ms = RefreshMs(rig, *page, runs);
         const double per = ms * 1000.0 / controls;
         std::printf("  %2d x %-2d  %4d controls  %7.3f ms  %6.2f us per control\n", ports, ports,

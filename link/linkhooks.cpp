@@ -21,6 +21,7 @@ std::function<void()>& WaitHook() {
 constexpr uint32_t kWaitSliceMs = 20;
 constexpr auto kKeepUiAliveAfter = std::chrono::milliseconds(100);
 thread_local bool t_inWaitHook = false;
+thread_local LinkWaitWork* t_pendingWork = nullptr;
 } // namespace
 
 void SetLinkHooks(LinkHooks hooks) {
@@ -60,12 +61,46 @@ void LinkWait::Tick() {
 
 void LinkSleepMs(uint32_t ms) {
     LinkWait wait;
+    if (LinkWaitWork* work = t_pendingWork) {
+        const uint32_t begun = TickMs();
+        work->Run(true);
+        const uint32_t spent = TickMs() - begun;
+        ms = spent < ms ? ms - spent : 0;
+    }
     while (ms > 0) {
         const uint32_t slice = wait.Slice(ms);
         SleepMs(slice);
         ms -= slice;
         wait.Tick();
     }
+}
+
+LinkWaitWork::LinkWaitWork(std::function<void()> work) : m_work(std::move(work)) {
+    if (!t_pendingWork)
+        t_pendingWork = this;
+}
+
+LinkWaitWork::~LinkWaitWork() {
+    Finish();
+}
+
+void LinkWaitWork::Finish() {
+    Run(false);
+}
+
+void LinkWaitWork::Run(bool inWait) {
+    if (t_pendingWork == this)
+        t_pendingWork = nullptr;
+    if (!m_work)
+        return;
+    const std::function<void()> work = std::move(m_work);
+    m_work = nullptr;
+    m_bRanInWait = inWait;
+    // In a wait the call that waits holds the link: whatever the work would send is refused.
+    const bool outer = t_inWaitHook;
+    t_inWaitHook = t_inWaitHook || inWait;
+    work();
+    t_inWaitHook = outer;
 }
 
 bool LinkCallRefused() {

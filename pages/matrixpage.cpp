@@ -1,6 +1,7 @@
 #include "pages/matrixpage.h"
 
 #include "link/common.h"
+#include "link/linkhooks.h"
 #include "link/nodedescriptor.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -41,6 +42,68 @@ CMatrixPage::~CMatrixPage() = default;
 
 void CMatrixPage::OnInitDialog() {
     ORV_TRACE("CMatrixPage::OnInitDialog()\r\n");
+    CTuningNode* node = Node();
+    if (Busy() || !node || IsBootLoaderRunning(node->m_NodeDescX)) {
+        BuildControls();
+        if (Busy())
+            return; // the controls stand, nothing is read: the page stays uninitialised
+        if (node)
+            EnablePage(false);
+    } else {
+        EnablePage(true);
+        const uint16_t length = AvLength();
+        std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
+        const uint8_t* packet = LinkPacket();
+        const NodeDescriptor mine = node->m_NodeDescX;
+        enum class Outcome { None, OtherCode, BootLoader, Read } outcome = Outcome::None;
+        // The reads go out first: the controls are made while the first one waits for the
+        // device's answer, so the page costs little time beside the protocol's own.
+        LinkWaitWork build([this] { BuildControls(); });
+        const int rc = DeviceCall([&] {
+            NodeDescriptor read;
+            int r = TcGetNodeDescriptor(packet, &read);
+            if (r != Err_None)
+                return r;
+            if (std::memcmp(read.Product_Code, mine.Product_Code, 8) != 0) {
+                outcome = Outcome::OtherCode;
+                return r;
+            }
+            if (IsBootLoaderRunning(read)) {
+                outcome = Outcome::BootLoader;
+                return r;
+            }
+            m_iPreset = Session().m_bPowerOnPreset;
+            r = TcAcquirePreset(packet, static_cast<uint8_t>(m_iPreset), buffer.data(), length);
+            if (r == Err_None) {
+                outcome = Outcome::Read;
+                return r;
+            }
+            return static_cast<int>(Err_Invalid_Response); // a failed read uses up a try
+        });
+        build.Finish();
+        if (rc == Err_Basic_Mode)
+            return;
+        if (outcome == Outcome::OtherCode) {
+            ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+            return;
+        }
+        if (outcome == Outcome::Read)
+            ComposePS(1, buffer.data());
+        else if (outcome != Outcome::BootLoader)
+            ShowMessage(PageMsg(1), MsgIcon::Stop);
+    }
+
+    m_bInitialized = 1;
+    RefreshControls(node);
+    // A click on the current selection: with the construction values it hides it, so the page
+    // starts with no port selected.
+    if (m_bSelSide == 1)
+        OnButtonOut(m_bSelOutput);
+    else
+        OnButtonIn(m_bSelInput);
+}
+
+void CMatrixPage::BuildControls() {
     BuildPage(MatrixPageControls());
     FillPresetList();
 
@@ -74,61 +137,6 @@ void CMatrixPage::OnInitDialog() {
         connect(static_cast<CColorButton*>(FindControl(this, id)), &QPushButton::clicked, this,
                 handler);
     connect(m_pAutoApplyCheck, &QCheckBox::clicked, this, &CMatrixPage::OnAutoApply);
-
-    if (Busy())
-        return; // the controls stand, nothing is read: the page stays uninitialised
-
-    CTuningNode* node = Node();
-    if (node && IsBootLoaderRunning(node->m_NodeDescX)) {
-        EnablePage(false);
-    } else if (node) {
-        EnablePage(true);
-        const uint16_t length = AvLength();
-        std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-        const uint8_t* packet = LinkPacket();
-        const NodeDescriptor mine = node->m_NodeDescX;
-        enum class Outcome { None, OtherCode, BootLoader, Read } outcome = Outcome::None;
-        const int rc = DeviceCall([&] {
-            NodeDescriptor read;
-            int r = TcGetNodeDescriptor(packet, &read);
-            if (r != Err_None)
-                return r;
-            if (std::memcmp(read.Product_Code, mine.Product_Code, 8) != 0) {
-                outcome = Outcome::OtherCode;
-                return r;
-            }
-            if (IsBootLoaderRunning(read)) {
-                outcome = Outcome::BootLoader;
-                return r;
-            }
-            m_iPreset = Session().m_bPowerOnPreset;
-            r = TcAcquirePreset(packet, static_cast<uint8_t>(m_iPreset), buffer.data(), length);
-            if (r == Err_None) {
-                outcome = Outcome::Read;
-                return r;
-            }
-            return static_cast<int>(Err_Invalid_Response); // a failed read uses up a try
-        });
-        if (rc == Err_Basic_Mode)
-            return;
-        if (outcome == Outcome::OtherCode) {
-            ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
-            return;
-        }
-        if (outcome == Outcome::Read)
-            ComposePS(1, buffer.data());
-        else if (outcome != Outcome::BootLoader)
-            ShowMessage(PageMsg(1), MsgIcon::Stop);
-    }
-
-    m_bInitialized = 1;
-    RefreshControls(node);
-    // A click on the current selection: with the construction values it hides it, so the page
-    // starts with no port selected.
-    if (m_bSelSide == 1)
-        OnButtonOut(m_bSelOutput);
-    else
-        OnButtonIn(m_bSelInput);
 }
 
 void CMatrixPage::RefreshControls(const CTuningNode* node) {

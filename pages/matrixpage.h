@@ -32,6 +32,8 @@ public:
     void OnUndo();
 
 private:
+    // The controls, their states that come from the descriptor, and their handlers.
+    void BuildControls();
     // The preset list's rows from the session's preset count and the aliases.
     void FillPresetList();
     // The powered-on schedule runs: the user is asked first (question row); false on Cancel.

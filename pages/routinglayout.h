@@ -93,6 +93,9 @@ inline constexpr int kPageWidth = 580;
 inline constexpr int kPageHeight = 606;
 inline constexpr int kGroupLeft = 6;
 inline constexpr int kGroupTop = 70;
+// The ports' columns scroll sideways in an area of their own that starts at the first column,
+// just inside the group box's top edge, and ends at the box's inside.
+inline constexpr int kPortAreaTop = kGroupTop + 8;
 
 struct RoutingTable {
     const RoutingControl* rows;

@@ -16,7 +16,7 @@ class CRoutingOverlay : public QWidget {
 public:
     explicit CRoutingOverlay(QWidget* page);
 
-    // lines with their end points in the page's coordinates (same order); repaints.
+    // lines with their end points in its parent's coordinates (same order); repaints.
     void SetLines(std::vector<RouteLine> lines, std::vector<QLine> ends);
     const std::vector<RouteLine>& Lines() const { return m_Lines; }
     const std::vector<QLine>& Ends() const { return m_Ends; }

@@ -27,10 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -57,11 +61,16 @@ CRoutingPage::CRoutingPage(QWidget* parent, IPageContext* context, bool switcher
     m_hLampBitmap[0] = LampPixmap(false);
     m_hLampBitmap[1] = LampPixmap(true);
     // The sheet sizes itself before the page is built: the group box's width for the ports of
-    // the selected device, and the table's height.
+    // the selected device, and the table's height. The page asks for that whole size and can do
+    // with the narrow page's width: its ports then scroll sideways beside the row names, over a
+    // scroll bar for which the group box has room below its last row.
     const int columns = std::max({8, Inputs(), Outputs()});
     const int groupRight =
         std::max(Scale(kPortLeft + kPortPitch * columns + 4), Scale(kPageWidth - kGroupLeft));
-    setMinimumSize(std::max(Scale(kPageWidth), groupRight + Scale(kGroupLeft)), Scale(kPageHeight));
+    m_iBarRoom = columns > 8 ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    m_WholeSize = QSize(std::max(Scale(kPageWidth), groupRight + Scale(kGroupLeft)),
+                        Scale(kPageHeight) + m_iBarRoom);
+    setMinimumSize(Scale(kPageWidth), m_WholeSize.height());
 }
 
 CRoutingPage::~CRoutingPage() {
@@ -71,7 +80,26 @@ CRoutingPage::~CRoutingPage() {
 }
 
 QSize CRoutingPage::sizeHint() const {
-    return minimumSize();
+    return m_WholeSize.expandedTo(minimumSize());
+}
+
+void CRoutingPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlacePortArea(width());
+}
+
+void CRoutingPage::PlacePortArea(int pageWidth) {
+    QWidget* group = m_pPortArea ? FindControl(this, kIdGroup) : nullptr;
+    if (!group)
+        return;
+    // As wide as the page lets the box be, from the narrow page's box to the one that shows
+    // every column.
+    const int narrow = Scale(kPageWidth - 2 * kGroupLeft) + m_iGroupGrowth;
+    const int width =
+        std::clamp(pageWidth - 2 * group->x(), narrow, std::max(narrow, m_iWholeGroupWidth));
+    group->resize(width, group->height());
+    const QRect inside = group->contentsRect().translated(group->pos());
+    m_pPortArea->setGeometry(QRect(m_PortOrigin, inside.bottomRight()));
 }
 
 int CRoutingPage::Scale(int v) const {
@@ -141,6 +169,23 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
 
     for (int r = 0; r < table.count; ++r)
         MakeControl(table.rows[r], 0);
+    // The ports' columns scroll sideways in an area of their own inside the group box, from the
+    // first column on; the row names on their left stay in view, as a spreadsheet keeps its
+    // first column. The area never scrolls up or down: the page does that, names and all.
+    QWidget* group = FindControl(this, kIdGroup);
+    m_PortOrigin = QPoint(Scale(kPortLeft), Scale(kPortAreaTop));
+    m_pPortArea = new QScrollArea(this);
+    m_pPortArea->setObjectName("PortArea");
+    m_pPortArea->setFrameShape(QFrame::NoFrame);
+    m_pPortArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pPortArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pPortArea->setFocusPolicy(Qt::NoFocus); // the controls in it take the focus, not it
+    m_pPortArea->setWidget(new QWidget);
+    m_pPorts = m_pPortArea->widget();
+    m_pPorts->setObjectName("Ports");
+    // Both keep the page's background: the group box shows through.
+    m_pPorts->setAutoFillBackground(false);
+    m_pPortArea->viewport()->setAutoFillBackground(false);
     const RoutingTable ports = PortControls();
     for (int r = 0; r < ports.count; ++r) {
         const RoutingControl& c = ports.rows[r];
@@ -150,6 +195,36 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
     }
     for (int i = 0; i < kPresetPorts; ++i)
         ConnectPortControls(i);
+
+    // Check boxes at least as large as their style's indicator, captions whole; the group box
+    // grows with what it frames, keeping the table's margins around it, and the page with them.
+    // Its whole size shows every column; its least width is the narrow page's box (or what the
+    // captions outside the box need).
+    std::vector<std::pair<QWidget*, QRect>> planned;
+    for (QWidget* w : m_pPorts->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        planned.emplace_back(w, w->geometry());
+    const QSize portsExtent = FitControlsToStyle(m_pPorts, 0);
+    const QRect frame = group->geometry().translated(-m_PortOrigin);
+    QPoint growth(0, 0);
+    for (const auto& [w, was] : planned) {
+        if (!frame.contains(was))
+            continue;
+        growth.setX(std::max(growth.x(), w->geometry().right() - was.right()));
+        growth.setY(std::max(growth.y(), w->geometry().bottom() - was.bottom()));
+    }
+    group->resize(group->size() + QSize(growth.x(), growth.y()));
+    m_iGroupGrowth = growth.x();
+    m_iWholeGroupWidth = group->width();
+    PlacePortArea(m_WholeSize.width());
+    m_WholeSize = m_WholeSize.expandedTo(FitControlsToStyle(this, Scale(kGroupLeft)));
+    m_iWholeGroupWidth = group->width();
+    // The ports' surface reaches to the inside of the box that shows every column, and down to
+    // the scroll bar's room: no higher than the area over it, so it never scrolls up or down.
+    const QRect inside = group->contentsRect().translated(group->pos()).translated(-m_PortOrigin);
+    m_pPorts->resize(std::max(portsExtent.width(), inside.right() + 1),
+                     std::max(portsExtent.height(), inside.bottom() + 1 - m_iBarRoom));
+    PlacePortArea(0);
+    setMinimumSize(minimumSize().expandedTo(ChildrenExtent(this, Scale(kGroupLeft))));
 
     // The routing area: from the input buttons' bottom to the output buttons' top, as wide as
     // the widest row or eight columns.
@@ -165,19 +240,17 @@ void CRoutingPage::BuildPage(const RoutingTable& table) {
                 right = std::max(right, m_rcOutPort[i].right() + 1);
         }
         // No wider than the group box that frames the ports: the lines never go past them.
-        if (QWidget* group = FindControl(this, kIdGroup))
-            right = std::min(right, group->x() + group->contentsRect().right());
+        right = std::min(right, inside.right());
         const int top = m_rcInPort[0].top() + Scale(44) + Scale(2);
         const int bottom = m_rcOutPort[0].top() - Scale(1);
-        m_pOverlay = new CRoutingOverlay(this);
+        m_pOverlay = new CRoutingOverlay(m_pPorts);
         m_pOverlay->setGeometry(QRect(QPoint(left, top), QPoint(right, bottom)));
         m_pOverlay->show();
         m_pOverlay->raise();
     }
     ShowPortNames();
-    // Check boxes at least as large as their style's indicator, captions whole; the page grows
-    // with them.
-    setMinimumSize(minimumSize().expandedTo(FitControlsToStyle(this, Scale(kGroupLeft))));
+    m_pPortArea->show();
+    PlacePortArea(width());
     m_bRouteServices = 3;
     m_TmpPreset = PRESET{};
     m_PrevPreset = PRESET{};
@@ -187,6 +260,12 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     const bool port = c.side != RoutingSide::Page;
     const int x = port ? kPortLeft + kPortPitch * i + c.x : c.x;
     QRect geometry(Scale(x), Scale(c.y), Scale(c.w), Scale(c.h));
+    // A port's controls live on the ports' surface, in its coordinates.
+    QWidget* parent = this;
+    if (port) {
+        parent = m_pPorts;
+        geometry.translate(-m_PortOrigin);
+    }
     const QString text = c.textRow >= 0 ? QString::fromUtf8(PageText(c.textRow))
                          : c.text       ? QString::fromUtf8(c.text)
                                         : QString();
@@ -194,11 +273,11 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     QWidget* w = nullptr;
     switch (c.kind) {
     case RoutingKind::GroupBox: {
-        auto* group = new QGroupBox(this);
+        auto* group = new QGroupBox(parent);
         const int columns = std::max({8, Inputs(), Outputs()});
         const int width = std::max(Scale(kPortLeft + kPortPitch * columns + 4) - Scale(c.x),
                                    Scale(kPageWidth - 2 * c.x));
-        geometry = QRect(Scale(c.x), Scale(c.y), width, Scale(kPageHeight - c.y - 4));
+        geometry = QRect(Scale(c.x), Scale(c.y), width, Scale(kPageHeight - c.y - 4) + m_iBarRoom);
         w = group;
         break;
     }
@@ -206,7 +285,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     case RoutingKind::CenteredText: {
         // A port's name is the user's: a long one keeps its start, whole in the tooltip.
         const bool name = c.id == kIdInName || c.id == kIdOutName;
-        auto* label = name ? new CElidedLabel(this) : new QLabel(text, this);
+        auto* label = name ? new CElidedLabel(parent) : new QLabel(text, parent);
         if (c.kind == RoutingKind::CenteredText)
             label->setAlignment(Qt::AlignCenter);
         if (c.id == kIdInNumber)
@@ -221,14 +300,14 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         break;
     }
     case RoutingKind::Lamp: {
-        auto* lamp = new QLabel(this);
+        auto* lamp = new QLabel(parent);
         lamp->setPixmap(m_hLampBitmap[0]);
         (c.side == RoutingSide::Input ? m_pInLamp : m_pOutLamp)[i] = lamp;
         w = lamp;
         break;
     }
     case RoutingKind::RowMark: {
-        auto* mark = new QLabel(this);
+        auto* mark = new QLabel(parent);
         mark->setPixmap(PictureIcon(c.id == kIdInMark ? Picture::InputMark : Picture::OutputMark)
                             .pixmap(32, 32));
         w = mark;
@@ -237,7 +316,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
     case RoutingKind::EqSlider:
     case RoutingKind::PESlider:
     case RoutingKind::VolumeSlider: {
-        auto* slider = new QSlider(Qt::Vertical, this);
+        auto* slider = new QSlider(Qt::Vertical, parent);
         // Position 0 at the top, as the values are kept (position = maximum - value).
         slider->setInvertedAppearance(true);
         slider->setInvertedControls(true);
@@ -258,7 +337,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         break;
     }
     case RoutingKind::PortButton: {
-        auto* button = new CColorButton(this);
+        auto* button = new CColorButton(parent);
         button->SetColors(kStdText, kStdBkgnd, kStdHotText, kStdHotBkgnd);
         button->SetButtonColors(kStdBorder, kStdFace);
         button->EnableButtonColors(0);
@@ -272,7 +351,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         break;
     }
     case RoutingKind::CheckBox: {
-        auto* check = new QCheckBox(text, this);
+        auto* check = new QCheckBox(text, parent);
         if (c.id == kIdVideoOn)
             m_pVideoCheck[i] = check;
         else if (c.id == kIdAudioOn)
@@ -285,7 +364,7 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         break;
     }
     case RoutingKind::ScanEdit: {
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(parent);
         edit->setMaxLength(3);
         edit->setFrame(true);
         edit->setAlignment(Qt::AlignRight);
@@ -294,13 +373,13 @@ QWidget* CRoutingPage::MakeControl(const RoutingControl& c, int i) {
         break;
     }
     case RoutingKind::Combo: {
-        m_pPresetList = new QComboBox(this);
+        m_pPresetList = new QComboBox(parent);
         ShowWholeItemTexts(m_pPresetList); // an alias may be longer than the list is wide
         w = m_pPresetList;
         break;
     }
     case RoutingKind::Button: {
-        auto* button = new CColorButton(this);
+        auto* button = new CColorButton(parent);
         button->setText(text);
         button->SetColors(kStdText, kStdBkgnd, kStdHotText, kStdHotBkgnd);
         button->SetButtonColors(kStdBorder, kStdFace);

@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 
 namespace orv {
@@ -44,6 +45,7 @@ public:
     ~CRoutingPage() override;
 
     bool PageReady() const override { return m_bInitialized != 0; }
+    // The size that shows every port; the page's minimum is the narrow page's width.
     QSize sizeHint() const override;
 
     // Loads every control from m_TmpPreset (callers make m_PrevPreset equal to it first).
@@ -76,6 +78,9 @@ public:
 
     // The routing lines as shown (tests and the benchmark read them).
     const CRoutingOverlay* Overlay() const { return m_pOverlay; }
+    // The area in which the ports' columns scroll sideways beside the row names (null until
+    // the page is built).
+    QScrollArea* PortArea() const { return m_pPortArea; }
 
     int m_bInitialized = 0;
     PRESET m_TmpPreset{};
@@ -87,6 +92,7 @@ public:
     int m_iEQ[kPresetPorts] = {};
     int m_iPE[kPresetPorts] = {};
     int m_iPreset = 0;
+    // The port buttons' rectangles on the ports' surface (the routing lines' ends).
     QRect m_rcInPort[kPresetPorts];
     QRect m_rcOutPort[kPresetPorts];
     uint8_t m_bRouteServices = 0;
@@ -157,6 +163,7 @@ protected:
     void SetSliderQuiet(QSlider* slider, int position);
     void HighlightButton(int side, int port0, bool on);
     void EnablePage(bool enable);
+    void resizeEvent(QResizeEvent* event) override;
     // Trailer of an AV-setting read into the session.
     void TakeTrailer(const uint8_t* trailer);
     // Reads the descriptor of the device on the link and its AV setting (L + 44 bytes) with two
@@ -190,11 +197,20 @@ protected:
 
 private:
     QWidget* MakeControl(const RoutingControl& c, int port);
+    // The group box and the ports' area for a page pageWidth wide.
+    void PlacePortArea(int pageWidth);
     void ConnectPortControls(int i);
     void PortButtonClicked(int side, int n);
     void PortButtonDoubleClicked(int side, int n);
     void ShowPortNames();
 
+    QScrollArea* m_pPortArea = nullptr;
+    QWidget* m_pPorts = nullptr;   // the ports' surface: their controls and the routing lines
+    QPoint m_PortOrigin;           // where the ports' area starts on the page
+    QSize m_WholeSize;             // the page that shows every column
+    int m_iWholeGroupWidth = 0;    // the group box that frames every column
+    int m_iGroupGrowth = 0;        // what the group box grew by for its controls' style
+    int m_iBarRoom = 0;            // the room below the last row for the ports' scroll bar
     int m_iPendingDoubleClick = 0; // id of the port button whose double-click is under way
     std::unique_ptr<CDeviceSession> m_pNoSession; // the session while there is no context
 };

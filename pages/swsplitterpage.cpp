@@ -1,6 +1,7 @@
 #include "pages/swsplitterpage.h"
 
 #include "link/common.h"
+#include "link/linkhooks.h"
 #include "link/nodedescriptor.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -66,7 +67,40 @@ void CSwSplitterPage::OnInitDialog() {
         ShowMessage(LocalText(g_GeneralErr, 7), MsgIcon::Stop);
         return;
     }
+    CTuningNode* node = Node();
+    bool read = false;
+    if (Busy() || !node || IsBootLoaderRunning(node->m_NodeDescX)) {
+        BuildControls();
+        if (Busy())
+            return;
+        if (node)
+            EnablePage(false);
+    } else {
+        EnablePage(true);
+        std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
+        // The reads go out first: the controls are made while the first one waits.
+        LinkWaitWork build([this] { BuildControls(); });
+        const int rc = ReadDescriptorAndAvSetting(buffer.data());
+        build.Finish();
+        if (rc == Err_Basic_Mode || rc == Err_Product_Code_Mismatch)
+            return;
+        if (rc == Err_None) {
+            ComposePS(1, buffer.data());
+            TakeTrailer(buffer.data() + AvLength());
+            read = true;
+        } else if (rc != kDeviceBootLoader) {
+            ShowMessage(PageMsg(1), MsgIcon::Stop);
+        }
+    }
+    m_bInitialized = 1;
+    RefreshControls(node);
+    // The current input as a click would make it; only what was read is ever sent.
+    ButtonInProcess(m_bSelInput, read);
+}
+
+void CSwSplitterPage::BuildControls() {
     BuildPage(SwSplitterPageControls());
+    const NodeDescriptor& d = Desc();
     const bool audio = d.wPortFeatures & kPortAudio;
     const bool scan = d.wPortFeatures & kPortAutoScan;
     for (int i = 0; i < kPresetPorts; ++i) {
@@ -89,31 +123,6 @@ void CSwSplitterPage::OnInitDialog() {
     connect(static_cast<CColorButton*>(FindControl(this, kIdGet)), &QPushButton::clicked, this,
             &CSwSplitterPage::OnGet);
     connect(m_pAutoApplyCheck, &QCheckBox::clicked, this, &CSwSplitterPage::OnAutoApply);
-
-    if (Busy())
-        return;
-    CTuningNode* node = Node();
-    bool read = false;
-    if (node && IsBootLoaderRunning(node->m_NodeDescX)) {
-        EnablePage(false);
-    } else if (node) {
-        EnablePage(true);
-        std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-        const int rc = ReadDescriptorAndAvSetting(buffer.data());
-        if (rc == Err_Basic_Mode || rc == Err_Product_Code_Mismatch)
-            return;
-        if (rc == Err_None) {
-            ComposePS(1, buffer.data());
-            TakeTrailer(buffer.data() + AvLength());
-            read = true;
-        } else if (rc != kDeviceBootLoader) {
-            ShowMessage(PageMsg(1), MsgIcon::Stop);
-        }
-    }
-    m_bInitialized = 1;
-    RefreshControls(node);
-    // The current input as a click would make it; only what was read is ever sent.
-    ButtonInProcess(m_bSelInput, read);
 }
 
 void CSwSplitterPage::RefreshControls(const CTuningNode* node) {

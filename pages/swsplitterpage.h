@@ -34,6 +34,8 @@ protected:
     void SendPE(int i) override;
 
 private:
+    // The controls, their states that come from the descriptor, and their handlers.
+    void BuildControls();
     void ButtonInProcess(int n, bool send);
     void ShowBuses();
 };

@@ -112,6 +112,26 @@ device_pages() {
     xdotool key F6 # back to the tree
 }
 
+# The 16 x 16 matrix's routing page (tree row 1) in a window too narrow for all its ports, its
+# ports scrolled to the last ones: the row names stay beside them.
+matrix16_scrolled() {
+    local name=$1
+    click_at 110 78
+    xdotool key Down; sleep 0.2
+    xdotool key ctrl+c
+    sleep 4
+    point_at_window
+    xdotool key F6; sleep 0.3; xdotool key Tab; sleep 0.3; xdotool key Right; sleep 0.5
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    xdotool windowsize "$WINDOW" 1000 "$HEIGHT"
+    sleep 1
+    # A sideways turn of the wheel (button 7) over the band of the routing lines.
+    xdotool mousemove $((X + 800)) $((Y + 380)) click --repeat 40 --delay 15 7
+    shot "$name"
+    xdotool key F6
+}
+
 run_language() {
     local lang=$1 locale=$2 language_id=$3
     local dir="$SCRATCH/$lang"
@@ -144,7 +164,7 @@ run_language() {
         "3:$lang-matrix-upgrade" "4:$lang-matrix-edid" "5:$lang-matrix-tools"
     device_pages 2 "1:$lang-switch-splitter-routing"
     device_pages 7 "1:$lang-receiver-ports" "2:$lang-receiver-video"
-    device_pages 1 "1:$lang-matrix16-routing"
+    matrix16_scrolled "$lang-matrix16-routing"
 
     kill "$CONSOLE_PID" "$sim" 2>/dev/null || true
     wait "$sim" 2>/dev/null || true

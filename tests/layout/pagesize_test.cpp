@@ -1,9 +1,11 @@
 // Every page whole, in every language: for every device kind of the demo chain (detected, and a
 // hand-built broadcast chain) and each of the three languages, every page the sheet shows has at
-// least the size it needs, no visible control of it reaches outside the page or its group box,
-// its captions are whole, its indicators and boxes have the height their style needs, no control
-// crosses the frame or title of a group box it is laid over, and the sheet was as large as its
-// largest page from the moment it was built.
+// least the size it needs (a page that can show less than all of it, as the routing page of a
+// wide device does, scrolls the rest in an area of its own), no visible control of it reaches
+// outside the page or its group box, its captions are whole, its indicators and boxes have the
+// height their style needs, no control crosses the frame or title of a group box it is laid
+// over (in a page's own scroll area, what it shows at either end), and the sheet was as large as
+// its largest page from the moment it was built.
 #include "link/common.h"
 #include "link/nodedescriptor.h"
 #include "mainwinfixture.h"
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <string>
@@ -86,13 +90,26 @@ std::string Describe(const QWidget* w) {
     return s;
 }
 
-// Children of a control (a combo box's line, a table's viewport) are the control's own business.
+// Children of a control (a combo box's line, a table's viewport) are the control's own business;
+// a scroll area of plain controls (the routing page's ports) is a part of the page.
 bool InsideAControl(const QWidget* w, const QWidget* page) {
     for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-        if (!qobject_cast<const QGroupBox*>(p) &&
+        if (!qobject_cast<const QGroupBox*>(p) && !qobject_cast<const QScrollArea*>(p) &&
             std::string_view(p->metaObject()->className()) != "QWidget")
             return true;
     return false;
+}
+
+// What the page shows of w, in the page's coordinates: in a scroll area, the part inside its
+// viewport (empty when it is scrolled out of sight).
+QRect ShownRect(const QWidget* w, const QWidget* page) {
+    QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
+        auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+        if (area && area->viewport() == p)
+            r &= QRect(p->mapTo(page, QPoint(0, 0)), p->size());
+    }
+    return r;
 }
 
 int TextWidth(const QWidget* w, const QString& text) {
@@ -104,8 +121,10 @@ void ExpectWhole(QWidget* page) {
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(page) || InsideAControl(w, page))
             continue;
+        const QRect r = ShownRect(w, page);
+        if (r.isEmpty())
+            continue;
         SCOPED_TRACE(Describe(w));
-        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
         EXPECT_TRUE(pageRect.contains(r))
             << "outside its page " << pageRect.width() << "x" << pageRect.height();
         if (auto* group = qobject_cast<QGroupBox*>(w->parentWidget())) {
@@ -162,7 +181,9 @@ void ExpectClearOfFrames(QWidget* page) {
         if (w->isWindow() || !w->isVisibleTo(page) || InsideAControl(w, page) ||
             qobject_cast<QGroupBox*>(w))
             continue;
-        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        const QRect r = ShownRect(w, page);
+        if (r.isEmpty())
+            continue;
         for (QGroupBox* box : boxes) {
             if (box->isAncestorOf(w))
                 continue;
@@ -244,10 +265,25 @@ TEST_P(PageSize, EveryPageIsWholeAndTheSheetHoldsItFromTheStart) {
         QWidget* page = sheet->widget(i);
         SCOPED_TRACE(page->objectName().toStdString());
         const QSize need = orv::CAllControlsSheet::PageNeed(page);
-        EXPECT_GE(page->width(), need.width());
+        EXPECT_GE(page->width(), page->minimumWidth());
         EXPECT_GE(page->height(), need.height());
+        const QList<QScrollArea*> areas = page->findChildren<QScrollArea*>();
+        if (page->width() < need.width()) {
+            EXPECT_FALSE(areas.isEmpty()) << "narrower than it needs, and nothing of it scrolls";
+        }
         ExpectWhole(page);
         ExpectClearOfFrames(page);
+        for (QScrollArea* area : areas) {
+            QScrollBar* bar = area->horizontalScrollBar();
+            if (bar->maximum() == 0)
+                continue;
+            SCOPED_TRACE("scrolled to the end");
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            ExpectWhole(page);
+            ExpectClearOfFrames(page);
+            bar->setValue(0);
+        }
     }
     // Built once, the sheet already had the room every page took when it was shown.
     const QSize natural = sheet->NaturalSize();

@@ -92,6 +92,43 @@ TEST_F(MatrixPage, OpensOnThePowerOnPresetWithNoPortSelected) {
     QApplication::setDoubleClickInterval(before);
 }
 
+// The page costs little beside the protocol's own time: its first read goes out before it makes
+// a control, and it makes them while that read waits; the device gets the frames it always got.
+// A link that never waits (here: closed) still gets the page made, after its reads failed.
+TEST_F(MatrixPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
+    for (const bool linkOpen : {true, false}) {
+        SCOPED_TRACE(linkOpen ? "link open" : "link closed");
+        Select({0x00, 0x00});
+        page.reset();
+        auto* p = new CMatrixPage(&host, &context);
+        page.reset(p);
+        host.show();
+        p->setGeometry(0, 0, 1090, 690);
+        p->show();
+        orvtest::FirstControlWatch watch(engine);
+        p->installEventFilter(&watch);
+        engine.ClearLog();
+        prompts.Clear();
+        if (!linkOpen)
+            ConClose();
+        p->OnInitDialog();
+        EXPECT_TRUE(p->PageReady());
+        EXPECT_NE(FindControl(p, kIdOutButton + 15), nullptr);
+        EXPECT_NE(FindControl(p, kIdScanTime + 15), nullptr);
+        if (linkOpen) {
+            EXPECT_EQ(watch.framesBefore, 1);
+            std::vector<uint8_t> commands;
+            for (const orvsim::SimFrame& f : engine.Log())
+                commands.push_back(f.command);
+            EXPECT_EQ(commands, (std::vector<uint8_t>{TC_GET_NODE_DESCRIPTOR, TC_ACQUIRE_PRESET}));
+            EXPECT_EQ(Shown(), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(watch.framesBefore, 0);
+            EXPECT_EQ(Shown(), std::vector<std::string>{PageMsg(1)});
+        }
+    }
+}
+
 TEST_F(MatrixPage, ClicksSelectHideAndRouteWithIds12And13) {
     auto* p = OpenMatrix();
     p->OnButtonIn(3);

@@ -1,6 +1,7 @@
 // The routing pages in the whole window on the demo chain: detect, connect the 16 x 16 matrix,
-// open its Setting tab from the sheet, route, save a preset under a name and recall it; then
-// the switcher/splitter in its 2-Bus method.
+// open its Setting tab from the sheet, route, save a preset under a name and recall it; its
+// last ports in a window too narrow for all of them, beside the row names; then the
+// switcher/splitter in its 2-Bus method.
 #include "pages/alias.h"
 #include "pages/matrixpage.h"
 #include "pages/routingoverlay.h"
@@ -16,6 +17,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace orv {
@@ -56,6 +59,18 @@ protected:
 
     std::array<PRESET_ALIAS, kPresetAliasCount> m_SavedPresetAlias;
 };
+
+QRect WindowRect(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// The part of w that the window shows: cut by every widget it lies in.
+QRect InView(const QWidget* w) {
+    QRect r = WindowRect(w);
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        r &= WindowRect(p);
+    return r;
+}
 
 TEST_F(RoutingInTheWindow, RoutesOnThe16x16MatrixAndKeepsANamedPreset) {
     auto* page = ShowSetting<CMatrixPage>(0, PageKind::Matrix);
@@ -102,6 +117,54 @@ TEST_F(RoutingInTheWindow, RoutesOnThe16x16MatrixAndKeepsANamedPreset) {
             EXPECT_TRUE(f.addressed);
         }
     }
+}
+
+// A window too narrow for every port: the ports scroll sideways beside the row names, which stay
+// in view at the height of their rows, as a spreadsheet keeps its first column; the page itself
+// does not scroll sideways.
+TEST_F(RoutingInTheWindow, The16x16PageKeepsItsRowNamesInViewBesideItsLastPorts) {
+    auto* page = ShowSetting<CMatrixPage>(0, PageKind::Matrix);
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    QScrollArea* sheetScroll = View()->m_pSheet->PageScroll(page);
+    QScrollArea* ports = page->PortArea();
+    ASSERT_NE(sheetScroll, nullptr);
+    ASSERT_NE(ports, nullptr);
+    // A pane wider than the page's least width and narrower than all its ports (the tree keeps
+    // its width, the pane takes what the window gains).
+    const int least = page->minimumWidth();
+    const int whole = CAllControlsSheet::PageNeed(page).width();
+    frame->resize(frame->width() + (least + whole) / 2 - sheetScroll->viewport()->width(),
+                  frame->height());
+    QApplication::processEvents();
+    ASSERT_GE(sheetScroll->viewport()->width(), least);
+    ASSERT_LT(sheetScroll->viewport()->width(), whole);
+    EXPECT_GT(ports->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(sheetScroll->horizontalScrollBar()->maximum(), 0);
+
+    ports->horizontalScrollBar()->setValue(ports->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const std::pair<int, int> rows[] = {
+        {kIdEqLabel, kIdEQ + 15},         {kIdInMark, kIdInButton + 15},
+        {kIdOutMark, kIdOutButton + 15},  {kIdVideoLabel, kIdVideoOn + 15},
+        {kIdAudioLabel, kIdAudioOn + 15}, {kIdPELabel, kIdPE + 15},
+        {kIdVolumeLabel, kIdVolume + 15}, {kIdAutoScanLabel, kIdAutoScan + 15},
+    };
+    for (const auto& [nameId, controlId] : rows) {
+        SCOPED_TRACE(nameId);
+        QWidget* name = FindControl(page, nameId);
+        QWidget* control = FindControl(page, controlId);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(control, nullptr);
+        sheetScroll->ensureWidgetVisible(control, 0, 0); // the page may scroll up and down
+        QApplication::processEvents();
+        EXPECT_EQ(InView(name), WindowRect(name));
+        EXPECT_EQ(InView(control), WindowRect(control));
+        const int centre = WindowRect(name).center().y();
+        EXPECT_GE(centre, WindowRect(control).top());
+        EXPECT_LE(centre, WindowRect(control).bottom());
+    }
+    EXPECT_TRUE(InView(FindControl(page, kIdOutButton)).isEmpty()); // port 1 is out of sight
 }
 
 TEST_F(RoutingInTheWindow, RoutesABusOfTheSwitcherSplitter) {

@@ -59,6 +59,24 @@ inline void PrintTo(const SentSetting& s, std::ostream* os) {
     *os << text;
 }
 
+// What the device had received when the page made its first control.
+class FirstControlWatch : public QObject {
+public:
+    explicit FirstControlWatch(const orvsim::SimEngine& engine) : m_engine(engine) {}
+    int framesBefore = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && framesBefore < 0 &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            framesBefore = static_cast<int>(m_engine.Log().size());
+        return false;
+    }
+
+private:
+    const orvsim::SimEngine& m_engine;
+};
+
 class RoutingPageFixture : public LinkRig, public ::testing::Test {
 protected:
     explicit RoutingPageFixture(const std::string& chain, Wire wire = Wire::Pipe)

@@ -138,6 +138,32 @@ TEST_F(SwSplitterPage, OpeningIn2BusSendsTheCurrentInputsBusOnlyAfterASuccessful
     }
 }
 
+// As the matrix page: the first read goes out before the page makes a control; the frames are
+// the ones the page always sent.
+TEST_F(SwSplitterPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
+    StartOnInput1({0x00, 0x02});
+    Select({0x00, 0x02});
+    auto* p = new CSwSplitterPage(&host, &context);
+    page.reset(p);
+    host.show();
+    p->setGeometry(0, 0, 1090, 690);
+    p->show();
+    orvtest::FirstControlWatch watch(engine);
+    p->installEventFilter(&watch);
+    engine.ClearLog();
+    p->OnInitDialog();
+    EXPECT_TRUE(p->PageReady());
+    EXPECT_NE(FindControl(p, kIdOutButton + 15), nullptr);
+    EXPECT_EQ(watch.framesBefore, 1);
+    std::vector<uint8_t> commands;
+    for (const orvsim::SimFrame& f : engine.Log())
+        commands.push_back(f.command);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], TC_GET_NODE_DESCRIPTOR);
+    EXPECT_EQ(commands[1], TC_GET_SERVICE_SETTING); // the AV setting
+    EXPECT_EQ(Shown(), std::vector<std::string>{});
+}
+
 TEST_F(SwSplitterPage, OpeningInSwitchWithAutoApplySendsTheSettingRead) {
     StartOnInput1();
     Select();
