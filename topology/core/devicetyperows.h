@@ -8,7 +8,7 @@
 
 namespace orv {
 
-// m_bSelectedKind's value for a display.
+// The device-type dialog's choice of a display.
 inline constexpr int kKindDisplay = 0x1000;
 
 struct KindRow {
