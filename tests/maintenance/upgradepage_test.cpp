@@ -163,7 +163,7 @@ TEST_F(UpgradePageTest, AFileWithoutAProgramIsRefusedAndTheDeviceRunsOn) {
     ASSERT_TRUE(JobDone());
     EXPECT_EQ(prompts.Last().text, LocalText(g_WorkerMsg, 27));
     EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
-    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main Program");
+    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main program");
     EXPECT_FALSE(Root()->m_NodeDescX.wDeviceFlags & kDeviceBootLoader);
     std::lock_guard lock(engine.Mutex());
     EXPECT_EQ(orvsim::SimMpFlag(Device()), 0x1234);
