@@ -1,5 +1,7 @@
 #include "topology/core/nodetable.h"
 
+#include "link/byteorder.h"
+
 #include <cstring>
 
 namespace orv {
@@ -30,28 +32,23 @@ const KindDescriptor kKinds[8] = {
     {"KXR25", 8, false, 1, 0x0006, {0x11, 0x11, 0x01}},
 };
 
-void Put16(uint8_t* b, uint16_t v) {
-    b[0] = static_cast<uint8_t>(v & 0xFF);
-    b[1] = static_cast<uint8_t>(v >> 8);
-}
-
 void FillKind(uint8_t kind, uint8_t* b) {
     const KindDescriptor& k = kKinds[kind];
     b[0] = 1;
     std::memcpy(b + 1, k.code, 5);
     b[9] = k.prodType;
     b[10] = 1;
-    Put16(b + 12, k.expansion ? 0x2801 : 0x0801);
-    Put16(b + 14, 178);
+    PutLe16(b + 12, k.expansion ? 0x2801 : 0x0801);
+    PutLe16(b + 14, 178);
     b[16] = 64;
     b[17] = 32;
-    Put16(b + 18, 0x0405);
+    PutLe16(b + 18, 0x0405);
     b[20] = 1;
     b[21] = k.sinkPorts;
     b[22] = 1;
     b[31] = k.expansion ? 0x10 : 0x00;
-    Put16(b + 38, k.featureFlags);
-    Put16(b + 40, 0x0016);
+    PutLe16(b + 38, k.featureFlags);
+    PutLe16(b + 40, 0x0016);
     std::memcpy(b + 43, k.bytes43, 3);
 }
 
