@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -49,7 +48,7 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
     NodeDescriptor desc;
     const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); });
     if (rc == Err_None) {
-        if (std::memcmp(desc.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0) {
+        if (!SameDeviceCode(desc.Product_Code, node->m_NodeDescX.Product_Code)) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
             return false;
         }
