@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
+#include "session/productkind.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
