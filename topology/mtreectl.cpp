@@ -63,7 +63,7 @@ QString AliasOf(const CTuningNode* node) {
 }
 
 QString KindText(uint8_t kind) {
-    return kind <= 7 ? QString::fromUtf8(KindName(kind)) : QString();
+    return IsDeviceKind(kind) ? QString::fromUtf8(KindName(kind)) : QString();
 }
 
 } // namespace

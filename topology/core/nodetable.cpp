@@ -1,6 +1,7 @@
 #include "topology/core/nodetable.h"
 
 #include "link/byteorder.h"
+#include "topology/core/nodekind.h"
 
 #include <cstring>
 
@@ -20,8 +21,9 @@ struct KindDescriptor {
     uint8_t bytes43[3];
 };
 
-// Kinds 0..7: Tx 4-Port, Tx 8-Port, Tx 1-Port, Repeater, 300M Rx, 100M Rx, Tx 16-Port, 200M Rx.
-const KindDescriptor kKinds[8] = {
+// The device kinds in their order: Tx 4-Port, Tx 8-Port, Tx 1-Port, Repeater, 300M Rx, 100M Rx,
+// Tx 16-Port, 200M Rx.
+const KindDescriptor kKinds[kDeviceKinds] = {
     {"KXR47", 1, true, 4, 0x0046, {0x00, 0x00, 0x00}},
     {"KXR48", 1, true, 8, 0x0006, {0x00, 0x00, 0x00}},
     {"KXR37", 1, false, 1, 0x0046, {0x00, 0x00, 0x00}},
@@ -103,36 +105,36 @@ uint8_t NodeTableFindByAddress(const uint8_t packet[9]) {
 
 uint8_t NodeCodeKind(uint16_t code) {
     if (code == kCodeNothing)
-        return 15;
+        return kKindNone;
     if (code < kCodeExpansionPort) {
         if (code >= kTreeBuffEntries)
-            return 15;
+            return kKindNone;
         const uint8_t kind = Tree_Buff[code][kEntryKindByte] & 0x0F;
-        return kind < 8 ? kind : 15;
+        return IsDeviceKind(kind) ? kind : static_cast<uint8_t>(kKindNone);
     }
     switch (code) {
     case kCodeTxPort + 0:
-        return 4;
+        return kKindRx300M;
     case kCodeTxPort + 1:
-        return 7;
+        return kKindRx200M;
     case kCodeTxPort + 2:
-        return 5;
+        return kKindRx100M;
     case kCodeTxPort + 0x1000:
-        return 3;
+        return kKindRepeater;
     case kCodeExpansionPort + 0x1000:
-        return 0;
+        return kKindTx4Port;
     case kCodeExpansionPort + 0x1001:
-        return 1;
+        return kKindTx8Port;
     case kCodeExpansionPort + 0x1002:
-        return 6;
+        return kKindTx16Port;
     default:
-        return 15;
+        return kKindNone;
     }
 }
 
 uint8_t NodeCodeProdType(uint16_t code) {
     const uint8_t kind = NodeCodeKind(code);
-    if (kind < 8)
+    if (IsDeviceKind(kind))
         return kKinds[kind].prodType;
     switch (code) {
     case kCodeTxPort + kPassiveDisplayOnTxPort:
@@ -150,7 +152,7 @@ uint8_t MakeNodeDescriptor(uint16_t code, uint8_t* buffer, uint16_t length, uint
         return 0;
     uint8_t b[kNodeDescriptorSize] = {};
     const uint8_t kind = NodeCodeKind(code);
-    if (kind < 8)
+    if (IsDeviceKind(kind))
         FillKind(kind, b);
     else
         b[9] = NodeCodeProdType(code);
