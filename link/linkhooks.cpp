@@ -60,10 +60,11 @@ void LinkWait::Tick() {
 
 void LinkSleepMs(uint32_t ms) {
     LinkWait wait;
-    while (ms > 0) {
-        const uint32_t slice = wait.Slice(ms);
-        SleepMs(slice);
-        ms -= slice;
+    // What the clock says has passed counts, not the slices asked for: each sleep may last
+    // longer than asked on a loaded machine, and the hook takes time of its own.
+    const uint32_t start = TickMs();
+    for (uint32_t passed = 0; passed < ms; passed = TickMs() - start) {
+        SleepMs(wait.Slice(ms - passed));
         wait.Tick();
     }
 }

@@ -38,7 +38,8 @@ private:
     bool m_bKeepUiAlive;
     std::chrono::steady_clock::time_point m_start;
 };
-// SleepMs as such a wait.
+// SleepMs as such a wait: it ends once the installed clock shows ms passed, however long its
+// slices and the hook took.
 void LinkSleepMs(uint32_t ms);
 // True while the hook runs: a link call made now would cut into the exchange that waits.
 bool LinkCallRefused();
