@@ -1,5 +1,6 @@
 #include "link/tcframe.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
@@ -25,10 +26,6 @@ uint8_t g_bCheckPending = 1;
 uint32_t g_dwLastCommandTick = 0;
 // A byte (not the sync byte) arrived while TcWaitSyncByte looked for the sync byte.
 bool g_bHeardBeforeSync = false;
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // A chattering line cannot hold the caller longer than this many read time-outs.
 constexpr int kMaxQuietRounds = 8;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QSlider>
 
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -64,7 +63,7 @@ void CMatrixPage::OnInitDialog() {
             int r = TcGetNodeDescriptor(packet, &read);
             if (r != Err_None)
                 return r;
-            if (std::memcmp(read.Product_Code, mine.Product_Code, 8) != 0) {
+            if (!SameDeviceCode(read.Product_Code, mine.Product_Code)) {
                 outcome = Outcome::OtherCode;
                 return r;
             }

@@ -511,9 +511,9 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
         return;
     const NodeDescriptor& mine = n->m_NodeDescX;
-    if (std::memcmp(desc.Product_Code, mine.Product_Code, 8) != 0 ||
+    if (!SameDeviceCode(desc.Product_Code, mine.Product_Code) ||
         ((desc.wDeviceFlags & kDeviceAltCode) &&
-         std::memcmp(desc.bAltProductCode, mine.bAltProductCode, 8) != 0)) {
+         !SameDeviceCode(desc.bAltProductCode, mine.bAltProductCode))) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
         return;
     }

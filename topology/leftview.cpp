@@ -80,7 +80,7 @@ int CLeftView::CreateNewTopology() {
     m_pDoc->StartMade(true);
     RebuildPopupMenu();
     const int kind = m_bSelectedKind;
-    if (!IsRootKind(kind)) {
+    if (!IsTxKind(kind)) {
         ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
         return 0;
     }
