@@ -394,7 +394,6 @@ TEST(TcpLinkLostDeathTest, ProgramStillExitsNormally) {
 // into the closed socket must not raise SIGPIPE and kill the program that runs the simulator.
 TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
     orvsim::SimEngine engine;
-    engine.SetTuningMode(true);
     orvsim::SimFaults faults;
     faults.replyDelayMs = 20;
     faults.chunkSize = 1; // one write per byte: the ones after the peer's reset fail
@@ -412,6 +411,7 @@ TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_TRUE(WaitFor([&] { return server.Connected(); }));
+    engine.SetTuningMode(true); // the connection starts in terminal mode
     const uint8_t testReady[] = {0x3E, 0x80, 0x05, 0x00, 0x85, 0x00};
     ASSERT_EQ(send(fd, testReady, sizeof testReady, MSG_NOSIGNAL), 6);
     close(fd);
