@@ -28,6 +28,10 @@ bool g_bHeardBeforeSync = false;
 // The console put the device's port into tuning-control mode on this connection (or found it
 // there) and has not seen it back in terminal mode since: a text line would not be understood.
 bool g_bLeftInTuning = false;
+// The port is not known to be in tuning-control mode on this connection: a new connection, or
+// the console switched it to terminal mode. A switch to tuning-control mode that succeeds (the
+// one after opening the link) settles it; the next frame's check does otherwise.
+bool g_bModeUnknown = false;
 // The connection (ConConnection) that what the layer knows of the port belongs to.
 bool g_bModeConnectionKnown = false;
 uint64_t g_uModeConnection = 0;
@@ -61,6 +65,7 @@ bool ReplyMayBeLate(int result) {
         return false;
     }
 }
+
 // What the layer knew of the port belongs to the connection it was learnt on. A new one is
 // checked before its first frame, as the first command after the start is; and over a link whose
 // new connections meet the port in terminal mode, nothing the console did is left on it.
@@ -70,7 +75,7 @@ void NoteConnection() {
         return;
     g_bModeConnectionKnown = true;
     g_uModeConnection = now;
-    g_bCheckPending = 1;
+    g_bModeUnknown = true;
     if (ConNewConnectionInTerminalMode())
         g_bLeftInTuning = false;
 }
@@ -113,6 +118,7 @@ void TcResetState() {
     g_dwLastCommandTick = 0;
     g_bHeardBeforeSync = false;
     g_bLeftInTuning = false;
+    g_bModeUnknown = false;
     g_bModeConnectionKnown = false;
     g_uModeConnection = 0;
     g_bFailedOnLink = false;
@@ -326,7 +332,9 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
     }
     // Out of tuning-control mode (or not known to be in it): the next frame checks first.
     if (bModeRequest != 1)
-        g_bCheckPending = 1;
+        g_bModeUnknown = true;
+    else if (result == Err_None)
+        g_bModeUnknown = false;
     if (showBusy)
         LinkShowIcon(false);
     return result;
@@ -364,8 +372,10 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         // A check that is due (the first command, a new connection, a port the console put in
         // terminal mode) is made whatever the topology; the periodic one costs a hand-built
         // topology nothing.
-        if (g_bCheckPending || (elapsed > timing.modeCheckIntervalMs && !LinkIsManualTopology())) {
+        if (g_bCheckPending || g_bModeUnknown ||
+            (elapsed > timing.modeCheckIntervalMs && !LinkIsManualTopology())) {
             g_bCheckPending = 0;
+            g_bModeUnknown = false;
             int r = TcSetPortMode(1, 0);
             if (r != Err_None)
                 return r;
