@@ -3,6 +3,7 @@
 // no text line, while the broadcast-chain pages speak only text; and a TCP/IP connection that
 // drops in the middle of a detection, the new one meeting the port in terminal mode.
 #include "consolerig.h"
+#include "link/common.h"
 #include "pages/broadnodepage.h"
 #include "session/workermsg.h"
 #include "shell/propsht.h"
