@@ -556,6 +556,29 @@ bool CMainFrame::SaveModifiedTopology() {
     return !Doc().IsModified();
 }
 
+void CMainFrame::EndLink() {
+    TcSetPortMode(0, 1);
+    ConClose();
+}
+
+void CMainFrame::ReplaceTopology(const std::function<void()>& command) {
+    // The document tells of every change: a root that goes (Clear) or another one is a
+    // replacement, whatever the command then makes of it.
+    const CTuningNode* root = Doc().Root();
+    const bool detected = root && !Doc().IsManual();
+    bool replaced = false;
+    const int watch = Doc().Watch([this, root, &replaced] {
+        if (Doc().Root() != root)
+            replaced = true;
+    });
+    command();
+    Doc().Unwatch(watch);
+    // The new topology is no longer the one the link was opened for: its port is left in
+    // terminal mode (the mode a hand-built chain's text lines need) and the link closed.
+    if (detected && replaced && ConIsOpen())
+        EndLink();
+}
+
 void CMainFrame::RefreshDisplayAddressItem() {
     m_actions[ID_DISPLAY_ADDRESS]->setEnabled(Doc().IsManual());
 }
@@ -581,7 +604,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         // Nothing may replace or read the topology under a worker.
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
-        m_pLeftView->OpenTopologyFile(1);
+        ReplaceTopology([this] { m_pLeftView->OpenTopologyFile(1); });
         RefreshDisplayAddressItem();
     });
     add(ID_SAVE_DEVICE, [this] {
@@ -597,7 +620,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     add(ID_NEW_DEVICE, [this] {
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
-        m_pLeftView->CreateNewTopology();
+        ReplaceTopology([this] { m_pLeftView->CreateNewTopology(); });
         RefreshDisplayAddressItem();
     });
     add(ID_FILE_NEW, [this] {
@@ -689,8 +712,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
             return;
         update();
-        TcSetPortMode(0, 1);
-        ConClose();
+        EndLink();
         m_pMainView->DestroyPropPage();
     });
     add(ID_REBOOT_DEVICE, [this] {

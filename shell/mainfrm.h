@@ -79,6 +79,12 @@ public:
     // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
     void OnDisplayAddress(int id);
+    // What Disconnect The Selected Device does to the link: the device's port back in terminal
+    // mode, the link closed.
+    void EndLink();
+    // Runs a file command that may replace the topology (Create New, Open). A detected topology
+    // it replaces while its link is open takes that link with it, as Disconnect does.
+    void ReplaceTopology(const std::function<void()>& command);
 
     uint8_t m_bComPorts[12] = {};
     int m_iComPortCount = 0;

@@ -395,7 +395,8 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam&
     std::string text;
     MsgIcon icon = MsgIcon::Stop;
     if (walk.iLinkError) {
-        text = LocalText(g_LinkErr, 5);
+        text = std::string(LocalText(g_LinkErr, 5)) + "\r\n" +
+               FormatText(LocalText(g_DetectStatusText, 6), walk.iCount);
     } else if (!walk.sSilentDevice.empty()) {
         text =
             FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);

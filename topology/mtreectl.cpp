@@ -51,6 +51,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
 constexpr int kImageCount = kUnknownTypeImage + 1;
 constexpr int kParseColumn = kMenuParse - kMenuConnect;
+constexpr int kDisconnectColumn = kMenuDisconnect - kMenuConnect;
 
 QString AliasOf(const CTuningNode* node) {
     if (!node->m_pService)
@@ -278,6 +279,10 @@ void CMyTreeCtrl::UpdateMenuType() {
     if (type != m_bCurrentMenuType)
         m_bMenuRebuild = 1;
     m_bCurrentMenuType = type;
+    // A hand-built topology's pages open the link too: Disconnect ends it wherever it is open,
+    // on a device or a group member (the group root and heads are no device to disconnect).
+    if (Doc().IsManual() && (type == kGNodeNone || type == kGNodeMember))
+        m_bMenuItemEnabled[type][kDisconnectColumn] = ConIsOpen() ? 1 : 0;
 }
 
 void CMyTreeCtrl::CreatePopupMenu() {
@@ -456,6 +461,11 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
         m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
     }
+    // ... and Disconnect as the link now stands.
+    if (m_pPopupMenu && m_bCurrentMenuType < kMenuTypeCount)
+        m_pPopupMenu->actions()
+            .at(kDisconnectColumn)
+            ->setEnabled(m_bMenuItemEnabled[m_bCurrentMenuType][kDisconnectColumn] != 0);
     HighlightNode(2, node, SelectedGNode());
     const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
     viewport()->update();
