@@ -627,7 +627,9 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         // Both views start over: the tree reopens the topology file of the settings.
         if (AnyWorkerBusy() || !SaveModifiedTopology())
             return;
-        m_pLeftView->OnInitialUpdate();
+        // The tree's start over replaces a detected topology as Open does: its link goes first,
+        // before the view sets the link's state back to a fresh start's.
+        ReplaceTopology([this] { m_pLeftView->OnInitialUpdate(); });
         m_pMainView->OnInitialUpdate();
         RefreshDisplayAddressItem();
     });

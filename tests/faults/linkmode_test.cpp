@@ -6,6 +6,7 @@
 #include "link/common.h"
 #include "pages/broadnodepage.h"
 #include "session/workermsg.h"
+#include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
 #include "tests/sim/simtext.h"
@@ -168,6 +169,30 @@ TEST_P(PagesAfterFrames, ConnectThenCreateNewAndAReceiverByHand) {
     orv::CTuningNode* rx = Root()->Child(0);
     ASSERT_EQ(rx->m_NodeDescX.Prod_Type, 8);
     orv::CBroadNodePage* page = ShowPortPage(rx);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+    EXPECT_EQ(Answered(),
+              (std::vector<std::string>{"(00.00)X=1111 Correct", "(00.00)X=*0** Correct"}));
+}
+
+// File > New starts the tree over from the settings' topology file: that replaces the detected
+// topology as Open does, and its link goes with it.
+TEST_P(PagesAfterFrames, FileNewOverAConnectedDetectionEndsItsLink) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    const std::string chain = WriteChainFile();
+    ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, chain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    Left()->Doc().Select(Root());
+    Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    ASSERT_TRUE(engine.InTuningMode());
+
+    KeepTheFileAsItIs();
+    Frame()->OnCommand(orv::ID_FILE_NEW);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
     ASSERT_NE(page, nullptr);
     ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
     EXPECT_EQ(Answered(),
