@@ -1,9 +1,9 @@
 #include "topology/usericondlg.h"
 
 #include "link/common.h"
-#include "link/usericonpath.h"
 #include "link/utf16text.h"
 #include "settings/core/filereason.h"
+#include "settings/core/usericonpath.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
