@@ -39,8 +39,6 @@
 
 namespace orv {
 
-CMainFrame* g_pMainFrame = nullptr;
-
 // clang-format off
 const KeyedText g_DisplayAddressText[] = {
     {"1", "Disable", "停用", "禁用"},
@@ -181,12 +179,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
     m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
-    g_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
-    if (g_pMainFrame == this)
-        g_pMainFrame = nullptr;
     ShowBusyState(false);
     Commands().Clear();
     // The main view joins the running job, the tree goes before it, the runner outlives both:
@@ -832,7 +827,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();
-    g_pMainView = nullptr;
     event->accept();
 }
 

@@ -145,7 +145,6 @@ private:
     std::function<void()> m_onAbout;
 };
 
-extern CMainFrame* g_pMainFrame;
 // The close's questions while a job runs: row 1 a detection, row 2 a restart's wait.
 extern const KeyedText g_CloseJobText[];
 

@@ -33,8 +33,6 @@
 
 namespace orv {
 
-CMainView* g_pMainView = nullptr;
-
 // clang-format off
 const KeyedText g_RebootStatusText[] = {
     {"1", "Waiting for the device to restart: %d s", "等待裝置重新啟動：%d 秒", "等待设备重新启动：%d 秒"},
@@ -62,8 +60,6 @@ CMainView::~CMainView() {
         SetLinkWaitHook(nullptr);
     }
     DestroyPropPage();
-    if (g_pMainView == this)
-        g_pMainView = nullptr;
 }
 
 int CMainView::DpiScaleFor(int dpi) {
@@ -112,15 +108,12 @@ void CMainView::ShowProgress(int pos) {
 
 void CMainView::OnInitialUpdate() {
     ORV_TRACE("--> CMainView::OnInitialUpdate()\r\n");
-    m_iOsVersion = GetOsVersionCode();
     m_iDpiScale = DpiScaleFor(logicalDpiX());
-    g_pMainView = this;
     g_bUpgradeBusy = 0;
     g_bWorkerBusy = 0;
     CreateFrameBars();
     g_Setting.OptionFlags &= 0x7F;
     ResetTreeBuff();
-    m_pTreeBuff = Tree_Buff;
     const uint8_t rootPacket[9] = {1, 0, 0};
     ORV_TRACE("Tree_Buff root entry: %d\r\n", NodeTableFindByAddress(rootPacket));
     TcInitState();

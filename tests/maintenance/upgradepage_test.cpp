@@ -191,6 +191,9 @@ TEST_F(UpgradePageTest, BacksUpTheEeprom) {
     EXPECT_EQ(file[1], 0x34);
     EXPECT_EQ(file[2 + 0x10], 0xDE);
     EXPECT_EQ(file[2 + 0x11], 0xAD);
+    // The backup's file is the EEPROM's path from now on.
+    EXPECT_EQ(GetSettingPath(g_Setting.EepromFileName), path);
+    EXPECT_EQ(Control<QLineEdit>(page, IDC_UPG_PATH)->text().toStdString(), path);
 }
 
 TEST_F(UpgradePageTest, SetsUpTheLanModule) {
