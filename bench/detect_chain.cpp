@@ -3,11 +3,13 @@
 // the devices found, the seconds the walk took and its floor: the protocol's own waits for the
 // reads the walk made (each answered read its fixed waits, each read that got no answer its five
 // reply waits, each port-mode check its purge and wire time), and their ratio; then the ratio to
-// the floor of one read a port, which leaves out the reads of a device after a silent port. The demo chain has
-// a device on every port it declares; the sparse one adds a 16-port device with one device on
-// it, to show what each empty port costs: its time-out and one more read of its device, which
-// tells an empty port from a device that stopped answering. With --sparse the ratio must stay
-// within 2 %.
+// the floor of one read a port, which leaves out the reads of a device after a silent port (not
+// the mode check before each: whatever read follows a silent port checks the mode, the time-out
+// having lasted longer than the check's interval). The demo chain has a device on every port it
+// declares; the sparse one adds a 16-port device with one device on it, to show what each empty
+// port costs: its time-out, the mode check after it and one more read of its device, which tells
+// an empty port from a device that stopped answering. With --sparse the ratio must stay within
+// 2 %.
 //   detect_chain [chain file (default: the demo chain)] [--sparse]
 //   detect_chain --serial PATH | --tcp PORT     walks a simulator (or device) that already runs
 //                                                 (a serial device at 38400 baud, or 127.0.0.1)
@@ -46,6 +48,7 @@ struct Floor {
     int emptyPorts = 0;
     double emptyPortMs = 0;  // the time-outs of the reads that got no answer
     double deviceReadMs = 0; // the reads of a device after one of its ports stayed silent
+    double probeMs = 0;      // one port-mode check
 };
 
 Floor WalkFloor(const orvsim::SimEngine& engine, bool tcp) {
@@ -71,11 +74,10 @@ Floor WalkFloor(const orvsim::SimEngine& engine, bool tcp) {
         ++f.emptyPorts;
         afterSilence = true;
     }
-    // Each port-mode check: its purge and, on the serial line, the probe and its answer.
-    const double probe = purge + (tcp ? 0.0 : (4 + 3) * 10.0 * 1000.0 / kBaud);
-    f.ms += engine.ProbeCount() * probe;
-    if (f.emptyPorts > 0)
-        f.deviceReadMs += f.emptyPorts * probe; // the read after a silent port checks the mode
+    // Each port-mode check: its purge and, on the serial line, the probe and its answer. The check
+    // before the read after a silent port is no part of that read: one read a port makes it too.
+    f.probeMs = purge + (tcp ? 0.0 : (4 + 3) * 10.0 * 1000.0 / kBaud);
+    f.ms += engine.ProbeCount() * f.probeMs;
     return f;
 }
 
@@ -108,16 +110,17 @@ double Walk(const char* name, const LinkSettings& s, orvsim::SimEngine* engine) 
     }
     const Floor floor = WalkFloor(*engine, s.linkType == 1);
     const double ratio = ms / floor.ms;
-    std::printf("  floor %7.1f s  ratio %.4f\n", floor.ms / 1000.0, ratio);
+    std::printf("  floor %8.3f s  ratio %.4f\n", floor.ms / 1000.0, ratio);
     // The protocol's own floor reads each port once: without the read of a device after one of
     // its ports stayed silent, which only this walk makes.
     const double portFloorMs = floor.ms - floor.deviceReadMs;
-    std::printf("%-22s one read a port: floor %7.1f s  ratio %.4f\n", "", portFloorMs / 1000.0,
+    std::printf("%-22s one read a port: floor %8.3f s  ratio %.4f\n", "", portFloorMs / 1000.0,
                 ms / portFloorMs);
     if (floor.emptyPorts > 0)
-        std::printf("%-22s %d empty port(s): each %.2f s of time-out + %.3f s reading its device\n",
+        std::printf("%-22s %d empty port(s): each %.3f s of time-out, %.3f s checking the mode"
+                    " and %.3f s reading its device\n",
                     "", floor.emptyPorts, floor.emptyPortMs / floor.emptyPorts / 1000.0,
-                    floor.deviceReadMs / floor.emptyPorts / 1000.0);
+                    floor.probeMs / 1000.0, floor.deviceReadMs / floor.emptyPorts / 1000.0);
     return ratio;
 }
 

@@ -30,6 +30,8 @@ std::atomic<uint8_t> g_bComPortOpen{255}; // number of the open COMn, 255 when n
 std::atomic<uint8_t> g_bComBusy{0};
 // The open port reported a hang-up or an I/O error: the device or its adapter is gone.
 std::atomic<bool> g_bComHungUp{false};
+// Counts the opens of a port (a port kept open is no new one): Connection().
+std::atomic<uint32_t> g_uComOpens{0};
 
 struct BusyScope {
     BusyScope() { g_bComBusy = 1; }
@@ -240,6 +242,7 @@ int ComOpenPort(int port, int speed, std::string* hint) {
     g_hComPort = fd;
     g_bComPortOpen = static_cast<uint8_t>(port);
     g_bComHungUp = false;
+    ++g_uComOpens;
     return fd;
 }
 
@@ -425,6 +428,9 @@ bool ComTransport::IsOpen() {
 }
 bool ComTransport::Lost() {
     return ComIsOpen() != 1 || g_bComHungUp.load();
+}
+uint32_t ComTransport::Connection() {
+    return g_uComOpens;
 }
 void ComTransport::ClearRxBuff() {
     ComClearRxBuff();

@@ -61,6 +61,8 @@ public:
     bool IsOpen() override;
     void ClearRxBuff() override;
     bool Lost() override;
+    // Each open of a port; the device keeps its port's mode across them.
+    uint32_t Connection() override;
 };
 
 ComTransport& SerialTransport();

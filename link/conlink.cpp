@@ -147,4 +147,14 @@ bool ConLinkLost() {
     return !t || t->Lost();
 }
 
+uint64_t ConConnection() {
+    Transport* t = Active();
+    return (uint64_t{g_wLinkType} << 32) | (t ? t->Connection() : 0u);
+}
+
+bool ConNewConnectionInTerminalMode() {
+    Transport* t = Active();
+    return t && t->NewConnectionInTerminalMode();
+}
+
 } // namespace orv

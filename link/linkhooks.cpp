@@ -61,16 +61,14 @@ void LinkWait::Tick() {
 
 void LinkSleepMs(uint32_t ms) {
     LinkWait wait;
-    if (LinkWaitWork* work = t_pendingWork) {
-        const uint32_t begun = TickMs();
+    // What the clock says has passed counts, not the slices asked for: each sleep may last
+    // longer than asked on a loaded machine, and the hook and a pending work take time of their
+    // own.
+    const uint32_t start = TickMs();
+    if (LinkWaitWork* work = t_pendingWork)
         work->Run(true);
-        const uint32_t spent = TickMs() - begun;
-        ms = spent < ms ? ms - spent : 0;
-    }
-    while (ms > 0) {
-        const uint32_t slice = wait.Slice(ms);
-        SleepMs(slice);
-        ms -= slice;
+    for (uint32_t passed = TickMs() - start; passed < ms; passed = TickMs() - start) {
+        SleepMs(wait.Slice(ms - passed));
         wait.Tick();
     }
 }

@@ -38,7 +38,8 @@ private:
     bool m_bKeepUiAlive;
     std::chrono::steady_clock::time_point m_start;
 };
-// SleepMs as such a wait. On the thread of a pending LinkWaitWork it runs that work first, and
+// SleepMs as such a wait: it ends once the installed clock shows ms passed, however long its
+// slices and the hook took. On the thread of a pending LinkWaitWork it runs that work first, and
 // the time the work took counts toward the wait.
 void LinkSleepMs(uint32_t ms);
 

@@ -1,19 +1,11 @@
 #include "link/nodedescriptor.h"
 
+#include "link/byteorder.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace orv {
-
-namespace {
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-} // namespace
 
 bool DecodeNodeDescriptor(const uint8_t* b, size_t n, NodeDescriptor* out) {
     if (!b || n < static_cast<size_t>(kNodeDescriptorSize))

@@ -59,6 +59,15 @@ struct NodeDescriptor {
 bool DecodeNodeDescriptor(const uint8_t* bytes, size_t n, NodeDescriptor* out);
 void EncodeNodeDescriptor(const NodeDescriptor& desc, uint8_t bytes[kNodeDescriptorSize]);
 
+// The same device: the product code read from a device is, byte for byte, the one kept for the
+// node. (A firmware file's code matches a device's up to its padding, SameProductCode.)
+inline bool SameDeviceCode(const uint8_t read[8], const uint8_t known[8]) {
+    for (int i = 0; i < 8; ++i)
+        if (read[i] != known[i])
+            return false;
+    return true;
+}
+
 // The model code to show and compare: the alternate code when bit 12 is set. Copied into nine
 // bytes first, since the device does not terminate it.
 void ShownProductCode(const NodeDescriptor& desc, char code[9]);

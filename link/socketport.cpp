@@ -48,6 +48,8 @@ std::atomic<uint8_t> g_bConnected{0};
 std::atomic<bool> g_bLinkUp{false};
 std::atomic<bool> g_bClosing{false};
 int g_wakeFd = -1; // signalled by a close; the reader waits on it beside the socket
+// Counts the connections made, and each one lost under the reader: Connection().
+std::atomic<uint32_t> g_uSocConnections{0};
 
 // The reader of the connection, joined by the next close or open, and at the latest at exit: a
 // reader that ended on its own (failed reconnection) leaves the link reported closed, so nobody
@@ -366,6 +368,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
         g_bConnected = 1;
     }
     g_bLinkUp = true;
+    ++g_uSocConnections;
     g_SockRxRing.purge = 0;
     LinkSleepMs(timing.socketSettleMs);
     ResetRing();
@@ -386,6 +389,8 @@ int SocReOpenConnection() {
             close(fd);
         g_bConnected = 0;
     }
+    // A command under way now lost its connection: whatever it waits for comes no more.
+    ++g_uSocConnections;
     const LinkTiming& timing = GetLinkTiming();
     // The ring keeps what arrived before the close: a reply sent just before the device dropped
     // the connection is still the answer the caller waits for.
@@ -408,6 +413,7 @@ int SocReOpenConnection() {
     std::lock_guard lock(g_socketMutex);
     g_Socket = fd;
     g_bConnected = 1;
+    ++g_uSocConnections;
     ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
               g_deviceText.c_str(), static_cast<int>(peer.port));
     return fd;
@@ -622,6 +628,12 @@ bool SocTransport::IsOpen() {
 }
 void SocTransport::ClearRxBuff() {
     SocClearRxBuff();
+}
+uint32_t SocTransport::Connection() {
+    return g_uSocConnections;
+}
+bool SocTransport::NewConnectionInTerminalMode() {
+    return true;
 }
 
 SocTransport& SocketTransport() {

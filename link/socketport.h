@@ -86,6 +86,10 @@ public:
     void SetReadTimeOut(uint16_t t) override;
     bool IsOpen() override;
     void ClearRxBuff() override;
+    // Each connection made (the reader's reconnections too); the device's service port starts
+    // each one in terminal mode.
+    uint32_t Connection() override;
+    bool NewConnectionInTerminalMode() override;
 };
 
 SocTransport& SocketTransport();

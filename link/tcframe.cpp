@@ -1,5 +1,6 @@
 #include "link/tcframe.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
@@ -25,10 +26,21 @@ uint8_t g_bCheckPending = 1;
 uint32_t g_dwLastCommandTick = 0;
 // A byte (not the sync byte) arrived while TcWaitSyncByte looked for the sync byte.
 bool g_bHeardBeforeSync = false;
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+// The console put the device's port into tuning-control mode on this connection (or found it
+// there) and has not seen it back in terminal mode since: a text line would not be understood.
+bool g_bLeftInTuning = false;
+// The port is not known to be in tuning-control mode on this connection: a new connection, or
+// the console switched it to terminal mode. A switch to tuning-control mode that succeeds (the
+// one after opening the link) settles it; the next frame's check does otherwise.
+bool g_bModeUnknown = false;
+// The connection (ConConnection) that what the layer knows of the port belongs to.
+bool g_bModeConnectionKnown = false;
+uint64_t g_uModeConnection = 0;
+// The last command failed on the link, not on the device: a write the link refused (the frame's
+// or the mode check's), or the connection lost or made anew while the command ran.
+bool g_bFailedOnLink = false;
+// A write of the command under way was refused.
+bool g_bWriteRefused = false;
 
 // A chattering line cannot hold the caller longer than this many read time-outs.
 constexpr int kMaxQuietRounds = 8;
@@ -49,6 +61,27 @@ bool ReplyMayBeLate(int result) {
     default:
         return false;
     }
+}
+
+// What the layer knew of the port belongs to the connection it was learnt on. A new one is
+// checked before its first frame, as the first command after the start is; and over a link whose
+// new connections meet the port in terminal mode, nothing the console did is left on it.
+void NoteConnection() {
+    const uint64_t now = ConConnection();
+    if (g_bModeConnectionKnown && now == g_uModeConnection)
+        return;
+    g_bModeConnectionKnown = true;
+    g_uModeConnection = now;
+    g_bModeUnknown = true;
+    if (ConNewConnectionInTerminalMode())
+        g_bLeftInTuning = false;
+}
+
+bool Write(const uint8_t* bytes, int n) {
+    const bool written = ConWriteBlock(bytes, n) != 0;
+    if (!written)
+        g_bWriteRefused = true;
+    return written;
 }
 } // namespace
 
@@ -81,6 +114,12 @@ void TcResetState() {
     g_bCheckPending = 1;
     g_dwLastCommandTick = 0;
     g_bHeardBeforeSync = false;
+    g_bLeftInTuning = false;
+    g_bModeUnknown = false;
+    g_bModeConnectionKnown = false;
+    g_uModeConnection = 0;
+    g_bFailedOnLink = false;
+    g_bWriteRefused = false;
 }
 
 void TcSuppressModeCheck(uint8_t flag) {
@@ -221,13 +260,13 @@ int TcProbePortMode() {
     const LinkTiming& timing = GetLinkTiming();
     ConSetReadTimeOut(timing.probeReadTimeOut);
     int result = 255;
-    if (ConWriteBlock(bCommandInvalid, 4)) {
+    if (Write(bCommandInvalid, 4)) {
         uint8_t answer[3] = {};
         int received = 0;
         if (ConReceiveData(answer, 3, &received)) {
             if (answer[0] == '>' && answer[1] == '>' && answer[2] == '>') {
                 // The console echoed the probe: finish its line.
-                ConWriteBlock(bCommandInvalid + 4, 1);
+                Write(bCommandInvalid + 4, 1);
                 result = 0;
             } else {
                 result = 1;
@@ -239,11 +278,12 @@ int TcProbePortMode() {
 }
 
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
-    if (LinkIsManualTopology())
-        return Err_None;
+    // A hand-built topology switches too: its text lines need the port in terminal mode, and
+    // Disconnect and the close leave it there.
     if (LinkCallRefused())
         return Err_Failed;
     LinkGuard guard(LinkMutex());
+    NoteConnection();
     const LinkTiming& timing = GetLinkTiming();
     if (showBusy)
         LinkShowIcon(true);
@@ -252,6 +292,10 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
         ConPurgePort();
         ORV_TRACE("\t>iRetry= %d, bModeRequest=%d\r\n", retry, bModeRequest);
         int mode = TcProbePortMode();
+        if (mode == 1)
+            g_bLeftInTuning = true;
+        else if (mode == 0)
+            g_bLeftInTuning = false;
         if (bModeRequest == 1) {
             if (mode == 1) {
                 ORV_TRACE("\t>Change as Tuning Control\r\n");
@@ -262,7 +306,8 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 result = Err_Failed;
                 break;
             }
-            ConWriteBlock(bCommandTC, 5);
+            Write(bCommandTC, 5);
+            g_bLeftInTuning = true; // it may have taken effect, confirmed or not
             LinkSleepMs(timing.toTuningWaitMs);
         } else {
             if (mode == 0) {
@@ -275,44 +320,59 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 result = Err_Failed;
                 break;
             }
-            if (ConWriteBlock(bCommandTM, 4))
+            if (Write(bCommandTM, 4))
                 ORV_TRACE("\t>Write bCommandTM[] ok\r\n");
             else
                 ORV_TRACE("\t>Write bCommandTM[] failed\r\n");
             LinkSleepMs(timing.toTerminalWaitMs);
         }
     }
+    // Out of tuning-control mode (or not known to be in it): the next frame checks first.
+    if (bModeRequest != 1)
+        g_bModeUnknown = true;
+    else if (result == Err_None)
+        g_bModeUnknown = false;
     if (showBusy)
         LinkShowIcon(false);
     return result;
 }
 
-int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, uint8_t* data,
-                   uint16_t bufferLength, uint16_t* dataLength) {
-    if (dataLength)
-        *dataLength = 0;
-    const uint16_t frameLength = Le16(frame + 1);
-    const bool addressed = (frame[0] & 0x20) != 0;
-    const uint8_t layers = addressed ? frame[3] : 0;
-    // Refused before anything is sent: nothing longer fits the send buffer or the address rules.
-    if (frameLength < 5 || frameLength > kMaxFrameBytes || layers > kMaxAddressLayers) {
-        ORV_TRACE("TcWriteCommand(), invalid frame, length=%d layers=%d\r\n", frameLength, layers);
-        return Err_Invalid_Parameter;
-    }
-
-    // Something the window ran while this thread waits for the device: its bytes would land in
-    // the middle of that exchange.
+int TcPortForText() {
     if (LinkCallRefused())
         return Err_Failed;
     LinkGuard guard(LinkMutex());
+    NoteConnection();
+    if (!g_bLeftInTuning)
+        return Err_None;
+    ORV_TRACE("\t>Terminal mode for a text command\r\n");
+    return TcSetPortMode(0, 0);
+}
+
+bool TcFailedOnLink() {
+    LinkGuard guard(LinkMutex());
+    return g_bFailedOnLink;
+}
+
+namespace {
+
+int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind,
+                       uint16_t baseTimeOut, uint8_t* data, uint16_t bufferLength,
+                       uint16_t* dataLength) {
+    const bool addressed = (frame[0] & 0x20) != 0;
+    const uint8_t layers = addressed ? frame[3] : 0;
     const LinkTiming& timing = GetLinkTiming();
     if (g_bSuppressModeCheck == 0 && g_bModeCheckEnable == 1) {
         uint32_t now = TickMs();
         uint32_t elapsed = now >= g_dwLastCommandTick ? now - g_dwLastCommandTick
                                                       : (0xFFFFFFFFu - g_dwLastCommandTick) + now;
         g_dwLastCommandTick = now;
-        if (g_bCheckPending || elapsed > timing.modeCheckIntervalMs) {
+        // A check that is due (the first command, a new connection, a port the console put in
+        // terminal mode) is made whatever the topology; the periodic one costs a hand-built
+        // topology nothing.
+        if (g_bCheckPending || g_bModeUnknown ||
+            (elapsed > timing.modeCheckIntervalMs && !LinkIsManualTopology())) {
             g_bCheckPending = 0;
+            g_bModeUnknown = false;
             int r = TcSetPortMode(1, 0);
             if (r != Err_None)
                 return r;
@@ -323,7 +383,7 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
     uint8_t buffer[1 + kMaxFrameBytes];
     buffer[0] = SYNC_BYTE;
     std::memcpy(buffer + 1, frame, frameLength);
-    const int written = ConWriteBlock(buffer, frameLength + 1);
+    const int written = Write(buffer, frameLength + 1);
     // A frame may carry the LAN module's password: the send buffer keeps no copy.
     explicit_bzero(buffer, sizeof buffer);
     if (!written) {
@@ -352,6 +412,39 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
         ORV_TRACE("TcWriteCommand(), errcode= 0x%X\r\n", result);
     if (ReplyMayBeLate(result))
         TcSettleLine();
+    return result;
+}
+
+} // namespace
+
+int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, uint8_t* data,
+                   uint16_t bufferLength, uint16_t* dataLength) {
+    if (dataLength)
+        *dataLength = 0;
+    const uint16_t frameLength = Le16(frame + 1);
+    const bool addressed = (frame[0] & 0x20) != 0;
+    const uint8_t layers = addressed ? frame[3] : 0;
+    // Refused before anything is sent: nothing longer fits the send buffer or the address rules.
+    if (frameLength < 5 || frameLength > kMaxFrameBytes || layers > kMaxAddressLayers) {
+        ORV_TRACE("TcWriteCommand(), invalid frame, length=%d layers=%d\r\n", frameLength, layers);
+        return Err_Invalid_Parameter;
+    }
+
+    // Something the window ran while this thread waits for the device: its bytes would land in
+    // the middle of that exchange.
+    if (LinkCallRefused())
+        return Err_Failed;
+    LinkGuard guard(LinkMutex());
+    NoteConnection();
+    const uint64_t connection = g_uModeConnection;
+    g_bWriteRefused = false;
+    const int result = WriteCommandLocked(frame, frameLength, replyKind, baseTimeOut, data,
+                                          bufferLength, dataLength);
+    // A reply lost with its connection, or a frame or probe the link refused, is no answer of
+    // the device's: its caller may tell the two apart.
+    g_bFailedOnLink = result != Err_None && (g_bWriteRefused || ConConnection() != connection);
+    if (g_bFailedOnLink)
+        ORV_TRACE("TcWriteCommand(), the link failed under the command\r\n");
     return result;
 }
 

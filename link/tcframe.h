@@ -50,6 +50,18 @@ int TcProbePortMode();
 // purges it. TcWriteCommand does this after a missing or broken reply; a reader that refuses a
 // complete reply of the wrong size calls it too, since the real answer may still follow.
 void TcSettleLine();
+// Switches the port to tuning-control mode (bModeRequest 1) or terminal mode (any other),
+// whatever the topology: 128, 149 not confirmed, 255 the port could not be reached. After a
+// switch to terminal mode the next frame checks the mode again.
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy);
+// Before a text line: a port the console itself put into tuning-control mode on this connection
+// (and has not seen back in terminal mode) is switched to terminal mode first, and the frame
+// layer's check brings it back before the next frame. Otherwise nothing is sent. 128 when the
+// line may go, else the switch's code.
+int TcPortForText();
+// The last TcWriteCommand failed because of the link, not the device: a write the link refused
+// (the frame's or the mode check's), or its connection lost or made anew while it ran (a reply
+// lost with it, or none on the new one).
+bool TcFailedOnLink();
 
 } // namespace orv

@@ -5,6 +5,7 @@
 #include "link/linkhooks.h"
 #include "link/promptread.h"
 #include "link/resultcodes.h"
+#include "link/tcframe.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/trace.h"
@@ -135,13 +136,21 @@ int TxtWriteCommand(const uint8_t* line, int length, uint16_t timeOut) {
     LinkGuard guard(LinkMutex());
     const LinkTiming& timing = GetLinkTiming();
     LinkShowIcon(true);
+    // The device's console reads lines only in terminal mode: a port the console left in
+    // tuning-control mode is brought back first.
+    int result = TcPortForText();
+    if (result != Err_None) {
+        ORV_TRACE("TxtWriteCommand(), the port is not in terminal mode, iErrorCode= 0x%X\r\n",
+                  result);
+        LinkShowIcon(false);
+        return result;
+    }
     ConPurgePort();
     int shown = length;
     while (shown > 0 && (line[shown - 1] == '\r' || line[shown - 1] == '\n'))
         --shown;
     ORV_TRACE("%.*s\r\n", shown, reinterpret_cast<const char*>(line));
 
-    int result;
     const uint8_t escape = kEscape;
     if (!ConWriteBlock(&escape, 1)) {
         ORV_TRACE("Failed to send Escape\r\n");

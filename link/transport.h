@@ -45,6 +45,13 @@ public:
     // The link can no longer carry bytes (a hung-up line, a dropped connection): a walk over
     // many devices stops instead of reading every one into a time-out.
     virtual bool Lost() { return !IsOpen(); }
+    // Changes whenever the way to the device is made anew: a port opened again, a new TCP/IP
+    // connection (and the reader's reconnection, from the moment the old connection went). What
+    // the console knew of the device port's mode holds only while it stays the same.
+    virtual uint32_t Connection() { return 0; }
+    // A new connection meets the device's port in terminal mode (a TCP/IP service port starts
+    // each connection on the device's console), not in the mode the last one left it in.
+    virtual bool NewConnectionInTerminalMode() { return false; }
 };
 
 } // namespace orv

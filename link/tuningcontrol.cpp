@@ -1,5 +1,6 @@
 #include "link/tuningcontrol.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/linkhooks.h"
 #include "link/tcframe.h"
@@ -19,17 +20,6 @@ std::atomic<int> g_blinkBusy{0};
 void BlinkIcon() {
     int busy = g_blinkBusy.fetch_xor(1) ^ 1;
     LinkShowIcon(busy != 0);
-}
-
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe24(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-    p[2] = static_cast<uint8_t>((v >> 16) & 0xFF);
 }
 
 // Builds and sends one frame. A frame that would not fit is refused before anything is sent.

@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include <cstring>
-
 namespace orv {
 
 namespace {
@@ -126,7 +124,7 @@ void CDebugPage::OnInitDialog() {
     const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); },
                               DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (rc == Err_None) {
-        if (std::memcmp(desc.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0) {
+        if (!SameDeviceCode(desc.Product_Code, node->m_NodeDescX.Product_Code)) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
             return;
         }

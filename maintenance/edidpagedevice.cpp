@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
+#include "session/productkind.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -51,7 +51,7 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
     NodeDescriptor desc;
     const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); });
     if (rc == Err_None) {
-        if (std::memcmp(desc.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0) {
+        if (!SameDeviceCode(desc.Product_Code, node->m_NodeDescX.Product_Code)) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
             return false;
         }

@@ -373,8 +373,8 @@ int CUpgradePage::BrowseFile(int bOpen, int kind, std::string* path) {
     return 1;
 }
 
-void CUpgradePage::RememberPath(const std::string& path) {
-    SetSettingPath(m_iTarget == 0 ? &g_Setting.AbnFileName : &g_Setting.EepromFileName, path);
+void CUpgradePage::RememberPath(int kind, const std::string& path) {
+    SetSettingPath(kind == 0 ? &g_Setting.AbnFileName : &g_Setting.EepromFileName, path);
     Control<QLineEdit>(this, IDC_UPG_PATH)->setText(QString::fromStdString(path));
 }
 

@@ -103,10 +103,17 @@ private:
     int CheckNode(CTuningNode* node, NodeDescriptor* fresh);
     // Firmware and EEPROM share these checks before a job.
     bool TargetUsable(const CTuningNode* node, const NodeDescriptor& fresh);
+    // What Program, Verify and Back Up do before their job: no job running, the file chosen
+    // (bOpen: one to read, else one to write; kind as BrowseFile) and remembered as the kind's
+    // path, the page's fields read, the device the page shows opened on the link, checked and
+    // fit for the target. The node, with *path and its *fresh descriptor; null when a step
+    // refused (it has said why) or the user cancelled.
+    CTuningNode* PrepareProgramJob(int bOpen, int kind, std::string* path, NodeDescriptor* fresh);
     void StartProgramJob(CTuningNode* node, const NodeDescriptor& fresh, uint8_t operation,
                          const std::string& path);
     void SetModeText(bool bootLoader);
-    void RememberPath(const std::string& path);
+    // The path of kind (0 firmware, 1 EEPROM) into the settings and the path field.
+    void RememberPath(int kind, const std::string& path);
 
     IPageContext* m_pContext;
     bool m_bPageReady = false;

@@ -131,54 +131,40 @@ void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fres
         });
 }
 
-void CUpgradePage::OnBnClickedVerify() {
+CTuningNode* CUpgradePage::PrepareProgramJob(int bOpen, int kind, std::string* path,
+                                             NodeDescriptor* fresh) {
     if (!m_pContext || m_pContext->Busy())
-        return;
+        return nullptr;
+    if (!BrowseFile(bOpen, kind, path))
+        return nullptr;
+    RememberPath(kind, *path);
     DoDataExchange(true);
-    std::string path;
-    if (!BrowseFile(1, m_iTarget, &path))
-        return;
-    RememberPath(path);
     CTuningNode* node = m_pContext->PageNode();
+    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, fresh) != Err_None)
+        return nullptr;
+    return TargetUsable(node, *fresh) ? node : nullptr;
+}
+
+void CUpgradePage::OnBnClickedVerify() {
+    std::string path;
     NodeDescriptor fresh;
-    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
-        return;
-    if (!TargetUsable(node, fresh))
-        return;
-    StartProgramJob(node, fresh, kUpgradeVerify, path);
+    if (CTuningNode* node = PrepareProgramJob(1, m_iTarget, &path, &fresh))
+        StartProgramJob(node, fresh, kUpgradeVerify, path);
 }
 
 void CUpgradePage::OnBnClickedBackup() {
-    if (!m_pContext || m_pContext->Busy())
-        return;
+    // The EEPROM's backup, into a file to write.
     std::string path;
-    if (!BrowseFile(0, 1, &path))
-        return;
-    SetSettingPath(&g_Setting.EepromFileName, path);
-    Control<QLineEdit>(this, IDC_UPG_PATH)->setText(QString::fromStdString(path));
-    DoDataExchange(true);
-    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
-    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
-        return;
-    if (!TargetUsable(node, fresh))
-        return;
-    StartProgramJob(node, fresh, kUpgradeBackup, path);
+    if (CTuningNode* node = PrepareProgramJob(0, 1, &path, &fresh))
+        StartProgramJob(node, fresh, kUpgradeBackup, path);
 }
 
 void CUpgradePage::OnBnClickedProgram() {
-    if (!m_pContext || m_pContext->Busy())
-        return;
     std::string path;
-    if (!BrowseFile(1, m_iTarget, &path))
-        return;
-    RememberPath(path);
-    DoDataExchange(true);
-    CTuningNode* node = m_pContext->PageNode();
     NodeDescriptor fresh;
-    if (!node || m_pContext->OpenLink() != 1 || CheckNode(node, &fresh) != Err_None)
-        return;
-    if (!TargetUsable(node, fresh))
+    CTuningNode* node = PrepareProgramJob(1, m_iTarget, &path, &fresh);
+    if (!node)
         return;
     const int deviceVersion = FirmwareVersion(fresh);
     const bool firmware = m_iTarget == 0;

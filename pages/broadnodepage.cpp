@@ -490,7 +490,7 @@ void CBroadNodePage::ShowNode(const CTuningNode* n) {
     typeIcon->setPixmap(ProductTypeIcon(type).pixmap(ScaleByDpi(32), ScaleByDpi(32)));
     SetIconId(typeIcon, type);
     Control<QLabel>(this, IDC_BN_KIND)
-        ->setText(n->m_bKXRDeviceType <= 7
+        ->setText(IsDeviceKind(n->m_bKXRDeviceType)
                       ? QString::fromUtf8(KindName(n->m_bKXRDeviceType)).left(20)
                       : QString());
     const std::string alias = GetNodeAlias(n);

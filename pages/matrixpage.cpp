@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QSlider>
 
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -64,7 +63,7 @@ void CMatrixPage::OnInitDialog() {
             int r = TcGetNodeDescriptor(packet, &read);
             if (r != Err_None)
                 return r;
-            if (std::memcmp(read.Product_Code, mine.Product_Code, 8) != 0) {
+            if (!SameDeviceCode(read.Product_Code, mine.Product_Code)) {
                 outcome = Outcome::OtherCode;
                 return r;
             }
@@ -149,32 +148,7 @@ void CMatrixPage::RefreshControls(const CTuningNode* node) {
         static_cast<QLabel*>(label)->setText(
             QString::fromStdString(FormatText(PageText(23), s.m_bPowerOnPreset + 1)));
 
-    const bool shown = HasEqAndPreEmphasisType(d.Prod_Type);
-    for (int i = 0; i < Outputs(); ++i) {
-        const OUT_PORT& o = m_TmpPreset.OutPort[i];
-        m_iPE[i] = o.bPE & 0x03;
-        SetSliderQuiet(m_pPeSlider[i], shown ? kMaxPE - m_iPE[i] : kMaxPE);
-        m_bVideoOn[i] = (o.bFlags & kOutVideoOn) ? 1 : 0;
-        if (d.wPortFeatures & kPortAudio) {
-            m_bAudioOn[i] = (o.bFlags & kOutAudioOn) ? 1 : 0;
-            SetSliderQuiet(m_pVolumeSlider[i], kMaxVolume - o.bVolume);
-        } else {
-            m_bAudioOn[i] = 0;
-            SetSliderQuiet(m_pVolumeSlider[i], kMaxVolume);
-        }
-        m_bAutoScan[i] = (o.bFlags & kOutAutoScan) ? 1 : 0;
-        m_iAutoScanTime[i] = o.bScanTime;
-    }
-    for (int i = 0; i < Inputs(); ++i) {
-        m_iEQ[i] = m_TmpPreset.InPort[i] & 0x07;
-        SetSliderQuiet(m_pEqSlider[i], shown ? kMaxEq - m_iEQ[i] : kMaxEq);
-    }
-    LoadSignalLamps();
-    m_bAutoApply =
-        g_Setting.LinkType == 1 ? 0 : ((g_Setting.OptionFlags & kOptionAutoApply) ? 1 : 0);
-    UpdateData(false);
-    CTuningNode* selected = Node();
-    EnablePage(!(selected && IsBootLoaderRunning(selected->m_NodeDescX)));
+    RefreshPortControls(d.wPortFeatures & kPortAudio, true, true);
     EnablePresetActions();
     m_TmpPreset = m_PrevPreset;
     DrawRouting();

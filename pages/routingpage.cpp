@@ -9,6 +9,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/productkind.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
@@ -555,6 +556,31 @@ void CRoutingPage::TakeOutputControls(bool videoAudio) {
         }
         o.bFlags = flags;
     }
+}
+
+void CRoutingPage::RefreshPortControls(bool audio, bool volumeSteps, bool autoScan) {
+    const bool shown = HasEqAndPreEmphasisType(Desc().Prod_Type);
+    for (int i = 0; i < Outputs(); ++i) {
+        const OUT_PORT& o = m_TmpPreset.OutPort[i];
+        m_iPE[i] = o.bPE & 0x03;
+        SetSliderQuiet(m_pPeSlider[i], shown ? kMaxPE - m_iPE[i] : kMaxPE);
+        m_bVideoOn[i] = (o.bFlags & kOutVideoOn) ? 1 : 0;
+        m_bAudioOn[i] = audio && (o.bFlags & kOutAudioOn) ? 1 : 0;
+        SetSliderQuiet(m_pVolumeSlider[i],
+                       audio && volumeSteps ? kMaxVolume - o.bVolume : kMaxVolume);
+        m_bAutoScan[i] = autoScan && (o.bFlags & kOutAutoScan) ? 1 : 0;
+        m_iAutoScanTime[i] = autoScan ? o.bScanTime : 0;
+    }
+    for (int i = 0; i < Inputs(); ++i) {
+        m_iEQ[i] = m_TmpPreset.InPort[i] & 0x07;
+        SetSliderQuiet(m_pEqSlider[i], shown ? kMaxEq - m_iEQ[i] : kMaxEq);
+    }
+    LoadSignalLamps();
+    m_bAutoApply =
+        g_Setting.LinkType == 1 ? 0 : ((g_Setting.OptionFlags & kOptionAutoApply) ? 1 : 0);
+    UpdateData(false);
+    CTuningNode* selected = Node();
+    EnablePage(!(selected && IsBootLoaderRunning(selected->m_NodeDescX)));
 }
 
 void CRoutingPage::LoadSignalLamps() {

@@ -158,7 +158,11 @@ protected:
     // and audio on. A scan time outside 0..250 keeps the record's value and puts it back in its
     // edit (outputs 9 to 16, which have no handler of their own, show the message here).
     void TakeOutputControls(bool videoAudio);
-    // The output controls' members from m_TmpPreset (the shared part of a refresh).
+    // The end of both pages' refresh: the port controls from m_TmpPreset (the volume where the
+    // device has audio, as a position where it has volumeSteps; the auto scan where autoScan),
+    // the signal lamps, Auto Apply, and the page enabled unless its device runs the boot loader.
+    void RefreshPortControls(bool audio, bool volumeSteps, bool autoScan);
+    // The signal lamps from the session's masks.
     void LoadSignalLamps();
     void SetSliderQuiet(QSlider* slider, int position);
     void HighlightButton(int side, int port0, bool on);

@@ -265,7 +265,7 @@ int CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
         int r = TcGetNodeDescriptor(packet, &read);
         if (r != Err_None)
             return r;
-        if (std::memcmp(read.Product_Code, mine.Product_Code, 8) != 0) {
+        if (!SameDeviceCode(read.Product_Code, mine.Product_Code)) {
             outcome = Outcome::OtherCode;
             return r;
         }

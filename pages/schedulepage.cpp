@@ -37,7 +37,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -335,7 +334,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             if (r != Err_None)
                 return r;
             if (selected &&
-                std::memcmp(desc.Product_Code, selected->m_NodeDescX.Product_Code, 8) != 0) {
+                !SameDeviceCode(desc.Product_Code, selected->m_NodeDescX.Product_Code)) {
                 ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
                 stop = Stop0;
                 return Err_None;

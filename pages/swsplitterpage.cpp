@@ -133,38 +133,8 @@ void CSwSplitterPage::RefreshControls(const CTuningNode* node) {
         static_cast<QLabel*>(label)->setText(
             QString::fromStdString(FormatText(PageText(31), RoutingMethodName(Method()))));
 
-    const bool shown = HasEqAndPreEmphasisType(d.Prod_Type);
-    for (int i = 0; i < Outputs(); ++i) {
-        const OUT_PORT& o = m_TmpPreset.OutPort[i];
-        m_iPE[i] = o.bPE & 0x03;
-        SetSliderQuiet(m_pPeSlider[i], shown ? kMaxPE - m_iPE[i] : kMaxPE);
-        m_bVideoOn[i] = (o.bFlags & kOutVideoOn) ? 1 : 0;
-        if (d.wPortFeatures & kPortAudio) {
-            m_bAudioOn[i] = (o.bFlags & kOutAudioOn) ? 1 : 0;
-            SetSliderQuiet(m_pVolumeSlider[i],
-                           VolumeSteps(d) ? kMaxVolume - o.bVolume : kMaxVolume);
-        } else {
-            m_bAudioOn[i] = 0;
-            SetSliderQuiet(m_pVolumeSlider[i], kMaxVolume);
-        }
-        if (d.wPortFeatures & kPortAutoScan) {
-            m_bAutoScan[i] = (o.bFlags & kOutAutoScan) ? 1 : 0;
-            m_iAutoScanTime[i] = o.bScanTime;
-        } else {
-            m_bAutoScan[i] = 0;
-            m_iAutoScanTime[i] = 0;
-        }
-    }
-    for (int i = 0; i < Inputs(); ++i) {
-        m_iEQ[i] = m_TmpPreset.InPort[i] & 0x07;
-        SetSliderQuiet(m_pEqSlider[i], shown ? kMaxEq - m_iEQ[i] : kMaxEq);
-    }
-    LoadSignalLamps();
-    m_bAutoApply =
-        g_Setting.LinkType == 1 ? 0 : ((g_Setting.OptionFlags & kOptionAutoApply) ? 1 : 0);
-    UpdateData(false);
-    CTuningNode* selected = Node();
-    EnablePage(!(selected && IsBootLoaderRunning(selected->m_NodeDescX)));
+    RefreshPortControls(d.wPortFeatures & kPortAudio, VolumeSteps(d),
+                        d.wPortFeatures & kPortAutoScan);
     ShowBuses();
     m_TmpPreset = m_PrevPreset;
     HighlightButton(0, m_bSelInput - 1, false);

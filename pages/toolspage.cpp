@@ -31,7 +31,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -109,7 +108,7 @@ QString Text(int key) {
 }
 
 bool ProductCodeDiffers(const NodeDescriptor& read, const CTuningNode* node) {
-    return node && std::memcmp(read.Product_Code, node->m_NodeDescX.Product_Code, 8) != 0;
+    return node && !SameDeviceCode(read.Product_Code, node->m_NodeDescX.Product_Code);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "link/portholders.h"
 #include "link/tcframe.h"
 #include "link/tuningcontrol.h"
-#include "link/usericonpath.h"
 #include "platform/clock.h"
 #include "platform/fileio.h"
 #include "platform/linktiming.h"
@@ -46,7 +45,6 @@ void ResetProcessState() {
     Commands().Clear();
     SetBeforeRenameHook(nullptr);
     SetWriteFaultHook(nullptr);
-    ResetUserIconPathState();
 }
 
 } // namespace orv

@@ -3,9 +3,8 @@
 // the link closed and its transports, time-outs, mode check and icon blink as at start, default
 // timing, clock and PC time, silent prompts, no dispatcher, an empty in-memory profile, no trace
 // sink, English, no busy flag, no progress, an empty command table, the machine's own
-// interfaces and port holders, no client address added or agreed to, no unusable user-icon
-// path file noted. Test fixtures start from it (through the shell's reset, which adds the
-// shell's records).
+// interfaces and port holders, no client address added or agreed to. Test fixtures start from
+// it (through the shell's reset, which adds the shell's records).
 namespace orv {
 
 void ResetProcessState();

@@ -74,6 +74,11 @@ inline bool IsSwSplitterType(uint8_t t) {
 inline bool HasEqAndPreEmphasisType(uint8_t t) {
     return t == 5 || t == 7 || t == 11;
 }
+// The products for which the console builds a customized EDID itself (the EDID page's
+// resolutions): the digital matrices and the switcher/splitter.
+inline bool IsLocalEdidBuildType(uint8_t t) {
+    return t == 5 || t == 7 || t == 11 || t == 12 || t == 13;
+}
 // The product type a node is pictured as, in the tree and on the pages: its own, except that an
 // empty node on an expansion port shows as an empty expansion port.
 inline int PicturedType(int t, bool onExpansionPort) {

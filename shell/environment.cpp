@@ -9,10 +9,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,8 +51,6 @@ constexpr int kIdDeviceIpLabel = 2013;
 constexpr int kIdDeviceIp = 1625;
 constexpr int kIdPortLabel = 2009;
 constexpr int kIdServicePort = 1016;
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 
 constexpr int kSerialIds[] = {kIdComCombo, kIdBaudCombo, kIdBaudLabel};
 constexpr int kTcpIds[] = {kIdClientLabel, kIdClientIpLabel, kIdClientIp,      kIdMaskLabel,
@@ -72,7 +68,8 @@ QString Text(int row) {
 
 CEnvironment::CEnvironment(uint8_t comPorts[kEnvironmentPortSlots], int* comPortCount,
                            QWidget* parent)
-    : QDialog(parent), m_pComPorts(comPorts), m_pComPortCount(comPortCount) {
+    : COkCancelDialog(parent, ButtonLook::Plain, g_EnvironmentText, 11, 12), m_pComPorts(comPorts),
+      m_pComPortCount(comPortCount) {
     BuildControls();
 }
 
@@ -133,31 +130,13 @@ void CEnvironment::BuildControls() {
     grid->addWidget(m_pServicePort, row++, 2);
     grid->setColumnMinimumWidth(0, 16);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(this);
-    SetControlId(ok, kIdOk);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(this);
-    SetControlId(cancel, kIdCancel);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    AddOkCancelRow(outer);
 
     connect(m_pComRadio, &QRadioButton::clicked, this, &CEnvironment::OnSelectComPort);
     connect(m_pTcpRadio, &QRadioButton::clicked, this, &CEnvironment::OnSelectTcpIp);
-    connect(ok, &QPushButton::clicked, this, &CEnvironment::accept);
-    connect(cancel, &QPushButton::clicked, this, &CEnvironment::reject);
 }
 
-void CEnvironment::showEvent(QShowEvent* event) {
-    if (!m_bInitDone)
-        OnInitDialog();
-    QDialog::showEvent(event);
-}
-
-void CEnvironment::OnInitDialog() {
-    m_bInitDone = true;
+void CEnvironment::InitContents() {
     setWindowTitle(Text(2));
     Control<QGroupBox>(this, kIdGroup)->setTitle(Text(2));
     m_pComRadio->setText(Text(3));
@@ -169,8 +148,6 @@ void CEnvironment::OnInitDialog() {
     Control<QLabel>(this, kIdServerLabel)->setText(Text(9));
     Control<QLabel>(this, kIdDeviceIpLabel)->setText(Text(7));
     Control<QLabel>(this, kIdPortLabel)->setText(Text(10));
-    Control<QPushButton>(this, kIdOk)->setText(Text(11));
-    Control<QPushButton>(this, kIdCancel)->setText(Text(12));
 
     if (parentWidget())
         parentWidget()->window()->update();
@@ -252,7 +229,7 @@ void CEnvironment::OnSelectTcpIp() {
 
 void CEnvironment::reject() {
     // Cancel leaves the link as it was when the dialog opened; the radios change it at once.
-    if (m_bInitDone)
+    if (InitDone())
         g_Setting.LinkType = m_bLinkTypeAtOpen;
     QDialog::reject();
 }

@@ -2,8 +2,7 @@
 // The "Communication Port" dialog: serial port and baud rate, or TCP/IP addresses and the
 // device's service port. Edits the link fields of g_Setting in memory.
 #include "link/texttable.h"
-
-#include <QDialog>
+#include "widgets/okcanceldialog.h"
 
 #include <cstdint>
 
@@ -20,7 +19,7 @@ extern const KeyedText g_EnvironmentText[];
 
 inline constexpr int kEnvironmentPortSlots = 12;
 
-class CEnvironment : public QDialog {
+class CEnvironment : public COkCancelDialog {
     Q_OBJECT
 public:
     // comPorts and comPortCount: the main frame's COM-port list (12 numbers) and its count,
@@ -29,11 +28,10 @@ public:
                  QWidget* parent = nullptr);
     ~CEnvironment() override;
 
-    void OnInitDialog();
     void OnSelectComPort();
     void OnSelectTcpIp();
     void OnOK();
-    // Apply (OnOK); the dialog runs OnInitDialog itself before it is first shown.
+    // Apply (OnOK).
     void accept() override;
     // Cancel: the link type goes back to what it was when the dialog opened.
     void reject() override;
@@ -47,16 +45,13 @@ public:
     int m_iOptionBit0 = 0;
     int m_iBaudIndex = 0;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
+    void InitContents() override;
     void UpdateData(bool fromControls);
 
     uint8_t* m_pComPorts;
     int* m_pComPortCount;
-    bool m_bInitDone = false;
     uint8_t m_bLinkTypeAtOpen = 0;
     QRadioButton* m_pComRadio = nullptr;
     QRadioButton* m_pTcpRadio = nullptr;

@@ -1,10 +1,12 @@
 #include "shell/frameicons.h"
 
-#include "shell/mainfrm.h"
+#include "session/commandids.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace orv {
 

@@ -39,8 +39,6 @@
 
 namespace orv {
 
-CMainFrame* g_pMainFrame = nullptr;
-
 // clang-format off
 const KeyedText g_DisplayAddressText[] = {
     {"1", "Disable", "停用", "禁用"},
@@ -194,12 +192,9 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
     m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
-    g_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
-    if (g_pMainFrame == this)
-        g_pMainFrame = nullptr;
     ShowBusyState(false);
     // The commands go with the window, the tree view's too.
     Commands().Clear();
@@ -410,9 +405,10 @@ bool CMainFrame::CommandEnabled(int id) {
     if (g_bWorkerBusy && (id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE || id == ID_SAVE_DEVICE_AS ||
                           id == ID_NEW_DEVICE))
         return false;
-    // The link commands act on the selection: what it offers, as the tree's commands do.
+    // The link commands act on the selection: what it offers, as the tree's commands do, with
+    // the link as it stands (Disconnect on a hand-built chain's device).
     if (IsLinkCommand(id))
-        return SelectionOffers(Doc(), id);
+        return SelectionOffers(Doc(), id, ConIsOpen() != 0);
     return true;
 }
 
@@ -534,6 +530,29 @@ bool CMainFrame::SaveModifiedTopology() {
     return !Doc().IsModified();
 }
 
+void CMainFrame::EndLink() {
+    TcSetPortMode(0, 1);
+    ConClose();
+}
+
+void CMainFrame::ReplaceTopology(const std::function<void()>& command) {
+    // The document tells of every change: a root that goes (Clear) or another one is a
+    // replacement, whatever the command then makes of it.
+    const CTuningNode* root = Doc().Root();
+    const bool detected = root && !Doc().IsManual();
+    bool replaced = false;
+    const int watch = Doc().Watch([this, root, &replaced] {
+        if (Doc().Root() != root)
+            replaced = true;
+    });
+    command();
+    Doc().Unwatch(watch);
+    // The new topology is no longer the one the link was opened for: its port is left in
+    // terminal mode (the mode a hand-built chain's text lines need) and the link closed.
+    if (detected && replaced && ConIsOpen())
+        EndLink();
+}
+
 void CMainFrame::RefreshDisplayAddressItem() {
     m_actions[ID_DISPLAY_ADDRESS]->setEnabled(Doc().IsManual());
 }
@@ -560,7 +579,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         // Nothing may replace or read the topology under a worker.
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
-        m_pLeftView->OpenTopologyFile(1);
+        ReplaceTopology([this] { m_pLeftView->OpenTopologyFile(1); });
         RefreshDisplayAddressItem();
     });
     add(ID_SAVE_DEVICE, [this] {
@@ -576,14 +595,16 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     add(ID_NEW_DEVICE, [this] {
         if (g_bWorkerBusy || !SaveModifiedTopology())
             return;
-        m_pLeftView->CreateNewTopology();
+        ReplaceTopology([this] { m_pLeftView->CreateNewTopology(); });
         RefreshDisplayAddressItem();
     });
     add(ID_FILE_NEW, [this] {
         // Both views start over: the tree reopens the topology file of the settings.
         if (AnyWorkerBusy() || !SaveModifiedTopology())
             return;
-        m_pLeftView->OnInitialUpdate();
+        // The tree's start over replaces a detected topology as Open does: its link goes first,
+        // before the view sets the link's state back to a fresh start's.
+        ReplaceTopology([this] { m_pLeftView->OnInitialUpdate(); });
         m_pMainView->OnInitialUpdate();
         RefreshDisplayAddressItem();
     });
@@ -611,8 +632,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
             return;
         update();
-        TcSetPortMode(0, 1);
-        ConClose();
+        EndLink();
         m_pMainView->DestroyPropPage();
     });
     add(ID_REBOOT_DEVICE, [this] {
@@ -730,7 +750,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();
-    g_pMainView = nullptr;
     event->accept();
 }
 

@@ -80,6 +80,12 @@ public:
     // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
     // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
+    // What Disconnect The Selected Device does to the link: the device's port back in terminal
+    // mode, the link closed.
+    void EndLink();
+    // Runs a file command that may replace the topology (Create New, Open). A detected topology
+    // it replaces while its link is open takes that link with it, as Disconnect does.
+    void ReplaceTopology(const std::function<void()>& command);
 
     uint8_t m_bComPorts[12] = {};
     int m_iComPortCount = 0;
@@ -139,7 +145,6 @@ private:
     std::function<void()> m_onAbout;
 };
 
-extern CMainFrame* g_pMainFrame;
 // The close's questions while a job runs: row 1 a detection, row 2 a restart's wait.
 extern const KeyedText g_CloseJobText[];
 

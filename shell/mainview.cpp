@@ -33,8 +33,6 @@
 
 namespace orv {
 
-CMainView* g_pMainView = nullptr;
-
 // clang-format off
 const KeyedText g_RebootStatusText[] = {
     {"1", "Waiting for the device to restart: %d s", "等待裝置重新啟動：%d 秒", "等待设备重新启动：%d 秒"},
@@ -62,8 +60,6 @@ CMainView::~CMainView() {
         SetLinkWaitHook(nullptr);
     }
     DestroyPropPage();
-    if (g_pMainView == this)
-        g_pMainView = nullptr;
 }
 
 int CMainView::DpiScaleFor(int dpi) {
@@ -112,15 +108,12 @@ void CMainView::ShowProgress(int pos) {
 
 void CMainView::OnInitialUpdate() {
     ORV_TRACE("--> CMainView::OnInitialUpdate()\r\n");
-    m_iOsVersion = GetOsVersionCode();
     m_iDpiScale = DpiScaleFor(logicalDpiX());
-    g_pMainView = this;
     g_bUpgradeBusy = 0;
     g_bWorkerBusy = 0;
     CreateFrameBars();
     g_Setting.OptionFlags &= 0x7F;
     ResetTreeBuff();
-    m_pTreeBuff = Tree_Buff;
     const uint8_t rootPacket[9] = {1, 0, 0};
     ORV_TRACE("Tree_Buff root entry: %d\r\n", NodeTableFindByAddress(rootPacket));
     TcInitState();
@@ -394,7 +387,8 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam&
     std::string text;
     MsgIcon icon = MsgIcon::Stop;
     if (walk.iLinkError) {
-        text = LocalText(g_LinkErr, 5);
+        text = std::string(LocalText(g_LinkErr, 5)) + "\r\n" +
+               FormatText(LocalText(g_DetectStatusText, 6), walk.iCount);
     } else if (!walk.sSilentDevice.empty()) {
         text =
             FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);
@@ -509,9 +503,9 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
         return;
     const NodeDescriptor& mine = n->m_NodeDescX;
-    if (std::memcmp(desc.Product_Code, mine.Product_Code, 8) != 0 ||
+    if (!SameDeviceCode(desc.Product_Code, mine.Product_Code) ||
         ((desc.wDeviceFlags & kDeviceAltCode) &&
-         std::memcmp(desc.bAltProductCode, mine.bAltProductCode, 8) != 0)) {
+         !SameDeviceCode(desc.bAltProductCode, mine.bAltProductCode))) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
         return;
     }

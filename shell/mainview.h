@@ -107,8 +107,6 @@ public:
     // A detection walks or a restart is waited for: a stop request ends it at its next step.
     bool JobStoppable() const { return m_bJobStoppable.load(); }
 
-    // The hand-built node table, reset at start-up.
-    uint8_t (*m_pTreeBuff)[27] = nullptr;
     CAllControlsSheet* m_pSheet = nullptr;
     CStatusStatic* m_pLinkIcon = nullptr;
     int m_bSheetCreated = 0;
@@ -117,7 +115,6 @@ public:
     int m_iPropSheetCy = 0;
     QRect m_rcPropSheet;
     CDeviceSession m_Session;
-    int m_iOsVersion = 0;
     int m_iDpiScale = 1000;
 
 protected:
@@ -167,8 +164,5 @@ inline constexpr uint32_t kRebootWaitMs = 8000;
 inline constexpr uint32_t kRebootWaitStepMs = 100;
 // The status texts of the restart's wait (rows 1 and 2).
 extern const KeyedText g_RebootStatusText[];
-
-// Set by OnInitialUpdate; null before and after the shut-down.
-extern CMainView* g_pMainView;
 
 } // namespace orv

@@ -2,8 +2,8 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
+#include "shell/core/commandline.h"
 #include "shell/tabicons.h"
-#include "shell/vexil.h"
 #include "topology/core/node.h"
 #include "widgets/sheetpage.h"
 

@@ -9,6 +9,7 @@
 #include "settings/core/settingsfile.h"
 #include "shell/aboutdlg.h"
 #include "shell/appicon.h"
+#include "shell/core/commandline.h"
 #include "shell/core/frameplacement.h"
 #include "shell/core/instancelock.h"
 #include "shell/keychainpasswordstore.h"
@@ -22,9 +23,6 @@
 #include <csignal>
 
 namespace orv {
-
-std::string g_szCommandLine;
-int g_bDebugSwitch = 0;
 
 CVexil::CVexil(QStringList arguments, VexilPlatform platform)
     : m_LanguageSupport(platform.translationFolder, "orvanta",

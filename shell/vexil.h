@@ -22,11 +22,6 @@ class QtProfile;
 class QtUiDispatcher;
 class UiDispatcher;
 
-// The command line after the program name, its arguments joined by single spaces.
-extern std::string g_szCommandLine;
-// 1 when the command line is exactly "/DBG": every device sheet gets the debug page.
-extern int g_bDebugSwitch;
-
 // What the application installs; a null member gets the Qt implementation.
 struct VexilPlatform {
     UiDispatcher* dispatcher = nullptr;

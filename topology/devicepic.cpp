@@ -38,8 +38,6 @@ const KeyedText g_DevicePicText[] = {
 
 namespace {
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 constexpr int kButtonWidth = 52;
 constexpr int kButtonHeight = 48;
 constexpr int kColumnGap = 4;
@@ -73,7 +71,8 @@ PORT_ALIAS& AliasExchangeRecord(bool manual) {
     return g_PortAlias[static_cast<size_t>(side * 16 + (g_bAliasPort & 0x0F))];
 }
 
-CDevicePic::CDevicePic(QWidget* parent, bool manual) : QDialog(parent), m_bManual(manual) {
+CDevicePic::CDevicePic(QWidget* parent, bool manual)
+    : COkCancelDialog(parent, ButtonLook::Colour, g_DevicePicText, 4, 5), m_bManual(manual) {
     setObjectName("DevicePic");
     m_iDpiScale = DpiScaleFor(logicalDpiX());
     if (QIcon* icons = TreeDeviceIcons()) {
@@ -125,12 +124,8 @@ void CDevicePic::BuildControls() {
     user->setGeometry(Scale(8), grid1Top + 5 * rowStep + Scale(6), width - Scale(16), Scale(18));
     const int grid2Top = user->geometry().bottom() + 1 + 6;
     const int buttonsTop = grid2Top + 3 * rowStep + Scale(10);
-    auto* ok = new QPushButton(this);
-    SetControlId(ok, kIdOk);
-    ok->setGeometry(width - Scale(172), buttonsTop, Scale(76), Scale(26));
-    auto* cancel = new QPushButton(this);
-    SetControlId(cancel, kIdCancel);
-    cancel->setGeometry(width - Scale(88), buttonsTop, Scale(76), Scale(26));
+    PlaceOkCancel(QRect(width - Scale(172), buttonsTop, Scale(76), Scale(26)),
+                  QRect(width - Scale(88), buttonsTop, Scale(76), Scale(26)));
     setFixedSize(width, buttonsTop + Scale(26) + Scale(10));
 
     // The icon buttons: four columns, icons 0..19 under the first label, 20..31 under the second.
@@ -155,20 +150,7 @@ void CDevicePic::BuildControls() {
     }
 }
 
-void CDevicePic::showEvent(QShowEvent* event) {
-    if (!m_bInitDone)
-        OnInitDialog();
-    QDialog::showEvent(event);
-}
-
-void CDevicePic::OnInitDialog() {
-    m_bInitDone = true;
-    const QFont font = FindControl(this, kIdOk)->font();
-    CColorButton* ok = ReplaceButton(this, kIdOk, Text(4), font);
-    CColorButton* cancel = ReplaceButton(this, kIdCancel, Text(5), font);
-    connect(ok, &QPushButton::clicked, this, &CDevicePic::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDevicePic::reject);
-    ok->setDefault(true);
+void CDevicePic::InitContents() {
     setWindowTitle(Text(1));
     Control<QLabel>(this, kDevicePicBuiltInLabelId)->setText(Text(2));
     Control<QLabel>(this, kDevicePicUserLabelId)->setText(Text(3));
@@ -240,7 +222,7 @@ void CDevicePic::EditUserIcon(int i) {
 }
 
 void CDevicePic::accept() {
-    if (!m_bInitDone)
+    if (!InitDone())
         OnInitDialog();
     PORT_ALIAS& record = AliasExchangeRecord(m_bManual);
     record.bIcon = m_bSelectedIcon;

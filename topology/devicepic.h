@@ -6,8 +6,8 @@
 // and alias, so the stored port names stay as they are.
 #include "link/texttable.h"
 #include "settings/core/aliasfile.h"
+#include "widgets/okcanceldialog.h"
 
-#include <QDialog>
 #include <QIcon>
 
 #include <cstdint>
@@ -43,7 +43,7 @@ PORT_ALIAS& AliasExchangeRecord(bool manual);
 QIcon* TreeDeviceIcons();
 void PublishTreeDeviceIcons(QIcon* icons);
 
-class CDevicePic : public QDialog {
+class CDevicePic : public COkCancelDialog {
     Q_OBJECT
 public:
     // Edits the record of g_bAliasPort (manual: the topology is hand-built); the icons are the
@@ -67,19 +67,15 @@ public:
     QIcon m_hUserIconCopy[kDevicePicIcons - kDevicePicFirstUserIcon];
     QIcon* m_phDeviceIcon = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
-    void OnInitDialog();
+    void InitContents() override;
     int Scale(int v) const;
     QIcon IconOf(int i) const;
 
     QIcon m_ownIcons[kDevicePicIcons]; // used when there is no tree view
     QLineEdit* m_pAlias = nullptr;
     QLabel* m_pIcon = nullptr;
-    bool m_bInitDone = false;
     bool m_bManual = false;
     int m_iDpiScale = 1000;
 };

@@ -5,7 +5,6 @@
 #include "widgets/controlid.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,9 +30,6 @@ const KeyedText kButtonText[] = {
 };
 // clang-format on
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-
 QString Text(const KeyedText* table, int row) {
     return QString::fromUtf8(LocalText(table, row));
 }
@@ -41,7 +37,8 @@ QString Text(const KeyedText* table, int row) {
 } // namespace
 
 CDeviceType::CDeviceType(const CGroupChains* groups, const CTuningNode* node, QWidget* parent)
-    : QDialog(parent), m_pGroups(groups), m_pNode(node) {
+    : COkCancelDialog(parent, ButtonLook::Plain, kButtonText, 11, 12), m_pGroups(groups),
+      m_pNode(node) {
     setObjectName("DeviceType");
     BuildControls();
 }
@@ -65,34 +62,14 @@ void CDeviceType::BuildControls() {
     SetControlId(m_pCombo, kDeviceTypeComboId);
     m_pCombo->setMinimumContentsLength(18);
     outer->addWidget(m_pCombo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(this);
-    SetControlId(ok, kIdOk);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(this);
-    SetControlId(cancel, kIdCancel);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &CDeviceType::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDeviceType::reject);
+    AddOkCancelRow(outer);
 }
 
-void CDeviceType::showEvent(QShowEvent* event) {
-    if (!m_bInitDone)
-        OnInitDialog();
-    QDialog::showEvent(event);
-}
-
-void CDeviceType::OnInitDialog() {
-    m_bInitDone = true;
+void CDeviceType::InitContents() {
     m_iSelectedRow = 0;
     const bool groups = m_pGroups != nullptr;
     setWindowTitle(Text(g_DeviceTypeText, groups ? 3 : 1));
     m_pLabel->setText(Text(g_DeviceTypeText, groups ? 4 : 2));
-    Control<QPushButton>(this, kIdOk)->setText(Text(kButtonText, 11));
-    Control<QPushButton>(this, kIdCancel)->setText(Text(kButtonText, 12));
     m_pCombo->clear();
     if (groups) {
         for (const std::string& row : GroupRows(*m_pGroups))
@@ -103,7 +80,7 @@ void CDeviceType::OnInitDialog() {
     }
     m_pCombo->setCurrentIndex(m_pCombo->count() > 0 ? m_iSelectedRow : -1);
     // Nothing fits the node: there is nothing to apply (a kind 0 would slip through).
-    Control<QPushButton>(this, kIdOk)->setEnabled(m_pCombo->count() > 0);
+    OkButton()->setEnabled(m_pCombo->count() > 0);
 }
 
 void CDeviceType::accept() {
@@ -111,7 +88,7 @@ void CDeviceType::accept() {
 }
 
 void CDeviceType::OnOK() {
-    if (!m_bInitDone)
+    if (!InitDone())
         OnInitDialog();
     m_iSelectedRow = m_pCombo->currentIndex();
     if (m_iSelectedRow < 0) {

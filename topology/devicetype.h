@@ -3,8 +3,7 @@
 // new topology with), or, in group mode, which of the 50 groups a device joins. It offers only
 // what fits and returns the choice to whoever asked (Ask).
 #include "link/texttable.h"
-
-#include <QDialog>
+#include "widgets/okcanceldialog.h"
 
 #include <optional>
 
@@ -22,7 +21,7 @@ extern const KeyedText g_DeviceTypeText[];
 inline constexpr int kDeviceTypeLabelId = 1384;
 inline constexpr int kDeviceTypeComboId = 1605;
 
-class CDeviceType : public QDialog {
+class CDeviceType : public COkCancelDialog {
     Q_OBJECT
 public:
     // groups: group mode, the 50 groups of these chains are listed; null: the kinds that fit
@@ -41,19 +40,15 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
-    void OnInitDialog();
+    void InitContents() override;
     void OnOK();
 
     const CGroupChains* m_pGroups;
     const CTuningNode* m_pNode;
     QLabel* m_pLabel = nullptr;
     QComboBox* m_pCombo = nullptr;
-    bool m_bInitDone = false;
 };
 
 } // namespace orv

@@ -87,7 +87,7 @@ int CLeftView::CreateNewTopology() {
     // What is shown from here on is no longer the current file's.
     m_pDoc->StartMade(true);
     const int kind = *chosen;
-    if (!IsRootKind(kind)) {
+    if (!IsTxKind(kind)) {
         ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
         return 0;
     }

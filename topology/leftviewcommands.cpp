@@ -6,6 +6,7 @@
 // must not.
 #include "topology/leftview.h"
 
+#include "link/conlink.h"
 #include "platform/trace.h"
 #include "session/busyflags.h"
 #include "session/commands.h"
@@ -19,7 +20,7 @@ namespace orv {
 
 bool CLeftView::CommandOffered(int id) const {
     // What the busy rule refuses is shown disabled while a job runs, not left to ignore a click.
-    return !AnyJobBusy() && SelectionOffers(*m_pDoc, id);
+    return !AnyJobBusy() && SelectionOffers(*m_pDoc, id, ConIsOpen() != 0);
 }
 
 bool CLeftView::ShowsAddresses() const {

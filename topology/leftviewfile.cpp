@@ -151,10 +151,8 @@ int CLeftView::OpenTopologyFile(int ask) {
         }
         shown = path = chosen;
     }
-    if (m_pHost) {
+    if (m_pHost)
         m_pHost->RepaintMain();
-        m_pHost->DestroyPropPage();
-    }
     // A file that is refused stays what it is: neither the topology shown nor the current file
     // (the one Save writes and the next start reopens) changes.
     std::vector<uint8_t> bytes;
@@ -188,6 +186,10 @@ int CLeftView::OpenTopologyFile(int ask) {
     case TpgReadStatus::Ok:
         break;
     }
+    // Only a file that is taken replaces the sheet with the tree; a refused one leaves the pages
+    // shown as they were.
+    if (m_pHost)
+        m_pHost->DestroyPropPage();
     InstallFileTopology(read);
     return 1;
 }

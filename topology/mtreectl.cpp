@@ -54,7 +54,7 @@ QString AliasOf(const CTuningNode* node) {
 }
 
 QString KindText(uint8_t kind) {
-    return kind <= 7 ? QString::fromUtf8(KindName(kind)) : QString();
+    return IsDeviceKind(kind) ? QString::fromUtf8(KindName(kind)) : QString();
 }
 
 } // namespace
@@ -125,13 +125,13 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
         text = KindText(node->m_bKXRDeviceType);
     } else if (!onExpansion) {
         if (IsDisplayType(d.Prod_Type))
-            text = QString::fromUtf8(ShownKindName(kKindDisplayName));
+            text = QString::fromUtf8(ShownKindName(kKindNameDisplay));
         else
             text = QString("<%1> ").arg(node->m_bParentPort + 1) + KindText(node->m_bKXRDeviceType);
     } else if (IsEmptyPortType(d.Prod_Type)) {
         text = "<L> ";
     } else if (IsDisplayType(d.Prod_Type)) {
-        text = QString::fromUtf8(ShownKindName(kKindDisplayName)) + " ";
+        text = QString::fromUtf8(ShownKindName(kKindNameDisplay)) + " ";
     } else if (node->m_bAddressPacket[0] > 1) {
         text = "<L> " + KindText(node->m_bKXRDeviceType);
     } else {

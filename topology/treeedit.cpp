@@ -88,7 +88,7 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     }
     CTuningNode* parent = node->m_pParent;
     if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
-        parent->m_bKXRDeviceType == 2)
+        parent->m_bKXRDeviceType == kKindTx1Port)
         return false; // a Tx 1-Port cascades nothing
     Doc().Select(node);
     const std::optional<int> chosen = m_pView->ChooseDeviceKind(node);

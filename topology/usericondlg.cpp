@@ -1,9 +1,9 @@
 #include "topology/usericondlg.h"
 
 #include "link/common.h"
-#include "link/usericonpath.h"
 #include "link/utf16text.h"
 #include "settings/core/filereason.h"
+#include "settings/core/usericonpath.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
 #include "widgets/dpiscale.h"
@@ -41,9 +41,6 @@ const KeyedText g_UserIconText[] = {
 
 namespace {
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-
 QString Text(int row) {
     return QString::fromUtf8(LocalText(g_UserIconText, row));
 }
@@ -76,7 +73,7 @@ QIcon LoadIconFile(const std::string& path) {
 } // namespace
 
 CUserIcon::CUserIcon(const std::string& folder, QWidget* owner)
-    : QDialog(owner), m_strFolder(folder) {
+    : COkCancelDialog(owner, ButtonLook::Colour, g_UserIconText, 5, 6), m_strFolder(folder) {
     setObjectName("UserIcon");
     m_iDpiScale = DpiScaleFor(logicalDpiX());
     BuildControls();
@@ -105,32 +102,15 @@ void CUserIcon::BuildControls() {
     m_pResetRadio = new QRadioButton(group);
     SetControlId(m_pResetRadio, kUserIconResetRadioId);
     m_pResetRadio->setGeometry(Scale(80), Scale(88), Scale(230), Scale(20));
-    auto* ok = new QPushButton(this);
-    SetControlId(ok, kIdOk);
-    ok->setGeometry(Scale(160), Scale(164), Scale(76), Scale(26));
-    auto* cancel = new QPushButton(this);
-    SetControlId(cancel, kIdCancel);
-    cancel->setGeometry(Scale(244), Scale(164), Scale(76), Scale(26));
+    PlaceOkCancel(QRect(Scale(160), Scale(164), Scale(76), Scale(26)),
+                  QRect(Scale(244), Scale(164), Scale(76), Scale(26)));
     connect(m_pFileRadio, &QRadioButton::clicked, this, [this] { SelectSource(1); });
     connect(m_pResetRadio, &QRadioButton::clicked, this, [this] { SelectSource(0); });
 }
 
-void CUserIcon::showEvent(QShowEvent* event) {
-    if (!m_bInitDone)
-        OnInitDialog();
-    QDialog::showEvent(event);
-}
-
-void CUserIcon::OnInitDialog() {
-    m_bInitDone = true;
-    const QFont font = FindControl(this, kIdOk)->font();
-    CColorButton* ok = ReplaceButton(this, kIdOk, Text(5), font);
-    CColorButton* cancel = ReplaceButton(this, kIdCancel, Text(6), font);
-    CColorButton* import = ReplaceButton(this, kUserIconImportId, "..", font);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+void CUserIcon::InitContents() {
+    CColorButton* import = ReplaceButton(this, kUserIconImportId, "..", OkButton()->font());
     connect(import, &QPushButton::clicked, this, &CUserIcon::OnImport);
-    ok->setDefault(true);
     setWindowTitle(Text(1));
     Control<QGroupBox>(this, kUserIconGroupId)->setTitle(Text(2));
     m_pFileRadio->setText(Text(3));

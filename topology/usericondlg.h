@@ -3,8 +3,8 @@
 // an imported icon file, whose path is stored in the user-icon path file at once, or its built-in
 // icon. The caller sets the slot and the source first and reads the source after OK.
 #include "link/texttable.h"
+#include "widgets/okcanceldialog.h"
 
-#include <QDialog>
 #include <QIcon>
 
 #include <cstdint>
@@ -32,7 +32,7 @@ inline constexpr int kUserIconPathId = 1325;
 inline constexpr int kUserIconImportedPreviewId = 1695;
 inline constexpr int kUserIconBuiltInPreviewId = 1696;
 
-class CUserIcon : public QDialog {
+class CUserIcon : public COkCancelDialog {
     Q_OBJECT
 public:
     // folder: the working folder, where the user-icon path file lives. owner: the alias dialog,
@@ -47,12 +47,9 @@ public:
     QIcon m_hResourceIcon;
     CColorButton* m_pPreviewButton[2] = {nullptr, nullptr};
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
-    void OnInitDialog();
+    void InitContents() override;
     void SelectSource(uint8_t fromFile);
     int Scale(int v) const;
 
@@ -60,7 +57,6 @@ private:
     QRadioButton* m_pFileRadio = nullptr;
     QRadioButton* m_pResetRadio = nullptr;
     QLabel* m_pPath = nullptr;
-    bool m_bInitDone = false;
     int m_iDpiScale = 1000;
 };
 

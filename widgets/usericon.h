@@ -1,6 +1,6 @@
 #pragma once
 // The icon of a user icon slot, from the path kept in the user-icon path file.
-#include "link/usericonpath.h"
+#include "settings/core/usericonpath.h"
 
 #include <QIcon>
 

@@ -8,10 +8,6 @@ namespace orv {
 const uint8_t g_bEdidMethodCode[22] = {0,  1,  0x22, 2,  3,  4,  5,  6,  7,  8,  9,
                                        10, 11, 12,   13, 14, 15, 16, 17, 18, 19, 20};
 
-bool IsLocalEdidBuildType(uint8_t t) {
-    return t == 5 || t == 7 || t == 11 || t == 12 || t == 13;
-}
-
 EdidAudioEntry UnpackAudioEntry(const uint8_t entry[3]) {
     EdidAudioEntry e;
     e.iFormat = entry[0] & 0x0F;

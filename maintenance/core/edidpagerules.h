@@ -20,8 +20,6 @@ inline constexpr uint8_t kEdidCodeFromMonitor = 1;
 // The method code of each method index: 0, 1, 0x22, 2, 3, then 4 to 20.
 extern const uint8_t g_bEdidMethodCode[22];
 
-// The product types for which the console builds the customized EDID itself.
-bool IsLocalEdidBuildType(uint8_t prodType);
 // Whether a method code is one of the customized resolutions (4..20).
 inline bool IsCustomizedEdidCode(uint8_t code) {
     return code >= 4 && code <= 20;

@@ -147,22 +147,22 @@ std::string GetPortTypeName(const CTuningNode* m) {
     if (!alias.empty())
         return alias;
     switch (m->m_bKXRDeviceType) {
-    case 0:
+    case kKindTx4Port:
         return "Tx 4-Port";
-    case 1:
+    case kKindTx8Port:
         return "Tx 8-Port";
-    case 6:
+    case kKindTx16Port:
         return "Tx 16-Port";
-    case 3:
+    case kKindRepeater:
         return "Repeater";
-    case 4:
+    case kKindRx300M:
         return "300M Rx";
-    case 7:
+    case kKindRx200M:
         return "200M Rx";
-    case 5:
+    case kKindRx100M:
         return "100M Rx";
     default:
-        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? ShownKindName(kKindDisplayName) : " ";
+        return IsDisplayType(m->m_NodeDescX.Prod_Type) ? ShownKindName(kKindNameDisplay) : " ";
     }
 }
 

@@ -4,8 +4,8 @@
 // load or save hands its caller to tell the user. A file that fails its checks is kept beside
 // itself.
 #include "link/texttable.h"
-#include "link/usericonpath.h"
 #include "platform/prompts.h"
+#include "settings/core/usericonpath.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "settings/core/settingsfile.h"
 
 #include "link/common.h"
-#include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "platform/trace.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
+#include "settings/core/usericonpath.h"
 
 #include <unistd.h>
 

@@ -5,6 +5,7 @@
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
 #include "settings/core/settingsrecord.h"
+#include "settings/core/usericonpath.h"
 
 namespace orv {
 
@@ -17,6 +18,7 @@ void ResetShellState() {
     g_bPortAliasModified = 0;
     g_szCurrentDirectory.clear();
     SetPasswordStore(nullptr);
+    ResetUserIconPathState();
 }
 
 } // namespace orv

@@ -2,8 +2,9 @@
 # Checks the layering that the build alone cannot: our libraries link no cycle (CMake's own
 # graph), no page or dialog reaches the main view or the main frame by its header, no page,
 # maintenance file or dialog reaches the tree view or its tree control (by their headers or by
-# name: the topology is the document's, which the page context gives), and nothing outside the
-# topology document writes the document's state, and no include climbs the layers.
+# name: the topology is the document's, which the page context gives), nothing outside the
+# topology document writes the document's state, no include climbs the layers, and no two files
+# of the shell include each other, directly or round a loop.
 # The include rules read every include of the layers' folders, and there each of our headers has
 # one spelling, its path from the top of the tree in quotes: any other spelling that could reach
 # one of our files (from the including file's folder, with "." or "..", in angle brackets, or
@@ -51,9 +52,12 @@ for line in "${layers[@]}"; do
     for folder in $line; do folders+=("$folder"); done
 done
 
-# The dialogs: every file whose class is a QDialog, wherever it lives.
-dialogs=$(grep -rlE 'public QDialog' "${sources[@]}" --include='*.h' 2>/dev/null |
-    sed 's/\.h$//')
+# The dialogs: every file whose class is a QDialog, or derives from one of ours that is, wherever
+# it lives.
+dialog_bases=$(grep -rhoE 'class [A-Za-z0-9_]+( final)? : public QDialog\b' "${sources[@]}" \
+    --include='*.h' 2>/dev/null | awk '{ print $2 }' | paste -sd'|')
+dialogs=$(grep -rlE "public (QDialog${dialog_bases:+|$dialog_bases})\b" "${sources[@]}" \
+    --include='*.h' 2>/dev/null | sed 's/\.h$//')
 dialog_sources=()
 for d in $dialogs; do
     for f in "$d".h "$d".cpp "$d"*.cpp; do
@@ -256,6 +260,21 @@ if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
     END { exit bad }
 ' "$work/includes" >&2; then
     echo "the includes above climb the layers (the list is in tests/arch/checklayers.sh)" >&2
+    status=1
+fi
+
+# Inside the shell the files stand in one order too (the application object above the frame,
+# the frame above the main view, the main view above the sheet): no file pair includes another
+# that includes it back, however far round.
+awk -F: '$1 ~ /^shell\// && $3 ~ /^shell\// {
+    from = $1; to = $3; sub(/\.[A-Za-z]+$/, "", from); sub(/\.[A-Za-z]+$/, "", to)
+    if (from != to) print from, to
+}' "$work/includes" | sort -u >"$work/shell-edges"
+if ! tsort "$work/shell-edges" >/dev/null 2>"$work/shell-loop" || [ -s "$work/shell-loop" ]; then
+    sed -e 's/^tsort: .*: input contains a loop:$/a loop of the shell:/' -e 's/^tsort: /    /' \
+        "$work/shell-loop" >&2
+    echo "the files of the shell above include each other in a loop: what the lower one needs" \
+        "goes into a header below both" >&2
     status=1
 fi
 

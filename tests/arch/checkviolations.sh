@@ -82,6 +82,8 @@ violation "a page including the shell (peers)" pages/violation.cpp \
     '#include "shell/core/languageid.h"'
 violation "the topology's Qt-free part including its Qt part" topology/core/violation.cpp \
     '#include "topology/devicepic.h"'
+violation "the frame's icons including the frame (a loop inside the shell)" shell/frameicons.cpp \
+    '#include "shell/mainfrm.h"'
 # Our headers by any other spelling, each a climb or a reach for the tree view that the compiler
 # would read: refused, whatever the file it names.
 violation "the session climbing by a relative path" session/violation.cpp \

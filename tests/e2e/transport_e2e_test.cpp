@@ -1,6 +1,7 @@
 // The serial and TCP/IP transports end to end against the simulator.
 #include "link/comport.h"
 #include "link/socketport.h"
+#include "link/textcontrol.h"
 #include "tests/e2e/reallink.h"
 
 #include <arpa/inet.h>
@@ -30,6 +31,12 @@ int SerialQueued() {
 int TestReady() {
     Bytes f = Frame(0x00);
     return TcWriteCommand(f.data(), kReplyStatus, 200, nullptr, 0, nullptr);
+}
+// The console's end of the connection is up (after a reconnection: made again).
+bool ConsoleConnected() {
+    uint8_t connected = 0;
+    SocGetStatus(nullptr, nullptr, nullptr, &connected);
+    return connected == 1;
 }
 } // namespace
 
@@ -263,6 +270,57 @@ TEST_F(TcpLink, ReconnectsAfterTheDeviceDropsTheConnection) {
     EXPECT_EQ(ConIsOpen(), 1);
 }
 
+// A new connection meets the device's port in terminal mode, where a frame is only echoed.
+TEST_F(TcpLink, AConnectionMadeAgainIsCheckedBeforeItsFirstFrame) {
+    StartLink(Wire::Tcp);
+    StartInTuningMode();
+    tcp->DropConnection();
+    ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
+    ASSERT_TRUE(WaitFor(ConsoleConnected));
+    ASSERT_FALSE(engine.InTuningMode());
+    ClearWritten();
+    // The first frame after the reconnection goes through: the port is switched first.
+    EXPECT_EQ(TestReady(), Err_None);
+    EXPECT_TRUE(engine.InTuningMode());
+    EXPECT_EQ(WrittenText().rfind(">>>>\r@TC@\r>>>>", 0), 0u) << WrittenText();
+    EXPECT_FALSE(TcFailedOnLink());
+}
+
+TEST_F(TcpLink, OpeningAgainIsCheckedBeforeTheFirstFrameAndTakesALineAtOnce) {
+    StartLink(Wire::Tcp);
+    StartInTuningMode();
+    ASSERT_EQ(ConOpen(Settings()), 1);
+    ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
+    // What the console left on the first connection is not on this one: the line needs no probe.
+    ClearWritten();
+    const uint8_t root[9] = {1, 0, 0x00};
+    TxtPortControl(root, kTxtX, '1', '*', '*', '*'); // nobody answers it here
+    EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=1***\r")) << WrittenText();
+    ClearWritten();
+    EXPECT_EQ(TestReady(), Err_None);
+    EXPECT_EQ(WrittenText().rfind(">>>>\r@TC@\r>>>>", 0), 0u) << WrittenText();
+}
+
+// A reply lost with its connection is the link's failure, not the device's; a silent device is
+// the device's.
+TEST_F(TcpLink, AReplyLostWithItsConnectionIsTheLinksFailure) {
+    StartLink(Wire::Tcp);
+    StartInTuningMode();
+    engine.ScheduleFaults(0, {}, [this] { tcp->DropConnection(); });
+    EXPECT_NE(TestReady(), Err_None);
+    EXPECT_TRUE(TcFailedOnLink());
+    ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
+    ASSERT_TRUE(WaitFor(ConsoleConnected));
+    EXPECT_EQ(TestReady(), Err_None);
+    EXPECT_FALSE(TcFailedOnLink());
+
+    orvsim::SimFaults silent;
+    silent.silent = true;
+    engine.SetFaults(silent);
+    EXPECT_NE(TestReady(), Err_None);
+    EXPECT_FALSE(TcFailedOnLink());
+}
+
 TEST_F(TcpLink, DropAfterCommandsThenARefusedReconnectLeavesTheLinkClosed) {
     orvsim::SimTcpOptions options;
     options.dropAfter = 2;
@@ -394,7 +452,6 @@ TEST(TcpLinkLostDeathTest, ProgramStillExitsNormally) {
 // into the closed socket must not raise SIGPIPE and kill the program that runs the simulator.
 TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
     orvsim::SimEngine engine;
-    engine.SetTuningMode(true);
     orvsim::SimFaults faults;
     faults.replyDelayMs = 20;
     faults.chunkSize = 1; // one write per byte: the ones after the peer's reset fail
@@ -412,6 +469,7 @@ TEST(SimulatorTcp, AnswerToAConsoleThatHasGoneEndsTheConnectionQuietly) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_TRUE(WaitFor([&] { return server.Connected(); }));
+    engine.SetTuningMode(true); // the connection starts in terminal mode
     const uint8_t testReady[] = {0x3E, 0x80, 0x05, 0x00, 0x85, 0x00};
     ASSERT_EQ(send(fd, testReady, sizeof testReady, MSG_NOSIGNAL), 6);
     close(fd);

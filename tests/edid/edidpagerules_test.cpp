@@ -1,6 +1,7 @@
 // The EDID page's rules: audio entries as the settings keep them, the speakers a channel count
 // selects, the two speaker orders, the colour byte and the builder's options made from them.
 #include "maintenance/core/edidpagerules.h"
+#include "session/productkind.h"
 
 #include <gtest/gtest.h>
 

@@ -289,9 +289,11 @@ protected:
     std::string ExpectedText(Job j, Fault f, bool completes) {
         switch (j) {
         case Job::Detect:
-            // A terminal gone is a lost link, not a chain that ends early.
-            if (f == Fault::Closed)
-                return orv::LocalText(orv::g_LinkErr, 5);
+            // A terminal gone, or a reply lost with its connection, is a lost link, not a chain
+            // that ends early: the matrix was found before it.
+            if (f == Fault::Closed || f == Fault::Dropped)
+                return std::string(orv::LocalText(orv::g_LinkErr, 5)) + "\r\n" +
+                       orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 6), 1);
             // After its silent port the matrix is silent too: it stopped answering.
             if (f == Fault::Silence)
                 return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 2),
@@ -395,8 +397,8 @@ TEST_P(FaultMatrix, EndsClearlyKeepsTheWindowRunningAndLosesNothing) {
     const auto longest = pauses.Longest(m_fault, timed.LastTime()).count();
     RecordProperty("LongestPauseMs", static_cast<int>(longest));
     EXPECT_LT(longest, 1000) << (pauses.SeesRunQueue()
-                                    ? ""
-                                    : "(the kernel does not count run-queue waits)");
+                                     ? ""
+                                     : "(the kernel does not count run-queue waits)");
 
     // The device as the job leaves it, and the console's view of it.
     if (c.job == Job::Firmware) {

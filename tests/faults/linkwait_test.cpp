@@ -8,6 +8,7 @@
 #include "link/textcontrol.h"
 #include "platform/uidispatch.h"
 #include "tests/support/linkfixture.h"
+#include "tests/support/manualclock.h"
 
 #include <atomic>
 #include <chrono>
@@ -143,6 +144,63 @@ TEST_F(LinkWaitTest, WorkRunsAfterTheFrameWentOutAndWhatItWouldSendIsRefused) {
     EXPECT_EQ(inner, orv::Err_Failed);
     EXPECT_EQ(engine.Log().size(), 1u);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+}
+
+// A loaded machine: every sleep lasts `late` ms longer than asked.
+class LateClock : public orvtest::ManualClock {
+public:
+    explicit LateClock(uint32_t late) : m_late(late) {}
+    void SleepMs(uint32_t ms) override {
+        ++sleeps;
+        Advance(ms + m_late);
+    }
+    std::atomic<int> sleeps{0};
+
+private:
+    uint32_t m_late;
+};
+
+// A wait lasts what the clock says, not the sum of the slices it asked for: on the UI thread,
+// where it is cut into 20-ms slices, a late sleep used to be late once per slice (the 1.8-s wait
+// after a mode switch by 90 times the lateness).
+TEST(LinkWaitClock, AWaitEndsWhenItsTimeHasPassedHoweverLateItsSleeps) {
+    struct Case {
+        const char* name;
+        uint32_t ms;
+        uint32_t late;
+        bool onUi;
+        int sleeps; // how many sleeps the wait takes
+    };
+    const Case cases[] = {
+        {"ModeSwitchWaitOnTheUiThread", 1800, 5, true, 72},
+        {"FrameWaitOnTheUiThread", 65, 1, true, 4},
+        {"StalledSleepOnTheUiThread", 65, 500, true, 1},
+        {"PunctualSleepsOnTheUiThread", 1800, 0, true, 90},
+        {"WorkerThreadWaitsWhole", 1800, 5, false, 1},
+        {"NoWait", 0, 5, true, 0},
+    };
+    ThisThreadIsUi ui;
+    orv::SetUiDispatcher(&ui);
+    orv::SetLinkWaitHook([] {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LateClock clock(c.late);
+        orvtest::ScopedClock installed(&clock);
+        const uint32_t start = clock.TickMs();
+        if (c.onUi) {
+            orv::LinkSleepMs(c.ms);
+        } else {
+            std::thread worker([&] { orv::LinkSleepMs(c.ms); });
+            worker.join();
+        }
+        const uint32_t passed = clock.TickMs() - start;
+        EXPECT_GE(passed, c.ms);
+        // Over by at most one sleep's lateness, however many slices the wait took.
+        EXPECT_LE(passed, c.ms + (c.sleeps > 0 ? c.late : 0));
+        EXPECT_EQ(clock.sleeps.load(), c.sleeps);
+    }
+    orv::SetLinkWaitHook(nullptr);
+    orv::SetUiDispatcher(nullptr);
 }
 
 } // namespace

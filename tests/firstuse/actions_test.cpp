@@ -83,7 +83,9 @@ TEST_F(Actions, LinkLostInTheMiddleOfADetectionIsAFailureNotDone) {
     Detect();
     pipe.SetWriteFails(false);
     ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
+    // The link's failure, with what was found before it.
+    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.\r\n"
+                                   "3 device(s) detected before the link failed.");
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(reads.load(), 7); // the walk ended at the first write that failed
     // What was read before the loss is shown.

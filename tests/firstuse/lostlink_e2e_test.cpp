@@ -60,7 +60,17 @@ TEST_P(LostLink, EndsTheDetectionWithTheLinksError) {
         tcp->Stop();
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 30000));
     ASSERT_GE(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
+    // The devices whose replies came before the link went (the receiver's may have gone with
+    // it) are in the tree, and the box counts them.
+    int found = 0;
+    const orv::CTuningNode* root = frame->LeftView()->Doc().Root();
+    ASSERT_NE(root, nullptr);
+    found += root->m_pService ? 1 : 0;
+    found += root->Child(0) && root->Child(0)->m_pService ? 1 : 0;
+    EXPECT_GE(found, 1);
+    EXPECT_EQ(prompts.Last().text,
+              std::string("Error !\r\nFailed to communicate with device.\r\n") +
+                  std::to_string(found) + " device(s) detected before the link failed.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LostLink, ::testing::Values(Wire::Pty, Wire::Tcp),

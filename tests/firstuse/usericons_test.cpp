@@ -2,9 +2,9 @@
 // says so; a slot whose file cannot be loaded keeps its built-in icon, and a damaged path file
 // is kept and told once.
 #include "link/common.h"
-#include "link/usericonpath.h"
 #include "mainwinfixture.h"
 #include "settings/core/configfolder.h"
+#include "settings/core/usericonpath.h"
 #include "tests/shell/tempfolder.h"
 #include "widgets/pictures.h"
 

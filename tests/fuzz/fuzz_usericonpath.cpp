@@ -3,8 +3,8 @@
 // and loads back the same, and the save touches no other record.
 #include "tests/fuzz/fuzztarget.h"
 
-#include "link/usericonpath.h"
 #include "link/utf16text.h"
+#include "settings/core/usericonpath.h"
 
 #include <filesystem>
 #include <fstream>

@@ -218,6 +218,7 @@ TEST(ProductKind, RulesAgreeWithTheTypeNames) {
         EXPECT_EQ(IsReceiverType(type), name == "Receiver");
         EXPECT_EQ(IsSwSplitterType(type), name == "Digital Switch-Splitter");
         EXPECT_EQ(IsEmptyExpansionPortType(type), name == "Expnded Port");
+        EXPECT_EQ(IsLocalEdidBuildType(type), name == "Digital Matrix" || IsSwSplitterType(type));
         if (IsFullFeaturedMatrixType(type) || IsVgaMatrixType(type)) {
             EXPECT_TRUE(IsMatrixType(type));
         }

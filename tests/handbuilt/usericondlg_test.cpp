@@ -1,7 +1,7 @@
 // The user-icon dialog: the slot's source, the previews, and the import of an icon file whose
 // path is stored at once.
-#include "link/usericonpath.h"
 #include "platform/fileio.h"
+#include "settings/core/usericonpath.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
 #include "topology/usericondlg.h"

@@ -29,12 +29,33 @@ TEST_F(PortMode, ShowsBusyIconOnlyWhenAsked) {
     EXPECT_EQ(icons, (std::vector<bool>{true, false}));
 }
 
-TEST_F(PortMode, HandBuiltTopologyNeverProbes) {
+TEST_F(PortMode, HandBuiltTopologySwitchesAndChecksOnlyWhenDue) {
     SetLinkHooks({[] { return true; }, nullptr});
     engine.SetTuningMode(true);
-    EXPECT_EQ(TcSetPortMode(1, 1), Err_None);
+    // Disconnect's switch works in a hand-built topology too: the port goes to terminal mode.
+    EXPECT_EQ(TcSetPortMode(0, 1), Err_None);
+    EXPECT_FALSE(engine.InTuningMode());
+    // The next frame finds it so: the check is due and switches it back first.
+    engine.ClearLog();
+    EXPECT_EQ(SendTestReady(), Err_None);
+    EXPECT_TRUE(engine.InTuningMode());
+    EXPECT_EQ(engine.ToTuningCount(), 1);
+    // The periodic check costs a hand-built topology nothing.
+    engine.ClearLog();
+    clock.Set(clock.TickMs() + 2001);
     EXPECT_EQ(SendTestReady(), Err_None);
     EXPECT_EQ(engine.ProbeCount(), 0);
+}
+
+TEST_F(PortMode, SwitchToTerminalModeMakesTheNextFrameCheck) {
+    StartInTuningMode();
+    EXPECT_EQ(TcSetPortMode(0, 1), Err_None);
+    // Within 2000 ms of the last command: only the switch makes the check due.
+    engine.ClearLog();
+    EXPECT_EQ(SendTestReady(), Err_None);
+    EXPECT_EQ(engine.ToTuningCount(), 1);
+    ASSERT_EQ(engine.Log().size(), 1u);
+    EXPECT_TRUE(engine.Log()[0].routed);
 }
 
 TEST_F(PortMode, CheckIsDueFirstAndThenAfter2000ms) {

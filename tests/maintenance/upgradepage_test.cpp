@@ -163,7 +163,7 @@ TEST_F(UpgradePageTest, AFileWithoutAProgramIsRefusedAndTheDeviceRunsOn) {
     ASSERT_TRUE(JobDone());
     EXPECT_EQ(prompts.Last().text, LocalText(g_WorkerMsg, 27));
     EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
-    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main Program");
+    EXPECT_EQ(Control<QLabel>(page, IDC_UPG_MODE)->text(), "Main program");
     EXPECT_FALSE(Root()->m_NodeDescX.wDeviceFlags & kDeviceBootLoader);
     std::lock_guard lock(engine.Mutex());
     EXPECT_EQ(orvsim::SimMpFlag(Device()), 0x1234);
@@ -191,6 +191,9 @@ TEST_F(UpgradePageTest, BacksUpTheEeprom) {
     EXPECT_EQ(file[1], 0x34);
     EXPECT_EQ(file[2 + 0x10], 0xDE);
     EXPECT_EQ(file[2 + 0x11], 0xAD);
+    // The backup's file is the EEPROM's path from now on.
+    EXPECT_EQ(GetSettingPath(g_Setting.EepromFileName), path);
+    EXPECT_EQ(Control<QLineEdit>(page, IDC_UPG_PATH)->text().toStdString(), path);
 }
 
 TEST_F(UpgradePageTest, SetsUpTheLanModule) {

@@ -28,7 +28,8 @@ struct OfferCase {
     const char* name;
     bool manual;
     orv::GNodeKind kind;
-    bool copied; // a branch waits to be pasted
+    bool copied;   // a branch waits to be pasted
+    bool linkOpen; // the link is open
     std::vector<int> offered;
 };
 
@@ -48,25 +49,48 @@ const OfferCase kOfferCases[] = {
      true,
      orv::kGNodeNone,
      false,
+     false,
      {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
       orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
     {"HandBuiltDeviceWithACopy",
      true,
      orv::kGNodeNone,
      true,
+     false,
      {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
       orv::ID_PARSE_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
-    {"GroupRoot", true, orv::kGNodeRoot, true, {}},
-    {"GroupHead", true, orv::kGNodeHead, true, {orv::ID_APPLY_ALL_DEVICES, orv::ID_EDIT_ALIAS}},
-    {"GroupMember", true, orv::kGNodeMember, true, {orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    {"HandBuiltDeviceWithTheLinkOpen",
+     true,
+     orv::kGNodeNone,
+     false,
+     true,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE,
+      orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP,
+      orv::ID_QUIT_GROUP}},
+    {"GroupRoot", true, orv::kGNodeRoot, true, true, {}},
+    {"GroupHead",
+     true,
+     orv::kGNodeHead,
+     true,
+     true,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_EDIT_ALIAS}},
+    {"GroupMember", true, orv::kGNodeMember, true, false, {orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    {"GroupMemberWithTheLinkOpen",
+     true,
+     orv::kGNodeMember,
+     true,
+     true,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
     {"Detected",
      false,
      orv::kGNodeNone,
+     false,
      false,
      {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
     {"DetectedAfterAGroupHead",
      false,
      orv::kGNodeHead,
+     true,
      true,
      {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
 };
@@ -86,6 +110,9 @@ TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
     doc.SetManual(c.manual);
     SelectKind(c.kind);
     doc.SetCopiedNode(c.copied ? branch.get() : nullptr);
+    if (c.linkOpen)
+        ASSERT_EQ(View()->OpenLink(), 1);
+    ASSERT_EQ(orv::ConIsOpen() != 0, c.linkOpen);
     frame->UpdateCommandStates();
     Left()->m_tree->CreatePopupMenu();
     const QList<QAction*> items = Left()->m_tree->PopupMenu()->actions();
@@ -93,7 +120,7 @@ TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
     for (size_t k = 0; k < std::size(kMenuCommands); ++k) {
         const int id = kMenuCommands[k];
         const bool offered = std::find(c.offered.begin(), c.offered.end(), id) != c.offered.end();
-        EXPECT_EQ(orv::SelectionOffers(doc, id), offered) << "command " << id;
+        EXPECT_EQ(orv::SelectionOffers(doc, id, c.linkOpen), offered) << "command " << id;
         EXPECT_EQ(orv::Commands().Enabled(id), offered) << "command " << id;
         EXPECT_EQ(frame->Action(id)->isEnabled(), offered) << "command " << id;
         EXPECT_EQ(items[k]->isEnabled(), offered) << "context menu item " << k;

@@ -61,6 +61,8 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     Frame()->OnCommand(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }));
     ASSERT_EQ(orv::TNodeCount(), 4u);
+    Frame()->OnCommand(orv::ID_CONNECT_DEVICE); // the root's pages
+    ASSERT_TRUE(Frame()->MainView()->HasSheet());
     orv::g_Setting.ComPort = 7;
     orv::SetPresetAliasName(2, "Stage");
     orv::g_bPresetAliasModified = 1;
@@ -76,7 +78,7 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
     EXPECT_EQ(orv::ConIsOpen(), 0);
     EXPECT_EQ(orv::TNodeCount(), 0u);
-    EXPECT_EQ(orv::g_pMainView, nullptr);
+    EXPECT_FALSE(Frame()->MainView()->HasSheet()); // its pages went before the topology
 
     orv::SetPresetAliasName(2, "");
     ASSERT_EQ(orv::LoadPresetAlias().rc, 1);

@@ -4,7 +4,7 @@
 
 #include "link/common.h"
 #include "pages/infopage.h"
-#include "shell/vexil.h"
+#include "shell/core/commandline.h"
 #include "topology/core/node.h"
 #include "widgets/sheetpage.h"
 

@@ -6,6 +6,7 @@
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsfile.h"
+#include "shell/core/commandline.h"
 #include "shell/mainfrm.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"

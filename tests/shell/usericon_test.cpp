@@ -1,6 +1,6 @@
 // Loading a user icon from the path in the icon path file, and the About box's texts.
 #include "link/common.h"
-#include "link/usericonpath.h"
+#include "settings/core/usericonpath.h"
 #include "shell/aboutdlg.h"
 #include "tests/shell/tempfolder.h"
 #include "widgets/controlid.h"

@@ -63,6 +63,14 @@ void SimEngine::SetTuningMode(bool on) {
     m_tuning = on;
 }
 
+void SimEngine::NewConnection() {
+    std::lock_guard lock(m_mutex);
+    m_tuning = false;
+    m_in.clear();
+    m_line.clear();
+    m_bCommandLine = false;
+}
+
 void SimEngine::SetFaults(const SimFaults& faults) {
     std::lock_guard lock(m_mutex);
     m_faults = faults;
@@ -159,6 +167,7 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
         m_in.erase(m_in.begin());
         if (b == 0x1B) { // escape: a fresh prompt for a text command
             m_line.clear();
+            m_bCommandLine = true;
             Emit({'\r', '\n', '>'}, out);
             continue;
         }
@@ -169,6 +178,8 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
         }
         std::string line;
         line.swap(m_line);
+        // A line begun with ESC is a text command; what a probe leaves on the console is not.
+        const bool command = std::exchange(m_bCommandLine, false);
         if (line == "@TC@") {
             if (m_switchesIgnored > 0) {
                 --m_switchesIgnored;
@@ -179,7 +190,8 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
             continue;
         }
         if (m_textHandler) {
-            TickSchedule(); // a text command is an exchange too
+            if (command)
+                TickSchedule(); // a text command is an exchange too
             for (SimChunk& chunk : m_textHandler(*this, line))
                 if (!m_faults.silent && !chunk.bytes.empty())
                     out.push_back(std::move(chunk));

@@ -71,13 +71,16 @@ public:
     // Port mode of the device on the link.
     bool InTuningMode() const;
     void SetTuningMode(bool on);
+    // A new connection to the device's service port: it meets the console in terminal mode,
+    // with nothing typed on it yet, whatever the connection before left.
+    void NewConnection();
 
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
     // A fault that strikes in the middle of a job: the next `frames` exchanges (frames, and
-    // text commands when a text handler serves them) are answered as now, then faults hold for
-    // `lasting` exchanges (-1: from then on) and onStart runs (on the serving thread with the
-    // engine's lock held: it must not call the engine).
+    // text commands, the lines begun with ESC, when a text handler serves them) are answered as
+    // now, then faults hold for `lasting` exchanges (-1: from then on) and onStart runs (on the
+    // serving thread with the engine's lock held: it must not call the engine).
     void ScheduleFaults(int frames, const SimFaults& faults, std::function<void()> onStart = {},
                         int lasting = -1);
 
@@ -131,6 +134,7 @@ private:
     int m_switchesIgnored = 0;
     std::vector<uint8_t> m_in;
     std::string m_line;
+    bool m_bCommandLine = false; // the line was begun with ESC
     std::map<uint8_t, Handler> m_handlers;
     TextHandler m_textHandler;
     std::vector<SimFrame> m_log;

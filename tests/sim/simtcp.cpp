@@ -75,6 +75,8 @@ void SimTcpServer::Run() {
             continue;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // Each connection starts on the device's console, as the real service port does.
+        m_engine.NewConnection();
         ++m_connections;
         m_connected = true;
         End end = Serve(fd, m_options.dropAfter);

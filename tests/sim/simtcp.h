@@ -1,7 +1,7 @@
 #pragma once
 // The simulator on a TCP listener at 127.0.0.1: it accepts the console's connections one at a
-// time and serves the engine on each. Options drop a connection after some frames and refuse
-// every connection after such a drop.
+// time and serves the engine on each, each starting with the device's port in terminal mode.
+// Options drop a connection after some frames and refuse every connection after such a drop.
 #include "tests/sim/simport.h"
 
 #include <cstdint>

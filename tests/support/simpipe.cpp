@@ -12,6 +12,8 @@ bool SimPipeTransport::Open(const orv::LinkSettings&, std::string*) {
     ++m_opens;
     if (m_openFails)
         return false;
+    if (!m_open)
+        ++m_connections;
     m_open = true;
     return true;
 }

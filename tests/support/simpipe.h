@@ -25,6 +25,9 @@ public:
     void SetReadTimeOut(uint16_t t) override { m_timeOut = t; }
     bool IsOpen() override { return m_open; }
     void ClearRxBuff() override;
+    // As a serial port: an open of the closed pipe is a new connection; the device keeps its
+    // port's mode.
+    uint32_t Connection() override { return m_connections; }
 
     uint16_t ReadTimeOut() const { return m_timeOut; }
     // Fault switches of the pipe itself.
@@ -51,6 +54,7 @@ private:
     bool m_openFails = false;
     bool m_writeFails = false;
     int m_opens = 0;
+    uint32_t m_connections = 0;
 };
 
 } // namespace orvtest

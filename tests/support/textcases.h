@@ -3,7 +3,9 @@
 // once and run over every wire. Include in exactly one file of a test program and instantiate
 // with TEXT_COMMANDS_OVER(name, wires...).
 #include "link/resultcodes.h"
+#include "link/tcframe.h"
 #include "link/textcontrol.h"
+#include "link/tuningcontrol.h"
 #include "tests/support/textrig.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,72 @@ TEST_P(TextReply, AnswerAfterTheReadTimeFailsAndDoesNotSpoilTheNextCommand) {
     EXPECT_EQ(text.Log().size(), 2u);
 }
 
+// Text lines and frames on one link: Connect and Detect leave the device's port in
+// tuning-control mode, whose console takes no line. In a detected and a hand-built topology.
+class TextAfterFrames : public TextRig, public ::testing::TestWithParam<std::tuple<Wire, bool>> {
+protected:
+    void SetUp() override {
+        StartText(std::get<0>(GetParam()));
+        if (std::get<1>(GetParam()))
+            orv::SetLinkHooks({[] { return true; }, nullptr});
+    }
+    void TearDown() override { StopLink(); }
+    const uint8_t kRoot[9] = {1, 0, 0x00};
+    int Switch(char video) { return orv::TxtPortControl(kRoot, orv::kTxtX, video, '*', '*', '*'); }
+    // The test-ready frame to the device on the link, with its sync byte.
+    static std::string TestReadyBytes() { return std::string("\x3E\x80\x05\x00\x85\x00", 6); }
+};
+
+TEST_P(TextAfterFrames, ALineFirstBringsThePortBackToTerminalModeAndAFrameToTuningControl) {
+    // A frame puts the port into tuning-control mode, as Connect and Detect do.
+    ASSERT_EQ(orv::TcTestNodeReady(nullptr), orv::Err_None);
+    ASSERT_TRUE(engine.InTuningMode());
+    ClearWritten();
+    const uint32_t start = orv::TickMs();
+    EXPECT_EQ(Switch('0'), orv::Err_None);
+    EXPECT_GE(orv::TickMs() - start, orv::GetLinkTiming().toTerminalWaitMs);
+    // The probe answered "<<<", the switch, the probe echoed and its line ended, then the line.
+    EXPECT_TRUE(WaitForWrittenText(">>>>>#TM>>>>\r\x1B(00)X=0***\r")) << WrittenText();
+    EXPECT_EQ(State({0x00}, "text.X"), "0111");
+
+    // The port is in terminal mode now: the next line goes at once.
+    ClearWritten();
+    EXPECT_EQ(Switch('1'), orv::Err_None);
+    EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=1***\r")) << WrittenText();
+    EXPECT_EQ(State({0x00}, "text.X"), "1111");
+
+    // The next frame finds the port as the lines left it and switches it back before it goes,
+    // however soon it comes.
+    ClearWritten();
+    EXPECT_EQ(orv::TcTestNodeReady(nullptr), orv::Err_None);
+    EXPECT_TRUE(engine.InTuningMode());
+    EXPECT_TRUE(WaitForWrittenText(">>>>\r@TC@\r>>>>" + TestReadyBytes())) << WrittenText();
+}
+
+TEST_P(TextAfterFrames, APortTheConsoleNeverSwitchedGetsTheLineWithoutAProbe) {
+    // Nothing has switched the port: the line goes as it is, whatever the device is in.
+    EXPECT_EQ(Switch('0'), orv::Err_None);
+    EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=0***\r")) << WrittenText();
+    EXPECT_EQ(engine.ProbeCount(), 0);
+}
+
+TEST_P(TextAfterFrames, APortThatCannotBeSwitchedGetsNoLine) {
+    ASSERT_EQ(orv::TcTestNodeReady(nullptr), orv::Err_None);
+    ClearWritten();
+    text.ClearLog(); // what the first check's probe left on the console
+    orvsim::SimFaults silent;
+    silent.silent = true;
+    engine.SetFaults(silent);
+    EXPECT_EQ(Switch('0'), orv::Err_Failed);
+    EXPECT_TRUE(WaitForWrittenText(">>>>")) << WrittenText();
+    EXPECT_TRUE(text.Log().empty());
+}
+
+inline std::string TextAfterFramesName(const ::testing::TestParamInfo<std::tuple<Wire, bool>>& i) {
+    return std::string(WireName(std::get<0>(i.param))) +
+           (std::get<1>(i.param) ? "_HandBuilt" : "_Detected");
+}
+
 } // namespace orvtest::text
 
 #define TEXT_COMMANDS_OVER(name, ...)                                                              \
@@ -153,4 +221,8 @@ TEST_P(TextReply, AnswerAfterTheReadTimeFailsAndDoesNotSpoilTheNextCommand) {
                              CommandName);                                                         \
     INSTANTIATE_TEST_SUITE_P(name, TextReply, ::testing::Values(__VA_ARGS__),                      \
                              [](const auto& info) { return WireName(info.param); });               \
+    INSTANTIATE_TEST_SUITE_P(name, TextAfterFrames,                                                \
+                             ::testing::Combine(::testing::Values(__VA_ARGS__),                    \
+                                                ::testing::Bool()),                                \
+                             TextAfterFramesName);                                                 \
     }

@@ -7,12 +7,12 @@
 // a link, a pipe stays a pipe and nothing waits on it, and a topology file that was refused is not
 // written over without asking.
 #include "link/common.h"
-#include "link/usericonpath.h"
 #include "platform/fileio.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
 #include "settings/core/settingsfile.h"
+#include "settings/core/usericonpath.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/pipeinplace.h"
 #include "topoeditfixture.h"

@@ -294,6 +294,9 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
     std::array<std::array<uint8_t, orv::kTreeBuffEntrySize>, orv::kTreeBuffEntries> table;
     std::memcpy(table.data(), orv::Tree_Buff, sizeof orv::Tree_Buff);
     const uint16_t tableCount = orv::g_wTreeBuffCount;
+    // The device just added shows its pages; a refused file leaves them as they are.
+    const auto* sheet = View()->m_pSheet;
+    ASSERT_NE(sheet, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder::Write(folder.File(c.name), c.bytes);
@@ -313,6 +316,7 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         EXPECT_EQ(orv::g_wTreeBuffCount, tableCount);
         EXPECT_EQ(TpgPath(), folder.File("good.tpg"));
         EXPECT_EQ(TempFolder::Read(folder.File(c.name)), c.bytes);
+        EXPECT_EQ(View()->m_pSheet, sheet) << "the pages shown stay";
     }
     // Save writes the current file at once, and leaves every refused file as it was.
     d.Clear();

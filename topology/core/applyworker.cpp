@@ -127,7 +127,7 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
 }
 
 int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report) {
-    if (!n || !n->m_pService || n->m_bKXRDeviceType > 7)
+    if (!n || !n->m_pService || !IsDeviceKind(n->m_bKXRDeviceType))
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     BROADNODE_SETTING own;
@@ -184,7 +184,7 @@ int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report) {
     int handled = 0;
     for (; g; g = g->m_pNext) {
         CTuningNode* member = g->m_pTNode;
-        if (!member || !member->m_pService || member->m_bKXRDeviceType > 7)
+        if (!member || !member->m_pService || !IsDeviceKind(member->m_bKXRDeviceType))
             return handled;
         progress.Step();
         ApplyToNode(member, 0, progress, report); // a failed member does not stop the walk

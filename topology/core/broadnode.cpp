@@ -1,5 +1,6 @@
 #include "topology/core/broadnode.h"
 
+#include "link/byteorder.h"
 #include "link/resultcodes.h"
 #include "link/textcontrol.h"
 #include "platform/clock.h"
@@ -13,15 +14,6 @@ namespace {
 
 bool ValidFunction(int f) {
     return f >= 0 && f < kChainFunctions;
-}
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 } // namespace

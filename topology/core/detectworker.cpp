@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/resultcodes.h"
+#include "link/tcframe.h"
 #include "link/tuningcontrol.h"
 #include "platform/trace.h"
 
@@ -26,6 +27,8 @@ const KeyedText g_DetectStatusText[] = {
           "無法讀取位於 %s 的裝置 (錯誤碼 0x%X)：它及其後方的裝置未加入。",
           "无法读取位于 %s 的设备 (错误码 0x%X)：它及其后方的设备未加入。"},
     {"5", "%d more device(s) were not added.", "另有 %d 台裝置未加入。", "另有 %d 台设备未加入。"},
+    {"6", "%d device(s) detected before the link failed.", "連線中斷前共偵測到 %d 台裝置。",
+          "连接中断前共检测到 %d 台设备。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -56,9 +59,11 @@ struct Walk {
     }
 
     // A link that can no longer carry bytes makes every further read silent too, so the walk
-    // ends instead of reporting a partial tree as done.
+    // ends instead of reporting a partial tree as done. So does a read that failed on the link
+    // (its connection lost or made anew under it): neither its silence nor what a new
+    // connection answered tells anything of the device.
     void CheckLink(int rc) {
-        if (!ended && (rc == Err_Write_Failed || ConLinkLost())) {
+        if (!ended && (rc == Err_Write_Failed || ConLinkLost() || TcFailedOnLink())) {
             ended = true;
             if (param)
                 param->iLinkError = rc;

@@ -44,7 +44,8 @@ struct WorkerParam {
 
 // Texts of the walk: row 1 the status bar's "%d device(s) found", row 2 the closing box when a
 // device stopped answering (its name and place, then the devices found); rows 3 and 4 a device
-// left out (in Basic mode, or read with another failure), row 5 the left-out devices not named.
+// left out (in Basic mode, or read with another failure), row 5 the left-out devices not named;
+// row 6 the devices found, below the link's failure.
 extern const KeyedText g_DetectStatusText[];
 
 // The lines of the closing box that name the devices left out (at most kLeftOutLinesShown of
@@ -60,8 +61,9 @@ std::string DetectLeftOutText(const std::vector<DetectLeftOut>& leftOut);
 // names the device on the link. A device that answers its read with anything but its descriptor
 // is left out with the devices behind it, and named in leftOut. It also stops at the next
 // read when control asks (bStopped), and when the link is lost (a write fails, the port hangs
-// up, the connection drops: iLinkError), instead of reading every remaining port into a
-// time-out. The tree keeps what was read. Returns 1 for a null parameter, else 0. Touches no
+// up, the connection drops, a read fails because its connection went or was made anew:
+// iLinkError), instead of reading every remaining port into a time-out or blaming a device for
+// the link. The tree keeps what was read. Returns 1 for a null parameter, else 0. Touches no
 // widget and no view.
 int DetectTopologyThreadProc(WorkerParam* param, JobControl* control = nullptr);
 

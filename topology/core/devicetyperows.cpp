@@ -7,19 +7,25 @@ namespace orv {
 
 namespace {
 
-const std::vector<KindRow> kRootRows = {
-    {"Tx 1-Port", 2}, {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}};
-const std::vector<KindRow> kTxPortRows = {
-    {"Repeater", 3}, {"100M Rx", 5}, {"200M Rx", 7}, {"300M Rx", 4}};
-const std::vector<KindRow> kCascadeRows = {
-    {"Tx 4-Port", 0}, {"Tx 8-Port", 1}, {"Tx 16-Port", 6}, {"Display", kKindDisplay}};
+const std::vector<KindRow> kRootRows = {{"Tx 1-Port", kKindTx1Port},
+                                        {"Tx 4-Port", kKindTx4Port},
+                                        {"Tx 8-Port", kKindTx8Port},
+                                        {"Tx 16-Port", kKindTx16Port}};
+const std::vector<KindRow> kTxPortRows = {{"Repeater", kKindRepeater},
+                                          {"100M Rx", kKindRx100M},
+                                          {"200M Rx", kKindRx200M},
+                                          {"300M Rx", kKindRx300M}};
+const std::vector<KindRow> kCascadeRows = {{"Tx 4-Port", kKindTx4Port},
+                                           {"Tx 8-Port", kKindTx8Port},
+                                           {"Tx 16-Port", kKindTx16Port},
+                                           {"Display", kKindDisplay}};
 const std::vector<KindRow> kDisplayRow = {{"Display", kKindDisplay}};
 
 // The rows as shown: a display's in the UI language.
 std::vector<KindRow> Shown(std::vector<KindRow> rows) {
     for (KindRow& r : rows)
         if (r.kind == kKindDisplay)
-            r.text = ShownKindName(kKindDisplayName);
+            r.text = ShownKindName(kKindNameDisplay);
     return rows;
 }
 
@@ -36,7 +42,7 @@ std::vector<KindRow> KindRowsOf(const CTuningNode* node) {
         if (!expansion)
             return kTxPortRows;
         // Transmitters cascade only at the root layer, and not behind a Tx 1-Port.
-        if (layer == 1 && parent->m_bKXRDeviceType != 2)
+        if (layer == 1 && parent->m_bKXRDeviceType != kKindTx1Port)
             return kCascadeRows;
         return kDisplayRow;
     case 3: // an extender

@@ -8,12 +8,9 @@
 
 namespace orv {
 
-// The device-type dialog's choice of a display.
-inline constexpr int kKindDisplay = 0x1000;
-
 struct KindRow {
     const char* text;
-    int kind; // a node kind 0..7, or kKindDisplay
+    int kind; // a device kind, or kKindDisplay
 };
 
 // The rows for node (null: a new topology), in order; a display's text in the UI language.

@@ -241,7 +241,7 @@ std::string GNodeText(const CGroupNode& g, bool showAddress) {
     const CTuningNode* d = g.m_pTNode;
     if (!d)
         return {};
-    std::string text = d->m_bKXRDeviceType <= 7 ? KindName(d->m_bKXRDeviceType) : "";
+    std::string text = IsDeviceKind(d->m_bKXRDeviceType) ? KindName(d->m_bKXRDeviceType) : "";
     if (d->m_pService)
         AppendAlias(&text, d->m_pService->szAlias, d->m_pService->bIcon);
     const int n = d->m_bAddressPacket[0];

@@ -57,7 +57,7 @@ int BuildNodeFromTreeBuff(CTuningNode* node, uint16_t entry, uint8_t parentPort,
 }
 
 std::unique_ptr<CTuningNode> BuildNewTopology(uint8_t kind) {
-    if (!IsRootKind(kind))
+    if (!IsTxKind(kind))
         return nullptr;
     ResetTreeBuff();
     NodeTableInitEntry(Tree_Buff[0], kind);

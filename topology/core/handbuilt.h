@@ -13,11 +13,6 @@ class ProgressSteps;
 inline constexpr int kBuildOk = 128;
 inline constexpr int kBuildNoDescriptor = 253;
 
-// The kinds a new topology may start with: the four Tx n-Ports.
-inline bool IsRootKind(int kind) {
-    return kind == 0 || kind == 1 || kind == 2 || kind == 6;
-}
-
 // Makes a node that needs no device on parent's slot port (0..15 a Tx port with code + 0x8000,
 // 16 the expansion port with code + 0x4000), gives it its descriptor, a new service block,
 // kind 15 and its packet, and links it. 0 with nothing made when there is no parent, the slot

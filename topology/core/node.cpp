@@ -45,9 +45,9 @@ const char* const g_ProdTypeName[kProdTypeNameCount] = {
 };
 
 namespace {
-// Product codes of the hand-built kinds 0..7, compared on five characters.
-const char* const kKindCodes[8] = {"KXR47", "KXR48", "KXR37", "KXR36",
-                                   "KXR35", "KXR15", "KXR49", "KXR25"};
+// Product codes of the device kinds, compared on five characters.
+const char* const kKindCodes[kDeviceKinds] = {"KXR47", "KXR48", "KXR37", "KXR36",
+                                              "KXR35", "KXR15", "KXR49", "KXR25"};
 } // namespace
 
 CTuningNode::~CTuningNode() {
@@ -191,7 +191,7 @@ const KeyedText kNodeWordText[] = {
 } // namespace
 
 const char* ShownKindName(int kind) {
-    return kind == kKindDisplayName ? LocalText(kNodeWordText, 1) : KindName(kind);
+    return kind == kKindNameDisplay ? LocalText(kNodeWordText, 1) : KindName(kind);
 }
 
 const char* GroupRootName() {
@@ -208,7 +208,7 @@ int TypeImage(uint8_t prodType, bool onExpansionPort) {
 }
 
 uint8_t KindFromProductCode(const uint8_t code[8]) {
-    for (uint8_t kind = 0; kind < 8; ++kind) {
+    for (uint8_t kind = 0; kind < kDeviceKinds; ++kind) {
         if (std::memcmp(code, kKindCodes[kind], 5) == 0)
             return kind;
     }

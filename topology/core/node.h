@@ -3,6 +3,7 @@
 // group byte, kind and children. Qt-free: the tree item is an opaque handle that the tree view
 // gives meaning to.
 #include "link/nodedescriptor.h"
+#include "topology/core/nodekind.h"
 #include "topology/core/tnodeservice.h"
 
 #include <array>
@@ -18,7 +19,6 @@ inline constexpr int kMaxSinkPorts = 16;
 inline constexpr int kExpansionSlot = 16;
 inline constexpr int kChildSlots = 17;
 inline constexpr int kMaxExpansionHops = 3;
-inline constexpr uint8_t kKindNone = 15;
 inline constexpr uint8_t kGroupMemberBit = 0x80;
 inline constexpr uint8_t kGroupNone = 127;
 
@@ -83,8 +83,8 @@ int FindParentByAddress(CTuningNode* root, const uint8_t packet[kAddressPacketSi
 void TraceAddressPacket(const uint8_t packet[kAddressPacketSize]);
 std::string AddressPacketText(const uint8_t packet[kAddressPacketSize]);
 
-// Node kinds: 0..7 device kinds, 8 the name shown for displays.
-inline constexpr int kKindNameCount = 9;
+// The names of the device kinds, then the one shown for displays (kKindNameDisplay).
+inline constexpr int kKindNameCount = kDeviceKinds + 1;
 extern const char* const g_KindName[kKindNameCount];
 extern const wchar_t* const g_KindNameW[kKindNameCount];
 inline constexpr int kProdTypeNameCount = 18;
@@ -95,8 +95,8 @@ const char* KindName(int kind);
 const char* ProdTypeName(int prodType);
 
 // The kind as the console shows it: the device kinds' names are the products' own and stay as
-// they are; a display (kind 8) is a word, in the UI language. A value beyond the table gives "".
-inline constexpr int kKindDisplayName = 8;
+// they are; a display (kKindNameDisplay) is a word, in the UI language. A value beyond the table
+// gives "".
 const char* ShownKindName(int kind);
 // The word the tree shows for the root of the groups, in the UI language.
 const char* GroupRootName();

@@ -1,5 +1,8 @@
 #include "topology/core/nodetable.h"
 
+#include "link/byteorder.h"
+#include "topology/core/nodekind.h"
+
 #include <cstring>
 
 namespace orv {
@@ -18,8 +21,9 @@ struct KindDescriptor {
     uint8_t bytes43[3];
 };
 
-// Kinds 0..7: Tx 4-Port, Tx 8-Port, Tx 1-Port, Repeater, 300M Rx, 100M Rx, Tx 16-Port, 200M Rx.
-const KindDescriptor kKinds[8] = {
+// The device kinds in their order: Tx 4-Port, Tx 8-Port, Tx 1-Port, Repeater, 300M Rx, 100M Rx,
+// Tx 16-Port, 200M Rx.
+const KindDescriptor kKinds[kDeviceKinds] = {
     {"KXR47", 1, true, 4, 0x0046, {0x00, 0x00, 0x00}},
     {"KXR48", 1, true, 8, 0x0006, {0x00, 0x00, 0x00}},
     {"KXR37", 1, false, 1, 0x0046, {0x00, 0x00, 0x00}},
@@ -30,28 +34,23 @@ const KindDescriptor kKinds[8] = {
     {"KXR25", 8, false, 1, 0x0006, {0x11, 0x11, 0x01}},
 };
 
-void Put16(uint8_t* b, uint16_t v) {
-    b[0] = static_cast<uint8_t>(v & 0xFF);
-    b[1] = static_cast<uint8_t>(v >> 8);
-}
-
 void FillKind(uint8_t kind, uint8_t* b) {
     const KindDescriptor& k = kKinds[kind];
     b[0] = 1;
     std::memcpy(b + 1, k.code, 5);
     b[9] = k.prodType;
     b[10] = 1;
-    Put16(b + 12, k.expansion ? 0x2801 : 0x0801);
-    Put16(b + 14, 178);
+    PutLe16(b + 12, k.expansion ? 0x2801 : 0x0801);
+    PutLe16(b + 14, 178);
     b[16] = 64;
     b[17] = 32;
-    Put16(b + 18, 0x0405);
+    PutLe16(b + 18, 0x0405);
     b[20] = 1;
     b[21] = k.sinkPorts;
     b[22] = 1;
     b[31] = k.expansion ? 0x10 : 0x00;
-    Put16(b + 38, k.featureFlags);
-    Put16(b + 40, 0x0016);
+    PutLe16(b + 38, k.featureFlags);
+    PutLe16(b + 40, 0x0016);
     std::memcpy(b + 43, k.bytes43, 3);
 }
 
@@ -106,36 +105,36 @@ uint8_t NodeTableFindByAddress(const uint8_t packet[9]) {
 
 uint8_t NodeCodeKind(uint16_t code) {
     if (code == kCodeNothing)
-        return 15;
+        return kKindNone;
     if (code < kCodeExpansionPort) {
         if (code >= kTreeBuffEntries)
-            return 15;
+            return kKindNone;
         const uint8_t kind = Tree_Buff[code][kEntryKindByte] & 0x0F;
-        return kind < 8 ? kind : 15;
+        return IsDeviceKind(kind) ? kind : static_cast<uint8_t>(kKindNone);
     }
     switch (code) {
     case kCodeTxPort + 0:
-        return 4;
+        return kKindRx300M;
     case kCodeTxPort + 1:
-        return 7;
+        return kKindRx200M;
     case kCodeTxPort + 2:
-        return 5;
+        return kKindRx100M;
     case kCodeTxPort + 0x1000:
-        return 3;
+        return kKindRepeater;
     case kCodeExpansionPort + 0x1000:
-        return 0;
+        return kKindTx4Port;
     case kCodeExpansionPort + 0x1001:
-        return 1;
+        return kKindTx8Port;
     case kCodeExpansionPort + 0x1002:
-        return 6;
+        return kKindTx16Port;
     default:
-        return 15;
+        return kKindNone;
     }
 }
 
 uint8_t NodeCodeProdType(uint16_t code) {
     const uint8_t kind = NodeCodeKind(code);
-    if (kind < 8)
+    if (IsDeviceKind(kind))
         return kKinds[kind].prodType;
     switch (code) {
     case kCodeTxPort + kPassiveDisplayOnTxPort:
@@ -153,7 +152,7 @@ uint8_t MakeNodeDescriptor(uint16_t code, uint8_t* buffer, uint16_t length, uint
         return 0;
     uint8_t b[kNodeDescriptorSize] = {};
     const uint8_t kind = NodeCodeKind(code);
-    if (kind < 8)
+    if (IsDeviceKind(kind))
         FillKind(kind, b);
     else
         b[9] = NodeCodeProdType(code);

@@ -39,8 +39,8 @@ inline constexpr uint16_t kCodeNothing = 0xFF;
 inline constexpr uint16_t kPassiveDisplayOnTxPort = 0x1001;
 inline constexpr uint16_t kPassiveDisplayOnExpansion = 0;
 
-// The kind (0..7) that a code makes a device of; 15 for a passive node or a code that names
-// no kind. Codes below 0x4000 name a Tree_Buff entry.
+// The device kind that a code makes a device of; kKindNone for a passive node or a code that
+// names no kind. Codes below 0x4000 name a Tree_Buff entry.
 uint8_t NodeCodeKind(uint16_t wNodeIndex);
 // The product type a code gives: a kind's, 0 empty Tx port, 16 empty expansion port, 17 display.
 uint8_t NodeCodeProdType(uint16_t wNodeIndex);

@@ -13,7 +13,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kDisplayKind = 0x1000;
 constexpr uint16_t kCodeRepeater = 0x1000;
 constexpr int kLayerOnlyReceivers = 6;
 
@@ -52,7 +51,8 @@ bool ExpansionAllowedAt(const uint8_t packet[kAddressPacketSize]) {
 }
 
 bool IsTransmitterOrRepeater(int kind) {
-    return kind == 0 || kind == 1 || kind == 6 || kind == kKindRepeater;
+    return kind == kKindTx4Port || kind == kKindTx8Port || kind == kKindTx16Port ||
+           kind == kKindRepeater;
 }
 
 // CopyOneNode leaves the expansion child out for the fourth transmitter of the root layer, and
@@ -114,19 +114,19 @@ int AddRuleCode(int kind, bool onExpansionPort) {
     switch (kind) {
     case kKindRepeater:
         return kCodeRepeater;
-    case 4:
+    case kKindRx300M:
         return 0;
-    case 7:
+    case kKindRx200M:
         return 1;
-    case 5:
+    case kKindRx100M:
         return 2;
-    case 0:
+    case kKindTx4Port:
         return 0x1000;
-    case 1:
+    case kKindTx8Port:
         return 0x1001;
-    case 6:
+    case kKindTx16Port:
         return 0x1002;
-    case kDisplayKind:
+    case kKindDisplay:
         return onExpansionPort ? kPassiveDisplayOnExpansion : kPassiveEmptyPort;
     default:
         return onExpansionPort ? kPassiveEmptyExpansion : kPassiveEmptyPort;
@@ -210,7 +210,7 @@ std::string AddRuleMessage(int rule, int kind, const CTuningNode* parent) {
     const char* text = LocalText(g_GeneralErr, row);
     if (row != kRowNoExpansionPortDevice && row != kRowNoTxPortDevice)
         return text;
-    const char* name = kind >= 0 && kind <= 7 ? KindName(kind) : ShownKindName(kKindDisplayName);
+    const char* name = IsDeviceKind(kind) ? KindName(kind) : ShownKindName(kKindNameDisplay);
     char code[9];
     ProductCodeText(parent, code);
     return FormatText(text, name, code);

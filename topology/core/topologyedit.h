@@ -18,14 +18,6 @@ inline constexpr int kRowOverSplitters = 15;
 inline constexpr int kRowSubBranch = 17;
 inline constexpr int kRowNotEmptyPort = 19;
 
-inline bool IsTxKind(int kind) {
-    return kind == 0 || kind == 1 || kind == 2 || kind == 6;
-}
-inline bool IsReceiverKind(int kind) {
-    return kind == 4 || kind == 5 || kind == 7;
-}
-inline constexpr int kKindRepeater = 3;
-
 // The node code of MakeNodeDescriptor for a chosen kind (a node kind or the display's 0x1000),
 // before it is ORed with the slot's 0x8000 (Tx port) or 0x4000 (expansion port).
 int AddRuleCode(int kind, bool onExpansionPort);

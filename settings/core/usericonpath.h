@@ -38,8 +38,9 @@ std::string UserIconPathFileName(const std::string& folder);
 
 // Stores path (UTF-8) as record index; index 255 recreates the file empty. 1 done, 0 failed
 // (a path of 400 UTF-16 units or more, a bad index, a file that cannot be read, made or
-// written, or one the user may not write: it is left as it is). A damaged file is kept beside itself before the record goes into an empty one, and
-// left as it is when no copy can be made. *note, when given, tells what the user should hear.
+// written, or one the user may not write: it is left as it is). A damaged file is kept beside
+// itself before the record goes into an empty one, and left as it is when no copy can be made.
+// *note, when given, tells what the user should hear.
 int SaveUserIconPath(int index, const std::string& folder, const std::string& path,
                      UserIconFileNote* note = nullptr);
 

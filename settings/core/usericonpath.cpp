@@ -1,4 +1,4 @@
-#include "link/usericonpath.h"
+#include "settings/core/usericonpath.h"
 
 #include "link/utf16text.h"
 #include "platform/fileio.h"

@@ -1,6 +1,6 @@
 // The user-icon path file: creation, record placement, the path limit and damaged files.
-#include "link/usericonpath.h"
 #include "platform/fileio.h"
+#include "settings/core/usericonpath.h"
 #include "tests/shell/tempfolder.h"
 
 #include <gtest/gtest.h>

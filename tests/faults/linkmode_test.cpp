@@ -1,0 +1,318 @@
+// Frames and text lines on one link, through the whole console over a pseudo-terminal and over
+// TCP/IP: Connect and Detect leave the device's port in tuning-control mode, whose console takes
+// no text line, while the broadcast-chain pages speak only text; and a TCP/IP connection that
+// drops in the middle of a detection, the new one meeting the port in terminal mode.
+#include "consolerig.h"
+#include "link/common.h"
+#include "pages/broadnodepage.h"
+#include "session/workermsg.h"
+#include "settings/core/settingsrecord.h"
+#include "shell/propsht.h"
+#include "tests/broadnode/chainfixture.h"
+#include "tests/sim/simtext.h"
+#include "topology/core/detectworker.h"
+#include "topology/core/topologyfile.h"
+#include "widgets/colorbutton.h"
+#include "widgets/controlid.h"
+
+#include <QCheckBox>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace linkmode {
+namespace {
+
+using orvtest::Wire;
+
+// A matrix on the link with an extender and a receiver on its ports; and the chain a user builds
+// by hand there, a Tx 4-Port with a receiver on its first port, which only text lines reach (the
+// binary side gives their addresses to the matrix and the extender).
+const char* const kMatrixChain = R"(
+device 00 type=7 code=MX0808 flags=0x0800 fw=0x105 sources=2 sinks=2 features=0x0CF4
+device 00.00 type=3 code=EX0101 fw=0x101 sources=1 sinks=1 features=0x0004
+device 00.01 type=8 code=RX0101 fw=0x101 sources=1 sinks=1 features=0x0004
+broadcast 00 type=1 flags=0x2801 code=KXR47 sinks=4 localports=1
+broadcast 00.00 type=8 code=KXR35 sinks=1 byte43=0x11 byte44=0x11 byte45=0x01
+)";
+
+// A Tx 4-Port on the link, which a detection refuses, with a receiver on its first port.
+const char* const kTxChain = R"(
+device 00 type=1 flags=0x2800 code=KXR47 fw=112 sources=1 sinks=4 localports=1 features=0x0004
+device 00.00 type=8 code=KXR35 fw=98 sources=1 sinks=1 features=0x0004 byte43=0x11 byte44=0x11 byte45=0x01
+)";
+
+// The kinds of the device-type dialog.
+constexpr int kKindTx4 = 0;
+constexpr int kKindRx300 = 4;
+
+class ConsoleLink : public orvtest::ConsoleRig {
+protected:
+    void StartOn(Wire wire, const std::string& chain) {
+        orv::SettingRecord record = orv::DefaultSetting();
+        record.LanguageMode |= 1; // Auto Apply
+        StartConsole(wire, chain, {}, record);
+    }
+
+    orv::CTuningNode* Root() { return Left()->Doc().Root(); }
+
+    // The answer to the question about a changed topology before it is replaced.
+    void KeepTheFileAsItIs() {
+        if (Left()->Doc().IsModified())
+            timed.QueueAnswer(orv::MsgResult::DontSave);
+    }
+
+    void Detect() {
+        KeepTheFileAsItIs();
+        Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+        ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }, 60000));
+    }
+
+    // What the device-type dialog answers from now on.
+    void AnswerKind(int kind) {
+        Left()->SetDeviceTypeRunner(
+            [kind](bool, const orv::CTuningNode*) -> std::optional<int> { return kind; });
+    }
+
+    void CreateNew(int kind) {
+        KeepTheFileAsItIs();
+        AnswerKind(kind);
+        Frame()->OnCommand(orv::ID_NEW_DEVICE);
+    }
+
+    // A hand-built chain file of a Tx 4-Port with a receiver on its first port.
+    std::string WriteChainFile() {
+        auto top = orv::BuildNewTopology(kKindTx4);
+        orvtest::PlaceDevice(top.get(), 0, orvtest::kRx300);
+        const std::string path = FolderFile("Chain.tpg");
+        orvtest::TempFolder::Write(path, orv::EncodeHandBuiltTopology(top.get(), {}));
+        return path;
+    }
+
+    // The port-control page of node, as a click on it in a hand-built topology shows it, or
+    // Connect in a detected one; with Auto Apply on.
+    orv::CBroadNodePage* ShowPortPage(orv::CTuningNode* node) {
+        Left()->Doc().Select(node);
+        if (Left()->Doc().IsManual())
+            View()->AcquireDevice(1);
+        else
+            Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+        EXPECT_NE(View()->m_pSheet, nullptr);
+        if (!View()->m_pSheet)
+            return nullptr;
+        auto* page =
+            dynamic_cast<orv::CBroadNodePage*>(View()->m_pSheet->Page(orv::PageKind::BroadNode));
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        View()->m_pSheet->setCurrentWidget(page);
+        auto* autoApply = orv::Control<QCheckBox>(page, orv::IDC_BN_AUTO_APPLY);
+        if (!autoApply->isChecked())
+            autoApply->click();
+        return page;
+    }
+
+    // Apply (the apply-to-all run for the device) and, with Auto Apply, its audio switched off.
+    void ApplyAndSwitch(orv::CBroadNodePage* page) {
+        const size_t boxes = timed.Count();
+        orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+        ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
+        ASSERT_EQ(timed.Count(), boxes + 1);
+        EXPECT_EQ(timed.Last().text, orv::LocalText(orv::g_WorkerMsg, 5));
+        orv::Control<orv::CColorButton>(page, orv::IDC_BN_FUNCTION + 1)->click();
+        EXPECT_EQ(timed.Count(), boxes + 1) << timed.Last().text;
+    }
+
+    // The lines the simulator's console answered, "(00.00)X=1111 Correct" each; what the
+    // port-mode probe leaves on the console is no line of the pages.
+    std::vector<std::string> Answered() {
+        std::vector<std::string> out;
+        for (const orvsim::SimTextLine& l : text.Log())
+            if (l.command.rfind(">>>>", 0) != 0)
+                out.push_back("(" + l.address + ")" + l.command + " " + l.result);
+        return out;
+    }
+
+    bool DisconnectOffered() {
+        Frame()->UpdateCommandStates();
+        return Frame()->Action(orv::ID_DISCONNECT_DEVICE)->isEnabled();
+    }
+
+    orvsim::SimTextProtocol text{engine};
+};
+
+class PagesAfterFrames : public ConsoleLink, public ::testing::TestWithParam<Wire> {
+protected:
+    void TearDown() override { StopConsole(); }
+};
+
+TEST_P(PagesAfterFrames, ConnectThenCreateNewAndAReceiverByHand) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+    Left()->Doc().Select(Root());
+    Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    ASSERT_TRUE(engine.InTuningMode());
+
+    // The new topology takes the detected one's link with it, as Disconnect does.
+    CreateNew(kKindTx4);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+
+    Left()->Doc().Select(Root()->Child(0));
+    AnswerKind(kKindRx300);
+    Frame()->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::CTuningNode* rx = Root()->Child(0);
+    ASSERT_EQ(rx->m_NodeDescX.Prod_Type, 8);
+    orv::CBroadNodePage* page = ShowPortPage(rx);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+    EXPECT_EQ(Answered(),
+              (std::vector<std::string>{"(00.00)X=1111 Correct", "(00.00)X=*0** Correct"}));
+}
+
+// File > New starts the tree over from the settings' topology file: that replaces the detected
+// topology as Open does, and its link goes with it.
+TEST_P(PagesAfterFrames, FileNewOverAConnectedDetectionEndsItsLink) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    const std::string chain = WriteChainFile();
+    ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, chain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    Left()->Doc().Select(Root());
+    Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    ASSERT_TRUE(engine.InTuningMode());
+
+    KeepTheFileAsItIs();
+    Frame()->OnCommand(orv::ID_FILE_NEW);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+    EXPECT_EQ(Answered(),
+              (std::vector<std::string>{"(00.00)X=1111 Correct", "(00.00)X=*0** Correct"}));
+}
+
+TEST_P(PagesAfterFrames, ARefusedDetectionOfATxRootThenTheChainOpened) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kTxChain));
+    const std::string chain = WriteChainFile();
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, orv::LocalText(orv::g_GeneralErr, 22));
+    // The root's descriptor was read with a frame: its port is in tuning-control mode.
+    ASSERT_TRUE(engine.InTuningMode());
+
+    timed.QueueFile(chain);
+    Frame()->OnCommand(orv::ID_OPEN_DEVICE);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    ASSERT_NE(Root(), nullptr);
+    orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+    EXPECT_EQ(Answered(),
+              (std::vector<std::string>{"(00.00)X=1111 Correct", "(00.00)X=*0** Correct"}));
+
+    // A detection afterwards still reads the root (and still refuses it).
+    text.ClearLog();
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, orv::LocalText(orv::g_GeneralErr, 22));
+}
+
+TEST_P(PagesAfterFrames, ADetectedReceiversSwitchWithAutoApplyThenADetection) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+    const size_t boxes = timed.Count();
+    orv::CBroadNodePage* page = ShowPortPage(Root()->Child(1));
+    ASSERT_NE(page, nullptr);
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_FUNCTION + 1)->click();
+    EXPECT_EQ(timed.Count(), boxes) << timed.Last().text;
+    // The receiver's audio, switched from what the page read of the device.
+    const std::vector<std::string> answered = Answered();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].rfind("(00.01)X=*", 0), 0u) << answered[0];
+    EXPECT_EQ(answered[0].substr(answered[0].size() - 10), "** Correct") << answered[0];
+
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+}
+
+TEST_P(PagesAfterFrames, DisconnectInAHandBuiltTopologyLeavesThePortInTerminalMode) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kTxChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, orv::LocalText(orv::g_GeneralErr, 22));
+    // A chain built by hand after the refused detection: the link it read the root on is open.
+    CreateNew(kKindTx4);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    ASSERT_EQ(orv::ConIsOpen(), 1);
+    ASSERT_TRUE(engine.InTuningMode());
+
+    Left()->Doc().Select(Root());
+    EXPECT_TRUE(DisconnectOffered());
+    Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    EXPECT_FALSE(DisconnectOffered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, PagesAfterFrames, ::testing::Values(Wire::Pty, Wire::Tcp),
+                         [](const auto& info) { return orvtest::WireName(info.param); });
+
+// A detection over TCP/IP whose connection the device drops: the reader makes it again, and the
+// new connection meets the port in terminal mode.
+struct DropCase {
+    const char* name;
+    int framesBefore; // the frames answered before the drop (the UI's read of the root first)
+    int found;        // the devices read before it
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A matrix with a receiver on its first port and nothing on its second.
+const char* const kDropChain = R"(
+device 00 type=7 code=MX0808 flags=0x0800 fw=0x105 sources=2 sinks=2 features=0x0CF4
+device 00.00 type=8 code=RX0101 fw=0x101 sources=1 sinks=1 features=0x0004
+)";
+
+class DroppedDetection : public ConsoleLink, public ::testing::TestWithParam<DropCase> {
+protected:
+    void TearDown() override { StopConsole(); }
+};
+
+TEST_P(DroppedDetection, EndsAsTheLinksFailureWithWhatWasFound) {
+    const DropCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Tcp, kDropChain));
+    engine.ScheduleFaults(c.framesBefore, {}, [this] { tcp->DropConnection(); });
+    const int connections = tcp->Connections();
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    // The detection's own connection and the one the reader made again.
+    EXPECT_EQ(tcp->Connections(), connections + 2);
+    // Not "Done !", and no device blamed for what the link did.
+    EXPECT_EQ(timed.Last().text,
+              std::string(orv::LocalText(orv::g_LinkErr, 5)) + "\r\n" +
+                  orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 6), c.found));
+    EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
+
+    // The device is as ever: the next detection finds it all.
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 2 device(s) detected");
+}
+
+const DropCase kDropCases[] = {
+    // The receiver's reply goes with the connection.
+    {"TheReplyGoesWithTheConnection", 2, 1},
+    // The connection goes and comes again while the read of the empty port waits.
+    {"AnEmptyPortsWaitSeesANewConnection", 3, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tcp, DroppedDetection, ::testing::ValuesIn(kDropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace linkmode
