@@ -110,8 +110,9 @@ TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
     doc.SetManual(c.manual);
     SelectKind(c.kind);
     doc.SetCopiedNode(c.copied ? branch.get() : nullptr);
-    if (c.linkOpen)
+    if (c.linkOpen) {
         ASSERT_EQ(View()->OpenLink(), 1);
+    }
     ASSERT_EQ(orv::ConIsOpen() != 0, c.linkOpen);
     frame->UpdateCommandStates();
     Left()->m_tree->CreatePopupMenu();
