@@ -1,5 +1,6 @@
 #include "session/commands.h"
 
+#include <iterator>
 #include <map>
 
 namespace orv {
@@ -9,6 +10,8 @@ namespace {
 struct Entry {
     std::function<void()> run;
     std::function<bool()> enabled;
+    std::function<bool()> checked;
+    const void* owner = nullptr;
 };
 
 std::map<int, Entry>& Table() {
@@ -16,18 +19,61 @@ std::map<int, Entry>& Table() {
     return table;
 }
 
+std::function<void()>& RunObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
+void Ran() {
+    // A copy: the observer may replace itself.
+    if (std::function<void()> observer = RunObserver())
+        observer();
+}
+
 } // namespace
 
-void CommandTable::Set(int id, std::function<void()> run, std::function<bool()> enabled) {
-    Table()[id] = Entry{std::move(run), std::move(enabled)};
+void CommandTable::Set(int id, std::function<void()> run, std::function<bool()> enabled,
+                       const void* owner) {
+    Table()[id] = Entry{std::move(run), std::move(enabled), {}, owner};
+}
+
+void CommandTable::SetChecked(int id, std::function<bool()> checked) {
+    Table()[id].checked = std::move(checked);
+}
+
+void CommandTable::RemoveOwnedBy(const void* owner) {
+    if (!owner)
+        return;
+    for (auto it = Table().begin(); it != Table().end();)
+        it = it->second.owner == owner ? Table().erase(it) : std::next(it);
 }
 
 void CommandTable::Clear() {
     Table().clear();
+    RunObserver() = nullptr;
 }
 
 bool CommandTable::Has(int id) const {
     return Table().count(id) != 0;
+}
+
+bool CommandTable::HasRule(int id) const {
+    auto it = Table().find(id);
+    return it != Table().end() && it->second.enabled;
+}
+
+bool CommandTable::HasCheck(int id) const {
+    auto it = Table().find(id);
+    return it != Table().end() && it->second.checked;
+}
+
+bool CommandTable::Checked(int id) const {
+    auto it = Table().find(id);
+    return it != Table().end() && it->second.checked && it->second.checked();
+}
+
+void CommandTable::SetRunObserver(std::function<void()> observer) {
+    RunObserver() = std::move(observer);
 }
 
 bool CommandTable::Enabled(int id) const {
@@ -39,7 +85,10 @@ bool CommandTable::Run(int id) const {
     auto it = Table().find(id);
     if (it == Table().end() || !it->second.run || (it->second.enabled && !it->second.enabled()))
         return false;
-    it->second.run();
+    // A copy: the handler may change the table.
+    const std::function<void()> run = it->second.run;
+    run();
+    Ran();
     return true;
 }
 
@@ -47,7 +96,10 @@ bool CommandTable::Invoke(int id) const {
     auto it = Table().find(id);
     if (it == Table().end() || !it->second.run)
         return false;
-    it->second.run();
+    // A copy: the handler may change the table.
+    const std::function<void()> run = it->second.run;
+    run();
+    Ran();
     return true;
 }
 

@@ -1,27 +1,35 @@
 #pragma once
-// The console's commands: one table of id, handler and enabling rule, filled by the main frame
-// and used by the menu, the toolbar, the accelerators and the tree's context menu alike, so a
-// command is written once.
+// The console's commands: one table of id, handler and enabling rule, filled by whoever owns a
+// command (the main frame its file, link, language and window commands, the tree view its
+// editing and address-display commands) and used by the menu, the toolbar, the accelerators and
+// the tree's context menu alike, so a command is written once.
 #include "session/commandids.h"
 
 #include <functional>
 
 namespace orv {
 
-// The eleven tree commands in the order of the columns of the tree's availability table.
-inline constexpr int kTreeCommandIds[11] = {
-    ID_CONNECT_DEVICE, ID_DISCONNECT_DEVICE, ID_REBOOT_DEVICE, ID_APPLY_ALL_DEVICES,
-    ID_ADD_NEW_DEVICE, ID_REMOVE_DEVICE,     ID_COPY_DEVICE,   ID_PARSE_DEVICE,
-    ID_EDIT_ALIAS,     ID_JOIN_GROUP,        ID_QUIT_GROUP};
-
 class CommandTable {
 public:
     // run may be empty (a command that acts through its own connection, as a toggle); enabled
-    // may be empty (always enabled).
-    void Set(int id, std::function<void()> run, std::function<bool()> enabled = {});
+    // may be empty (always enabled). owner: who registered it, for RemoveOwnedBy.
+    void Set(int id, std::function<void()> run, std::function<bool()> enabled = {},
+             const void* owner = nullptr);
+    // Whether a command shows a check mark (one of a choice, as the address display's Disable and
+    // Enable); a command without this rule shows none.
+    void SetChecked(int id, std::function<bool()> checked);
+    // Removes every command owner registered (one that goes before the table is cleared).
+    void RemoveOwnedBy(const void* owner);
+    // Empties the table, the run observer too.
     void Clear();
     bool Has(int id) const;
+    // The command has an enabling rule of its own (its state follows what it depends on).
+    bool HasRule(int id) const;
     bool Enabled(int id) const;
+    bool HasCheck(int id) const;
+    bool Checked(int id) const;
+    // Called after every handler that Run or Invoke ran: the states shown follow the command.
+    void SetRunObserver(std::function<void()> observer);
     // Runs the command when it exists and is enabled; false otherwise.
     bool Run(int id) const;
     // Runs the command's handler without asking its enabling rule (the handler guards itself);

@@ -20,8 +20,8 @@
 #include "shell/mainview.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
+#include "topology/core/commandrule.h"
 #include "topology/leftview.h"
-#include "topology/mtreectl.h"
 #include "widgets/busygate.h"
 
 #include <QActionGroup>
@@ -58,6 +58,20 @@ const KeyedText g_CloseJobText[] = {
 // clang-format on
 
 namespace {
+
+// Connect, Disconnect, Reboot and Apply All: they act on the selected device through the link
+// and the main view, and the selection offers them or not.
+bool IsLinkCommand(int id) {
+    return id == ID_CONNECT_DEVICE || id == ID_DISCONNECT_DEVICE || id == ID_REBOOT_DEVICE ||
+           id == ID_APPLY_ALL_DEVICES;
+}
+
+// The frame's commands whose state follows what they depend on; the others are always enabled.
+bool HasOwnRule(int id) {
+    return IsLinkCommand(id) || id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE ||
+           id == ID_SAVE_DEVICE_AS || id == ID_NEW_DEVICE || id == ID_FILE_NEW ||
+           id == ID_DETECT_DEVICE || id == ID_COMMUNICATION_PORT;
+}
 
 // The menu texts share the translation context of the first main window.
 QString T(const char* text) {
@@ -127,7 +141,6 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_Splitter->setObjectName("Splitter");
     m_pMainView = new CMainView;
     m_pLeftView = new CLeftView(m_pMainView);
-    m_pLeftView->m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
     m_Splitter->addWidget(m_pLeftView);
     m_Splitter->addWidget(m_pMainView);
     // The tree shows the document; the main view, the pages and this frame reach it through the
@@ -183,6 +196,7 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     ShowBusyState(false);
+    // The commands go with the window, the tree view's too.
     Commands().Clear();
     // The main view joins the running job, the tree goes before it, the runner outlives both:
     // from here on the main view has the document alone.
@@ -376,21 +390,8 @@ CTopologyDoc& CMainFrame::Doc() const {
     return m_pMainView->Doc();
 }
 
-CMyTreeCtrl* CMainFrame::Tree() const {
-    return m_pLeftView->m_tree;
-}
-
 GNodeKind CMainFrame::SelectedType() const {
     return Doc().SelectedKind();
-}
-
-bool CMainFrame::TreeCommandAvailable(int column) {
-    if (!m_pLeftView)
-        return false;
-    CMyTreeCtrl* tree = m_pLeftView->m_tree;
-    tree->UpdateMenuType();
-    const uint8_t row = tree->m_bCurrentMenuType;
-    return row < kMenuTypeCount && tree->m_bMenuItemEnabled[row][column] != 0;
 }
 
 bool CMainFrame::CommandEnabled(int id) {
@@ -404,41 +405,39 @@ bool CMainFrame::CommandEnabled(int id) {
     if (g_bWorkerBusy && (id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE || id == ID_SAVE_DEVICE_AS ||
                           id == ID_NEW_DEVICE))
         return false;
-    for (int k = 0; k < 11; ++k)
-        if (kTreeCommandIds[k] == id)
-            return TreeCommandAvailable(k);
+    // The link commands act on the selection: what it offers, as the tree's commands do, with
+    // the link as it stands (Disconnect on a hand-built chain's device).
+    if (IsLinkCommand(id))
+        return SelectionOffers(Doc(), id, ConIsOpen() != 0);
     return true;
 }
 
 void CMainFrame::RegisterCommands() {
     CommandTable& table = Commands();
-    table.Clear();
-    for (const auto& [id, action] : m_actions) {
-        const int command = id;
-        table.Set(command, {}, [this, command] { return CommandEnabled(command); });
-    }
     for (auto& [id, run] : CommandHandlers()) {
         const int command = id;
-        table.Set(
-            command,
-            [this, handler = std::move(run)] {
-                handler();
-                UpdateCommandStates();
-            },
-            [this, command] { return CommandEnabled(command); });
+        std::function<bool()> rule;
+        if (HasOwnRule(command))
+            rule = [this, command] { return CommandEnabled(command); };
+        table.Set(command, std::move(run), std::move(rule), this);
     }
+    // Whoever's command ran, the states it may have changed are shown.
+    table.SetRunObserver([this] { UpdateCommandStates(); });
 }
 
 void CMainFrame::UpdateCommandStates() {
-    for (int k = 0; k < 11; ++k) {
-        const int id = kTreeCommandIds[k];
-        if (QAction* a = Action(id))
-            a->setEnabled(CommandEnabled(id));
-    }
-    for (int id : {ID_OPEN_DEVICE, ID_SAVE_DEVICE, ID_SAVE_DEVICE_AS, ID_NEW_DEVICE,
-                   ID_DETECT_DEVICE, ID_COMMUNICATION_PORT, ID_FILE_NEW})
-        if (QAction* a = Action(id))
-            a->setEnabled(CommandEnabled(id));
+    const CommandTable& table = Commands();
+    auto update = [&table](int id, QAction* a) {
+        if (table.HasRule(id))
+            a->setEnabled(table.Enabled(id));
+        if (table.HasCheck(id))
+            a->setChecked(table.Checked(id));
+    };
+    for (const auto& [id, a] : m_actions)
+        update(id, a);
+    if (m_pDisplayAddressMenu)
+        for (QAction* a : m_pDisplayAddressMenu->actions())
+            update(a->data().toInt(), a);
     UpdatePanes();
 }
 
@@ -457,12 +456,7 @@ void CMainFrame::QueueCommandStates() {
 }
 
 bool CMainFrame::RefusedWhileBusy(int id) {
-    if (id == ID_DETECT_DEVICE || id == ID_COMMUNICATION_PORT)
-        return true;
-    for (int tree : kTreeCommandIds)
-        if (tree == id)
-            return true;
-    return false;
+    return id == ID_DETECT_DEVICE || id == ID_COMMUNICATION_PORT || IsLinkCommand(id);
 }
 
 void CMainFrame::OnBusyChanged() {
@@ -509,27 +503,12 @@ void CMainFrame::BuildDisplayAddressMenu() {
             QString::fromUtf8(LocalText(g_DisplayAddressText, row)));
         a->setData(id);
         a->setCheckable(true);
+        // The tree's commands: the choice that holds is checked.
+        a->setChecked(Commands().Checked(id));
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, id] { OnDisplayAddress(id); });
+        connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
     }
-    const bool shown = m_pLeftView->m_tree->m_bShowAddress == 1;
-    m_pDisplayAddressMenu->actions()[shown ? 1 : 0]->setChecked(true);
     m_actions[ID_DISPLAY_ADDRESS]->setMenu(m_pDisplayAddressMenu);
-}
-
-void CMainFrame::OnDisplayAddress(int id) {
-    ORV_TRACE("---> OnDisplayAddress \r\n");
-    CMyTreeCtrl* tree = m_pLeftView->m_tree;
-    tree->m_bShowAddress = id == ID_DISPLAY_ADDRESS_ENABLE ? 1 : 0;
-    if (m_pDisplayAddressMenu)
-        for (QAction* a : m_pDisplayAddressMenu->actions())
-            a->setChecked(a->data().toInt() == id);
-    if (Doc().IsManual()) {
-        tree->RefreshTNodeText(Doc().Root());
-        tree->RefreshAllGNodeTexts();
-    }
-    g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
-                                                (tree->m_bShowAddress ? kShowDeviceAddressBit : 0));
 }
 
 bool CMainFrame::SaveModifiedTopology() {
@@ -588,8 +567,9 @@ void CMainFrame::OnCommunicationPort() {
     dlg.exec();
 }
 
-// What each command does, as the command table holds it. A handler keeps its own guards: a
-// command reached from a stale menu or a test does nothing where it must not.
+// What each of the frame's commands does, as the command table holds it (the tree's editing and
+// address-display commands are the tree view's). A handler keeps its own guards: a command
+// reached from a stale menu or a test does nothing where it must not.
 std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers() {
     std::vector<std::pair<int, std::function<void()>>> handlers;
     auto add = [&handlers](int id, std::function<void()> run) {
@@ -627,63 +607,6 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         ReplaceTopology([this] { m_pLeftView->OnInitialUpdate(); });
         m_pMainView->OnInitialUpdate();
         RefreshDisplayAddressItem();
-    });
-    add(ID_ADD_NEW_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
-            return;
-        CTuningNode* node = Doc().SelectedNode();
-        const bool added = Tree()->AddNewDevice(node);
-        Tree()->SetParentPortMask(Doc().SelectedNode());
-        // The new device shows its pages, as a click on it would, once its port is enabled.
-        if (added)
-            Tree()->SelectNode(node);
-    });
-    add(ID_REMOVE_DEVICE, [this] {
-        if (AnyWorkerBusy() || (SelectedType() != kGNodeNone && SelectedType() != kGNodeMember) ||
-            !Doc().SelectedNode())
-            return;
-        Tree()->RemoveDevice(Doc().SelectedNode());
-        Tree()->SetParentPortMask(Doc().SelectedNode());
-    });
-    add(ID_COPY_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
-            return;
-        Tree()->CopyDevice(Doc().SelectedNode());
-        if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
-            Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] =
-                Doc().CopiedNode() ? 1 : 0;
-    });
-    add(ID_PARSE_DEVICE, [this] {
-        if (AnyWorkerBusy())
-            return;
-        CTuningNode* node = Doc().SelectedNode();
-        if (SelectedType() == kGNodeNone && node && Tree()->ParseDevice(node))
-            Tree()->SelectNode(node); // the pasted device shows its pages
-        if (Tree()->m_bCurrentMenuType < kMenuTypeCount)
-            Tree()->m_bMenuItemEnabled[Tree()->m_bCurrentMenuType][kMenuParse - kMenuConnect] = 0;
-    });
-    add(ID_EDIT_ALIAS, [this] {
-        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot)
-            return;
-        if (SelectedType() == kGNodeHead) {
-            if (Doc().SelectedGroup())
-                Tree()->EditGNodeAlias(Doc().SelectedGroup());
-        } else if (Doc().SelectedNode()) {
-            Tree()->EditTNodeAlias(Doc().SelectedNode());
-        }
-    });
-    add(ID_JOIN_GROUP, [this] {
-        if (AnyWorkerBusy() || SelectedType() != kGNodeNone || !Doc().SelectedNode())
-            return;
-        Tree()->JoinGroup(Doc().SelectedNode());
-        Doc().SetModified();
-    });
-    add(ID_QUIT_GROUP, [this] {
-        if (AnyWorkerBusy() || (SelectedType() != kGNodeNone && SelectedType() != kGNodeMember) ||
-            !Doc().SelectedNode())
-            return;
-        Tree()->QuitGroup(Doc().SelectedNode());
-        Doc().SetModified();
     });
     add(ID_APPLY_ALL_DEVICES, [this] {
         if (AnyWorkerBusy())
@@ -775,7 +698,7 @@ void CMainFrame::NextPane() {
             next && m_pMainView->isAncestorOf(next))
             next->setFocus(Qt::TabFocusReason);
     } else {
-        m_pLeftView->m_tree->setFocus(Qt::OtherFocusReason);
+        m_pLeftView->setFocus(Qt::OtherFocusReason); // the tree takes it
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: menu, toolbar, status bar with its panes, and the splitter with the device
-// tree and the main view. Binds every command to the tree, the main view or a dialog, keeps the
-// commands' state in step with the selection and runs the shut-down sequence.
+// tree and the main view. Runs its own commands (the file, link, language and window ones) on
+// the tree view, the main view or a dialog, shows every command of the table (the tree's own
+// too) in its menus and toolbar with the state its rule gives, and runs the shut-down sequence.
 #include "link/texttable.h"
 #include "session/commands.h"
 
@@ -22,7 +23,6 @@ namespace orv {
 
 class CLanguageSupport;
 class CLeftView;
-class CMyTreeCtrl;
 class CTopologyDoc;
 enum GNodeKind : uint8_t;
 class CMainView;
@@ -62,9 +62,11 @@ public:
     static int ToolImageSize(int dpiScale);
 
     // Command handlers.
-    // Runs the handler of a command (the table's; its enabling rule is not asked).
+    // Runs the handler of a command (the table's, whoever put it there; its enabling rule is not
+    // asked).
     void OnCommand(int id);
-    // Refreshes every command's state and the product-code and link panes.
+    // Refreshes the state of every command with a rule of its own (enabled, checked) and the
+    // product-code and link panes.
     void UpdateCommandStates();
     // UpdateCommandStates once the current handler is over (for a change in the middle of one).
     void QueueCommandStates();
@@ -78,7 +80,6 @@ public:
     // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
     // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
-    void OnDisplayAddress(int id);
     // What Disconnect The Selected Device does to the link: the device's port back in terminal
     // mode, the link closed.
     void EndLink();
@@ -113,15 +114,14 @@ private:
     void OnLanguageMode(uint8_t mode);
     void OnCommunicationPort();
     void UpdatePanes();
-    bool TreeCommandAvailable(int column);
-    // Each command's handler, as RegisterCommands puts it in the command table.
+    // Each of the frame's commands' handler, as RegisterCommands puts it in the command table.
     std::vector<std::pair<int, std::function<void()>>> CommandHandlers();
-    CMyTreeCtrl* Tree() const;
     // What the selection is (the document's selection kind).
     GNodeKind SelectedType() const;
-    // The enabling rule of a command, as the command table and the menus see it.
+    // The enabling rule of one of the frame's commands, as the command table and the menus see
+    // it.
     bool CommandEnabled(int id);
-    // Fills the program's command table with every command of the menus and the toolbar.
+    // Puts the frame's commands in the program's command table (the tree view puts its own).
     void RegisterCommands();
 
     CLanguageSupport* m_pLanguage;

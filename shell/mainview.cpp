@@ -343,7 +343,6 @@ void CMainView::DetectDevice() {
     DestroyPropPage();
     m_pTreeView->EmptyTopology();
     m_pDoc->SetManual(false);
-    m_pTreeView->RebuildMenu();
     m_pDoc->Select(nullptr);
 
     // The worker walks a tree of its own; the views see it only when the UI thread installs it.
@@ -425,7 +424,6 @@ bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
         return false;
     // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
     m_pDoc->SetManual(true);
-    m_pTreeView->RebuildMenu();
     const CGroupNode* chain = nullptr;
     if (bMode == 2) {
         if (!m_pDoc->SelectedGroup())

@@ -45,6 +45,14 @@ CDeviceType::CDeviceType(const CGroupChains* groups, const CTuningNode* node, QW
 
 CDeviceType::~CDeviceType() = default;
 
+std::optional<int> CDeviceType::Ask(const CGroupChains* groups, const CTuningNode* node,
+                                    QWidget* parent) {
+    CDeviceType dlg(groups, node, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Choice();
+}
+
 void CDeviceType::BuildControls() {
     auto* outer = new QVBoxLayout(this);
     m_pLabel = new QLabel(this);

@@ -1,9 +1,11 @@
 #pragma once
 // The device-type dialog: which kind of device to put on the selected empty node (or to start a
 // new topology with), or, in group mode, which of the 50 groups a device joins. It offers only
-// what fits; the tree view that runs it keeps the choice (its m_bSelectedKind).
+// what fits and returns the choice to whoever asked (Ask).
 #include "link/texttable.h"
 #include "widgets/okcanceldialog.h"
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -26,6 +28,10 @@ public:
     // node (null: the root kinds of a new topology).
     CDeviceType(const CGroupChains* groups, const CTuningNode* node, QWidget* parent = nullptr);
     ~CDeviceType() override;
+
+    // Runs the dialog modally: the choice on OK (Choice), nothing on Cancel.
+    static std::optional<int> Ask(const CGroupChains* groups, const CTuningNode* node,
+                                  QWidget* parent);
 
     // The combo box's row, exchanged at OK; 0 at the start.
     int m_iSelectedRow = 0;

@@ -2,6 +2,8 @@
 
 #include "link/common.h"
 #include "platform/trace.h"
+#include "session/commands.h"
+#include "settings/core/settingsrecord.h"
 #include "topology/core/handbuilt.h"
 #include "topology/devicepic.h"
 #include "topology/devicetype.h"
@@ -22,12 +24,17 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     m_iDpiScale = DpiScaleFor(logicalDpiX());
     m_tree = new CMyTreeCtrl(this);
     m_tree->setGeometry(rect());
+    // The keyboard focus given to the pane goes to the tree.
+    setFocusProxy(m_tree);
+    m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
     PublishTreeDeviceIcons(m_hDeviceIcon);
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
+    RegisterCommands();
 }
 
 CLeftView::~CLeftView() {
+    Commands().RemoveOwnedBy(this);
     // The groups go while their devices exist; the nodes before the tree's items, which the
     // tree deletes itself.
     m_tree->DeleteAllGNodes();
@@ -58,19 +65,20 @@ CLeftView* CLeftView::ClearTopology() {
     return this;
 }
 
-bool CLeftView::RunDeviceTypeDialog(const CTuningNode* node) {
+std::optional<int> CLeftView::ChooseDeviceKind(const CTuningNode* node) {
     if (m_deviceTypeRunner)
-        return m_deviceTypeRunner(this);
-    CDeviceType dlg(m_bGroupMode == 1 ? m_tree : nullptr, node, window());
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    m_bSelectedKind = dlg.Choice();
-    return true;
+        return m_deviceTypeRunner(false, node);
+    return CDeviceType::Ask(nullptr, node, window());
+}
+
+std::optional<int> CLeftView::ChooseGroup() {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(true, nullptr);
+    return CDeviceType::Ask(m_tree, nullptr, window());
 }
 
 int CLeftView::CreateNewTopology() {
-    m_bGroupMode = 0;
-    const bool chosen = RunDeviceTypeDialog(nullptr); // the root kinds
+    const std::optional<int> chosen = ChooseDeviceKind(nullptr); // the root kinds
     if (!chosen)
         return 0;
     if (m_pHost)
@@ -78,8 +86,7 @@ int CLeftView::CreateNewTopology() {
     ClearTopology();
     // What is shown from here on is no longer the current file's.
     m_pDoc->StartMade(true);
-    RebuildPopupMenu();
-    const int kind = m_bSelectedKind;
+    const int kind = *chosen;
     if (!IsTxKind(kind)) {
         ShowMessage(LocalText(g_GeneralErr, 18), MsgIcon::Stop);
         return 0;
@@ -88,11 +95,6 @@ int CLeftView::CreateNewTopology() {
     InstallTopology(BuildNewTopology(static_cast<uint8_t>(kind)));
     m_pDoc->SetModified();
     return 1;
-}
-
-void CLeftView::RebuildPopupMenu() {
-    m_tree->m_bMenuRebuild = 1;
-    m_tree->CreatePopupMenu();
 }
 
 void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {

@@ -1,7 +1,9 @@
 #pragma once
 // The left pane: shows the topology document (the root and every node, the selection, the mode)
 // in its tree control and forwards the user's actions to it; owns the groups through its tree
-// control, and the device and type icons. Its whole area is the device tree control.
+// control, and the device and type icons, and runs the tree's commands (the editing commands on
+// the selection and the address display), which it puts in the command table itself. Its whole
+// area is the device tree control.
 #include "link/texttable.h"
 #include "topology/core/node.h"
 #include "topology/core/topologydoc.h"
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,15 +63,18 @@ public:
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.
     int CreateNewTopology();
-    // Runs the device-type dialog modally: the groups when m_bGroupMode, else the kinds that fit
-    // node (null: the root kinds of a new topology); true on OK, with the choice in
-    // m_bSelectedKind.
-    bool RunDeviceTypeDialog(const CTuningNode* node = nullptr);
-    // Tests answer the device-type dialog here instead (the choice goes to m_bSelectedKind).
-    void SetDeviceTypeRunner(std::function<bool(CLeftView*)> runner) {
-        m_deviceTypeRunner = std::move(runner);
-    }
-    void RebuildPopupMenu();
+    // The device-type dialog, run modally on the kinds that fit node (null: the root kinds of a
+    // new topology): the chosen kind (kKindDisplay for a display), nothing on Cancel.
+    std::optional<int> ChooseDeviceKind(const CTuningNode* node);
+    // The same dialog on the 50 groups: the chosen group row, nothing on Cancel.
+    std::optional<int> ChooseGroup();
+    // Tests answer the device-type dialog here instead: groups, or the kinds that fit node.
+    using DeviceTypeRunner = std::function<std::optional<int>(bool groups, const CTuningNode*)>;
+    void SetDeviceTypeRunner(DeviceTypeRunner runner) { m_deviceTypeRunner = std::move(runner); }
+    // The item texts end with the node's address (Display Device Address; stored in the
+    // settings, read at construction).
+    bool ShowsAddresses() const;
+    void ShowAddresses(bool shown);
     int ScaleByDpi(int value) const { return value * m_iDpiScale / 1000; }
     static int DpiScaleFor(int logicalDpiX);
 
@@ -80,7 +86,6 @@ public:
     void ShowTopology(std::unique_ptr<CTuningNode> root) override {
         InstallTopology(std::move(root));
     }
-    void RebuildMenu() override { RebuildPopupMenu(); }
     void EditAlias(CTuningNode* node) override;
 
     ITreeHost* Host() const { return m_pHost; }
@@ -95,16 +100,19 @@ public:
     QIcon m_hDeviceIcon[32];
     int m_iUserIconImageBase = 40;
     QIcon m_hTypeIcon[8];
-    // The device-type dialog's exchange: 1 while it lists groups; what it returned (a kind,
-    // kKindDisplay, or a group row).
-    int m_bGroupMode = 0;
-    int m_bSelectedKind = 0;
     int m_iDpiScale = 1000;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts the tree's commands in the program's command table: the editing commands on the
+    // selection (Add, Remove, Copy, Paste, Alias, Join Group, Quit Group) and the address
+    // display's Disable and Enable. They go with the view.
+    void RegisterCommands();
+    // The enabling rule of an editing command: what the selection offers, never while a job
+    // runs.
+    bool CommandOffered(int id) const;
     // InstallTopology without the selection's pages.
     void PutTopology(std::unique_ptr<CTuningNode> root);
     // Makes a tree read from a file the topology of mode manual.
@@ -116,7 +124,7 @@ private:
 
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
     ITreeHost* m_pHost;
-    std::function<bool(CLeftView*)> m_deviceTypeRunner;
+    DeviceTypeRunner m_deviceTypeRunner;
 };
 
 } // namespace orv

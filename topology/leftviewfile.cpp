@@ -197,7 +197,6 @@ int CLeftView::OpenTopologyFile(int ask) {
 void CLeftView::InstallFileTopology(TpgReadResult& read) {
     ClearTopology();
     m_pDoc->SetManual(read.bManual != 0);
-    RebuildPopupMenu();
     m_tree->InitImageList();
     m_pDoc->Select(nullptr);
     std::vector<CTuningNode*> order = std::move(read.recordOrder);

@@ -35,14 +35,6 @@ const KeyedText g_TreeMenuText[] = {
     {"11", "Quit Group", "退出群組", "退出群组"},
     {"**", nullptr, nullptr, nullptr},
 };
-
-const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount] = {
-    {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}, // device of a hand-built topology
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, // group root
-    {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, // group head
-    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1}, // group member
-    {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, // any item of a detected topology
-};
 // clang-format on
 
 namespace {
@@ -50,8 +42,6 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 // Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
 constexpr int kImageCount = kUnknownTypeImage + 1;
-constexpr int kParseColumn = kMenuParse - kMenuConnect;
-constexpr int kDisconnectColumn = kMenuDisconnect - kMenuConnect;
 
 QString AliasOf(const CTuningNode* node) {
     if (!node->m_pService)
@@ -74,7 +64,6 @@ CTopologyDoc& CMyTreeCtrl::Doc() const {
 }
 
 CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
-    std::memcpy(m_bMenuItemEnabled, kInitialMenuItemEnabled, sizeof m_bMenuItemEnabled);
     setObjectName("DeviceTree");
     setHeaderHidden(true);
     setColumnCount(1);
@@ -271,37 +260,21 @@ int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
     return Delete(node);
 }
 
-void CMyTreeCtrl::UpdateMenuType() {
-    // The rows of a hand-built topology are the selection's kinds, in their order.
-    uint8_t type = kMenuTypeDetected;
-    if (Doc().IsManual())
-        type = Doc().SelectedKind();
-    if (type != m_bCurrentMenuType)
-        m_bMenuRebuild = 1;
-    m_bCurrentMenuType = type;
-    // A hand-built topology's pages open the link too: Disconnect ends it wherever it is open,
-    // on a device or a group member (the group root and heads are no device to disconnect).
-    if (Doc().IsManual() && (type == kGNodeNone || type == kGNodeMember))
-        m_bMenuItemEnabled[type][kDisconnectColumn] = ConIsOpen() ? 1 : 0;
-}
-
 void CMyTreeCtrl::CreatePopupMenu() {
-    const uint8_t before = m_bCurrentMenuType;
-    UpdateMenuType();
-    if (m_pPopupMenu && before == m_bCurrentMenuType && !m_bMenuRebuild)
-        return;
-    m_bMenuRebuild = 0;
-    delete m_pPopupMenu;
-    m_pPopupMenu = new QMenu(this);
-    m_pPopupMenu->setObjectName("TreePopupMenu");
-    const uint8_t row = m_bCurrentMenuType;
-    if (Doc().IsManual() && row == kGNodeNone) // the row of a device node
-        m_bMenuItemEnabled[row][kParseColumn] = Doc().CopiedNode() ? 1 : 0;
-    for (int k = 0; k < kMenuCommandCount; ++k) {
-        QAction* a = m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));
-        a->setData(kMenuConnect + k);
-        a->setEnabled(m_bMenuItemEnabled[row][k] != 0);
+    if (!m_pPopupMenu) {
+        m_pPopupMenu = new QMenu(this);
+        m_pPopupMenu->setObjectName("TreePopupMenu");
+        for (int k = 0; k < kMenuCommandCount; ++k) {
+            QAction* a =
+                m_pPopupMenu->addAction(QString::fromUtf8(LocalText(g_TreeMenuText, k + 1)));
+            a->setData(kMenuConnect + k);
+        }
     }
+    // The menu offers what the menu bar and the toolbar offer: the commands' own rules, read as
+    // the menu opens (the selection, the mode, a copied branch).
+    const QList<QAction*> items = m_pPopupMenu->actions();
+    for (int k = 0; k < kMenuCommandCount && k < items.size(); ++k)
+        items[k]->setEnabled(Commands().Enabled(kSelectionCommands[k]));
 }
 
 void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode) {
@@ -326,8 +299,6 @@ void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnod
 void CMyTreeCtrl::CancelCopy() {
     SetCutLook(Doc().CopiedNode(), false);
     Doc().SetCopiedNode(nullptr);
-    if (m_bCurrentMenuType < kMenuTypeCount)
-        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 0;
 }
 
 void CMyTreeCtrl::mousePressEvent(QMouseEvent* event) {
@@ -454,22 +425,10 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
         return;
     CTuningNode* node = Doc().SelectedNode();
     CreatePopupMenu();
-    // A menu kept from before a Copy must offer Parse now (and not after the paste).
-    if (Doc().IsManual() && Doc().SelectedKind() == kGNodeNone && m_pPopupMenu &&
-        m_bCurrentMenuType < kMenuTypeCount) {
-        const bool copied = Doc().CopiedNode() != nullptr;
-        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = copied ? 1 : 0;
-        m_pPopupMenu->actions().at(kParseColumn)->setEnabled(copied);
-    }
-    // ... and Disconnect as the link now stands.
-    if (m_pPopupMenu && m_bCurrentMenuType < kMenuTypeCount)
-        m_pPopupMenu->actions()
-            .at(kDisconnectColumn)
-            ->setEnabled(m_bMenuItemEnabled[m_bCurrentMenuType][kDisconnectColumn] != 0);
     HighlightNode(2, node, SelectedGNode());
     const int id = m_menuRunner(m_pPopupMenu, viewport()->mapToGlobal(pos));
     viewport()->update();
-    DispatchMenuCommand(id, node);
+    DispatchMenuCommand(id);
     // The command may have freed the group node: the view's pointers say what is left.
     HighlightNode(1, Doc().SelectedNode(), SelectedGNode());
 }
@@ -482,11 +441,11 @@ CGroupNode* CMyTreeCtrl::SelectedGNode() const {
     return nullptr;
 }
 
-void CMyTreeCtrl::DispatchMenuCommand(int id, CTuningNode*) {
+void CMyTreeCtrl::DispatchMenuCommand(int id) {
     // The context menu runs the same commands as the menu and the toolbar.
     const int column = id - kMenuConnect;
     if (column >= 0 && column < kMenuCommandCount)
-        Commands().Run(kTreeCommandIds[column]);
+        Commands().Run(kSelectionCommands[column]);
 }
 
 int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
@@ -647,12 +606,10 @@ void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     if (!GroupsActive() || !node)
         return;
     CancelCopy();
-    m_pView->m_bGroupMode = 1;
-    const bool chosen = m_pView->RunDeviceTypeDialog();
-    m_pView->m_bGroupMode = 0;
-    if (!chosen)
+    const std::optional<int> row = m_pView->ChooseGroup();
+    if (!row)
         return;
-    CGroupNode* member = JoinGroupRow(node, m_pView->m_bSelectedKind);
+    CGroupNode* member = JoinGroupRow(node, *row);
     if (!member || member->GroupIndex() >= kGroupCount)
         return;
     if (m_pGroupRoot && !m_pGroupRoot->m_hItem)

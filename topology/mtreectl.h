@@ -1,10 +1,11 @@
 #pragma once
 // The device tree control: an item per node with its image and text, the node behind an item,
-// branch deletion, the group items of a hand-built topology, the context menu with its
-// availability table, and the mouse and key rules (a click or an arrow key selects, a
-// double-click connects in a detected topology, a right press selects the item under the
-// pointer and opens the menu for it).
+// branch deletion, the group items of a hand-built topology, the context menu (the commands on
+// the selection, each offered as the command table's rule says), and the mouse and key rules (a
+// click or an arrow key selects, a double-click connects in a detected topology, a right press
+// selects the item under the pointer and opens the menu for it).
 #include "link/texttable.h"
+#include "topology/core/commandrule.h"
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
 
@@ -21,8 +22,8 @@ class CLeftView;
 class CTopologyDoc;
 
 inline constexpr int kTreeCtrlId = 1002;
-inline constexpr int kMenuCommandCount = 11;
-inline constexpr int kMenuTypeCount = 5;
+// The context menu's items: the commands on the selection (kSelectionCommands), in that order.
+inline constexpr int kMenuCommandCount = kSelectionCommandCount;
 enum TreeMenuId : int {
     kMenuConnect = 0x1001,
     kMenuDisconnect,
@@ -36,11 +37,9 @@ enum TreeMenuId : int {
     kMenuJoinGroup,
     kMenuQuitGroup,
 };
-inline constexpr uint8_t kMenuTypeDetected = 4;
 
 // Context-menu texts, rows 1..11.
 extern const KeyedText g_TreeMenuText[];
-extern const uint8_t kInitialMenuItemEnabled[kMenuTypeCount][kMenuCommandCount];
 
 // The group chains (m_pGroupHead, m_pGroupRoot and their operations) belong to the tree: it
 // gives the group nodes their items, and every group node freed loses its item and every
@@ -98,8 +97,8 @@ public:
     GNodeKind FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const;
     void CreateImageList();
     void InitImageList();
+    // Makes the context menu once; each item then is enabled as its command is, now.
     void CreatePopupMenu();
-    void UpdateMenuType();
     // overlay 1 selected, 2 context menu open: on the group node's item while a group item is
     // selected, else on the node's.
     void HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode = nullptr);
@@ -127,9 +126,6 @@ public:
     // The document the view shows.
     CTopologyDoc& Doc() const;
 
-    uint8_t m_bCurrentMenuType = 255;
-    uint8_t m_bMenuItemEnabled[kMenuTypeCount][kMenuCommandCount];
-    int m_bMenuRebuild = 1;
     int m_bShowAddress = 0;
     int m_iGroupImage = 38;
 
@@ -148,7 +144,7 @@ private:
     // the one place that reacts to a selection. byConsole: the console chose it, and nothing
     // may go to a device for it.
     void SelectItem(QTreeWidgetItem* item, bool byConsole = false);
-    void DispatchMenuCommand(int id, CTuningNode* node);
+    void DispatchMenuCommand(int id);
     QIcon ImageFor(int index) const;
     void SetItemImage(QTreeWidgetItem* item, int image);
     QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);

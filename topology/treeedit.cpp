@@ -21,8 +21,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kParseColumn = kMenuParse - kMenuConnect;
-
 int Layers(const CTuningNode* node) {
     return node->m_bAddressPacket[0];
 }
@@ -93,13 +91,13 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
         parent->m_bKXRDeviceType == kKindTx1Port)
         return false; // a Tx 1-Port cascades nothing
     Doc().Select(node);
-    m_pView->m_bGroupMode = 0;
-    if (!m_pView->RunDeviceTypeDialog(node))
+    const std::optional<int> chosen = m_pView->ChooseDeviceKind(node);
+    if (!chosen)
         return false;
     if (!parent && node != Doc().Root())
         return false;
     Doc().SetModified();
-    const int kind = m_pView->m_bSelectedKind;
+    const int kind = *chosen;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
         ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
@@ -156,8 +154,6 @@ void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
     }
     Doc().SetCopiedNode(node);
     SetCutLook(node, true);
-    if (m_bCurrentMenuType < kMenuTypeCount)
-        m_bMenuItemEnabled[m_bCurrentMenuType][kParseColumn] = 1;
 }
 
 bool CMyTreeCtrl::ParseDevice(CTuningNode* target) {

@@ -35,8 +35,6 @@ public:
     virtual void EmptyTopology() = 0;
     // Makes root the topology shown, selected (the one before must be emptied first).
     virtual void ShowTopology(std::unique_ptr<CTuningNode> root) = 0;
-    // The context menu follows the mode.
-    virtual void RebuildMenu() = 0;
     // The alias and icon dialog on a node, as the tree's Alias command runs it; the node is the
     // document's alias node meanwhile.
     virtual void EditAlias(CTuningNode* node) = 0;

@@ -168,9 +168,8 @@ TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
     ASSERT_NE(page, nullptr);
     auto* group = orv::Control<QLabel>(page, orv::IDC_BN_GROUP);
     EXPECT_EQ(group->text(), "Group: None");
-    Left()->SetDeviceTypeRunner([](orv::CLeftView* view) {
-        view->m_bSelectedKind = 2; // GP-03
-        return true;
+    Left()->SetDeviceTypeRunner([](bool, const orv::CTuningNode*) -> std::optional<int> {
+        return 2; // GP-03
     });
     frame->OnCommand(orv::ID_JOIN_GROUP);
     QApplication::processEvents();

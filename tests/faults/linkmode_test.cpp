@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,8 @@ protected:
 
     // What the device-type dialog answers from now on.
     void AnswerKind(int kind) {
-        Left()->SetDeviceTypeRunner([kind](orv::CLeftView* view) {
-            view->m_bSelectedKind = static_cast<uint8_t>(kind);
-            return true;
-        });
+        Left()->SetDeviceTypeRunner(
+            [kind](bool, const orv::CTuningNode*) -> std::optional<int> { return kind; });
     }
 
     void CreateNew(int kind) {

@@ -5,6 +5,7 @@
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/support/casename.h"
+#include "topology/core/devicetyperows.h"
 #include "topology/core/nodetable.h"
 #include "topology/devicetype.h"
 #include "widgets/controlid.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -184,15 +186,13 @@ TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
     NewChain(1); // Tx 4-Port
     orv::CTuningNode* port = Root()->Child(2);
     AnswerNextDialog(2);
-    ASSERT_TRUE(Left()->RunDeviceTypeDialog(port));
+    EXPECT_EQ(Left()->ChooseDeviceKind(port), std::optional<int>(7));
     EXPECT_EQ(shown.rows, (QStringList{"Repeater", "100M Rx", "200M Rx", "300M Rx"}));
-    EXPECT_EQ(Left()->m_bSelectedKind, 7);
     AnswerNextDialog(3);
-    ASSERT_TRUE(Left()->RunDeviceTypeDialog(Root()->Child(orv::kExpansionSlot)));
+    EXPECT_EQ(Left()->ChooseDeviceKind(Root()->Child(orv::kExpansionSlot)),
+              std::optional<int>(orv::kKindDisplay));
     EXPECT_EQ(shown.rows, (QStringList{"Tx 4-Port", "Tx 8-Port", "Tx 16-Port", "Display"}));
-    EXPECT_EQ(Left()->m_bSelectedKind, 0x1000);
     // The root itself offers nothing: there is nothing to apply, only Cancel.
-    Left()->m_bSelectedKind = 5;
     bool okEnabled = true;
     QTimer::singleShot(0, [&okEnabled] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -202,9 +202,8 @@ TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
         orv::Control<QPushButton>(dlg, 1)->click();
         orv::Control<QPushButton>(dlg, 2)->click();
     });
-    EXPECT_FALSE(Left()->RunDeviceTypeDialog(Root()));
+    EXPECT_EQ(Left()->ChooseDeviceKind(Root()), std::nullopt) << "no kind 0 slips through";
     EXPECT_FALSE(okEnabled);
-    EXPECT_EQ(Left()->m_bSelectedKind, 5) << "no kind 0 slips through";
 }
 
 TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
@@ -322,10 +321,10 @@ TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {
     Left()->Doc().Select(Root());
     AnswerNextDialog(0);
     frame->OnCommand(orv::ID_JOIN_GROUP);
-    frame->OnDisplayAddress(orv::ID_DISPLAY_ADDRESS_ENABLE);
+    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_ENABLE);
     EXPECT_EQ(TreeDump(), "Tx  4-Port (00)\n  <1>  (00.00)\n  <2>  (00.01)\n  <3>  (00.02)\n"
                           "  <4>  (00.03)\n<L>  (10)\nGroup \n  GP-01 \n    Tx  4-Port (00)\n");
-    frame->OnDisplayAddress(orv::ID_DISPLAY_ADDRESS_DISABLE);
+    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_DISABLE);
     EXPECT_EQ(TreeDump(), "Tx  4-Port\n  <1> \n  <2> \n  <3> \n  <4> \n<L> \nGroup \n  GP-01 \n"
                           "    Tx  4-Port\n");
 }

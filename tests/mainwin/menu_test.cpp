@@ -1,62 +1,147 @@
-// The frame's command table, the tree's availability table and context menu, the mouse rules,
-// the Display Device Address submenu, the language commands and the display scale.
+// The command table, what the selection offers in the menus and the tree's context menu, the
+// mouse rules, the Display Device Address submenu, the language commands and the display scale.
 #include "link/common.h"
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/core/shelltexts.h"
+#include "topology/core/commandrule.h"
 
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <vector>
+
 namespace {
 
 using orvtest::MainWinFixture;
 
-struct RowCase {
+// What the selection offers, by what it is (in a hand-built topology its kind; in a detected
+// one every item is alike) and command: the same in the menu bar, the toolbar, the tree's
+// context menu and the command table.
+struct OfferCase {
+    const char* name;
     bool manual;
-    orv::GNodeKind selectedType;
-    uint8_t row;
+    orv::GNodeKind kind;
+    bool copied;   // a branch waits to be pasted
+    bool linkOpen; // the link is open
+    std::vector<int> offered;
 };
 
-class MenuRows : public MainWinFixture, public ::testing::WithParamInterface<RowCase> {};
-
-TEST_P(MenuRows, FrameCommandsFollowTheRowOfTheSelection) {
-    Left()->Doc().SetManual(GetParam().manual);
-    SelectKind(GetParam().selectedType);
-    frame->UpdateCommandStates();
-    const uint8_t row = GetParam().row;
-    EXPECT_EQ(Left()->m_tree->m_bCurrentMenuType, row);
-    for (int k = 0; k < orv::kMenuCommandCount; ++k) {
-        const int id = orv::kTreeCommandIds[k];
-        const bool table = orv::kInitialMenuItemEnabled[row][k] != 0;
-        EXPECT_EQ(Left()->m_tree->m_bMenuItemEnabled[row][k], orv::kInitialMenuItemEnabled[row][k]);
-        // Commands whose features arrive later stay greyed whatever the table says.
-        EXPECT_EQ(frame->Action(id)->isEnabled(), table) << "command " << id;
-    }
-    // The tree's own menu shows the same row.
-    Left()->m_tree->m_bMenuRebuild = 1;
-    Left()->m_tree->CreatePopupMenu();
-    const QList<QAction*> items = Left()->m_tree->PopupMenu()->actions();
-    ASSERT_EQ(items.size(), orv::kMenuCommandCount);
-    for (int k = 0; k < orv::kMenuCommandCount; ++k) {
-        EXPECT_EQ(items[k]->data().toInt(), orv::kMenuConnect + k);
-        // Parse Device of a hand-built device needs a copied branch; none is.
-        const bool parse = row == 0 && k == orv::kMenuParse - orv::kMenuConnect;
-        EXPECT_EQ(items[k]->isEnabled(), orv::kInitialMenuItemEnabled[row][k] != 0 && !parse);
-        EXPECT_EQ(items[k]->text().toStdString(), orv::LocalText(orv::g_TreeMenuText, k + 1));
-    }
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, MenuRows,
-    ::testing::Values(RowCase{true, orv::kGNodeNone, 0}, RowCase{true, orv::kGNodeRoot, 1},
-                      RowCase{true, orv::kGNodeHead, 2}, RowCase{true, orv::kGNodeMember, 3},
-                      RowCase{false, orv::kGNodeNone, 4}, RowCase{false, orv::kGNodeHead, 4}),
-    [](const auto& info) {
-        return std::string(info.param.manual ? "HandBuilt" : "Detected") + "Kind" +
-               std::to_string(static_cast<int>(info.param.selectedType));
-    });
+// The context menu's commands, in its order.
+constexpr int kMenuCommands[] = {
+    orv::ID_CONNECT_DEVICE,    orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE,
+    orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE,    orv::ID_REMOVE_DEVICE,
+    orv::ID_COPY_DEVICE,       orv::ID_PARSE_DEVICE,      orv::ID_EDIT_ALIAS,
+    orv::ID_JOIN_GROUP,        orv::ID_QUIT_GROUP};
+
+const OfferCase kOfferCases[] = {
+    {"HandBuiltDevice",
+     true,
+     orv::kGNodeNone,
+     false,
+     false,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
+      orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
+    {"HandBuiltDeviceWithACopy",
+     true,
+     orv::kGNodeNone,
+     true,
+     false,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
+      orv::ID_PARSE_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
+    {"HandBuiltDeviceWithTheLinkOpen",
+     true,
+     orv::kGNodeNone,
+     false,
+     true,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE,
+      orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP,
+      orv::ID_QUIT_GROUP}},
+    {"GroupRoot", true, orv::kGNodeRoot, true, true, {}},
+    {"GroupHead",
+     true,
+     orv::kGNodeHead,
+     true,
+     true,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_EDIT_ALIAS}},
+    {"GroupMember", true, orv::kGNodeMember, true, false, {orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    {"GroupMemberWithTheLinkOpen",
+     true,
+     orv::kGNodeMember,
+     true,
+     true,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    {"Detected",
+     false,
+     orv::kGNodeNone,
+     false,
+     false,
+     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
+    {"DetectedAfterAGroupHead",
+     false,
+     orv::kGNodeHead,
+     true,
+     true,
+     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
+};
+
+class Offers : public MainWinFixture, public ::testing::WithParamInterface<OfferCase> {
+protected:
+    void TearDown() override {
+        Left()->Doc().SetCopiedNode(nullptr);
+        MainWinFixture::TearDown();
+    }
+    std::unique_ptr<orv::CTuningNode> branch = orv::Create();
+};
+
+TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
+    const OfferCase& c = GetParam();
+    orv::CTopologyDoc& doc = Left()->Doc();
+    doc.SetManual(c.manual);
+    SelectKind(c.kind);
+    doc.SetCopiedNode(c.copied ? branch.get() : nullptr);
+    if (c.linkOpen) {
+        ASSERT_EQ(View()->OpenLink(), 1);
+    }
+    ASSERT_EQ(orv::ConIsOpen() != 0, c.linkOpen);
+    frame->UpdateCommandStates();
+    Left()->m_tree->CreatePopupMenu();
+    const QList<QAction*> items = Left()->m_tree->PopupMenu()->actions();
+    ASSERT_EQ(items.size(), std::size(kMenuCommands));
+    for (size_t k = 0; k < std::size(kMenuCommands); ++k) {
+        const int id = kMenuCommands[k];
+        const bool offered = std::find(c.offered.begin(), c.offered.end(), id) != c.offered.end();
+        EXPECT_EQ(orv::SelectionOffers(doc, id, c.linkOpen), offered) << "command " << id;
+        EXPECT_EQ(orv::Commands().Enabled(id), offered) << "command " << id;
+        EXPECT_EQ(frame->Action(id)->isEnabled(), offered) << "command " << id;
+        EXPECT_EQ(items[k]->isEnabled(), offered) << "context menu item " << k;
+        EXPECT_EQ(items[k]->data().toInt(), orv::kMenuConnect + static_cast<int>(k));
+        EXPECT_EQ(items[k]->text().toStdString(), orv::LocalText(orv::g_TreeMenuText, k + 1));
+    }
+
+    // A running job greys them all; its end brings them back.
+    orv::g_bUpgradeBusy = 1;
+    frame->UpdateCommandStates();
+    for (int id : kMenuCommands)
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << "command " << id;
+    orv::g_bUpgradeBusy = 0;
+    frame->UpdateCommandStates();
+    for (int id : c.offered)
+        EXPECT_TRUE(frame->Action(id)->isEnabled()) << "command " << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, Offers, ::testing::ValuesIn(kOfferCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Layout : public MainWinFixture {};
 
@@ -239,11 +324,29 @@ TEST_F(FrameCommands, DisplayDeviceAddressSubmenuStoresTheChoice) {
     EXPECT_EQ(items[1]->text(), "Enable");
     EXPECT_TRUE(items[0]->isChecked());
     items[1]->trigger();
-    EXPECT_EQ(Left()->m_tree->m_bShowAddress, 1);
+    EXPECT_TRUE(Left()->ShowsAddresses());
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_TRUE(orv::g_Setting.FrameLeft & orv::kShowDeviceAddressBit);
     items[0]->trigger();
+    EXPECT_FALSE(Left()->ShowsAddresses());
     EXPECT_FALSE(orv::g_Setting.FrameLeft & orv::kShowDeviceAddressBit);
+    // The tree's command run from elsewhere moves the check mark too.
+    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_ENABLE);
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_FALSE(items[0]->isChecked());
+}
+
+// The stored choice is the tree's from its start: a window opened with addresses shown checks
+// Enable.
+TEST_F(FrameCommands, TheStoredAddressDisplayHoldsFromTheStart) {
+    frame.reset();
+    orv::g_Setting.FrameLeft |= orv::kShowDeviceAddressBit;
+    frame = std::make_unique<orv::CMainFrame>(nullptr);
+    EXPECT_TRUE(Left()->ShowsAddresses());
+    emit frame->menuBar()->actions()[1]->menu()->aboutToShow();
+    ASSERT_NE(frame->m_pDisplayAddressMenu, nullptr);
+    EXPECT_TRUE(frame->m_pDisplayAddressMenu->actions()[1]->isChecked());
+    EXPECT_FALSE(frame->m_pDisplayAddressMenu->actions()[0]->isChecked());
 }
 
 struct LanguageCase {

@@ -51,10 +51,8 @@ protected:
         app.reset();
         app = std::make_unique<orv::CVexil>(QStringList{"orvanta"}, platform);
         ASSERT_TRUE(app->InitInstance());
-        Left()->SetDeviceTypeRunner([this](orv::CLeftView* view) {
-            view->m_bSelectedKind = nextKind;
-            return true;
-        });
+        Left()->SetDeviceTypeRunner(
+            [this](bool, const orv::CTuningNode*) -> std::optional<int> { return nextKind; });
     }
     orv::CLeftView* Left() { return app->MainWnd()->LeftView(); }
     orv::CTuningNode* Root() { return Left()->Doc().Root(); }

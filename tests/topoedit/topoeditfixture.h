@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,12 +69,11 @@ protected:
     void SetUp() override {
         MainWinFixture::SetUp();
         tree = Left()->m_tree;
-        Left()->SetDeviceTypeRunner([this](orv::CLeftView* view) {
+        Left()->SetDeviceTypeRunner([this](bool, const orv::CTuningNode*) -> std::optional<int> {
             if (nextChoice < 0)
-                return false;
-            view->m_bSelectedKind = nextChoice;
+                return std::nullopt;
             ++dialogsRun;
-            return true;
+            return nextChoice;
         });
         tree->SetAliasDialogRunner([this] {
             if (!aliasAnswer)

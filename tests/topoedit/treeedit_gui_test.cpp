@@ -374,7 +374,7 @@ TEST_F(TreeEdit, TheCopyIsForgottenWithItsBranchOrTheTopology) {
     NewChain(1);
     Paste(Root()->Child(0));
     EXPECT_EQ(Root()->Child(0)->m_bKXRDeviceType, orv::kKindNone);
-    EXPECT_EQ(tree->m_bMenuItemEnabled[0][orv::kMenuParse - orv::kMenuConnect], 0);
+    EXPECT_FALSE(frame->Action(orv::ID_PARSE_DEVICE)->isEnabled());
 }
 
 // The case that lost work: a fourth transmitter chained on an expansion chain below the root

@@ -22,8 +22,7 @@ enum NodeKind : uint8_t {
 inline constexpr int kDeviceKinds = 8;
 // The row of the kind names (g_KindName) that names a display, after the device kinds.
 inline constexpr int kKindNameDisplay = 8;
-// The device-type dialog's choice of a display (the tree view's m_bSelectedKind), which holds a
-// device kind otherwise.
+// The device-type dialog's choice of a display (its choice is a device kind otherwise).
 inline constexpr int kKindDisplay = 0x1000;
 
 inline bool IsDeviceKind(int kind) {
