@@ -253,7 +253,7 @@ void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(T("&File"));
     AddCommand(file, ID_OPEN_DEVICE, "&Open Existing Device File\tCtrl+O");
     AddCommand(file, ID_SAVE_DEVICE, "&Save Current Device File\tCtrl+S");
-    AddCommand(file, ID_SAVE_DEVICE_AS, "Save Current Device File As ...");
+    AddCommand(file, ID_SAVE_DEVICE_AS, "Save Current Device File &As ...");
     AddCommand(file, ID_NEW_DEVICE, "&Create New Device File");
     AddCommand(file, ID_APP_EXIT, "E&xit");
 
@@ -264,17 +264,17 @@ void CMainFrame::CreateMenus() {
     AddCommand(act, ID_DISCONNECT_DEVICE, "&Disconnect The Selected Device\tCtrl+D");
     AddCommand(act, ID_REBOOT_DEVICE, "&Reboot The Selected Device\tCtrl+R");
     act->addSeparator();
-    AddCommand(act, ID_APPLY_ALL_DEVICES, "Apply All Devices");
-    AddCommand(act, ID_ADD_NEW_DEVICE, "Add New Device");
-    AddCommand(act, ID_REMOVE_DEVICE, "Remove Device");
-    AddCommand(act, ID_COPY_DEVICE, "Copy Device");
-    AddCommand(act, ID_PARSE_DEVICE, "Parse Device");
-    AddCommand(act, ID_EDIT_ALIAS, "Alias");
+    AddCommand(act, ID_APPLY_ALL_DEVICES, "&Apply All Devices");
+    AddCommand(act, ID_ADD_NEW_DEVICE, "Add &New Device");
+    AddCommand(act, ID_REMOVE_DEVICE, "Re&move Device");
+    AddCommand(act, ID_COPY_DEVICE, "Cop&y Device");
+    AddCommand(act, ID_PARSE_DEVICE, "&Parse Device");
+    AddCommand(act, ID_EDIT_ALIAS, "A&lias");
     act->addSeparator();
-    AddCommand(act, ID_JOIN_GROUP, "Join Group");
-    AddCommand(act, ID_QUIT_GROUP, "Quit Group");
+    AddCommand(act, ID_JOIN_GROUP, "&Join Group");
+    AddCommand(act, ID_QUIT_GROUP, "&Quit Group");
     act->addSeparator();
-    AddCommand(act, ID_DISPLAY_ADDRESS, "Display Device Address");
+    AddCommand(act, ID_DISPLAY_ADDRESS, "D&isplay Device Address");
     connect(act, &QMenu::aboutToShow, this, [this] {
         BuildDisplayAddressMenu();
         UpdateCommandStates();
@@ -289,9 +289,9 @@ void CMainFrame::CreateMenus() {
     sb->setChecked(true);
 
     QMenu* tools = menuBar()->addMenu(T("&Tools"));
-    AddCommand(tools, ID_COMMUNICATION_PORT, "Communication Port");
+    AddCommand(tools, ID_COMMUNICATION_PORT, "&Communication Port");
     if (m_pLanguage) {
-        m_pLanguageMenu = tools->addMenu(T("Language"));
+        m_pLanguageMenu = tools->addMenu(T("&Language"));
         m_pLanguageMenu->menuAction()->setData(static_cast<int>(ID_LANGUAGE));
         m_pLanguageMenu->menuAction()->setStatusTip(
             T("Choose the language of the menus and dialogs"));

@@ -22,17 +22,17 @@ namespace orv {
 
 // clang-format off
 const KeyedText g_TreeMenuText[] = {
-    {"1", "Connect The Selected Device", "連線至選取的裝置", "连接选中的设备"},
-    {"2", "Disconnect The Selected Device", "中斷選取裝置的連線", "断开选中设备的连接"},
-    {"3", "Reboot The Selected Device", "重新啟動選取的裝置", "重新启动选中的设备"},
-    {"4", "Apply All Devices", "套用至所有裝置", "应用到所有设备"},
-    {"5", "Add New Device", "新增裝置", "添加设备"},
-    {"6", "Remove Device", "移除裝置", "移除设备"},
-    {"7", "Copy Device", "複製裝置", "复制设备"},
-    {"8", "Parse Device", "貼上裝置", "粘贴设备"},
-    {"9", "Alias", "別名", "别名"},
-    {"10", "Join Group", "加入群組", "加入群组"},
-    {"11", "Quit Group", "退出群組", "退出群组"},
+    {"1", "&Connect The Selected Device", "連線至選取的裝置(&C)", "连接选中的设备(&C)"},
+    {"2", "&Disconnect The Selected Device", "中斷選取裝置的連線(&D)", "断开选中设备的连接(&D)"},
+    {"3", "&Reboot The Selected Device", "重新啟動選取的裝置(&R)", "重新启动选中的设备(&R)"},
+    {"4", "&Apply All Devices", "套用至所有裝置(&A)", "应用到所有设备(&A)"},
+    {"5", "Add &New Device", "新增裝置(&N)", "添加设备(&N)"},
+    {"6", "Re&move Device", "移除裝置(&M)", "移除设备(&M)"},
+    {"7", "Cop&y Device", "複製裝置(&Y)", "复制设备(&Y)"},
+    {"8", "&Parse Device", "貼上裝置(&P)", "粘贴设备(&P)"},
+    {"9", "A&lias", "別名(&L)", "别名(&L)"},
+    {"10", "&Join Group", "加入群組(&J)", "加入群组(&J)"},
+    {"11", "&Quit Group", "退出群組(&Q)", "退出群组(&Q)"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

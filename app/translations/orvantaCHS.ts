@@ -31,6 +31,10 @@
         <translation>通信端口</translation>
     </message>
     <message>
+        <source>&amp;Communication Port</source>
+        <translation>通信端口(&amp;C)</translation>
+    </message>
+    <message>
         <source>&amp;Tool Bar</source>
         <translation>工具栏(&amp;T)</translation>
     </message>
@@ -53,6 +57,10 @@
     <message>
         <source>Language</source>
         <translation>语言</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>语言(&amp;L)</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -91,6 +99,10 @@
         <translation>另存当前的设备文件 ...</translation>
     </message>
     <message>
+        <source>Save Current Device File &amp;As ...</source>
+        <translation>另存当前的设备文件(&amp;A) ...</translation>
+    </message>
+    <message>
         <source>&amp;Create New Device File</source>
         <translation>创建新的设备文件(&amp;C)</translation>
     </message>
@@ -111,36 +123,72 @@
         <translation>应用到所有设备</translation>
     </message>
     <message>
+        <source>&amp;Apply All Devices</source>
+        <translation>应用到所有设备(&amp;A)</translation>
+    </message>
+    <message>
         <source>Add New Device</source>
         <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Add &amp;New Device</source>
+        <translation>添加设备(&amp;N)</translation>
     </message>
     <message>
         <source>Remove Device</source>
         <translation>移除设备</translation>
     </message>
     <message>
+        <source>Re&amp;move Device</source>
+        <translation>移除设备(&amp;M)</translation>
+    </message>
+    <message>
         <source>Copy Device</source>
         <translation>复制设备</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y Device</source>
+        <translation>复制设备(&amp;Y)</translation>
     </message>
     <message>
         <source>Parse Device</source>
         <translation>粘贴设备</translation>
     </message>
     <message>
+        <source>&amp;Parse Device</source>
+        <translation>粘贴设备(&amp;P)</translation>
+    </message>
+    <message>
         <source>Alias</source>
         <translation>别名</translation>
+    </message>
+    <message>
+        <source>A&amp;lias</source>
+        <translation>别名(&amp;L)</translation>
     </message>
     <message>
         <source>Join Group</source>
         <translation>加入群组</translation>
     </message>
     <message>
+        <source>&amp;Join Group</source>
+        <translation>加入群组(&amp;J)</translation>
+    </message>
+    <message>
         <source>Quit Group</source>
         <translation>退出群组</translation>
     </message>
     <message>
+        <source>&amp;Quit Group</source>
+        <translation>退出群组(&amp;Q)</translation>
+    </message>
+    <message>
         <source>Display Device Address</source>
         <translation>显示设备地址</translation>
+    </message>
+    <message>
+        <source>D&amp;isplay Device Address</source>
+        <translation>显示设备地址(&amp;I)</translation>
     </message>
     <message>
         <source>Open an existing device file</source>

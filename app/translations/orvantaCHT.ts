@@ -31,6 +31,10 @@
         <translation>通訊埠</translation>
     </message>
     <message>
+        <source>&amp;Communication Port</source>
+        <translation>通訊埠(&amp;C)</translation>
+    </message>
+    <message>
         <source>&amp;Tool Bar</source>
         <translation>工具列(&amp;T)</translation>
     </message>
@@ -53,6 +57,10 @@
     <message>
         <source>Language</source>
         <translation>語言</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>語言(&amp;L)</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -91,6 +99,10 @@
         <translation>另存目前的裝置檔案 ...</translation>
     </message>
     <message>
+        <source>Save Current Device File &amp;As ...</source>
+        <translation>另存目前的裝置檔案(&amp;A) ...</translation>
+    </message>
+    <message>
         <source>&amp;Create New Device File</source>
         <translation>建立新的裝置檔案(&amp;C)</translation>
     </message>
@@ -111,36 +123,72 @@
         <translation>套用至所有裝置</translation>
     </message>
     <message>
+        <source>&amp;Apply All Devices</source>
+        <translation>套用至所有裝置(&amp;A)</translation>
+    </message>
+    <message>
         <source>Add New Device</source>
         <translation>新增裝置</translation>
+    </message>
+    <message>
+        <source>Add &amp;New Device</source>
+        <translation>新增裝置(&amp;N)</translation>
     </message>
     <message>
         <source>Remove Device</source>
         <translation>移除裝置</translation>
     </message>
     <message>
+        <source>Re&amp;move Device</source>
+        <translation>移除裝置(&amp;M)</translation>
+    </message>
+    <message>
         <source>Copy Device</source>
         <translation>複製裝置</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y Device</source>
+        <translation>複製裝置(&amp;Y)</translation>
     </message>
     <message>
         <source>Parse Device</source>
         <translation>貼上裝置</translation>
     </message>
     <message>
+        <source>&amp;Parse Device</source>
+        <translation>貼上裝置(&amp;P)</translation>
+    </message>
+    <message>
         <source>Alias</source>
         <translation>別名</translation>
+    </message>
+    <message>
+        <source>A&amp;lias</source>
+        <translation>別名(&amp;L)</translation>
     </message>
     <message>
         <source>Join Group</source>
         <translation>加入群組</translation>
     </message>
     <message>
+        <source>&amp;Join Group</source>
+        <translation>加入群組(&amp;J)</translation>
+    </message>
+    <message>
         <source>Quit Group</source>
         <translation>退出群組</translation>
     </message>
     <message>
+        <source>&amp;Quit Group</source>
+        <translation>退出群組(&amp;Q)</translation>
+    </message>
+    <message>
         <source>Display Device Address</source>
         <translation>顯示裝置位址</translation>
+    </message>
+    <message>
+        <source>D&amp;isplay Device Address</source>
+        <translation>顯示裝置位址(&amp;I)</translation>
     </message>
     <message>
         <source>Open an existing device file</source>

@@ -149,11 +149,12 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
     QStringList actions;
     for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions())
         actions << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(actions.join("|").toStdString(),
-              "De&tect Device\tCtrl+T|&Connect The Selected Device\tCtrl+C|"
-              "&Disconnect The Selected Device\tCtrl+D|&Reboot The Selected Device\tCtrl+R|-|"
-              "Apply All Devices|Add New Device|Remove Device|Copy Device|Parse Device|Alias|-|"
-              "Join Group|Quit Group|-|Display Device Address");
+    EXPECT_EQ(
+        actions.join("|").toStdString(),
+        "De&tect Device\tCtrl+T|&Connect The Selected Device\tCtrl+C|"
+        "&Disconnect The Selected Device\tCtrl+D|&Reboot The Selected Device\tCtrl+R|-|"
+        "&Apply All Devices|Add &New Device|Re&move Device|Cop&y Device|&Parse Device|A&lias|-|"
+        "&Join Group|&Quit Group|-|D&isplay Device Address");
     auto* bar = frame->findChild<QToolBar*>("AppToolbar");
     ASSERT_NE(bar, nullptr);
     std::vector<int> ids;

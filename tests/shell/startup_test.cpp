@@ -16,6 +16,7 @@
 #include "tests/support/fakeprompts.h"
 #include "tests/support/pipeinplace.h"
 #include "topology/leftview.h"
+#include "topology/mtreectl.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -198,8 +199,8 @@ constexpr int kLetteredCommands[] = {
 
 // Every menu of the menu bar has its letter, each its own, and so has every answer of the save
 // question, in every language: Alt and the letter open a menu; in the question the letter alone
-// picks the answer. Within a menu the lettered commands have theirs, each its own, and the
-// shortcut written after a command reads as the key it is bound to.
+// picks the answer. Within a menu every command has its letter, each its own, and the shortcut
+// written after a command reads as the key it is bound to.
 class Mnemonics : public StartUp, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
@@ -215,7 +216,10 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
         letters << key[0].key();
         QList<int> inMenu;
         for (QAction* a : menu->menu()->actions()) {
+            if (a->isSeparator())
+                continue;
             const QKeySequence item = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(item.isEmpty()) << a->text().toStdString();
             if (!item.isEmpty()) {
                 EXPECT_FALSE(inMenu.contains(item[0].key())) << a->text().toStdString();
                 inMenu << item[0].key();
@@ -230,6 +234,18 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
     for (int id : kLetteredCommands) {
         const QString text = app->MainWnd()->Action(id)->text();
         EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+    }
+    // The tree's context menu the same way.
+    orv::CMyTreeCtrl* tree = app->MainWnd()->LeftView()->m_tree;
+    tree->CreatePopupMenu();
+    QList<int> inPopup;
+    for (QAction* a : tree->PopupMenu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QKeySequence item = QKeySequence::mnemonic(a->text());
+        ASSERT_FALSE(item.isEmpty()) << a->text().toStdString();
+        EXPECT_FALSE(inPopup.contains(item[0].key())) << a->text().toStdString();
+        inPopup << item[0].key();
     }
 
     // The save question as the program shows it; its Don't Save taken by its letter.
