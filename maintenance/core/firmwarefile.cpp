@@ -117,7 +117,8 @@ AbnCheck CheckAbnRecords(const std::vector<AbnRecord>& records, const PmGeometry
     }
     bool program = false;
     ForEachAbnData(records, [&](uint32_t address, const AbnRecord& r) {
-        program = program || AbnRecordInProgram(address, r, g);
+        program = AbnRecordInProgram(address, r, g);
+        return !program; // one is enough
     });
     if (!program)
         c.iErrorRow = 27;

@@ -56,8 +56,9 @@ AbnCheck CheckAbnRecords(const std::vector<AbnRecord>& records, const PmGeometry
 
 // Calls visit(address, record) for every data record, in file order, with its full address:
 // the upper 16 bits come from the last upper-address record before it (0 before the first).
+// A visit that returns false ends the walk, and so false is returned; true when it went through.
 template <typename Visit>
-void ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
+bool ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
     uint32_t address = 0;
     for (const AbnRecord& r : records) {
         if (r.bType == kAbnUpperAddress && r.data.size() >= 2) {
@@ -65,9 +66,11 @@ void ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
                 (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
         } else if (r.bType == kAbnData) {
             address = (address & 0xFFFF0000u) | r.wAddress;
-            visit(address, r);
+            if (!visit(address, r))
+                return false;
         }
     }
+    return true;
 }
 
 // A data record that the job writes and compares: words from the boot-loader end up to the

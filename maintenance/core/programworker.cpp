@@ -200,21 +200,12 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records, bool mark
         if (MarkMismatch(boot, word[2], word))
             return false;
     }
-    uint32_t address = 0;
-    for (const AbnRecord& r : records) {
+    // Below the boot-loader end nothing was written; at the program end nothing could be.
+    return ForEachAbnData(records, [&](uint32_t address, const AbnRecord& r) {
         if (!Pause())
             return false;
-        if (r.bType == kAbnUpperAddress) {
-            address =
-                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
-            continue;
-        }
-        if (r.bType != kAbnData)
-            continue;
-        address = (address & 0xFFFF0000u) | r.wAddress;
-        // Below the boot-loader end nothing was written; at the program end nothing could be.
         if (!AbnRecordInProgram(address, r, g))
-            continue;
+            return true;
         uint8_t device[256] = {};
         const uint8_t n = static_cast<uint8_t>(r.data.size());
         const int rc = TcReadPM(nullptr, m_info.bCpuIndex, address, device, n);
@@ -249,8 +240,8 @@ bool ProgramJob::FirmwareVerify(const std::vector<AbnRecord>& records, bool mark
                 return FailText(text);
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ProgramJob::Firmware() {
@@ -282,10 +273,11 @@ bool ProgramJob::Firmware() {
     uint64_t verifyReads = 0;
     bool markInFile = false;
     ForEachAbnData(records, [&](uint32_t address, const AbnRecord& r) {
-        if (!AbnRecordInProgram(address, r, g))
-            return;
-        ++verifyReads;
-        markInFile = markInFile || address == g.dwBootLoaderSize;
+        if (AbnRecordInProgram(address, r, g)) {
+            ++verifyReads;
+            markInFile = markInFile || address == g.dwBootLoaderSize;
+        }
+        return true;
     });
     if (!markInFile)
         ++verifyReads; // the mark is read on its own
