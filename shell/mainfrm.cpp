@@ -66,11 +66,10 @@ bool IsLinkCommand(int id) {
            id == ID_APPLY_ALL_DEVICES;
 }
 
-// The frame's commands whose state follows what they depend on; the others are always enabled.
-bool HasOwnRule(int id) {
-    return IsLinkCommand(id) || id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE ||
-           id == ID_SAVE_DEVICE_AS || id == ID_NEW_DEVICE || id == ID_FILE_NEW ||
-           id == ID_DETECT_DEVICE || id == ID_COMMUNICATION_PORT;
+// The commands of the topology file, which wait for a detection or Apply All.
+bool IsTopologyFileCommand(int id) {
+    return id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE || id == ID_SAVE_DEVICE_AS ||
+           id == ID_NEW_DEVICE;
 }
 
 // The menu texts share the translation context of the first main window.
@@ -402,8 +401,7 @@ bool CMainFrame::CommandEnabled(int id) {
     // the topology's files wait for a detection or Apply All.
     if (AnyJobBusy() && RefusedWhileBusy(id))
         return false;
-    if (g_bWorkerBusy && (id == ID_OPEN_DEVICE || id == ID_SAVE_DEVICE || id == ID_SAVE_DEVICE_AS ||
-                          id == ID_NEW_DEVICE))
+    if (g_bWorkerBusy && IsTopologyFileCommand(id))
         return false;
     // The link commands act on the selection: what it offers, as the tree's commands do, with
     // the link as it stands (Disconnect on a hand-built chain's device).
@@ -417,7 +415,9 @@ void CMainFrame::RegisterCommands() {
     for (auto& [id, run] : CommandHandlers()) {
         const int command = id;
         std::function<bool()> rule;
-        if (HasOwnRule(command))
+        // Only the commands whose state follows what they depend on have a rule; the others
+        // are always enabled.
+        if (command == ID_FILE_NEW || IsTopologyFileCommand(command) || RefusedWhileBusy(command))
             rule = [this, command] { return CommandEnabled(command); };
         table.Set(command, std::move(run), std::move(rule), this);
     }
