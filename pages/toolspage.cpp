@@ -92,7 +92,7 @@ constexpr ControlRow kControls[] = {
     {1522, Kind::Combo, 190, 258, 260, 24, 0},   {1057, Kind::Button, 460, 226, 64, 26, 13},
     {1058, Kind::Button, 530, 226, 64, 26, 12},  {1281, Kind::Combo, 20, 344, 260, 24, 0},
     {1187, Kind::Button, 290, 343, 64, 26, 13},  {1218, Kind::Button, 360, 343, 64, 26, 12},
-    {1371, Kind::Label, 8, 398, 604, 18, 0}, // kReasonId
+    {kReasonId, Kind::Label, 8, 398, 604, 18, 0},
 };
 
 constexpr int kAutoGroup[] = {1364, 1365, 1366, 1367, 1373, 1374, 1276, 1277, 1284,
