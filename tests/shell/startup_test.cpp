@@ -208,14 +208,10 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
         m_profile.SetInt("", "LanguageId", GetParam());
     auto app = Start();
     ASSERT_TRUE(m_started);
-    QList<int> letters;
-    for (QAction* menu : app->MainWnd()->menuBar()->actions()) {
-        const QKeySequence key = QKeySequence::mnemonic(menu->text());
-        ASSERT_FALSE(key.isEmpty()) << menu->text().toStdString();
-        EXPECT_FALSE(letters.contains(key[0].key())) << menu->text().toStdString();
-        letters << key[0].key();
+    // Every command of a menu has its letter, each its own; a written shortcut is the bound one.
+    auto expectLettered = [](QMenu* menu) {
         QList<int> inMenu;
-        for (QAction* a : menu->menu()->actions()) {
+        for (QAction* a : menu->actions()) {
             if (a->isSeparator())
                 continue;
             const QKeySequence item = QKeySequence::mnemonic(a->text());
@@ -230,6 +226,14 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
                     << a->text().toStdString();
             }
         }
+    };
+    QList<int> letters;
+    for (QAction* menu : app->MainWnd()->menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->text());
+        ASSERT_FALSE(key.isEmpty()) << menu->text().toStdString();
+        EXPECT_FALSE(letters.contains(key[0].key())) << menu->text().toStdString();
+        letters << key[0].key();
+        expectLettered(menu->menu());
     }
     for (int id : kLetteredCommands) {
         const QString text = app->MainWnd()->Action(id)->text();
@@ -238,15 +242,8 @@ TEST_P(Mnemonics, EveryMenuAndEveryAnswerOfTheSaveQuestionHasItsLetter) {
     // The tree's context menu the same way.
     orv::CMyTreeCtrl* tree = app->MainWnd()->LeftView()->m_tree;
     tree->CreatePopupMenu();
-    QList<int> inPopup;
-    for (QAction* a : tree->PopupMenu()->actions()) {
-        if (a->isSeparator())
-            continue;
-        const QKeySequence item = QKeySequence::mnemonic(a->text());
-        ASSERT_FALSE(item.isEmpty()) << a->text().toStdString();
-        EXPECT_FALSE(inPopup.contains(item[0].key())) << a->text().toStdString();
-        inPopup << item[0].key();
-    }
+    ASSERT_FALSE(tree->PopupMenu()->actions().isEmpty());
+    expectLettered(tree->PopupMenu());
 
     // The save question as the program shows it; its Don't Save taken by its letter.
     orv::QtPrompts prompts;
