@@ -62,18 +62,15 @@ int Remaining(uint32_t deadline) {
 }
 
 // Waits until fd is readable (or writable) or ms pass. A line that reports hang-up or an error
-// would make poll() return at once every time (a hung-up terminal also reports itself readable
-// and reads end-of-file); that case sleeps instead, so nothing spins. Whatever had arrived was
-// taken by the read before this wait.
-void WaitReady(int fd, short events, int ms, uint32_t fallbackMs) {
+// is noted as hung up: the operation under way closes the port when it returns, and no wait
+// is made on it (poll() would return at once every time).
+void WaitReady(int fd, short events, int ms) {
     if (ms <= 0)
         return;
     pollfd p{fd, events, 0};
     int r = poll(&p, 1, ms);
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
         g_bComHungUp = true;
-        SleepMs(fallbackMs < static_cast<uint32_t>(ms) ? fallbackMs : static_cast<uint32_t>(ms));
-    }
 }
 
 int ReadSome(int fd, uint8_t* buffer, int count) {
@@ -83,6 +80,20 @@ int ReadSome(int fd, uint8_t* buffer, int count) {
     if (r < 0 && (errno == EIO || errno == ENXIO))
         g_bComHungUp = true;
     return r > 0 ? static_cast<int>(r) : 0;
+}
+
+// A port whose line hung up (an adapter pulled out, the far end of a terminal closed) never
+// carries a byte again, and while it stays open its device node cannot come back under its
+// name: it is closed at the end of the operation that found it so (not in the middle, where the
+// descriptor is still in use), and the next open makes it anew. The hang-up stays noted until
+// then, so a walk over many devices stops as the link's failure.
+void CloseIfHungUp() {
+    if (g_bComHungUp && g_hComPort >= 0) {
+        ORV_TRACE("ComPort: the line hung up, the port is closed\r\n");
+        ComCloseDevice(g_hComPort);
+        g_hComPort = -1;
+        g_bComPortOpen = 255;
+    }
 }
 
 std::string GroupOf(const std::string& path) {
@@ -210,6 +221,8 @@ bool ComPortUsable(int fd) {
 }
 
 int ComOpenPort(int port, int speed, std::string* hint) {
+    // The open port is kept only while it works; one that hung up is opened anew.
+    CloseIfHungUp();
     if (port == g_bComPortOpen && g_hComPort >= 0)
         return g_hComPort;
     if (g_hComPort >= 0)
@@ -256,16 +269,22 @@ int ComClosePort() {
 }
 
 int ComReadAvailable(uint8_t* buffer, int count) {
-    BusyScope busy;
-    return ReadSome(g_hComPort, buffer, count);
+    int got = 0;
+    {
+        BusyScope busy;
+        got = ReadSome(g_hComPort, buffer, count);
+    }
+    CloseIfHungUp();
+    return got;
 }
 
 void ComWaitReadable(uint32_t ms) {
     const int fd = g_hComPort;
     if (fd >= 0)
-        WaitReady(fd, POLLIN, static_cast<int>(ms), GetLinkTiming().serialPromptPollMs);
+        WaitReady(fd, POLLIN, static_cast<int>(ms));
     else
         SleepMs(ms);
+    CloseIfHungUp();
 }
 
 int ComReceiveData(uint8_t* buffer, int n, int* received) {
@@ -283,12 +302,13 @@ int ComReceiveData(uint8_t* buffer, int n, int* received) {
             if (got == n)
                 break;
             int left = Remaining(deadline);
-            if (left == 0)
-                break;
-            WaitReady(g_hComPort, POLLIN, static_cast<int>(wait.Slice(static_cast<uint32_t>(left))),
-                      timing.serialPollMs);
+            if (left == 0 || g_hComPort < 0)
+                break; // out of time, or the line hung up: nothing more can come
+            const int fd = g_hComPort;
+            WaitReady(fd, POLLIN, static_cast<int>(wait.Slice(static_cast<uint32_t>(left))));
             wait.Tick();
         }
+        CloseIfHungUp();
         *received = got;
         if (got == n)
             return 1;
@@ -323,10 +343,11 @@ int ComWriteCommBlock(const uint8_t* buffer, int n) {
             break;
         }
         int left = Remaining(deadline);
-        if (left == 0)
+        if (left == 0 || g_bComHungUp)
             break;
-        WaitReady(fd, POLLOUT, left, 10);
+        WaitReady(fd, POLLOUT, left);
     }
+    CloseIfHungUp();
     return written == n ? 1 : 0;
 }
 

@@ -43,6 +43,12 @@ void SimPort::SignalStop() {
     [[maybe_unused]] ssize_t w = write(m_wakeFd, &one, sizeof one);
 }
 
+void SimPort::ClearStop() {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t r = read(m_wakeFd, &count, sizeof count);
+    m_stopping = false;
+}
+
 void SimPort::RequestDrop() {
     m_dropRequested = true;
     std::lock_guard lock(m_writeMutex);
@@ -192,8 +198,11 @@ SimPort::End SimPort::Serve(int fd, int dropAfter) {
         std::vector<SimChunk> chunks = m_engine.Feed(buffer, static_cast<size_t>(n));
         bool ok = true;
         for (const SimChunk& chunk : chunks) {
-            if (!Pause(chunk.delayMs) ||
-                !WriteAll(fd, chunk.bytes.data(), chunk.bytes.size(), true)) {
+            if (chunk.unawaited)
+                m_busy = false; // a rig's settling does not wait for it
+            const bool paused = Pause(chunk.delayMs);
+            m_busy = true;
+            if (!paused || !WriteAll(fd, chunk.bytes.data(), chunk.bytes.size(), true)) {
                 ok = false;
                 break;
             }

@@ -47,6 +47,8 @@ protected:
     // Sleeps ms unless a stop comes first; false when stopped.
     bool Pause(uint32_t ms);
     void SignalStop();
+    // After a stop and the thread's end: serving may start again.
+    void ClearStop();
     bool Stopping() const { return m_stopping; }
     void RequestDrop();
     // Makes fd the target of Inject before serving starts.

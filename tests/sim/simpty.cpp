@@ -69,6 +69,16 @@ void SimPtyServer::ReleaseSlave() {
     m_slaveHold = -1;
 }
 
+void SimPtyServer::Unplug() {
+    Stop();
+}
+
+bool SimPtyServer::Plug(std::string* error) {
+    Stop();
+    ClearStop();
+    return Start(error);
+}
+
 void SimPtyServer::Stop() {
     SignalStop();
     JoinThread();

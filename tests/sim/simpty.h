@@ -15,6 +15,12 @@ public:
 
     bool Start(std::string* error);
     void Stop();
+    // The device end goes, as when a USB adapter is pulled out: the terminal is closed, and the
+    // console's end of it hangs up.
+    void Unplug();
+    // The device end comes back on a new terminal, under a new name (SlavePath()), as an adapter
+    // put back gets a new device node.
+    bool Plug(std::string* error);
     const std::string& SlavePath() const { return m_slavePath; }
     // Closes the simulator's own descriptor of the terminal's console end: a console in another
     // process must not find it held by the simulator (it refuses ports other programs hold).
