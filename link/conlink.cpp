@@ -152,9 +152,4 @@ uint64_t ConConnection() {
     return (uint64_t{g_wLinkType} << 32) | (t ? t->Connection() : 0u);
 }
 
-bool ConNewConnectionInTerminalMode() {
-    Transport* t = Active();
-    return t && t->NewConnectionInTerminalMode();
-}
-
 } // namespace orv

@@ -39,8 +39,6 @@ bool ConLinkLost();
 // The connection of the active link: changes with the link type and with every connection the
 // transport makes anew (Transport::Connection).
 uint64_t ConConnection();
-// A new connection of the active link meets the device's port in terminal mode.
-bool ConNewConnectionInTerminalMode();
 
 // Held for a whole command exchange (port-mode check, frame and reply, or a text command), so
 // two threads never interleave bytes on the link. Recursive: the layers nest.

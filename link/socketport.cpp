@@ -632,9 +632,6 @@ void SocTransport::ClearRxBuff() {
 uint32_t SocTransport::Connection() {
     return g_uSocConnections;
 }
-bool SocTransport::NewConnectionInTerminalMode() {
-    return true;
-}
 
 SocTransport& SocketTransport() {
     static SocTransport transport;

@@ -86,10 +86,8 @@ public:
     void SetReadTimeOut(uint16_t t) override;
     bool IsOpen() override;
     void ClearRxBuff() override;
-    // Each connection made (the reader's reconnections too); the device's service port starts
-    // each one in terminal mode.
+    // Each connection made (the reader's reconnections too).
     uint32_t Connection() override;
-    bool NewConnectionInTerminalMode() override;
 };
 
 SocTransport& SocketTransport();

@@ -4,6 +4,7 @@
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
+#include "link/promptread.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/trace.h"
@@ -26,14 +27,15 @@ uint8_t g_bCheckPending = 1;
 uint32_t g_dwLastCommandTick = 0;
 // A byte (not the sync byte) arrived while TcWaitSyncByte looked for the sync byte.
 bool g_bHeardBeforeSync = false;
-// The console put the device's port into tuning-control mode on this connection (or found it
-// there) and has not seen it back in terminal mode since: a text line would not be understood.
+// What the console knows of the device port's mode on the current connection: what a probe
+// found or a confirmed switch made. A new connection knows nothing, whatever the last one left.
+enum class PortMode { Unknown, Terminal, Tuning };
+PortMode g_PortMode = PortMode::Unknown;
+// The last the console saw or did of the port, on this connection or an earlier one, left it in
+// tuning-control mode (a switch to it counts, confirmed or not) and it has not seen it back in
+// terminal mode since. The device keeps its mode across connections as long as it runs.
 bool g_bLeftInTuning = false;
-// The port is not known to be in tuning-control mode on this connection: a new connection, or
-// the console switched it to terminal mode. A switch to tuning-control mode that succeeds (the
-// one after opening the link) settles it; the next frame's check does otherwise.
-bool g_bModeUnknown = false;
-// The connection (ConConnection) that what the layer knows of the port belongs to.
+// The connection (ConConnection) that g_PortMode belongs to.
 bool g_bModeConnectionKnown = false;
 uint64_t g_uModeConnection = 0;
 // The last command failed on the link, not on the device: a write the link refused (the frame's
@@ -63,18 +65,15 @@ bool ReplyMayBeLate(int result) {
     }
 }
 
-// What the layer knew of the port belongs to the connection it was learnt on. A new one is
-// checked before its first frame, as the first command after the start is; and over a link whose
-// new connections meet the port in terminal mode, nothing the console did is left on it.
+// What the layer knew of the port belongs to the connection it was learnt on: a new one is
+// found out (probed) before its first frame or text line.
 void NoteConnection() {
     const uint64_t now = ConConnection();
     if (g_bModeConnectionKnown && now == g_uModeConnection)
         return;
     g_bModeConnectionKnown = true;
     g_uModeConnection = now;
-    g_bModeUnknown = true;
-    if (ConNewConnectionInTerminalMode())
-        g_bLeftInTuning = false;
+    g_PortMode = PortMode::Unknown;
 }
 
 bool Write(const uint8_t* bytes, int n) {
@@ -114,8 +113,8 @@ void TcResetState() {
     g_bCheckPending = 1;
     g_dwLastCommandTick = 0;
     g_bHeardBeforeSync = false;
+    g_PortMode = PortMode::Unknown;
     g_bLeftInTuning = false;
-    g_bModeUnknown = false;
     g_bModeConnectionKnown = false;
     g_uModeConnection = 0;
     g_bFailedOnLink = false;
@@ -256,6 +255,28 @@ int TcReadResponse() {
     return reply[0] == 1 ? static_cast<int>(reply[3]) : static_cast<int>(Err_Failed);
 }
 
+namespace {
+// The console answers the line the probe finished ("Incorrect Command") and prompts again. That
+// answer is read here, up to its prompt: left on the line, it could come after the next
+// command's purge and land in that command's reply. Each byte may take the probe's read
+// time-out; a console that never prompts costs one time-out.
+void ReadProbeLineAnswer() {
+    uint8_t answer[kPromptBufferSize] = {};
+    int got = 0;
+    while (got < static_cast<int>(sizeof answer)) {
+        int received = 0;
+        if (!ConReceiveData(answer + got, 1, &received)) {
+            ORV_TRACE("TcProbePortMode(), no prompt after the probe's line, %d bytes\r\n", got);
+            return;
+        }
+        ++got;
+        if (CountPrompts(answer, got) > 0)
+            return;
+    }
+    ORV_TRACE("TcProbePortMode(), no prompt in %d bytes after the probe's line\r\n", got);
+}
+} // namespace
+
 int TcProbePortMode() {
     const LinkTiming& timing = GetLinkTiming();
     ConSetReadTimeOut(timing.probeReadTimeOut);
@@ -265,8 +286,9 @@ int TcProbePortMode() {
         int received = 0;
         if (ConReceiveData(answer, 3, &received)) {
             if (answer[0] == '>' && answer[1] == '>' && answer[2] == '>') {
-                // The console echoed the probe: finish its line.
-                Write(bCommandInvalid + 4, 1);
+                // The console echoed the probe: finish its line, and take its answer.
+                if (Write(bCommandInvalid + 4, 1))
+                    ReadProbeLineAnswer();
                 result = 0;
             } else {
                 result = 1;
@@ -292,10 +314,13 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
         ConPurgePort();
         ORV_TRACE("\t>iRetry= %d, bModeRequest=%d\r\n", retry, bModeRequest);
         int mode = TcProbePortMode();
-        if (mode == 1)
+        if (mode == 1) {
+            g_PortMode = PortMode::Tuning;
             g_bLeftInTuning = true;
-        else if (mode == 0)
+        } else if (mode == 0) {
+            g_PortMode = PortMode::Terminal;
             g_bLeftInTuning = false;
+        }
         if (bModeRequest == 1) {
             if (mode == 1) {
                 ORV_TRACE("\t>Change as Tuning Control\r\n");
@@ -307,7 +332,9 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 break;
             }
             Write(bCommandTC, 5);
-            g_bLeftInTuning = true; // it may have taken effect, confirmed or not
+            // It may have taken effect, confirmed or not.
+            g_PortMode = PortMode::Unknown;
+            g_bLeftInTuning = true;
             LinkSleepMs(timing.toTuningWaitMs);
         } else {
             if (mode == 0) {
@@ -324,14 +351,11 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
                 ORV_TRACE("\t>Write bCommandTM[] ok\r\n");
             else
                 ORV_TRACE("\t>Write bCommandTM[] failed\r\n");
+            // Until a probe says so, the port is in neither mode for certain.
+            g_PortMode = PortMode::Unknown;
             LinkSleepMs(timing.toTerminalWaitMs);
         }
     }
-    // Out of tuning-control mode (or not known to be in it): the next frame checks first.
-    if (bModeRequest != 1)
-        g_bModeUnknown = true;
-    else if (result == Err_None)
-        g_bModeUnknown = false;
     if (showBusy)
         LinkShowIcon(false);
     return result;
@@ -342,10 +366,24 @@ int TcPortForText() {
         return Err_Failed;
     LinkGuard guard(LinkMutex());
     NoteConnection();
-    if (!g_bLeftInTuning)
+    if (g_PortMode == PortMode::Terminal)
         return Err_None;
+    // Left in tuning-control mode, or not known on this connection: found out (and switched
+    // only if needed), once; then the port is known to be in terminal mode.
     ORV_TRACE("\t>Terminal mode for a text command\r\n");
     return TcSetPortMode(0, 0);
+}
+
+int TcEndPortMode(uint8_t showBusy) {
+    if (LinkCallRefused())
+        return Err_Failed;
+    LinkGuard guard(LinkMutex());
+    NoteConnection();
+    // A hand-built chain speaks text only: its port is switched back only where the console
+    // left it in tuning-control mode, as before a text line.
+    if (LinkIsManualTopology() && (g_PortMode == PortMode::Terminal || !g_bLeftInTuning))
+        return Err_None;
+    return TcSetPortMode(0, showBusy);
 }
 
 bool TcFailedOnLink() {
@@ -366,13 +404,12 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         uint32_t elapsed = now >= g_dwLastCommandTick ? now - g_dwLastCommandTick
                                                       : (0xFFFFFFFFu - g_dwLastCommandTick) + now;
         g_dwLastCommandTick = now;
-        // A check that is due (the first command, a new connection, a port the console put in
-        // terminal mode) is made whatever the topology; the periodic one costs a hand-built
-        // topology nothing.
-        if (g_bCheckPending || g_bModeUnknown ||
+        // A check that is due (the first command, a new connection, a port not known to be in
+        // tuning-control mode) is made whatever the topology; the periodic one costs a
+        // hand-built topology nothing.
+        if (g_bCheckPending || g_PortMode != PortMode::Tuning ||
             (elapsed > timing.modeCheckIntervalMs && !LinkIsManualTopology())) {
             g_bCheckPending = 0;
-            g_bModeUnknown = false;
             int r = TcSetPortMode(1, 0);
             if (r != Err_None)
                 return r;

@@ -52,13 +52,19 @@ int TcProbePortMode();
 void TcSettleLine();
 // Switches the port to tuning-control mode (bModeRequest 1) or terminal mode (any other),
 // whatever the topology: 128, 149 not confirmed, 255 the port could not be reached. After a
-// switch to terminal mode the next frame checks the mode again.
+// switch to terminal mode the next frame checks the mode again. A probe that finds terminal mode
+// reads the console's answer to the probe's line before anything else is sent.
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy);
-// Before a text line: a port the console itself put into tuning-control mode on this connection
-// (and has not seen back in terminal mode) is switched to terminal mode first, and the frame
-// layer's check brings it back before the next frame. Otherwise nothing is sent. 128 when the
-// line may go, else the switch's code.
+// Before a text line: unless the port is known to be in terminal mode on this connection (a
+// probe found it so, or the console switched it there), the mode is found out and the port
+// switched to terminal mode if needed; the frame layer's check brings it back before the next
+// frame. So a connection costs at most one probe for its lines. 128 when the line may go, else
+// the switch's code.
 int TcPortForText();
+// Before the link closes (Disconnect, the close): the port back in terminal mode, as
+// TcSetPortMode(0, showBusy). In a hand-built topology, which drives text lines only, only a port
+// the console left in tuning-control mode is switched; otherwise nothing is sent (128).
+int TcEndPortMode(uint8_t showBusy);
 // The last TcWriteCommand failed because of the link, not the device: a write the link refused
 // (the frame's or the mode check's), or its connection lost or made anew while it ran (a reply
 // lost with it, or none on the new one).

@@ -47,11 +47,10 @@ public:
     virtual bool Lost() { return !IsOpen(); }
     // Changes whenever the way to the device is made anew: a port opened again, a new TCP/IP
     // connection (and the reader's reconnection, from the moment the old connection went). What
-    // the console knew of the device port's mode holds only while it stays the same.
+    // the console knew of the device port's mode holds only while it stays the same: a new
+    // connection may meet the port in either mode (a network bridge keeps the mode the last
+    // connection left; a device restarted meanwhile is back in terminal mode).
     virtual uint32_t Connection() { return 0; }
-    // A new connection meets the device's port in terminal mode (a TCP/IP service port starts
-    // each connection on the device's console), not in the mode the last one left it in.
-    virtual bool NewConnectionInTerminalMode() { return false; }
 };
 
 } // namespace orv

@@ -531,7 +531,7 @@ bool CMainFrame::SaveModifiedTopology() {
 }
 
 void CMainFrame::EndLink() {
-    TcSetPortMode(0, 1);
+    TcEndPortMode(1);
     ConClose();
 }
 
@@ -742,7 +742,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_onClose)
         m_onClose(); // geometry, settings file, alias file
     if (ConIsOpen()) {
-        TcSetPortMode(0, 0);
+        TcEndPortMode(0);
         ConClose();
     }
     // A client address the console put on an interface goes again, whatever the link did.

@@ -67,12 +67,7 @@ protected:
         sheet->setCurrentWidget(page);
         return qobject_cast<orv::CBroadNodePage*>(page);
     }
-    std::vector<std::string> Lines() {
-        std::vector<std::string> out;
-        for (const orvsim::SimTextLine& l : text.Log())
-            out.push_back("(" + l.address + ")" + l.command);
-        return out;
-    }
+    std::vector<std::string> Lines() { return text.Commands(); }
     // Puts the devices into group index, with their tree items, as Join Group does.
     orv::CGroupNode* Group(int index, std::initializer_list<orv::CTuningNode*> members) {
         for (orv::CTuningNode* n : members)

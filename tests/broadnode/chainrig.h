@@ -82,12 +82,7 @@ protected:
     }
 
     // The lines the simulator received, "(00.02)X=1***" each.
-    std::vector<std::string> Lines() {
-        std::vector<std::string> out;
-        for (const orvsim::SimTextLine& l : text.Log())
-            out.push_back((l.address.empty() ? "" : "(" + l.address + ")") + l.command);
-        return out;
-    }
+    std::vector<std::string> Lines() { return text.Commands(); }
     std::string State(const orv::CTuningNode& n, const std::string& key) {
         std::lock_guard lock(engine.Mutex());
         orvsim::SimDevice* d = engine.Chain().FindTextNode(PathOf(n));

@@ -40,7 +40,8 @@ protected:
     std::vector<std::string> Answered() {
         std::vector<std::string> out;
         for (const orvsim::SimTextLine& l : text.Log())
-            out.push_back("(" + l.address + ")" + l.command + " " + l.result);
+            if (l.escaped)
+                out.push_back("(" + l.address + ")" + l.command + " " + l.result);
         return out;
     }
 

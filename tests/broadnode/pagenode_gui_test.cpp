@@ -88,12 +88,7 @@ protected:
         ASSERT_TRUE(WaitIdle());
     }
 
-    std::vector<std::string> Lines() {
-        std::vector<std::string> out;
-        for (const orvsim::SimTextLine& l : text.Log())
-            out.push_back("(" + l.address + ")" + l.command);
-        return out;
-    }
+    std::vector<std::string> Lines() { return text.Commands(); }
     void ClearWire() {
         text.ClearLog();
         pipe.ClearWritten();

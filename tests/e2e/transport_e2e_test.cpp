@@ -202,22 +202,53 @@ TEST_F(SerialPort, PromptReadWithThreePromptsRunsToItsTimeOut) {
     EXPECT_GE(TickMs() - start + 1, 100u);
 }
 
-// A port that is hung up (an adapter pulled out) reads end-of-file at once and polls readable
-// at once: the wait for a reply must still sleep, not spin a core until its time-out.
-TEST_F(SerialPort, HungUpPortWaitsOutTheTimeOutWithoutSpinning) {
-    if (ioctl(g_hComPort, TIOCVHANGUP) != 0)
-        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
-    ConSetReadTimeOut(300); // 300 polls of 1 ms here
-    timespec cpu0{}, cpu1{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
-    uint8_t b[4];
-    int got = -1;
-    const uint32_t start = TickMs();
-    EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
-    EXPECT_GE(TickMs() - start + 1, 300u);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1000.0 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-    EXPECT_LT(cpuMs, 100.0);
+// A port whose line hung up (an adapter pulled out: its far end gone) can never carry a byte
+// again. It is closed as soon as an operation meets the hang-up, so that the reply's wait ends
+// at once instead of spinning or waiting out its time-out, the link reports itself lost, and the
+// next open makes the port anew: on the name it had, or the new one the device came back on.
+TEST_F(SerialPort, AHungUpPortIsClosedAndTheNextOpenMakesItAnew) {
+    struct Case {
+        const char* name;
+        bool newName; // the device end comes back on a terminal of another name
+    };
+    for (const Case c : {Case{"the same name", false}, Case{"a new name", true}}) {
+        SCOPED_TRACE(c.name);
+        engine.SetTuningMode(true);
+        ASSERT_EQ(TestReady(), Err_None);
+        const uint32_t connection = SerialTransport().Connection();
+        std::string error;
+        if (c.newName) {
+            pty->Unplug();
+            ASSERT_TRUE(pty->Plug(&error)) << error;
+            // The console's old terminal is still open: the new one has another name.
+            ASSERT_NE(pty->SlavePath(), ComPortPath(kSimComPort));
+            ASSERT_TRUE(WaitFor([&] { return pty->Serving(); }));
+            SetComPortPath(kSimComPort, pty->SlavePath()); // as a by-id link follows it
+        } else if (ioctl(g_hComPort, TIOCVHANGUP) != 0) {
+            GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
+        }
+        ConSetReadTimeOut(3000); // 3000 polls of 1 ms here
+        timespec cpu0{}, cpu1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+        uint8_t b[4];
+        int got = -1;
+        EXPECT_EQ(ConReceiveData(b, 4, &got), 0);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        const double cpuMs =
+            (cpu1.tv_sec - cpu0.tv_sec) * 1000.0 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+        EXPECT_LT(cpuMs, 100.0);
+        EXPECT_EQ(ComIsOpen(), 0);
+        EXPECT_TRUE(ConLinkLost());
+        uint8_t port = 0, open = 1;
+        ComGetStatus(&port, nullptr, &open);
+        EXPECT_EQ(open, 0);
+
+        // The next action's open makes the port anew, and the device answers on it.
+        ASSERT_EQ(ConOpen(Settings()), 1);
+        EXPECT_NE(SerialTransport().Connection(), connection);
+        EXPECT_FALSE(ConLinkLost());
+        EXPECT_EQ(TestReady(), Err_None);
+    }
 }
 
 TEST(SerialScan, ListsTheFirstTwelveMappedPortsAndSkipsABusyOne) {
@@ -286,19 +317,42 @@ TEST_F(TcpLink, AConnectionMadeAgainIsCheckedBeforeItsFirstFrame) {
     EXPECT_FALSE(TcFailedOnLink());
 }
 
-TEST_F(TcpLink, OpeningAgainIsCheckedBeforeTheFirstFrameAndTakesALineAtOnce) {
-    StartLink(Wire::Tcp);
-    StartInTuningMode();
-    ASSERT_EQ(ConOpen(Settings()), 1);
-    ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
-    // What the console left on the first connection is not on this one: the line needs no probe.
-    ClearWritten();
-    const uint8_t root[9] = {1, 0, 0x00};
-    TxtPortControl(root, kTxtX, '1', '*', '*', '*'); // nobody answers it here
-    EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=1***\r")) << WrittenText();
-    ClearWritten();
-    EXPECT_EQ(TestReady(), Err_None);
-    EXPECT_EQ(WrittenText().rfind(">>>>\r@TC@\r>>>>", 0), 0u) << WrittenText();
+// A new connection may meet the port in either mode: a device's own network module starts it on
+// the console, a bridge to its serial port keeps what the last connection left. The console
+// assumes neither: the first line finds the mode out, and so does the first frame.
+TEST_F(TcpLink, OpeningAgainFindsTheModeOutBeforeTheFirstLineAndFrame) {
+    struct Case {
+        const char* name;
+        bool keepMode;
+        const char* beforeLine; // what goes ahead of the first line
+    };
+    for (const Case c :
+         {Case{"the module's own", false, ">>>>\r"}, Case{"a bridge", true, ">>>>>#TM>>>>\r"}}) {
+        SCOPED_TRACE(c.name);
+        orvsim::SimTcpOptions options;
+        options.keepMode = c.keepMode;
+        StartLink(Wire::Tcp, options);
+        StartInTuningMode();
+        ASSERT_EQ(ConOpen(Settings()), 1);
+        ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 2 && tcp->Connected(); }));
+        ASSERT_EQ(engine.InTuningMode(), c.keepMode);
+        ClearWritten();
+        const uint8_t root[9] = {1, 0, 0x00};
+        TxtPortControl(root, kTxtX, '1', '*', '*', '*'); // nobody answers it here
+        EXPECT_TRUE(WaitForWrittenText(std::string(c.beforeLine) + "\x1B(00)X=1***\r"))
+            << WrittenText();
+        EXPECT_EQ(engine.ProbeCount(), c.keepMode ? 1 : 0); // "<<<" answered in tuning mode
+
+        // The line left the port in terminal mode; the next connection's first frame finds it
+        // there (a bridge) or starts there (the module's own), and switches it.
+        ClearWritten();
+        ASSERT_EQ(ConOpen(Settings()), 1);
+        ASSERT_TRUE(WaitFor([&] { return tcp->Connections() == 3 && tcp->Connected(); }));
+        EXPECT_EQ(TestReady(), Err_None);
+        EXPECT_EQ(WrittenText().rfind(">>>>\r@TC@\r>>>>", 0), 0u) << WrittenText();
+        StopLink();
+        engine.ClearLog();
+    }
 }
 
 // A reply lost with its connection is the link's failure, not the device's; a silent device is

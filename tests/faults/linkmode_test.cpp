@@ -1,7 +1,9 @@
 // Frames and text lines on one link, through the whole console over a pseudo-terminal and over
-// TCP/IP: Connect and Detect leave the device's port in tuning-control mode, whose console takes
-// no text line, while the broadcast-chain pages speak only text; and a TCP/IP connection that
-// drops in the middle of a detection, the new one meeting the port in terminal mode.
+// TCP/IP (to a device's own network module, whose connections start on the console in terminal
+// mode, and to a bridge in front of its serial port, which keeps the mode the last connection
+// left): Connect and Detect leave the device's port in tuning-control mode, whose console takes
+// no text line, while the broadcast-chain pages speak only text; a TCP/IP connection that drops
+// in the middle of a detection; and a serial adapter pulled out and put back.
 #include "consolerig.h"
 #include "link/common.h"
 #include "pages/broadnodepage.h"
@@ -19,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace linkmode {
@@ -47,12 +50,33 @@ device 00.00 type=8 code=KXR35 fw=98 sources=1 sinks=1 features=0x0004 byte43=0x
 constexpr int kKindTx4 = 0;
 constexpr int kKindRx300 = 4;
 
+// A wire as the console meets it: the pseudo-terminal, or TCP/IP to a network module whose
+// connections start in terminal mode, or to a bridge that keeps the port's mode.
+struct WireCase {
+    Wire wire;
+    bool keepMode;
+    const char* name;
+};
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+const WireCase kWires[] = {
+    {Wire::Pty, false, "Pty"},
+    {Wire::Tcp, false, "Tcp"},
+    {Wire::Tcp, true, "TcpBridge"},
+};
+
 class ConsoleLink : public orvtest::ConsoleRig {
 protected:
-    void StartOn(Wire wire, const std::string& chain) {
+    void StartOn(Wire wire, const std::string& chain, bool keepMode = false) {
         orv::SettingRecord record = orv::DefaultSetting();
         record.LanguageMode |= 1; // Auto Apply
-        StartConsole(wire, chain, {}, record);
+        orvsim::SimTcpOptions options;
+        options.keepMode = keepMode;
+        StartConsole(wire, chain, options, record);
+    }
+    void StartOn(const WireCase& c, const std::string& chain) {
+        StartOn(c.wire, chain, c.keepMode);
     }
 
     orv::CTuningNode* Root() { return Left()->Doc().Root(); }
@@ -129,7 +153,7 @@ protected:
     std::vector<std::string> Answered() {
         std::vector<std::string> out;
         for (const orvsim::SimTextLine& l : text.Log())
-            if (l.command.rfind(">>>>", 0) != 0)
+            if (l.escaped)
                 out.push_back("(" + l.address + ")" + l.command + " " + l.result);
         return out;
     }
@@ -142,7 +166,7 @@ protected:
     orvsim::SimTextProtocol text{engine};
 };
 
-class PagesAfterFrames : public ConsoleLink, public ::testing::TestWithParam<Wire> {
+class PagesAfterFrames : public ConsoleLink, public ::testing::TestWithParam<WireCase> {
 protected:
     void TearDown() override { StopConsole(); }
 };
@@ -259,8 +283,93 @@ TEST_P(PagesAfterFrames, DisconnectInAHandBuiltTopologyLeavesThePortInTerminalMo
     EXPECT_FALSE(DisconnectOffered());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wires, PagesAfterFrames, ::testing::Values(Wire::Pty, Wire::Tcp),
-                         [](const auto& info) { return orvtest::WireName(info.param); });
+// A device whose console answers every line 40 ms late: the answer to the line a probe leaves is
+// read before the switch's own line goes, so a switch the device carried out never reads as
+// failed, and no line goes twice. Each Connect reads the page with frames; the switch after it
+// brings the port back to terminal mode.
+TEST_P(PagesAfterFrames, SwitchesAfterPageReadsWithALateConsoleNeverReadAsFailed) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+    orvsim::SimTextFaults late;
+    late.lateMs = 40;
+    late.lateUnawaited = true;
+    text.SetFaults(late);
+    const size_t boxes = timed.Count();
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        text.ClearLog();
+        orv::CBroadNodePage* page = ShowPortPage(Root()->Child(1));
+        ASSERT_NE(page, nullptr);
+        orv::Control<orv::CColorButton>(page, orv::IDC_BN_FUNCTION + 1)->click();
+        ASSERT_EQ(timed.Count(), boxes) << timed.Last().text;
+        const std::vector<std::string> answered = Answered();
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0].substr(answered[0].size() - 10), "** Correct") << answered[0];
+    }
+}
+
+// A chain built by hand that only its lines have reached: the console found its port in terminal
+// mode and never switched it, so Disconnect and the close send nothing.
+TEST_P(PagesAfterFrames, DisconnectAndExitSendNothingToAPortTheConsoleNeverSwitched) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kTxChain));
+    const std::string chain = WriteChainFile();
+    timed.QueueFile(chain);
+    KeepTheFileAsItIs();
+    Frame()->OnCommand(orv::ID_OPEN_DEVICE);
+    ASSERT_TRUE(Left()->Doc().IsManual());
+    for (const char* how : {"Disconnect", "Exit"}) {
+        SCOPED_TRACE(how);
+        orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+        ASSERT_EQ(orv::ConIsOpen(), 1);
+        ASSERT_TRUE(orvtest::WaitForRecord([&] { return Server().Settled(); }));
+        ClearWritten();
+        if (std::string(how) == "Disconnect") {
+            Left()->Doc().Select(Root());
+            ASSERT_TRUE(DisconnectOffered());
+            Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+        } else {
+            KeepTheFileAsItIs();
+            ASSERT_TRUE(Frame()->close());
+        }
+        EXPECT_EQ(orv::ConIsOpen(), 0);
+        EXPECT_EQ(WrittenText(), "");
+        EXPECT_FALSE(engine.InTuningMode());
+    }
+}
+
+// Over TCP/IP every page action makes a new connection; each costs at most one probe, and a
+// connection the console keeps (the serial port) costs none after its first.
+TEST_P(PagesAfterFrames, EachNewConnectionCostsAtMostOneProbe) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kTxChain));
+    CreateNew(kKindTx4);
+    Left()->Doc().Select(Root()->Child(0));
+    AnswerKind(kKindRx300);
+    Frame()->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
+    ASSERT_TRUE(orvtest::WaitForRecord([&] { return Server().Settled(); }));
+    ClearWritten();
+    const uint64_t before = orv::ConConnection();
+    const size_t boxes = timed.Count();
+    for (int click = 0; click < 4; ++click)
+        orv::Control<orv::CColorButton>(page, orv::IDC_BN_FUNCTION + 1)->click();
+    ASSERT_EQ(timed.Count(), boxes) << timed.Last().text;
+    const uint64_t connections = orv::ConConnection() - before;
+    const std::string written = WrittenText();
+    size_t probes = 0;
+    for (size_t at = written.find(">>>>"); at != std::string::npos;
+         at = written.find(">>>>", at + 4))
+        ++probes;
+    EXPECT_EQ(probes, connections) << written;
+    EXPECT_EQ(connections, GetParam().wire == Wire::Tcp ? 4u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, PagesAfterFrames, ::testing::ValuesIn(kWires),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A detection over TCP/IP whose connection the device drops: the reader makes it again, and the
 // new connection meets the port in terminal mode.
@@ -313,6 +422,75 @@ const DropCase kDropCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tcp, DroppedDetection, ::testing::ValuesIn(kDropCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A USB serial adapter pulled out and put back: its device node is made anew (here a terminal of
+// another name, which the profile's entry follows as a /dev/serial/by-id link would). The port
+// that hung up is closed, and the next action opens it again: no restart, no trip to Tools >
+// Communication Port.
+class SerialAdapter : public ConsoleLink, public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (m_unplugger.joinable())
+            m_unplugger.join();
+        StopConsole();
+    }
+    void PutBack() {
+        if (m_unplugger.joinable())
+            m_unplugger.join();
+        pty->Unplug();
+        std::string error;
+        ASSERT_TRUE(pty->Plug(&error)) << error;
+        ASSERT_TRUE(orvtest::WaitForRecord([&] { return pty->Serving(); }));
+        orv::SetComPortPath(orvtest::kSimComPort, pty->SlavePath());
+    }
+    std::thread m_unplugger;
+};
+
+TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Pty, kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+    // Out and back before the console has noticed: the console still holds the old terminal,
+    // so the new one has another name.
+    const std::string before = pty->SlavePath();
+    ASSERT_NO_FATAL_FAILURE(PutBack());
+    ASSERT_NE(pty->SlavePath(), before);
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+
+    // Out, an action while it is out (which fails, as it must), Disconnect (no cure, and none is
+    // needed), back: the next detection finds everything.
+    pty->Unplug();
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text.rfind("Error !\r\n", 0), 0u) << timed.Last().text;
+    EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    Left()->Doc().Select(Root());
+    Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    ASSERT_NO_FATAL_FAILURE(PutBack());
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+}
+
+TEST_F(SerialAdapter, PulledOutInTheMiddleOfADetection) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Pty, kMatrixChain));
+    orvsim::SimFaults silent;
+    silent.silent = true;
+    // The UI's read of the root and the walk's are answered; the adapter goes with the next.
+    engine.ScheduleFaults(2, silent,
+                          [this] { m_unplugger = std::thread([this] { pty->Unplug(); }); });
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text,
+              std::string(orv::LocalText(orv::g_LinkErr, 5)) + "\r\n" +
+                  orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 6), 1));
+    EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+
+    engine.SetFaults({});
+    ASSERT_NO_FATAL_FAILURE(PutBack());
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+}
 
 } // namespace
 } // namespace linkmode

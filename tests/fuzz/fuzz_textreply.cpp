@@ -6,6 +6,7 @@
 #include "link/conlink.h"
 #include "link/promptread.h"
 #include "link/resultcodes.h"
+#include "link/tcframe.h"
 #include "link/textcontrol.h"
 #include "platform/clock.h"
 
@@ -22,6 +23,15 @@ orvfuzz::InstantClock g_Clock;
 
 void Setup() {
     orvfuzz::OpenReplayLink(g_Device, g_Clock);
+    static bool modeKnown = false;
+    if (modeKnown)
+        return;
+    modeKnown = true;
+    // The console finds the port in terminal mode once, as a connection's first line does: the
+    // bytes below are all the line's own reply.
+    static const char kEcho[] = ">>>>\r\nIncorrect Command\r\n>";
+    g_Device.Load(reinterpret_cast<const uint8_t*>(kEcho), sizeof kEcho - 1);
+    TcPortForText();
 }
 
 } // namespace

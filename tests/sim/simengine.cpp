@@ -63,9 +63,10 @@ void SimEngine::SetTuningMode(bool on) {
     m_tuning = on;
 }
 
-void SimEngine::NewConnection() {
+void SimEngine::NewConnection(bool keepMode) {
     std::lock_guard lock(m_mutex);
-    m_tuning = false;
+    if (!keepMode)
+        m_tuning = false;
     m_in.clear();
     m_line.clear();
     m_bCommandLine = false;
@@ -192,7 +193,7 @@ void SimEngine::FeedTerminal(std::vector<SimChunk>& out) {
         if (m_textHandler) {
             if (command)
                 TickSchedule(); // a text command is an exchange too
-            for (SimChunk& chunk : m_textHandler(*this, line))
+            for (SimChunk& chunk : m_textHandler(*this, line, command))
                 if (!m_faults.silent && !chunk.bytes.empty())
                     out.push_back(std::move(chunk));
             continue;

@@ -17,6 +17,9 @@ namespace orvsim {
 struct SimChunk {
     uint32_t delayMs = 0; // after the previous chunk (the first: after the input arrived)
     std::vector<uint8_t> bytes;
+    // The device is idle during the delay, as far as a test rig's settling can tell: the rig's
+    // purge does not wait for this chunk (it comes after the console's own pauses).
+    bool unawaited = false;
 };
 
 // One frame as the simulator received it.
@@ -61,8 +64,11 @@ class SimEngine {
 public:
     using Handler = std::function<SimReply(SimEngine&, SimDevice&, const SimFrame&)>;
     // Answers a text line (without CR) in terminal mode: the bytes that follow its echo, as
-    // chunks. Called with the engine's lock held: it may use Chain(), not the locking members.
-    using TextHandler = std::function<std::vector<SimChunk>(SimEngine&, const std::string& line)>;
+    // chunks. command: the line was begun with ESC (a text command; what a port-mode probe
+    // leaves on the console is not). Called with the engine's lock held: it may use Chain(), not
+    // the locking members.
+    using TextHandler =
+        std::function<std::vector<SimChunk>(SimEngine&, const std::string& line, bool command)>;
 
     explicit SimEngine(SimChain chain = SimChain::Default());
 
@@ -71,9 +77,10 @@ public:
     // Port mode of the device on the link.
     bool InTuningMode() const;
     void SetTuningMode(bool on);
-    // A new connection to the device's service port: it meets the console in terminal mode,
-    // with nothing typed on it yet, whatever the connection before left.
-    void NewConnection();
+    // A new connection to the device's service port, with nothing typed on it yet. A module of
+    // its own starts it on the device's console (terminal mode); a bridge in front of the
+    // device's serial port (keepMode) leaves the port in the mode the connection before left.
+    void NewConnection(bool keepMode = false);
 
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;

@@ -75,8 +75,9 @@ void SimTcpServer::Run() {
             continue;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        // Each connection starts on the device's console, as the real service port does.
-        m_engine.NewConnection();
+        // Each connection starts on the device's console, as a network module of the device's
+        // own does; a bridge passes the port on as the last connection left it.
+        m_engine.NewConnection(m_options.keepMode);
         ++m_connections;
         m_connected = true;
         End end = Serve(fd, m_options.dropAfter);

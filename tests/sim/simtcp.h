@@ -1,7 +1,8 @@
 #pragma once
 // The simulator on a TCP listener at 127.0.0.1: it accepts the console's connections one at a
-// time and serves the engine on each, each starting with the device's port in terminal mode.
-// Options drop a connection after some frames and refuse every connection after such a drop.
+// time and serves the engine on each, each starting with the device's port in terminal mode, or
+// (as a bridge to the device's serial port does) in the mode the last one left. Options drop a
+// connection after some frames and refuse every connection after such a drop.
 #include "tests/sim/simport.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct SimTcpOptions {
     int baud = 0;             // pacing, as the serial line would
     int dropAfter = 0;        // close each connection after this many frames (0: never)
     bool noReconnect = false; // after the simulator drops a connection, accept no other
+    bool keepMode = false;    // a new connection finds the port in the mode the last one left
 };
 
 class SimTcpServer : public SimPort {

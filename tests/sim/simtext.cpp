@@ -163,8 +163,9 @@ std::string Execute(SimDevice& node, const std::string& command) {
 } // namespace
 
 SimTextProtocol::SimTextProtocol(SimEngine& engine) : m_engine(engine) {
-    m_engine.SetTextHandler(
-        [this](SimEngine& e, const std::string& line) { return OnLine(e, line); });
+    m_engine.SetTextHandler([this](SimEngine& e, const std::string& line, bool command) {
+        return OnLine(e, line, command);
+    });
 }
 
 SimTextProtocol::~SimTextProtocol() {
@@ -184,6 +185,15 @@ SimTextFaults SimTextProtocol::Faults() const {
 std::vector<SimTextLine> SimTextProtocol::Log() const {
     std::lock_guard lock(m_mutex);
     return m_log;
+}
+
+std::vector<std::string> SimTextProtocol::Commands() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const SimTextLine& l : m_log)
+        if (l.escaped)
+            out.push_back((l.address.empty() ? "" : "(" + l.address + ")") + l.command);
+    return out;
 }
 
 void SimTextProtocol::ClearLog() {
@@ -213,10 +223,12 @@ std::string SimTextProtocol::Answer(SimChain& chain, const std::string& line, Si
     return node ? Execute(*node, logged->command) : std::string();
 }
 
-std::vector<SimChunk> SimTextProtocol::OnLine(SimEngine& engine, const std::string& line) {
+std::vector<SimChunk> SimTextProtocol::OnLine(SimEngine& engine, const std::string& line,
+                                              bool command) {
     if (line.empty()) // a bare CR: the console prompts again
         return {SimChunk{0, {'\r', '\n', '>'}}};
     SimTextLine logged;
+    logged.escaped = command;
     const std::string word = Answer(engine.Chain(), line, &logged);
     SimTextFaults faults;
     {
@@ -233,6 +245,7 @@ std::vector<SimChunk> SimTextProtocol::OnLine(SimEngine& engine, const std::stri
     for (size_t pos = 0; pos < reply.size(); pos += step) {
         SimChunk c;
         c.delayMs = pos == 0 ? faults.lateMs : faults.chunkGapMs;
+        c.unawaited = pos == 0 && faults.lateUnawaited;
         const size_t end = std::min(reply.size(), pos + step);
         c.bytes.assign(reply.begin() + static_cast<long>(pos),
                        reply.begin() + static_cast<long>(end));

@@ -25,6 +25,9 @@ struct SimTextLine {
     std::string address; // the layer bytes as written, "21.02.10"; empty without a prefix
     std::string command; // the rest of the line, "X=10*1"
     std::string result;  // the word answered, empty when nothing was
+    // Begun with ESC, as the console sends its commands; a port-mode probe leaves ">>>>" on the
+    // console, which answers it as any line.
+    bool escaped = false;
 };
 
 struct SimTextFaults {
@@ -32,6 +35,10 @@ struct SimTextFaults {
     uint32_t lateMs = 0;     // the result line starts this long after the line's CR
     size_t chunkSize = 0;    // the result line in chunks of this many bytes (0: one)
     uint32_t chunkGapMs = 0; // pause between those chunks
+    // The late result line is not waited for by a test rig's purge: it may come after the
+    // console has gone on (a device that answers a line 40 ms late while the console sends the
+    // next one at once).
+    bool lateUnawaited = false;
 };
 
 class SimTextProtocol {
@@ -46,6 +53,8 @@ public:
     SimTextFaults Faults() const;
     // Lines received so far, oldest first (empty lines are not logged).
     std::vector<SimTextLine> Log() const;
+    // The text commands among them (the lines begun with ESC), "(00.02)X=1***" each.
+    std::vector<std::string> Commands() const;
     void ClearLog();
 
     // The node's state of key (see above), or its start value.
@@ -54,7 +63,7 @@ public:
     static std::string Answer(SimChain& chain, const std::string& line, SimTextLine* logged);
 
 private:
-    std::vector<SimChunk> OnLine(SimEngine& engine, const std::string& line);
+    std::vector<SimChunk> OnLine(SimEngine& engine, const std::string& line, bool command);
 
     SimEngine& m_engine;
     mutable std::mutex m_mutex;

@@ -66,7 +66,6 @@ public:
     bool IsOpen() override { return m_inner.IsOpen(); }
     bool Lost() override { return m_inner.Lost(); }
     uint32_t Connection() override { return m_inner.Connection(); }
-    bool NewConnectionInTerminalMode() override { return m_inner.NewConnectionInTerminalMode(); }
     void ClearRxBuff() override { m_inner.ClearRxBuff(); }
 
 private:

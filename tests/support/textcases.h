@@ -150,7 +150,7 @@ TEST_P(TextReply, AnswerAfterTheReadTimeFailsAndDoesNotSpoilTheNextCommand) {
 class TextAfterFrames : public TextRig, public ::testing::TestWithParam<std::tuple<Wire, bool>> {
 protected:
     void SetUp() override {
-        StartText(std::get<0>(GetParam()));
+        StartText(std::get<0>(GetParam()), false);
         if (std::get<1>(GetParam()))
             orv::SetLinkHooks({[] { return true; }, nullptr});
     }
@@ -187,11 +187,58 @@ TEST_P(TextAfterFrames, ALineFirstBringsThePortBackToTerminalModeAndAFrameToTuni
     EXPECT_TRUE(WaitForWrittenText(">>>>\r@TC@\r>>>>" + TestReadyBytes())) << WrittenText();
 }
 
-TEST_P(TextAfterFrames, APortTheConsoleNeverSwitchedGetsTheLineWithoutAProbe) {
-    // Nothing has switched the port: the line goes as it is, whatever the device is in.
-    EXPECT_EQ(Switch('0'), orv::Err_None);
-    EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=0***\r")) << WrittenText();
-    EXPECT_EQ(engine.ProbeCount(), 0);
+// A connection's first line finds the port's mode out, whatever the device is in (a network
+// bridge keeps the mode an earlier connection left; a device restarted is in terminal mode):
+// one probe, a switch only where it is needed, and every later line goes at once.
+TEST_P(TextAfterFrames, ANewConnectionsFirstLineFindsTheModeOutOnce) {
+    struct Case {
+        bool tuning; // the port's mode when the connection is made
+        const char* firstWritten;
+    };
+    const Case cases[] = {
+        {false, ">>>>\r\x1B(00)X=0***\r"},
+        {true, ">>>>>#TM>>>>\r\x1B(00)X=0***\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tuning ? "tuning-control mode" : "terminal mode");
+        orv::ConClose(); // a new connection (an open serial port is kept as it is)
+        ASSERT_EQ(orv::ConOpen(Settings()), 1);
+        ASSERT_TRUE(WaitForRecord([&] { return m_wire == Wire::Pipe || Server().Serving(); }));
+        engine.SetTuningMode(c.tuning);
+        ClearWritten();
+        EXPECT_EQ(Switch('0'), orv::Err_None);
+        EXPECT_TRUE(WaitForWrittenText(c.firstWritten)) << WrittenText();
+        EXPECT_EQ(State({0x00}, "text.X"), "0111");
+        ClearWritten();
+        EXPECT_EQ(Switch('1'), orv::Err_None);
+        EXPECT_TRUE(WaitForWrittenText("\x1B(00)X=1***\r")) << WrittenText();
+        EXPECT_EQ(State({0x00}, "text.X"), "1111");
+        // The answer to the probe's line was read before the line went: it never spoils a
+        // line's reply, and the line is sent once.
+        EXPECT_EQ(text.Commands(), (std::vector<std::string>{"(00)X=0***", "(00)X=1***"}));
+        text.ClearLog();
+    }
+}
+
+// The console answers the line a probe leaves on it as it answers any line; a device that does so
+// 40 ms late, after the console has gone on to its own line, must not spoil that line's reply: a
+// switch the device carried out never reads as failed, and no line goes twice.
+TEST_P(TextAfterFrames, ALateAnswerToTheProbesLineNeverSpoilsTheNextLine) {
+    orvsim::SimTextFaults late;
+    late.lateMs = 40;
+    late.lateUnawaited = true;
+    text.SetFaults(late);
+    std::vector<std::string> sent;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        // A frame (a page's read) leaves the port in tuning-control mode; the line's switch
+        // back ends with a probe that finds terminal mode.
+        ASSERT_EQ(orv::TcTestNodeReady(nullptr), orv::Err_None);
+        const char video = round % 2 ? '1' : '0';
+        ASSERT_EQ(Switch(video), orv::Err_None);
+        sent.push_back(std::string("(00)X=") + video + "***");
+    }
+    EXPECT_EQ(text.Commands(), sent);
 }
 
 TEST_P(TextAfterFrames, APortThatCannotBeSwitchedGetsNoLine) {

@@ -2,6 +2,7 @@
 // The link to the simulator with its console answering the text commands of the broadcast
 // chain, over a chosen wire, with a chain of the text protocol's node kinds.
 #include "link/conlink.h"
+#include "link/tcframe.h"
 #include "link/textcontrol.h"
 #include "platform/linktiming.h"
 #include "tests/sim/simtext.h"
@@ -37,14 +38,22 @@ class TextRig : public LinkRig {
 protected:
     TextRig() : LinkRig(TextChain()) {}
 
-    void StartText(Wire wire) {
+    // modeKnown: the console has found the port in terminal mode on this connection, as its
+    // first line does, so the lines a test sends go without a probe.
+    void StartText(Wire wire, bool modeKnown = true) {
         StartLink(wire);
         if (wire != Wire::Pipe) {
             // Room for a late reply on a loaded machine: 600 ms of prompt read on both wires.
             orv::GetLinkTiming().serialPromptPollMs = 3;
             orv::GetLinkTiming().socketPollMs = 2;
         }
+        if (modeKnown) {
+            ASSERT_EQ(orv::TcPortForText(), orv::Err_None);
+        }
+        // What the probe left on the console is no line of a test's.
+        ASSERT_TRUE(WaitForRecord([&] { return m_wire == Wire::Pipe || Server().Settled(); }));
         text.ClearLog();
+        engine.ClearLog();
         ClearWritten();
     }
 
