@@ -23,14 +23,6 @@ namespace orv {
 
 // clang-format off
 const KeyedText g_TpgErrText[] = {
-    {"1",
-     "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Select correct "
-     "Communication Port\r\n 2) Connect device with the Communication Port\r\n 3) Save the result "
-     "of 'Detect Device' as a device topology file",
-     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 選擇正確的通訊埠\r\n 2) 將設備連接到通訊埠\r\n"
-     " 3) 將「偵測設備」的結果儲存為設備拓撲檔案",
-     "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 选择正确的通信端口\r\n 2) 将设备连接到通信端口\r\n"
-     " 3) 将“检测设备”的结果保存为设备拓扑文件"},
     {"2", "Error! \r\nDevice file %s not found\r\nEnter a new Device file",
      "錯誤! \r\n找不到設備檔案 %s\r\n請輸入新的設備檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
     {"3", "Error! \r\nTopology pathname not found (%s)\r\nEnter a new device file",
@@ -49,6 +41,25 @@ const KeyedText g_TpgErrText[] = {
 };
 // clang-format on
 
+// Why a topology file was refused, after row 5 of g_TpgErrText.
+const KeyedText g_TpgProblemText[] = {
+    {"1",
+     "The file is damaged: a record's check sum does not match, or it holds a value no device has.",
+     "檔案已損壞：某筆記錄的檢查碼不符，或含有裝置不可能有的數值。",
+     "文件已损坏：某条记录的校验和不符，或含有设备不可能有的数值。"},
+    {"2", "The file is incomplete: it ends before all of its records (or its groups) are there.",
+     "檔案不完整：在所有記錄（或群組）之前就結束了。",
+     "文件不完整：在所有记录（或群组）之前就结束了。"},
+    {"3",
+     "The file's records contradict each other: a device whose address is not that of its port, "
+     "two devices on one port, or a device with no place in the tree.",
+     "檔案的記錄彼此矛盾：裝置的位址不是其連接埠的位址、一個連接埠上有兩台裝置，或裝置在樹中沒有位"
+     "置。",
+     "文件的记录相互矛盾：设备的地址不是其端口的地址、一个端口上有两台设备，或设备在树中没有位置"
+     "。"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
 const KeyedText g_TpgDialogText[] = {
     {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
     {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
@@ -57,7 +68,6 @@ const KeyedText g_TpgDialogText[] = {
 
 namespace {
 
-constexpr int kRowReadFailed = 1;
 constexpr int kRowFileMissing = 2;
 constexpr int kRowFolderMissing = 3;
 constexpr int kRowWriteFailed = 4;
@@ -66,6 +76,14 @@ constexpr const char* kCreateFailed = "Error! \r\nFailed to create file %s";
 
 void ShowTpgError(int row, const std::string& path) {
     ShowMessageF(MsgIcon::Stop, MsgButtons::Ok, LocalText(g_TpgErrText, row), path.c_str());
+}
+
+// A file that was read but refused says what is wrong with it.
+void ShowRefusedFile(const std::string& shown, TpgProblem problem) {
+    std::string text = FormatText(LocalText(g_TpgErrText, kRowOpenFailed), shown.c_str());
+    const int row = problem == TpgProblem::Cut ? 2 : problem == TpgProblem::Contradictory ? 3 : 1;
+    text += "\r\n\r\n" + std::string(LocalText(g_TpgProblemText, row));
+    ShowMessage(text, MsgIcon::Stop);
 }
 
 // Open of a file that is there but cannot be read (a pipe, a folder, no permission) says why; a
@@ -181,7 +199,7 @@ int CLeftView::OpenTopologyFile(int ask) {
     case TpgReadStatus::GroupsFailed:
         // Damaged, cut or contradicting itself: nothing of it is shown, the tree stays.
         ORV_TRACE("%s\r\n", read.error.c_str());
-        ShowTpgError(kRowReadFailed, shown);
+        ShowRefusedFile(shown, read.problem);
         return 1;
     case TpgReadStatus::Ok:
         break;

@@ -202,8 +202,13 @@ TEST_F(Restart, ACurrentFileRefusedAtTheStartIsToldAndNotWrittenOverUnasked) {
     cut.resize(4 + 138 + 50); // cut in its second record
     TempFolder::Write(m_folder.File("MyDevice.tpg"), cut);
 
+    // The file's own fault, not the link's.
     const std::string told = "Error! \r\nFailed to open device file\r\n " +
-                             m_folder.File("MyDevice.tpg") + "\r\n\r\nPlease\r\n 1) Select";
+                             m_folder.File("MyDevice.tpg") +
+                             "\r\n\r\nPlease\r\n 1) Perform 'Detect Device' again and save the "
+                             "result as a new device file,\r\n or\r\n 2) Manually create a new "
+                             "device file.\r\n\r\nThe file is incomplete: it ends before all of "
+                             "its records (or its groups) are there.";
     prompts.Clear();
     Start();
     ASSERT_EQ(prompts.Count(), 1u);

@@ -24,10 +24,6 @@ using orvtest::TempFolder;
 using orvtest::TopologySnapshot;
 using Bytes = std::vector<uint8_t>;
 
-const char* const kRow1 =
-    "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Select correct "
-    "Communication Port\r\n 2) Connect device with the Communication Port\r\n 3) Save the result "
-    "of 'Detect Device' as a device topology file";
 const char* const kRow5 =
     "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
     "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
@@ -38,6 +34,19 @@ std::string With(const char* format, const std::string& path) {
     std::string s = format;
     s.replace(s.find("%s"), 2, path);
     return s;
+}
+
+// What a file that was read but refused is told: the open failed, and what is wrong with the
+// file (nothing of the link: the link has nothing to do with it).
+const char* const kDamaged = "The file is damaged: a record's check sum does not match, or it "
+                             "holds a value no device has.";
+const char* const kCut =
+    "The file is incomplete: it ends before all of its records (or its groups) are there.";
+const char* const kContradictory =
+    "The file's records contradict each other: a device whose address is not that of its port, "
+    "two devices on one port, or a device with no place in the tree.";
+std::string Refused(const std::string& path, const char* why) {
+    return With(kRow5, path) + "\r\n\r\n" + why;
 }
 
 // The fixture's prompts, also telling where each file dialog started and its title.
@@ -173,13 +182,14 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
         const char* name;
         Bytes bytes;
         const char* message; // nullptr: none
+        const char* why = nullptr;
     };
     Bytes flipped = good;
     flipped[4 + 138 + 137] ^= 0x01; // the second record's checksum
     Bytes foreign = good;
     foreign[0] = 0x00;
     const std::vector<Case> cases = {
-        {"flipped.tpg", flipped, kRow1},
+        {"flipped.tpg", flipped, kRow5, kDamaged},
         {"foreign.tpg", foreign, kRow5},
         {"short.tpg", Bytes{0x12, 0xAB, 0x34}, nullptr},
     };
@@ -190,7 +200,8 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
         Open(c.name);
         if (c.message) {
             ASSERT_EQ(prompts.Count(), 1u);
-            EXPECT_EQ(prompts.Last().text, With(c.message, folder.File(c.name)));
+            EXPECT_EQ(prompts.Last().text, c.why ? Refused(folder.File(c.name), c.why)
+                                                 : With(c.message, folder.File(c.name)));
             EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
         } else {
             EXPECT_EQ(prompts.Count(), 0u);
@@ -209,7 +220,7 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
     TempFolder::Write(folder.File("cut.tpg"), cut);
     prompts.Clear();
     Open("cut.tpg");
-    EXPECT_EQ(prompts.Last().text, With(kRow1, folder.File("cut.tpg")));
+    EXPECT_EQ(prompts.Last().text, Refused(folder.File("cut.tpg"), kCut));
     ExpectSame(shown, Snapshot());
 }
 
@@ -278,16 +289,18 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
     struct Case {
         const char* name;
         Bytes bytes;
+        const char* why;
     };
     const std::vector<Case> cases = {
-        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4)},
-        {"hand-cut-mid-record.tpg", Bytes(good.begin(), good.begin() + second + 70)},
-        {"hand-repeated-address.tpg", repeated},
-        {"hand-another-slot.tpg", elsewhere},
-        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4)},
-        {"det-cut-mid-record.tpg", Bytes(detected.begin(), detected.begin() + child + 40)},
-        {"det-repeats-the-root.tpg", WithDetectedPacket(detected, child, {1, 0, 0x00})},
-        {"det-another-slot.tpg", WithDetectedPacket(detected, child, otherPort)},
+        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4), kCut},
+        {"hand-cut-mid-record.tpg", Bytes(good.begin(), good.begin() + second + 70), kCut},
+        {"hand-repeated-address.tpg", repeated, kContradictory},
+        {"hand-another-slot.tpg", elsewhere, kContradictory},
+        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4), kCut},
+        {"det-cut-mid-record.tpg", Bytes(detected.begin(), detected.begin() + child + 40), kCut},
+        {"det-repeats-the-root.tpg", WithDetectedPacket(detected, child, {1, 0, 0x00}),
+         kContradictory},
+        {"det-another-slot.tpg", WithDetectedPacket(detected, child, otherPort), kContradictory},
     };
     const TopologySnapshot shown = Snapshot();
     const uint32_t nodes = orv::TNodeCount();
@@ -306,7 +319,7 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         frame->OnCommand(orv::ID_OPEN_DEVICE);
         ASSERT_EQ(d.Count(), 2u);
         EXPECT_EQ(d.All()[0].text, kQuestion);
-        EXPECT_EQ(d.Last().text, With(kRow1, folder.File(c.name)));
+        EXPECT_EQ(d.Last().text, Refused(folder.File(c.name), c.why));
         EXPECT_EQ(d.Last().icon, orv::MsgIcon::Stop);
         ExpectSame(shown, Snapshot());
         EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";

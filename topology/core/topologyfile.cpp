@@ -101,6 +101,15 @@ bool ReadChecked(ByteReader& in, uint8_t* bytes, size_t n) {
     return in(bytes, n) && ReadU16(in, &sum) && sum == TpgNodeChecksum(bytes, n);
 }
 
+// As ReadChecked; on failure *problem says whether the file ended first or the sum was wrong.
+bool ReadChecked(ByteReader& in, uint8_t* bytes, size_t n, TpgProblem* problem) {
+    const bool whole = in.Remaining() >= n + 2;
+    if (ReadChecked(in, bytes, n))
+        return true;
+    *problem = whole ? TpgProblem::Damaged : TpgProblem::Cut;
+    return false;
+}
+
 // ---- hand-built ----
 
 void WriteHandNode(CTuningNode* node, std::vector<uint8_t>& out) {
@@ -171,7 +180,8 @@ const char* LinkHandNode(std::unique_ptr<CTuningNode>& root, std::unique_ptr<CTu
 }
 
 TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
-                            std::vector<CTuningNode*>* order, std::string* error) {
+                            std::vector<CTuningNode*>* order, std::string* error,
+                            TpgProblem* problem) {
     for (;;) {
         if (in.Remaining() < kAddressPacketSize)
             return TpgReadStatus::Ok;
@@ -187,6 +197,7 @@ TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
         HandRecordFields(w, r);
         if (!ReadU16(in, &sum) || sum != TpgNodeChecksum(flat.data(), flat.size())) {
             *error = "Error: Node checksum is incorrect\r\n";
+            *problem = in.Remaining() == 0 ? TpgProblem::Cut : TpgProblem::Damaged;
             return TpgReadStatus::NodesFailed;
         }
         std::unique_ptr<CTuningNode> node = Create();
@@ -194,6 +205,7 @@ TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
         DecodeNodeDescriptor(r.desc, sizeof r.desc, &node->m_NodeDescX);
         if (node->m_NodeDescX.bTotal_Sink_Ports > kMaxSinkPorts) {
             *error = "a record with more than 16 ports";
+            *problem = TpgProblem::Damaged;
             return TpgReadStatus::NodesFailed;
         }
         node->m_bGroupNo = r.group;
@@ -203,6 +215,7 @@ TpgReadStatus ReadHandNodes(ByteReader& in, std::unique_ptr<CTuningNode>& root,
         CTuningNode* read = node.get();
         if (const char* why = LinkHandNode(root, std::move(node))) {
             *error = why;
+            *problem = TpgProblem::Contradictory;
             return TpgReadStatus::NodesFailed;
         }
         order->push_back(read);
@@ -285,9 +298,9 @@ void WriteDetectedNode(const CTuningNode* node, std::vector<uint8_t>& out) {
     }
 }
 
-bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
+bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error, TpgProblem* problem) {
     uint8_t packet[kAddressPacketSize];
-    if (!ReadChecked(in, packet, sizeof packet)) {
+    if (!ReadChecked(in, packet, sizeof packet, problem)) {
         *error = "Error: bAddress checksum is incorrect\r\n";
         return false;
     }
@@ -297,20 +310,22 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
     const int n = node->m_bAddressPacket[0];
     if (std::memcmp(packet, node->m_bAddressPacket, static_cast<size_t>(n) + 2) != 0) {
         *error = "a record whose address is not that of its slot";
+        *problem = TpgProblem::Contradictory;
         return false;
     }
     uint8_t desc[kNodeDescriptorSize];
-    if (!ReadChecked(in, desc, sizeof desc)) {
+    if (!ReadChecked(in, desc, sizeof desc, problem)) {
         *error = "Error: m_pNodeDescX checksum is incorrect\r\n";
         return false;
     }
     DecodeNodeDescriptor(desc, sizeof desc, &node->m_NodeDescX);
     if (node->m_NodeDescX.bTotal_Sink_Ports > kMaxSinkPorts) {
         *error = "a record with more than 16 ports";
+        *problem = TpgProblem::Damaged;
         return false;
     }
     uint8_t service[kServiceSizeDetected];
-    if (!ReadChecked(in, service, sizeof service)) {
+    if (!ReadChecked(in, service, sizeof service, problem)) {
         *error = "Error:m_pService checksum is incorrect\r\n";
         return false;
     }
@@ -318,7 +333,7 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
     DecodeService(service, sizeof service, node->m_pService.get());
     for (int i = 0; i < node->m_NodeDescX.bTotal_Sink_Ports; ++i) {
         uint8_t entry[kAddressPacketSize];
-        if (!ReadChecked(in, entry, sizeof entry)) {
+        if (!ReadChecked(in, entry, sizeof entry, problem)) {
             *error = "Error: bSinkPortNodeConnectedAddress checksum is incorrect\r\n";
             node->m_pService.reset();
             return false;
@@ -332,11 +347,12 @@ bool ReadDetectedNode(ByteReader& in, CTuningNode* node, std::string* error) {
                                       static_cast<size_t>(child->m_bAddressPacket[0]) + 2) == 0;
         if (!fits) {
             *error = "a child entry that is not its port's address";
+            *problem = TpgProblem::Contradictory;
             node->ReleaseChild(i);
             node->m_pService.reset();
             return false;
         }
-        if (!ReadDetectedNode(in, child, error)) {
+        if (!ReadDetectedNode(in, child, error, problem)) {
             node->ReleaseChild(i);
             node->m_pService.reset();
             return false;
@@ -421,7 +437,8 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
     if (std::memcmp(id, TPG_ID_MANUAL, 4) == 0) {
         result.bManual = 1;
         std::unique_ptr<CTuningNode> root;
-        result.status = ReadHandNodes(in, root, &result.recordOrder, &result.error);
+        result.status =
+            ReadHandNodes(in, root, &result.recordOrder, &result.error, &result.problem);
         if (result.status != TpgReadStatus::Ok) {
             ORV_TRACE("Error: ReadTNode() failed\r\n");
             result.recordOrder.clear();
@@ -431,6 +448,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         // something else after its nodes: it is refused like a damaged node section.
         if (!ReadGroups(in, &result.groups)) {
             result.error = "Error:ID mismatched\r\n";
+            result.problem = TpgProblem::Cut;
             result.groups = {};
             result.recordOrder.clear();
             result.status = TpgReadStatus::GroupsFailed;
@@ -444,7 +462,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         result.bManual = 0;
         std::unique_ptr<CTuningNode> root = Create();
         root->m_bAddressPacket[0] = 1;
-        if (!ReadDetectedNode(in, root.get(), &result.error)) {
+        if (!ReadDetectedNode(in, root.get(), &result.error, &result.problem)) {
             ORV_TRACE("Error: ReadTNode() failed\r\n");
             result.status = TpgReadStatus::NodesFailed;
             return result;

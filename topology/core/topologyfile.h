@@ -52,8 +52,17 @@ enum class TpgReadStatus {
     GroupsFailed // the group section is missing or cut (a hand-built file cut anywhere)
 };
 
+// Why a file was refused (NodesFailed, GroupsFailed), for the user.
+enum class TpgProblem {
+    None,
+    Damaged,      // a record's sum does not match, or a value no record can hold
+    Cut,          // it ends in the middle of a record, or before its group section
+    Contradictory // records that contradict each other (addresses, ports, a second root)
+};
+
 struct TpgReadResult {
     TpgReadStatus status = TpgReadStatus::Short;
+    TpgProblem problem = TpgProblem::None;
     uint8_t bManual = 0;               // the mode the identifier names
     std::unique_ptr<CTuningNode> root; // whole tree, or null
     TpgGroupHeads groups;              // valid group records (hand-built)
