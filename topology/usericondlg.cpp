@@ -124,7 +124,12 @@ void CUserIcon::InitContents() {
         m_hImportedIcon = icon;
         m_pPath->setText(QString::fromStdString(path));
     }
-    ShowFileOutcome(UserIconFileOutcome(note));
+    // A path file that stays unusable (not readable, damaged and not replaceable) is told by the
+    // import that meets it, which says why nothing was stored: told here as well, it would come
+    // twice for one import. A damaged file that was kept aside and replaced is told now.
+    if (note.what != UserIconFileNote::What::Unreadable &&
+        note.what != UserIconFileNote::What::DamagedLeft)
+        ShowFileOutcome(UserIconFileOutcome(note));
     m_hResourceIcon = DeviceIcon(g_bUserIconSlot);
 
     // The previews sit left of their radios and only show: a disabled colour button marks its

@@ -4,6 +4,7 @@
 #include "settings/core/usericonpath.h"
 #include "tests/shell/tempfolder.h"
 #include "tests/support/fakeprompts.h"
+#include "tests/support/pipeinplace.h"
 #include "topology/usericondlg.h"
 #include "widgets/colorbutton.h"
 #include "widgets/controlid.h"
@@ -144,6 +145,35 @@ TEST_F(UserIconDialog, AnImportWhosePathCannotBeStoredSaysWhy) {
     EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(TempFolder::Read(orv::UserIconPathFileName(folder.Path())), before);
     EXPECT_EQ(Control<QLabel>(dlg, orv::kUserIconPathId)->text().toStdString(), good);
+}
+
+// A path file that cannot be used (a pipe in its place) is told once for one import: by the
+// import, which says why the path was not stored; opening the dialog and Apply add no box.
+TEST_F(UserIconDialog, AnUnusablePathFileIsToldOnceForOneImport) {
+    orv::ResetUserIconPathState();
+    orvtest::PipeInPlace pipe(orv::UserIconPathFileName(folder.Path()));
+    ASSERT_TRUE(pipe.Made());
+    const std::string icon = WriteIcon("mine.ico", Qt::blue);
+    orv::CUserIcon dlg(folder.Path());
+    dlg.show();
+    EXPECT_EQ(prompts.Count(), 0u);
+    prompts.QueueFile(icon);
+    dlg.OnImport();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_NE(prompts.Last().text.find(orv::UserIconPathFileName(folder.Path())), std::string::npos)
+        << prompts.Last().text;
+    EXPECT_NE(prompts.Last().text.find("not a regular file"), std::string::npos)
+        << prompts.Last().text;
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_TRUE(Control<QLabel>(dlg, orv::kUserIconPathId)->text().isEmpty());
+    Control<QPushButton>(dlg, 1)->click();
+    std::string path;
+    orv::UserIconFileNote note;
+    orv::LoadUserIconPath(22, folder.Path(), &path, &note);
+    EXPECT_FALSE(note.Tells()) << "told once a run";
+    EXPECT_EQ(prompts.Count(), 1u);
+    EXPECT_TRUE(pipe.StillThere());
+    EXPECT_FALSE(pipe.Waited());
 }
 
 } // namespace
