@@ -34,6 +34,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -702,9 +703,37 @@ void CMainFrame::NextPane() {
     }
 }
 
+bool CMainFrame::CloseHeldBack() const {
+    return g_bDeviceWaitBusy || (g_bWorkerBusy && !m_pMainView->JobStoppable());
+}
+
+void CMainFrame::CloseWhenFree() {
+    if (m_bCloseWanted)
+        return;
+    m_bCloseWanted = true;
+    ORV_TRACE("CMainFrame: the close waits for the device call or the job's end\r\n");
+    QTimer::singleShot(kCloseRetryMs, this, &CMainFrame::RetryClose);
+}
+
+void CMainFrame::RetryClose() {
+    if (!m_bCloseWanted || !isVisible()) {
+        m_bCloseWanted = false;
+        return;
+    }
+    if (CloseHeldBack()) {
+        QTimer::singleShot(kCloseRetryMs, this, &CMainFrame::RetryClose);
+        return;
+    }
+    m_bCloseWanted = false;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // A device call may be waiting for its answer below this event: closing waits for it.
-    if (g_bDeviceWaitBusy) {
+    // A device call may be waiting for its answer below this event, or a job that cannot be
+    // stopped may be ending (its closing box): the close is made once they are over, never
+    // dropped.
+    if (CloseHeldBack()) {
+        CloseWhenFree();
         event->ignore();
         return;
     }
@@ -713,12 +742,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (g_bWorkerBusy) {
-        // A detection's walk or a restart's wait may be stopped (at its next read or step);
-        // anything else of that worker (its closing box) keeps the window open.
-        if (!m_pMainView->JobStoppable()) {
-            event->ignore();
-            return;
-        }
+        // A detection's walk or a restart's wait may be stopped (at its next read or step).
         const int row = m_pJobs->Name() == "reboot" ? 2 : 1;
         if (GetPrompts().Message(LocalText(g_CloseJobText, row), MsgIcon::Question,
                                  MsgButtons::YesNo) != MsgResult::Yes) {
@@ -750,6 +774,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();
+    m_bCloseWanted = false;
     event->accept();
 }
 

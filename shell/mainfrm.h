@@ -102,7 +102,14 @@ protected:
 
 private:
     static constexpr uint32_t kJobStopWaitMs = 10000;
+    static constexpr int kCloseRetryMs = 100;
     bool StopJobForClose();
+    // What holds a close back for a moment without a question to ask: a device call waiting
+    // below the close, or a job's end (its closing box) that cannot be stopped.
+    bool CloseHeldBack() const;
+    // A close held back is not dropped: it is made again once nothing holds it back.
+    void CloseWhenFree();
+    void RetryClose();
     void CreateMenus();
     void CreateToolBar();
     void CreateAccelerators();
@@ -137,6 +144,7 @@ private:
     QMenu* m_pLanguageMenu = nullptr;
     int m_iDocWatch = 0;
     bool m_bStatesQueued = false;
+    bool m_bCloseWanted = false; // a close held back waits to be made again
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
     std::unique_ptr<CJobStatus> m_pJobReceiver;

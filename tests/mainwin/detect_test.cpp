@@ -64,7 +64,8 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
         statusInBox = StatusText();
         barInBox = BarPercent();
         readsBefore = DescriptorReads().size();
-        // Detect, Connect, file commands and closing are refused while the box is open.
+        // Detect, Connect and the file commands are refused while the box is open; the close
+        // waits for it.
         frame->OnCommand(orv::ID_DETECT_DEVICE);
         frame->OnCommand(orv::ID_CONNECT_DEVICE);
         frame->OnCommand(orv::ID_NEW_DEVICE);
@@ -81,10 +82,14 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_EQ(statusInBox, "Detection done");
     EXPECT_EQ(barInBox, 100);
     EXPECT_FALSE(closed);
-    EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(probe.Count(), 1u);
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 0);
     EXPECT_EQ(frame->Progress()->value(), 0);
+    // The close asked for meanwhile is not dropped: once the job is over it is made, with its
+    // own question about the detected topology.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return !frame->isVisible(); }));
+    EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::SaveDontSaveCancel);
 }
 
 TEST_F(Detection, TheWalksProgressReachesTheBarThroughTheJobReport) {

@@ -85,16 +85,33 @@ TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
     EXPECT_EQ(orv::PresetAliasName(2), "Stage");
 }
 
-TEST_F(ShutDown, IsRefusedWhileADetectionRuns) {
-    const std::vector<uint8_t> before = Settings();
-    orv::g_Setting.ComPort = 9;
-    orv::g_bWorkerBusy = 1;
-    EXPECT_FALSE(Frame()->close());
-    EXPECT_TRUE(Frame()->isVisible());
-    EXPECT_EQ(Settings(), before);
-    orv::g_bWorkerBusy = 0;
-    EXPECT_TRUE(Frame()->close());
-    EXPECT_EQ(Settings()[1536], 9);
+// A close that must wait (for a device call waiting for its answer below it, or for a job's end
+// that cannot be stopped, such as its closing box) writes nothing meanwhile, and it is not
+// dropped: the window closes as soon as nothing holds it back.
+TEST_F(ShutDown, AHeldBackCloseIsMadeOnceNothingHoldsItBack) {
+    const struct {
+        const char* name;
+        std::atomic<int>* hold;
+    } holds[] = {{"a job's end", &orv::g_bWorkerBusy}, {"a device call", &orv::g_bDeviceWaitBusy}};
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        if (!app) {
+            app = std::make_unique<orv::CVexil>(QStringList{"orvanta"}, platform);
+            ASSERT_TRUE(app->InitInstance());
+        }
+        Frame()->show();
+        const std::vector<uint8_t> before = Settings();
+        orv::g_Setting.ComPort = 9;
+        *h.hold = 1;
+        EXPECT_FALSE(Frame()->close());
+        EXPECT_FALSE(orvtest::SpinUntil([&] { return !Frame()->isVisible(); }, 300));
+        EXPECT_EQ(Settings(), before);
+        *h.hold = 0;
+        EXPECT_TRUE(orvtest::SpinUntil([&] { return !Frame()->isVisible(); }));
+        EXPECT_EQ(Settings()[1536], 9);
+        app.reset();
+        orv::g_Setting.ComPort = 1;
+    }
 }
 
 } // namespace
