@@ -3,7 +3,8 @@
 # The demo keeps its own per-user profile in ./demo/config, where COM1 is mapped to the
 # simulator's pseudo-terminal, so the first start's default settings (COM1) reach it and the
 # user's own profile is left alone. Over TCP/IP the simulator listens on 127.0.0.1 at the
-# settings' service port, 5000, when nothing else uses it.
+# settings' service port, 5000, when nothing else uses it, as the usual bridge in front of a
+# device's serial port does: a new connection finds the port in the mode the last one left.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "$1" && pwd)"
@@ -26,7 +27,7 @@ if (exec 3<>/dev/tcp/127.0.0.1/$TCP_PORT) 2>/dev/null; then
     TCP_PORT=0
 fi
 "$SIM" --chain "$ROOT/tests/sim/chains/demo.chain" --pty-link "$DEMO/devsim-pty" \
-    --tcp "$TCP_PORT" --port-file "$DEMO/devsim-port" >"$DEMO/devsim.log" 2>&1 &
+    --tcp "$TCP_PORT" --keep-mode --port-file "$DEMO/devsim-port" >"$DEMO/devsim.log" 2>&1 &
 SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$DEMO/devsim-pty" ] && [ -s "$DEMO/devsim-port" ] && break; sleep 0.1; done

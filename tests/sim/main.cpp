@@ -32,6 +32,9 @@ void Usage() {
                  "  --baud N           pace the bytes at N baud (default: no pacing)\n"
                  "  --drop-after N     drop each TCP connection after N frames\n"
                  "  --no-reconnect     after such a drop, refuse every further connection\n"
+                 "  --keep-mode        a new TCP connection finds the port in the mode the\n"
+                 "                     last one left (a bridge to the device's serial port)\n"
+                 "  --text-late MS     answer every text line MS milliseconds late\n"
                  "  --silent-after N   fall silent after N descriptor replies (a device that\n"
                  "                     stops answering in the middle of a detection)\n");
 }
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     bool withPty = true, withTcp = false;
     orvsim::SimTcpOptions tcp;
     int silentAfter = -1;
+    long textLateMs = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* {
@@ -83,6 +87,11 @@ int main(int argc, char** argv) {
             tcp.dropAfter = static_cast<int>(n);
         } else if (arg == "--no-reconnect") {
             tcp.noReconnect = true;
+        } else if (arg == "--keep-mode") {
+            tcp.keepMode = true;
+        } else if (arg == "--text-late") {
+            if (!ParseInt(next(), 0, 60000, &textLateMs))
+                return Usage(), 2;
         } else if (arg == "--silent-after") {
             if (!ParseInt(next(), 1, 1000000, &n))
                 return Usage(), 2;
@@ -119,6 +128,12 @@ int main(int argc, char** argv) {
     // Both consoles answer the text commands of a hand-built broadcast chain.
     orvsim::SimTextProtocol ptyText(ptyEngine);
     orvsim::SimTextProtocol tcpText(tcpEngine);
+    if (textLateMs > 0) {
+        orvsim::SimTextFaults late;
+        late.lateMs = static_cast<uint32_t>(textLateMs);
+        ptyText.SetFaults(late);
+        tcpText.SetFaults(late);
+    }
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
