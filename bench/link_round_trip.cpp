@@ -1,10 +1,14 @@
 // link_round_trip: N test-ready commands against the simulator over a pseudo-terminal (paced at
 // 38400 baud) and over loopback TCP, with the protocol's real waits. Prints per link the
 // milliseconds per command, the floor (the protocol's fixed waits plus the wire time) and their
-// ratio, then the CPU the process uses while a TCP link sits idle.
+// ratio, then the CPU the process uses while a TCP link sits idle. Last, the page action of a
+// broadcast-chain page over TCP/IP to a bridge in front of a 38400-baud serial port: a new
+// connection (each action opens the link anew) and one text line, with the probe that finds the
+// new connection's port mode timed on its own.
 //   link_round_trip [commands (default 50)] [idle seconds (default 10)]
 #include "link/conlink.h"
 #include "link/tcframe.h"
+#include "link/textcontrol.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/profile.h"
@@ -12,6 +16,7 @@
 #include "tests/sim/simengine.h"
 #include "tests/sim/simpty.h"
 #include "tests/sim/simtcp.h"
+#include "tests/sim/simtext.h"
 
 #include <chrono>
 #include <cstdio>
@@ -139,5 +144,59 @@ int main(int argc, char** argv) {
     }
     std::printf("(the wire time overlaps the 65 ms wait after the frame, so a ratio a little under "
                 "1 is expected)\n");
+
+    // A page action over TCP/IP: the link opened anew, then one text line. The new connection's
+    // mode is not known, so its first line is preceded by one probe (">>>>", the echo, the CR
+    // and the console's answer up to its prompt).
+    {
+        orvsim::SimChain chain;
+        std::string error;
+        if (!chain.Parse("device 00 type=1 flags=0x2801 code=KXR47 sinks=4 localports=1\n",
+                         &error)) {
+            std::fprintf(stderr, "chain: %s\n", error.c_str());
+            return 1;
+        }
+        orvsim::SimEngine engine(chain);
+        orvsim::SimTextProtocol text(engine);
+        orvsim::SimTcpOptions options;
+        options.baud = kBaud;
+        options.keepMode = true;
+        orvsim::SimTcpServer server(engine, options);
+        if (!server.Start(&error)) {
+            std::fprintf(stderr, "TCP: %s\n", error.c_str());
+            return 1;
+        }
+        LinkSettings s;
+        s.linkType = 1;
+        s.deviceIp = 0x7F000001;
+        s.clientIp = 0x7F000001;
+        s.subnetMask = 0xFF000000;
+        s.servicePort = server.Port();
+        const uint8_t root[9] = {1, 0, 0x00};
+        const int actions = commands < 20 ? commands : 20;
+        double openMs = 0, probeMs = 0, lineMs = 0;
+        for (int i = 0; i < actions; ++i) {
+            const double t0 = NowMs();
+            if (ConOpen(s) != 1)
+                return 1;
+            const double t1 = NowMs();
+            if (TcPortForText() != Err_None)
+                return 1;
+            const double t2 = NowMs();
+            if (TxtPortControl(root, kTxtX, i % 2 ? '1' : '0', '*', '*', '*') != Err_None)
+                return 1;
+            const double t3 = NowMs();
+            openMs += t1 - t0;
+            probeMs += t2 - t1;
+            lineMs += t3 - t2;
+        }
+        const double action = (openMs + probeMs + lineMs) / actions;
+        std::printf("%-22s %8.2f ms/action: open %.2f, probe %.2f (%.1f %% of the action), line "
+                    "%.2f\n",
+                    "tcp page action", action, openMs / actions, probeMs / actions,
+                    100.0 * probeMs / actions / action, lineMs / actions);
+        ConClose();
+        server.Stop();
+    }
     return ok ? 0 : 1;
 }
