@@ -3,8 +3,9 @@
 # graph), no page or dialog reaches the main view or the main frame by its header, no page,
 # maintenance file or dialog reaches the tree view or its tree control (by their headers or by
 # name: the topology is the document's, which the page context gives), nothing outside the
-# topology document writes the document's state, no include climbs the layers, and no two files
-# of the shell include each other, directly or round a loop.
+# topology document writes the document's state, no include climbs the layers, no product file
+# includes the tests' or the benchmarks' code, and no two files of the shell include each other,
+# directly or round a loop.
 # The include rules read every include of the layers' folders, and there each of our headers has
 # one spelling, its path from the top of the tree in quotes: any other spelling that could reach
 # one of our files (from the including file's folder, with "." or "..", in angle brackets, or
@@ -73,7 +74,8 @@ printf '%s\n' "${dialog_sources[@]}" | sort -u >"$work/dialogs"
     -o -name '*.hxx' -o -name '*.inc' -o -name '*.inl' -o -name '*.ipp' -o -name '*.tpp' \
     -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' \) 2>/dev/null;
     cat "$work/dialogs") | sort -u >"$work/layerfiles"
-(cd "$src" && xargs grep -HnE '^[[:space:]]*#[[:space:]]*(include|include_next|import)([^A-Za-z0-9_]|$)' \
+# A directive begins with "#" or its digraph "%:".
+(cd "$src" && xargs grep -HnE '^[[:space:]]*(#|%:)[[:space:]]*(include|include_next|import)([^A-Za-z0-9_]|$)' \
     <"$work/layerfiles") >"$work/directives" || true
 if [ ! -s "$work/directives" ]; then
     echo "no includes found in the layers' folders: is the list of layers right?" >&2
@@ -94,7 +96,7 @@ if ! awk -v out="$work/includes" '
         i = index($0, ":"); file = substr($0, 1, i - 1); rest = substr($0, i + 1)
         i = index(rest, ":"); ln = substr(rest, 1, i - 1); text = substr(rest, i + 1)
         s = text
-        sub(/^[ \t]*#[ \t]*[a-z_]+[ \t]*/, "", s)
+        sub(/^[ \t]*(#|%:)[ \t]*[a-z_]+[ \t]*/, "", s)
         if (s ~ /^"[^"]*"/) {
             quoted = 1; name = s; sub(/^"/, "", name); sub(/".*/, "", name)
             tail = s; sub(/^"[^"]*"/, "", tail)
@@ -248,7 +250,8 @@ if ! awk -v layers="$(printf '%s\n' "${layers[@]}")" '
         if (!(from in level)) next
         above = (to in level) ? level[to] : 0
         why = ""
-        if (above > level[from]) why = "a lower layer includes a higher one"
+        if (to == "tests" || to == "bench") why = "product code includes test or benchmark code"
+        else if (above > level[from]) why = "a lower layer includes a higher one"
         else if (above == level[from] && to != from) why = "peers include each other"
         else if (qtfree(file) && !qtfree(target)) why = "Qt-free code includes Qt code"
         if (why != "") {

@@ -96,6 +96,16 @@ violation "the topology's Qt-free part naming a header from its own folder" \
     topology/core/violation.cpp '#include "groupnode.h"'
 violation "a page naming a header through a macro" pages/violation.cpp \
     '#include ORV_TREE_HEADER'
+violation "a page reaching the tree view by the digraph of #" pages/violation.cpp \
+    '%:include "topology/leftview.h"'
+violation "the session climbing by the digraph of #, spaced" session/violation.cpp \
+    '  %:  include "topology/core/groupnode.h"'
+# Test and benchmark code is no layer: product code never includes it.
+violation "the link including the simulator" link/violation.cpp '#include "tests/sim/simengine.h"'
+violation "a page including a test fixture" pages/violation.cpp \
+    '#include "tests/support/fakeprompts.h"'
+violation "the shell including a benchmark's code" shell/core/violation.cpp \
+    '#include "bench/routing_page.cpp"'
 options=()
 # shellcheck disable=SC2016 # CMake expands the variable, not the shell
 violation "a library with an include path inside the tree" pages/CMakeLists.txt \
