@@ -4,8 +4,8 @@
 // prints the time that takes beside the protocol's floor (the fixed waits of the frames the page
 // sent: the wire time passes within them) and beside the same two reads made alone, and the
 // page's own work beside the protocol's waits: the time shown less the floor, which must stay
-// under 50 ms. The controls are made while the first read waits for its answer; the time to make
-// them alone is printed too.
+// under 50 ms. The controls are made before the reads; the time to make them alone is printed
+// too.
 // Then against the simulator on the in-memory pipe and a manual clock, so the link's waits cost
 // nothing and only the console's own work counts: the time to make and initialise the page (its
 // device reads included), a full refresh with the repaint, and a routing click with its sends;
@@ -200,7 +200,7 @@ bool ShownAtOnce(QWidget* host, int runs) {
     std::printf("  shown (made, read, refreshed, painted)        %7.1f ms\n", shownMs);
     std::printf("  the protocol's floor (2 frames' fixed waits)   %7.1f ms\n", floorMs);
     std::printf("  the same two reads alone                       %7.1f ms\n", Median(reads));
-    std::printf("  making the controls alone (during the waits)   %7.1f ms\n", Median(making));
+    std::printf("  making the controls alone (before the reads)    %7.1f ms\n", Median(making));
     std::printf("  the page's own work beside the waits %.1f ms (limit %.0f ms): %s\n", own,
                 kMaxOwnWorkMs, fast ? "PASS" : "FAIL");
     return fast;

@@ -21,7 +21,6 @@ std::function<void()>& WaitHook() {
 constexpr uint32_t kWaitSliceMs = 20;
 constexpr auto kKeepUiAliveAfter = std::chrono::milliseconds(100);
 thread_local bool t_inWaitHook = false;
-thread_local LinkWaitWork* t_pendingWork = nullptr;
 } // namespace
 
 void SetLinkHooks(LinkHooks hooks) {
@@ -62,43 +61,12 @@ void LinkWait::Tick() {
 void LinkSleepMs(uint32_t ms) {
     LinkWait wait;
     // What the clock says has passed counts, not the slices asked for: each sleep may last
-    // longer than asked on a loaded machine, and the hook and a pending work take time of their
-    // own.
+    // longer than asked on a loaded machine, and the hook takes time of its own.
     const uint32_t start = TickMs();
-    if (LinkWaitWork* work = t_pendingWork)
-        work->Run(true);
     for (uint32_t passed = TickMs() - start; passed < ms; passed = TickMs() - start) {
         SleepMs(wait.Slice(ms - passed));
         wait.Tick();
     }
-}
-
-LinkWaitWork::LinkWaitWork(std::function<void()> work) : m_work(std::move(work)) {
-    if (!t_pendingWork)
-        t_pendingWork = this;
-}
-
-LinkWaitWork::~LinkWaitWork() {
-    Finish();
-}
-
-void LinkWaitWork::Finish() {
-    Run(false);
-}
-
-void LinkWaitWork::Run(bool inWait) {
-    if (t_pendingWork == this)
-        t_pendingWork = nullptr;
-    if (!m_work)
-        return;
-    const std::function<void()> work = std::move(m_work);
-    m_work = nullptr;
-    m_bRanInWait = inWait;
-    // In a wait the call that waits holds the link: whatever the work would send is refused.
-    const bool outer = t_inWaitHook;
-    t_inWaitHook = t_inWaitHook || inWait;
-    work();
-    t_inWaitHook = outer;
 }
 
 bool LinkCallRefused() {

@@ -39,39 +39,10 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 // SleepMs as such a wait: it ends once the installed clock shows ms passed, however long its
-// slices and the hook took. On the thread of a pending LinkWaitWork it runs that work first, and
-// the time the work took counts toward the wait.
+// slices and the hook took.
 void LinkSleepMs(uint32_t ms);
 
-// Work that a thread has to do anyway, done while its next device call waits for the device:
-// given before the call, it runs once, at the start of the first fixed wait of the link on this
-// thread (the wait after the frame went out, or one of the mode switch or the purge before it),
-// and its time counts toward that wait. The frames leave when they would have, and the work costs
-// no time of its own unless it outlasts the wait. Like the wait hook it must not use the link (a
-// link call made while it runs is refused). Finish runs it when no wait came (no link, a call
-// refused before it was sent); the destructor too. One at a time on a thread: a second, made while
-// the first is pending, runs at its own Finish.
-class LinkWaitWork {
-public:
-    explicit LinkWaitWork(std::function<void()> work);
-    ~LinkWaitWork();
-    LinkWaitWork(const LinkWaitWork&) = delete;
-    LinkWaitWork& operator=(const LinkWaitWork&) = delete;
-
-    // Runs the work now unless it has run.
-    void Finish();
-    // True once it ran in a wait of the link.
-    bool RanInWait() const { return m_bRanInWait; }
-
-private:
-    friend void LinkSleepMs(uint32_t ms);
-    void Run(bool inWait);
-
-    std::function<void()> m_work;
-    bool m_bRanInWait = false;
-};
-// True while the hook or a wait's work runs: a link call made now would cut into the exchange
-// that waits.
+// True while the hook runs: a link call made now would cut into the exchange that waits.
 bool LinkCallRefused();
 
 } // namespace orv

@@ -1,7 +1,6 @@
 #include "pages/matrixpage.h"
 
 #include "link/common.h"
-#include "link/linkhooks.h"
 #include "link/nodedescriptor.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -42,8 +41,8 @@ CMatrixPage::~CMatrixPage() = default;
 void CMatrixPage::OnInitDialog() {
     ORV_TRACE("CMatrixPage::OnInitDialog()\r\n");
     CTuningNode* node = Node();
+    BuildControls();
     if (Busy() || !node || IsBootLoaderRunning(node->m_NodeDescX)) {
-        BuildControls();
         if (Busy())
             return; // the controls stand, nothing is read: the page stays uninitialised
         if (node)
@@ -55,9 +54,6 @@ void CMatrixPage::OnInitDialog() {
         const uint8_t* packet = LinkPacket();
         const NodeDescriptor mine = node->m_NodeDescX;
         enum class Outcome { None, OtherCode, BootLoader, Read } outcome = Outcome::None;
-        // The reads go out first: the controls are made while the first one waits for the
-        // device's answer, so the page costs little time beside the protocol's own.
-        LinkWaitWork build([this] { BuildControls(); });
         const int rc = DeviceCall([&] {
             NodeDescriptor read;
             int r = TcGetNodeDescriptor(packet, &read);
@@ -79,7 +75,6 @@ void CMatrixPage::OnInitDialog() {
             }
             return static_cast<int>(Err_Invalid_Response); // a failed read uses up a try
         });
-        build.Finish();
         if (rc == Err_Basic_Mode)
             return;
         if (outcome == Outcome::OtherCode) {

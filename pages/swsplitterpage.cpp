@@ -1,7 +1,6 @@
 #include "pages/swsplitterpage.h"
 
 #include "link/common.h"
-#include "link/linkhooks.h"
 #include "link/nodedescriptor.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -69,8 +68,8 @@ void CSwSplitterPage::OnInitDialog() {
     }
     CTuningNode* node = Node();
     bool read = false;
+    BuildControls();
     if (Busy() || !node || IsBootLoaderRunning(node->m_NodeDescX)) {
-        BuildControls();
         if (Busy())
             return;
         if (node)
@@ -78,10 +77,7 @@ void CSwSplitterPage::OnInitDialog() {
     } else {
         EnablePage(true);
         std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-        // The reads go out first: the controls are made while the first one waits.
-        LinkWaitWork build([this] { BuildControls(); });
         const int rc = ReadDescriptorAndAvSetting(buffer.data());
-        build.Finish();
         if (rc == Err_Basic_Mode || rc == Err_Product_Code_Mismatch)
             return;
         if (rc == Err_None) {

@@ -1,7 +1,6 @@
 // The link's waits on the UI thread: a long one lets the window run (the shell's hook), a short
 // one or one on another thread never does, and whatever the hook would send meanwhile is refused
-// without a byte reaching the wire. Work given to a thread's next wait runs once, after the
-// frame went out, within the wait's time, and cannot send either.
+// without a byte reaching the wire.
 #include "link/conlink.h"
 #include "link/linkhooks.h"
 #include "link/tcframe.h"
@@ -79,70 +78,6 @@ TEST_F(LinkWaitTest, WhatTheHookWouldSendIsRefused) {
     EXPECT_GT(calls, 0);
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(orv::ConIsOpen(), 1);
-    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-}
-
-TEST_F(LinkWaitTest, WorkGivenToTheNextWaitRunsOnceWithinTheWaitsTime) {
-    orv::SetClock(&clock);
-    // The wait lasts as long as the work when the work outlasts it, and no longer otherwise.
-    const struct { uint32_t workMs, waitedMs; } kCases[] = {{0, 65}, {40, 65}, {65, 65}, {90, 90}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.workMs);
-        int runs = 0;
-        orv::LinkWaitWork work([&] {
-            ++runs;
-            clock.Advance(c.workMs);
-        });
-        const uint32_t start = clock.TickMs();
-        orv::LinkSleepMs(65);
-        EXPECT_EQ(clock.TickMs() - start, c.waitedMs);
-        EXPECT_EQ(runs, 1);
-        EXPECT_TRUE(work.RanInWait());
-        orv::LinkSleepMs(65);
-        work.Finish();
-        EXPECT_EQ(runs, 1);
-    }
-
-    // No wait came: Finish runs it, or the end of its scope; another thread's wait never does.
-    int runs = 0;
-    {
-        orv::LinkWaitWork work([&] { ++runs; });
-        std::thread([] { orv::LinkSleepMs(20); }).join();
-        EXPECT_EQ(runs, 0);
-        work.Finish();
-        EXPECT_EQ(runs, 1);
-        EXPECT_FALSE(work.RanInWait());
-        orv::LinkSleepMs(20);
-        EXPECT_EQ(runs, 1);
-    }
-    {
-        orv::LinkWaitWork work([&] { ++runs; });
-    }
-    EXPECT_EQ(runs, 2);
-}
-
-TEST_F(LinkWaitTest, WorkRunsAfterTheFrameWentOutAndWhatItWouldSendIsRefused) {
-    orv::SetClock(&clock);
-    uint8_t frame[16];
-    ASSERT_GT(orv::TcBuildFrame(0x00, nullptr, nullptr, 0, frame), 0); // test ready
-    engine.SetTuningMode(true);
-    ASSERT_EQ(orv::TcWriteCommand(frame, orv::kReplyStatus, 100, nullptr, 0, nullptr),
-              orv::Err_None);
-    engine.ClearLog();
-    size_t framesBefore = 99;
-    int inner = orv::Err_None;
-    {
-        orv::LinkWaitWork work([&] {
-            framesBefore = engine.Log().size();
-            inner = orv::TcWriteCommand(frame, orv::kReplyStatus, 100, nullptr, 0, nullptr);
-        });
-        EXPECT_EQ(orv::TcWriteCommand(frame, orv::kReplyStatus, 100, nullptr, 0, nullptr),
-                  orv::Err_None);
-        EXPECT_TRUE(work.RanInWait());
-    }
-    EXPECT_EQ(framesBefore, 1u);
-    EXPECT_EQ(inner, orv::Err_Failed);
-    EXPECT_EQ(engine.Log().size(), 1u);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
 }
 

@@ -92,10 +92,9 @@ TEST_F(MatrixPage, OpensOnThePowerOnPresetWithNoPortSelected) {
     QApplication::setDoubleClickInterval(before);
 }
 
-// The page costs little beside the protocol's own time: its first read goes out before it makes
-// a control, and it makes them while that read waits; the device gets the frames it always got.
-// A link that never waits (here: closed) still gets the page made, after its reads failed.
-TEST_F(MatrixPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
+// The page makes its controls, then reads the device: the device gets the frames it always got,
+// and a link that is closed still gets the page made, its failed read told once.
+TEST_F(MatrixPage, MakesItsControlsThenReadsTheFramesItAlwaysSent) {
     for (const bool linkOpen : {true, false}) {
         SCOPED_TRACE(linkOpen ? "link open" : "link closed");
         Select({0x00, 0x00});
@@ -115,15 +114,14 @@ TEST_F(MatrixPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
         EXPECT_TRUE(p->PageReady());
         EXPECT_NE(FindControl(p, kIdOutButton + 15), nullptr);
         EXPECT_NE(FindControl(p, kIdScanTime + 15), nullptr);
+        EXPECT_EQ(watch.framesBefore, 0);
         if (linkOpen) {
-            EXPECT_EQ(watch.framesBefore, 1);
             std::vector<uint8_t> commands;
             for (const orvsim::SimFrame& f : engine.Log())
                 commands.push_back(f.command);
             EXPECT_EQ(commands, (std::vector<uint8_t>{TC_GET_NODE_DESCRIPTOR, TC_ACQUIRE_PRESET}));
             EXPECT_EQ(Shown(), std::vector<std::string>{});
         } else {
-            EXPECT_EQ(watch.framesBefore, 0);
             EXPECT_EQ(Shown(), std::vector<std::string>{PageMsg(1)});
         }
     }

@@ -138,9 +138,9 @@ TEST_F(SwSplitterPage, OpeningIn2BusSendsTheCurrentInputsBusOnlyAfterASuccessful
     }
 }
 
-// As the matrix page: the first read goes out before the page makes a control; the frames are
-// the ones the page always sent.
-TEST_F(SwSplitterPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
+// As the matrix page: the controls are made before the first read; the frames are the ones the
+// page always sent.
+TEST_F(SwSplitterPage, MakesItsControlsThenReadsTheFramesItAlwaysSent) {
     StartOnInput1({0x00, 0x02});
     Select({0x00, 0x02});
     auto* p = new CSwSplitterPage(&host, &context);
@@ -154,7 +154,7 @@ TEST_F(SwSplitterPage, ReadsFirstAndMakesItsControlsWhileTheReadWaits) {
     p->OnInitDialog();
     EXPECT_TRUE(p->PageReady());
     EXPECT_NE(FindControl(p, kIdOutButton + 15), nullptr);
-    EXPECT_EQ(watch.framesBefore, 1);
+    EXPECT_EQ(watch.framesBefore, 0);
     std::vector<uint8_t> commands;
     for (const orvsim::SimFrame& f : engine.Log())
         commands.push_back(f.command);
