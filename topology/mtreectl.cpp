@@ -364,6 +364,11 @@ void CMyTreeCtrl::SelectNode(CTuningNode* node) {
     SelectItem(item, true);
 }
 
+void CMyTreeCtrl::UnfoldTop() {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(true);
+}
+
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;

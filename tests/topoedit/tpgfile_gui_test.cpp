@@ -126,6 +126,13 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
     EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_TRUE(Left()->Doc().IsManual());
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+    // What was opened is in sight: the devices of the root layer and the group root unfolded.
+    std::vector<std::string> folded;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() && !tree->topLevelItem(i)->isExpanded())
+            folded.push_back(tree->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(folded, std::vector<std::string>{});
+    EXPECT_EQ(tree->topLevelItemCount(), 4); // the root, its cascade, its expansion port, groups
 }
 
 TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
