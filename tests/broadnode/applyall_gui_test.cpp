@@ -3,9 +3,11 @@
 // the bar say it is done before the UI thread shows its end, enables the sheet and only then
 // clears the busy flag. The page shows the node's group and alias as the commands leave them.
 #include "pages/broadnodepage.h"
+#include "session/workermsg.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
 #include "tests/mainwin/mainwinfixture.h"
+#include "topology/core/applyworker.h"
 #include "topology/core/broadnode.h"
 #include "topology/devicepic.h"
 #include "widgets/colorbutton.h"
@@ -202,6 +204,37 @@ TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     EXPECT_EQ(statePrompts.Count(), 1u);
+}
+
+// A transmitter with nothing on its ports has no one to send its settings to: its Apply, the
+// Actions command and a group of such transmitters say so, not that they applied anything.
+TEST_F(ApplyAll, NothingOnThePortsSaysThereWasNothingToSend) {
+    Left()->InstallTopology(orv::BuildNewTopology(1)); // a Tx 8-Port, every port empty
+    orv::CBroadNodePage* page = ShowPortPage(Root());
+    ASSERT_NE(page, nullptr);
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+    ASSERT_TRUE(WaitIdle());
+    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    ASSERT_TRUE(WaitIdle());
+    orv::CGroupNode* head = Group(0, {Root()});
+    Left()->Doc().SelectGroup(head);
+    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Lines().empty());
+    std::vector<std::string> texts;
+    for (const FakePrompts::Shown& box : statePrompts.All()) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.icon, orv::MsgIcon::Information);
+    }
+    const std::string node = orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendNode);
+    const std::string group = orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendGroup);
+    EXPECT_EQ(texts, (std::vector<std::string>{node, node, group}));
+    EXPECT_EQ(node, "Nothing to send !\r\nNo device is connected to the ports of the selected "
+                    "device.");
+    // Under each box the status says nothing was applied, and the bar is not full.
+    EXPECT_EQ(statusAtBox, (std::vector<std::string>{"Ready", "Ready", "Ready"}));
+    EXPECT_EQ(barAtBox, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
 }
 
 TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {
