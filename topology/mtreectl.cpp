@@ -631,7 +631,13 @@ void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
     if (!GroupsActive() || !node)
         return;
     CancelCopy();
-    QuitGroupOf(node); // the items go with their nodes
+    const bool memberSelected = Doc().SelectedKind() == kGNodeMember;
+    if (!QuitGroupOf(node)) // the items go with their nodes
+        return;
+    // The member's item is gone: the device stays selected where it stands in the tree, as a
+    // click there selects it, with its pages.
+    if (memberSelected)
+        SelectNode(node);
 }
 
 } // namespace orv
