@@ -234,6 +234,50 @@ TEST_F(BasicModeRoot, ShowsTheBasicModeTextAfterOneTry) {
     EXPECT_EQ(DescriptorReads().size(), 1u);
 }
 
+// A detection that is refused after a good one: the status bar shows the product code of what
+// the tree holds afterwards, nothing when the refusal emptied it.
+struct RefusalCase {
+    const char* name;
+    const char* chain; // the device on the link now ("" keeps it, silent)
+    const char* tree;  // the tree afterwards
+    const char* code;  // the product-code pane afterwards
+};
+
+class RefusedDetection : public MainWinFixture,
+                         public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedDetection, TheProductCodePaneShowsWhatTheTreeHolds) {
+    const RefusalCase& c = GetParam();
+    Detect();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "MX0808  ");
+    if (*c.chain) {
+        *engine.LockedChain() = orvtest::ParseChain(c.chain);
+    } else {
+        orvsim::SimFaults faults;
+        faults.silent = true;
+        engine.SetFaults(faults);
+    }
+    Left()->Doc().Saved(); // no question before the detection
+    prompts.Clear();
+    Detect();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeDump(), c.tree);
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text().toStdString(), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedDetection,
+    ::testing::Values(
+        RefusalCase{"VgaSplitter", "device 00 type=1 code=VS0104 flags=0x0800 sinks=4\n", "", ""},
+        RefusalCase{"BasicMode", "device 00 type=7 code=MX0808 basic=1\n", "", ""},
+        // The link itself fails before anything is cleared: the tree and its code stay.
+        RefusalCase{"SilentLink", "", "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n",
+                    "MX0808  "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {
     pipe.SetOpenFails(true);
     Detect();
