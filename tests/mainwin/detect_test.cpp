@@ -5,6 +5,7 @@
 #include "shell/propsht.h"
 #include "topology/core/detectworker.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -277,6 +278,40 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SilentLink", "", "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n",
                     "MX0808  "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A detected device shows its pages once it is connected: until then the pane says how, in one
+// line under the title strip, and says it again when the pages go.
+TEST_F(Detection, ThePaneSaysHowToShowADetectedDevicesPagesWhileNoneAreShown) {
+    frame->show();
+    auto hintShown = [this] {
+        auto* hint = View()->findChild<QLabel*>("PaneHint");
+        return hint && hint->isVisible();
+    };
+    EXPECT_FALSE(hintShown()) << "no topology yet";
+    Detect();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hintShown());
+    auto* hint = View()->findChild<QLabel*>("PaneHint");
+    EXPECT_EQ(hint->text().toStdString(), orv::LocalText(orv::g_PaneHintText, 1));
+    // Whole, below the strip and inside the pane.
+    EXPECT_GE(hint->geometry().top(), orv::kTitleStripHeight);
+    EXPECT_LE(hint->geometry().right(), View()->viewport()->width());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    QCoreApplication::processEvents();
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    EXPECT_FALSE(hintShown());
+    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hintShown());
+    // A detection refused leaves no device to connect.
+    *engine.LockedChain() = orvtest::ParseChain("device 00 type=1 code=VS0104 sinks=4\n");
+    Left()->Doc().Saved();
+    Detect();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_FALSE(hintShown());
+}
 
 TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {
     pipe.SetOpenFails(true);

@@ -11,6 +11,8 @@
 #include "topoeditfixture.h"
 #include "topology/core/nodetable.h"
 
+#include <QLabel>
+
 #include <array>
 #include <cstring>
 #include <sys/stat.h>
@@ -151,6 +153,7 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
 }
 
 TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
+    frame->show();
     Detect();
     prompts.Clear();
     const std::string dump = TreeDump();
@@ -168,6 +171,13 @@ TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+    // The root is selected, not connected: the pane says how to show its pages.
+    QApplication::processEvents();
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    auto* hint = View()->findChild<QLabel*>("PaneHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
 }
 
 TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
