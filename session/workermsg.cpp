@@ -41,6 +41,13 @@ const KeyedText g_WorkerMsg[] = {
     {"27", "Error !\r\nNothing was written or compared: the file holds no program for this device.",
            "錯誤 !\r\n未寫入也未比對任何資料：此檔案中沒有適用於此裝置的程式。",
            "错误 !\r\n未写入也未比较任何数据：此文件中没有适用于此设备的程序。"},
+    // Apply All that found nothing to send to.
+    {"28", "Nothing to send !\r\nNo device is connected to the ports of the selected device.",
+           "沒有可傳送的設定 !\r\n所選裝置的埠上沒有連接任何裝置。",
+           "没有可发送的设置 !\r\n所选设备的端口上没有连接任何设备。"},
+    {"29", "Nothing to send !\r\nNo device is connected to the ports of the group's devices.",
+           "沒有可傳送的設定 !\r\n群組中裝置的埠上沒有連接任何裝置。",
+           "没有可发送的设置 !\r\n群组中设备的端口上没有连接任何设备。"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -467,14 +467,15 @@ void CMainFrame::OnBusyChanged() {
 }
 
 void CMainFrame::UpdatePanes() {
-    // Product code of the selected node; kept as it was when nothing is selected.
+    // Product code of the selected node; nothing when none is (a tree emptied by a refused
+    // detection shows no device's code).
+    QString code;
     if (m_pLeftView && Doc().SelectedNode()) {
-        const uint8_t* code = Doc().SelectedNode()->m_NodeDescX.Product_Code;
-        QString text;
+        const uint8_t* bytes = Doc().SelectedNode()->m_NodeDescX.Product_Code;
         for (int i = 0; i < 8; ++i)
-            text += code[i] >= 0x20 && code[i] < 0x7F ? QChar(code[i]) : QChar(' ');
-        m_panes[kProductCodePaneId]->setText(text);
+            code += bytes[i] >= 0x20 && bytes[i] < 0x7F ? QChar(bytes[i]) : QChar(' ');
     }
+    m_panes[kProductCodePaneId]->setText(code);
     std::string text;
     if (g_Setting.LinkType != 0) {
         std::string address;

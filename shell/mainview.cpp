@@ -39,9 +39,14 @@ const KeyedText g_RebootStatusText[] = {
     {"2", "Reading the restarted device", "正在讀取重新啟動的裝置", "正在读取重新启动的设备"},
     {"**", "", "", ""},
 };
-// clang-format on
 
-namespace {} // namespace
+const KeyedText g_PaneHintText[] = {
+    {"1", "Double-click a device in the tree, or select it and choose Actions > Connect The Selected Device, to show its pages.",
+     "在樹狀圖中連按兩下裝置，或選取裝置後選擇「動作 > 連線至選取的裝置」，即可顯示其頁面。",
+     "在树中双击设备，或选中设备后选择“操作 > 连接选中的设备”，即可显示其页面。"},
+    {"**", "", "", ""},
+};
+// clang-format on
 
 CMainView::CMainView(QWidget* parent) : QScrollArea(parent), m_pCanvas(new QWidget) {
     setObjectName("MainView");
@@ -87,7 +92,10 @@ void CMainView::QueueDocumentShown() {
     QPointer<CMainView> self(this);
     PostToUiThread([self, pending = m_pDocShownPending] {
         pending->store(false);
-        if (self && self->m_pSheet)
+        if (!self)
+            return;
+        self->ShowPaneHint();
+        if (self->m_pSheet)
             self->m_pSheet->NotifyDocumentChanged();
     });
 }
@@ -186,6 +194,30 @@ void CMainView::LayoutCanvas() {
         m_rcPropSheet = QRect(QPoint(0, kTitleStripHeight), sheet);
         m_pSheet->setGeometry(m_rcPropSheet);
     }
+    ShowPaneHint();
+}
+
+void CMainView::ShowPaneHint() {
+    // A detected device shows its pages once it is connected (a double-click or Connect), not
+    // when it is selected: until then the pane says so, rather than stand empty.
+    const bool shown = !m_pSheet && m_pDoc->Root() && !m_pDoc->IsManual();
+    if (!shown) {
+        if (m_pHint)
+            m_pHint->hide();
+        return;
+    }
+    if (!m_pHint) {
+        m_pHint = new QLabel(m_pCanvas);
+        m_pHint->setObjectName("PaneHint");
+        m_pHint->setWordWrap(true);
+        m_pHint->setText(QString::fromUtf8(LocalText(g_PaneHintText, 1)));
+    }
+    // Beside the strip's left edge, as wide as the pane: a narrow pane wraps the line rather
+    // than cut it.
+    const int margin = ScaleByDpi(12);
+    const int width = std::max(1, viewport()->width() - 2 * margin);
+    m_pHint->setGeometry(margin, kTitleStripHeight + margin, width, m_pHint->heightForWidth(width));
+    m_pHint->show();
 }
 
 void CMainView::resizeEvent(QResizeEvent* event) {

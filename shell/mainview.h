@@ -141,9 +141,13 @@ private:
     void LayoutCanvas();
     // The shown pages show the document again once the current change is over.
     void QueueDocumentShown();
+    // The line that says how to show a device's pages, while a detected topology is shown and
+    // no device's pages are.
+    void ShowPaneHint();
 
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
+    QLabel* m_pHint = nullptr;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
@@ -164,5 +168,7 @@ inline constexpr uint32_t kRebootWaitMs = 8000;
 inline constexpr uint32_t kRebootWaitStepMs = 100;
 // The status texts of the restart's wait (rows 1 and 2).
 extern const KeyedText g_RebootStatusText[];
+// What the empty pane says while a detected topology is shown without pages (row 1).
+extern const KeyedText g_PaneHintText[];
 
 } // namespace orv

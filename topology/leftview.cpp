@@ -99,6 +99,7 @@ int CLeftView::CreateNewTopology() {
 
 void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {
     PutTopology(std::move(root));
+    m_tree->UnfoldTop();
     m_tree->SelectNode(m_pDoc->Root());
 }
 

@@ -223,6 +223,7 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
         ApplyTopologyGroups(*m_tree, order, read.groups);
         m_tree->InsertAllGNodes();
     }
+    m_tree->UnfoldTop();
     // The root is selected once its groups are there, and shows what a click on it shows.
     m_tree->SelectNode(m_pDoc->Root());
 }

@@ -364,6 +364,11 @@ void CMyTreeCtrl::SelectNode(CTuningNode* node) {
     SelectItem(item, true);
 }
 
+void CMyTreeCtrl::UnfoldTop() {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(true);
+}
+
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
     ITreeHost* host = m_pView->Host();
     CTuningNode* node = nullptr;
@@ -626,7 +631,13 @@ void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
     if (!GroupsActive() || !node)
         return;
     CancelCopy();
-    QuitGroupOf(node); // the items go with their nodes
+    const bool memberSelected = Doc().SelectedKind() == kGNodeMember;
+    if (!QuitGroupOf(node)) // the items go with their nodes
+        return;
+    // The member's item is gone: the device stays selected where it stands in the tree, as a
+    // click there selects it, with its pages.
+    if (memberSelected)
+        SelectNode(node);
 }
 
 } // namespace orv

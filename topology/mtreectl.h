@@ -108,6 +108,9 @@ public:
     // a click on it shows. It never talks to a device: a node whose click would (a device that
     // is not of a broadcast chain, in a hand-built topology) is only selected.
     void SelectNode(CTuningNode* node);
+    // Unfolds the top of a topology just shown: the devices of the root layer and the group
+    // root, so what was made or opened is in sight, as a detection's tree is.
+    void UnfoldTop();
 
     static QTreeWidgetItem* ItemOf(const CTuningNode* node) {
         return node ? reinterpret_cast<QTreeWidgetItem*>(node->m_hItem) : nullptr;

@@ -3,9 +3,11 @@
 // the bar say it is done before the UI thread shows its end, enables the sheet and only then
 // clears the busy flag. The page shows the node's group and alias as the commands leave them.
 #include "pages/broadnodepage.h"
+#include "session/workermsg.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
 #include "tests/mainwin/mainwinfixture.h"
+#include "topology/core/applyworker.h"
 #include "topology/core/broadnode.h"
 #include "topology/devicepic.h"
 #include "widgets/colorbutton.h"
@@ -14,6 +16,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace orvtest {
 namespace {
@@ -197,6 +200,100 @@ TEST_F(ApplyAll, TheTreesContextMenuRunsTheSelectedDevice) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     EXPECT_EQ(statePrompts.Count(), 1u);
+}
+
+// Quit Group on a member clicked in the group, from the toolbar or the tree's context menu: the
+// device stays the selection in its own place in the tree, alone in bold, with its pages, and
+// Apply there goes to it as the status says.
+struct QuitCase {
+    const char* name;
+    bool fromContextMenu;
+};
+
+class QuitGroupThenApply : public ApplyAll, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitGroupThenApply, TheDeviceStaysSelectedAndShownAndApplyGoesToIt) {
+    Group(3, {rx}); // its last member: the head goes with it
+    QTreeWidgetItem* memberItem = orv::CMyTreeCtrl::ItemOf(tree->m_pGroupHead[3]->m_pNext);
+    ASSERT_NE(memberItem, nullptr);
+    tree->scrollToItem(memberItem);
+    const QPoint at = tree->visualItemRect(memberItem).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeMember);
+    ASSERT_EQ(Left()->Doc().PageNode(), rx);
+    if (GetParam().fromContextMenu) {
+        menuChoice = orv::kMenuQuitGroup;
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    } else {
+        frame->UpdateCommandStates();
+        ASSERT_TRUE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
+        frame->Action(orv::ID_QUIT_GROUP)->trigger();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(rx->m_bGroupNo, orv::kGroupNone);
+    EXPECT_EQ(tree->m_pGroupHead[3], nullptr);
+    // Selected where it stands, and the only item in bold.
+    EXPECT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeNone);
+    EXPECT_EQ(Left()->Doc().SelectedNode(), rx);
+    QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(rx);
+    EXPECT_EQ(tree->currentItem(), item);
+    EXPECT_TRUE(item->isSelected());
+    std::vector<std::string> bold;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->font(0).bold())
+            bold.push_back((*it)->text(0).toStdString());
+    EXPECT_EQ(bold, std::vector<std::string>{item->text(0).toStdString()});
+    // Its pages, live, showing it out of the group.
+    EXPECT_EQ(Left()->Doc().PageNode(), rx);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
+    auto* page =
+        qobject_cast<orv::CBroadNodePage*>(View()->m_pSheet->Page(orv::PageKind::BroadNode));
+    ASSERT_NE(page, nullptr);
+    View()->m_pSheet->setCurrentWidget(page);
+    EXPECT_EQ(orv::Control<QLabel>(page, orv::IDC_BN_GROUP)->text(), "Group: None");
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), std::vector<std::string>{"(00.02)X=1111"});
+    ASSERT_EQ(statePrompts.Count(), 1u);
+    EXPECT_EQ(statePrompts.Last().text, "Done !\r\n");
+    EXPECT_EQ(statusAtBox, std::vector<std::string>{"Selected device's settings applied"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitGroupThenApply,
+                         ::testing::Values(QuitCase{"FromTheToolbar", false},
+                                           QuitCase{"FromTheContextMenu", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transmitter with nothing on its ports has no one to send its settings to: its Apply, the
+// Actions command and a group of such transmitters say so, not that they applied anything.
+TEST_F(ApplyAll, NothingOnThePortsSaysThereWasNothingToSend) {
+    Left()->InstallTopology(orv::BuildNewTopology(1)); // a Tx 8-Port, every port empty
+    orv::CBroadNodePage* page = ShowPortPage(Root());
+    ASSERT_NE(page, nullptr);
+    orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
+    ASSERT_TRUE(WaitIdle());
+    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    ASSERT_TRUE(WaitIdle());
+    orv::CGroupNode* head = Group(0, {Root()});
+    Left()->Doc().SelectGroup(head);
+    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Lines().empty());
+    std::vector<std::string> texts;
+    for (const FakePrompts::Shown& box : statePrompts.All()) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.icon, orv::MsgIcon::Information);
+    }
+    const std::string node = orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendNode);
+    const std::string group = orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendGroup);
+    EXPECT_EQ(texts, (std::vector<std::string>{node, node, group}));
+    EXPECT_EQ(node, "Nothing to send !\r\nNo device is connected to the ports of the selected "
+                    "device.");
+    // Under each box the status says nothing was applied, and the bar is not full.
+    EXPECT_EQ(statusAtBox, (std::vector<std::string>{"Ready", "Ready", "Ready"}));
+    EXPECT_EQ(barAtBox, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(View()->m_pSheet->isEnabled());
 }
 
 TEST_F(ApplyAll, ADoubleClickOnAPortEditsTheAliasOfTheNodeThere) {

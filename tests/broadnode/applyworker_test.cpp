@@ -2,6 +2,7 @@
 // failures, group runs, the progress positions, and the copies a run works on.
 #include "tests/broadnode/applycases.h"
 
+#include "session/workermsg.h"
 #include "topology/core/groupnode.h"
 
 #include <cstring>
@@ -106,6 +107,36 @@ APPLY_TEST(AGroupRunGoesOnPastAFailedMember) {
     EXPECT_EQ(Run(2, nullptr, nullptr).iMessageRow, 0);
     const orv::JobEnd empty = Run(2, nullptr, groups.m_pGroupHead[5]);
     EXPECT_EQ(empty.iResult, 0);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(report.boxes.empty());
+}
+
+// A run that ends well with nothing sent is not done: it says there was nothing to send, for
+// the node or for the group; one command sent makes it done.
+APPLY_TEST(ARunThatSendsNothingSaysSoAndIsNotDone) {
+    PlaceDevice(root.get(), 1, kRepeater);
+    StartChain(Wire::Pipe, *root);
+    const orv::JobEnd alone = Run(0, root.get()); // only a repeater without devices behind
+    EXPECT_EQ(Lines(), Lines_{"(00.01)BS_X=1111"});
+    EXPECT_TRUE(alone.bDone);
+    EXPECT_EQ(alone.iMessageRow, 5);
+
+    auto empty = orv::BuildNewTopology(1); // a Tx 8-Port with every port empty
+    text.ClearLog();
+    const orv::JobEnd node = Run(0, empty.get());
+    EXPECT_EQ(node.iResult, 1);
+    EXPECT_FALSE(node.bDone);
+    EXPECT_EQ(node.iMessageRow, orv::kRowNothingToSendNode);
+    EXPECT_EQ(node.text, orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendNode));
+
+    orv::CGroupChains groups;
+    empty->m_bGroupNo = 1;
+    orv::CGroupNode* member = nullptr;
+    ASSERT_EQ(groups.TNodeJoinGroup(empty.get(), &member), orv::kJoinDone);
+    const orv::JobEnd group = Run(2, nullptr, groups.m_pGroupHead[1]->m_pNext);
+    EXPECT_FALSE(group.bDone);
+    EXPECT_EQ(group.iMessageRow, orv::kRowNothingToSendGroup);
+    EXPECT_EQ(group.text, orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendGroup));
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(report.boxes.empty());
 }

@@ -7,6 +7,7 @@
 #include "tests/support/casename.h"
 #include "topology/core/devicetyperows.h"
 #include "topology/core/nodetable.h"
+#include "topology/devicepic.h"
 #include "topology/devicetype.h"
 #include "widgets/controlid.h"
 
@@ -18,8 +19,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -130,10 +133,13 @@ TEST_P(NewChainKinds, CreateNewDeviceFileBuildsTheRootWithItsEmptyPorts) {
     EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeNone);
     EXPECT_EQ(orv::g_wTreeBuffCount, 1);
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
-    // A hand-built device: Join and Quit Group are available; the editing commands come later.
+    // The root and its ports are in sight, not folded under the root.
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
+    EXPECT_TRUE(tree->visualItemRect(orv::CMyTreeCtrl::ItemOf(Root()->Child(0))).isValid());
+    // A hand-built device in no group: Join Group is available, Quit Group is not.
     frame->UpdateCommandStates();
     EXPECT_TRUE(frame->Action(orv::ID_JOIN_GROUP)->isEnabled());
-    EXPECT_TRUE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
+    EXPECT_FALSE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
     EXPECT_FALSE(frame->Action(orv::ID_CONNECT_DEVICE)->isEnabled());
     EXPECT_TRUE(prompts.All().empty());
 }
@@ -205,6 +211,97 @@ TEST_F(HandBuilt, TheTypeDialogOffersWhatFitsTheSelectedNode) {
     EXPECT_EQ(Left()->ChooseDeviceKind(Root()), std::nullopt) << "no kind 0 slips through";
     EXPECT_FALSE(okEnabled);
 }
+
+// Every command of the tree's context menu on an empty port: offered only where it can act, and
+// what an offered one does; one that is not offered does nothing at all.
+struct EmptyPortCase {
+    const char* name;
+    int menuId;
+    bool copied;   // the receiver on port 1 is copied first
+    bool linkOpen; // the link is open
+    bool offered;
+    const char* portText; // the port's item afterwards
+    bool typeDialog;      // the device-type dialog was shown
+    bool modified;
+    bool linkOpenAfter;
+};
+void PrintTo(const EmptyPortCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmptyPortCommands : public HandBuilt, public ::testing::WithParamInterface<EmptyPortCase> {};
+
+TEST_P(EmptyPortCommands, OfferOnlyWhatActsOnTheEmptyPort) {
+    const EmptyPortCase& c = GetParam();
+    frame->show();
+    NewChain(1); // Tx 4-Port
+    // A 300M Rx on port 1 (the third row for a Tx port); port 2 stays empty.
+    Left()->Doc().Select(Root()->Child(0));
+    AnswerNextDialog(3);
+    frame->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    ASSERT_EQ(Item("<1> 300M Rx"), orv::CMyTreeCtrl::ItemOf(Root()->Child(0)));
+    if (c.copied) {
+        Click(Item("<1> 300M Rx"));
+        ContextMenu(Item("<1> 300M Rx"), orv::kMenuCopy);
+        ASSERT_EQ(Left()->Doc().CopiedNode(), Root()->Child(0));
+    }
+    if (c.linkOpen) {
+        ASSERT_EQ(View()->OpenLink(), 1);
+    }
+    orv::CTuningNode* port = Root()->Child(1);
+    Click(Item("<2> "));
+    ASSERT_EQ(Left()->Doc().SelectedNode(), port);
+    Left()->Doc().Saved();
+    prompts.Clear();
+    tree->SetAliasDialogRunner([] {
+        orv::PORT_ALIAS& record = orv::AliasExchangeRecord(true);
+        const std::u16string alias = u"Lobby";
+        record.szAlias.fill(0);
+        std::copy(alias.begin(), alias.end(), record.szAlias.begin());
+        return true;
+    });
+    frame->UpdateCommandStates();
+    const int command = orv::kSelectionCommands[c.menuId - orv::kMenuConnect];
+    EXPECT_EQ(frame->Action(command)->isEnabled(), c.offered);
+    AnswerNextDialog(3); // a device's kind, or a group, should either dialog open
+    ContextMenu(Item("<2> "), c.menuId);
+    ASSERT_TRUE(WaitIdle());
+    QApplication::processEvents();
+    EXPECT_EQ(std::find(menuEnabled.begin(), menuEnabled.end(), c.menuId) != menuEnabled.end(),
+              c.offered);
+    EXPECT_EQ(orv::CMyTreeCtrl::ItemOf(port)->text(0).toStdString(), c.portText);
+    EXPECT_EQ(shown.seen, c.typeDialog);
+    EXPECT_EQ(Left()->Doc().IsModified(), c.modified);
+    EXPECT_EQ(orv::ConIsOpen() != 0, c.linkOpenAfter);
+    EXPECT_EQ(Item("Group "), nullptr);
+    EXPECT_EQ(port->m_bGroupNo, 0);
+    EXPECT_TRUE(prompts.All().empty()) << prompts.Last().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EmptyPortCommands,
+    ::testing::Values(
+        EmptyPortCase{"Connect", orv::kMenuConnect, false, true, false, "<2> ", false, false, true},
+        EmptyPortCase{"Disconnect", orv::kMenuDisconnect, false, true, true, "<2> ", false, false,
+                      false},
+        EmptyPortCase{"Reboot", orv::kMenuReboot, false, true, false, "<2> ", false, false, true},
+        EmptyPortCase{"ApplyAll", orv::kMenuApplyAll, false, true, false, "<2> ", false, false,
+                      true},
+        EmptyPortCase{"AddNewDevice", orv::kMenuAddNew, false, false, true, "<2> 300M Rx", true,
+                      true, false},
+        EmptyPortCase{"Remove", orv::kMenuRemove, false, false, false, "<2> ", false, false, false},
+        EmptyPortCase{"Copy", orv::kMenuCopy, false, false, false, "<2> ", false, false, false},
+        EmptyPortCase{"Paste", orv::kMenuParse, true, false, true, "<2> 300M Rx", false, true,
+                      false},
+        EmptyPortCase{"PasteWithNothingCopied", orv::kMenuParse, false, false, false, "<2> ", false,
+                      false, false},
+        EmptyPortCase{"Alias", orv::kMenuAlias, false, false, true, "<2>  [Lobby]", false, true,
+                      false},
+        EmptyPortCase{"JoinGroup", orv::kMenuJoinGroup, false, false, false, "<2> ", false, false,
+                      false},
+        EmptyPortCase{"QuitGroup", orv::kMenuQuitGroup, false, false, false, "<2> ", false, false,
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     frame->show();
@@ -312,8 +409,12 @@ TEST_F(HandBuilt, TheCommandsFollowAClickThroughTheDocument) {
     EXPECT_TRUE(orvtest::SpinUntil([&] { return !enabled(orv::ID_EDIT_ALIAS); }));
     Click(Item("<2> "));
     ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeNone);
-    EXPECT_TRUE(orvtest::SpinUntil([&] { return enabled(orv::ID_JOIN_GROUP); }));
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return enabled(orv::ID_ADD_NEW_DEVICE); }));
     EXPECT_TRUE(enabled(orv::ID_EDIT_ALIAS));
+    EXPECT_FALSE(enabled(orv::ID_JOIN_GROUP)) << "an empty port joins no group";
+    Click(orv::CMyTreeCtrl::ItemOf(Root()));
+    EXPECT_TRUE(orvtest::SpinUntil([&] { return !enabled(orv::ID_ADD_NEW_DEVICE); }));
+    EXPECT_TRUE(enabled(orv::ID_QUIT_GROUP)) << "the root is in GP-03";
 }
 
 TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {

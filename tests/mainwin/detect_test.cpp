@@ -5,6 +5,7 @@
 #include "shell/propsht.h"
 #include "topology/core/detectworker.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -237,6 +238,84 @@ TEST_F(BasicModeRoot, ShowsTheBasicModeTextAfterOneTry) {
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, orv::LocalText(orv::g_LinkErr, 3));
     EXPECT_EQ(DescriptorReads().size(), 1u);
+}
+
+// A detection that is refused after a good one: the status bar shows the product code of what
+// the tree holds afterwards, nothing when the refusal emptied it.
+struct RefusalCase {
+    const char* name;
+    const char* chain; // the device on the link now ("" keeps it, silent)
+    const char* tree;  // the tree afterwards
+    const char* code;  // the product-code pane afterwards
+};
+
+class RefusedDetection : public MainWinFixture,
+                         public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedDetection, TheProductCodePaneShowsWhatTheTreeHolds) {
+    const RefusalCase& c = GetParam();
+    Detect();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "MX0808  ");
+    if (*c.chain) {
+        *engine.LockedChain() = orvtest::ParseChain(c.chain);
+    } else {
+        orvsim::SimFaults faults;
+        faults.silent = true;
+        engine.SetFaults(faults);
+    }
+    Left()->Doc().Saved(); // no question before the detection
+    prompts.Clear();
+    Detect();
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeDump(), c.tree);
+    EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text().toStdString(), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedDetection,
+    ::testing::Values(
+        RefusalCase{"VgaSplitter", "device 00 type=1 code=VS0104 flags=0x0800 sinks=4\n", "", ""},
+        RefusalCase{"BasicMode", "device 00 type=7 code=MX0808 basic=1\n", "", ""},
+        // The link itself fails before anything is cleared: the tree and its code stay.
+        RefusalCase{"SilentLink", "", "Digital Matrix\n  Extender\n  Receiver\n    Repeater\n",
+                    "MX0808  "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A detected device shows its pages once it is connected: until then the pane says how, in one
+// line under the title strip, and says it again when the pages go.
+TEST_F(Detection, ThePaneSaysHowToShowADetectedDevicesPagesWhileNoneAreShown) {
+    frame->show();
+    auto hintShown = [this] {
+        auto* hint = View()->findChild<QLabel*>("PaneHint");
+        return hint && hint->isVisible();
+    };
+    EXPECT_FALSE(hintShown()) << "no topology yet";
+    Detect();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hintShown());
+    auto* hint = View()->findChild<QLabel*>("PaneHint");
+    EXPECT_EQ(hint->text().toStdString(), orv::LocalText(orv::g_PaneHintText, 1));
+    // Whole, below the strip and inside the pane.
+    EXPECT_GE(hint->geometry().top(), orv::kTitleStripHeight);
+    EXPECT_LE(hint->geometry().right(), View()->viewport()->width());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    QCoreApplication::processEvents();
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    EXPECT_FALSE(hintShown());
+    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hintShown());
+    // A detection refused leaves no device to connect.
+    *engine.LockedChain() = orvtest::ParseChain("device 00 type=1 code=VS0104 sinks=4\n");
+    Left()->Doc().Saved();
+    Detect();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Root(), nullptr);
+    EXPECT_FALSE(hintShown());
 }
 
 TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {

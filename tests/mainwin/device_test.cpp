@@ -6,6 +6,7 @@
 #include "shell/propsht.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <atomic>
@@ -168,14 +169,20 @@ TEST_F(DeviceCommands, DisconnectLeavesNoSheetFrameBehind) {
     QApplication::processEvents();
     EXPECT_FALSE(watch.painted) << "the sheet emptied of its pages was drawn";
     EXPECT_TRUE(View()->findChildren<orv::CAllControlsSheet*>().isEmpty());
-    // Below the title strip the pane is bare: no frame, no tab row, nothing left of the sheet.
+    // Below the title strip the pane is bare but for the line that says how to show the pages
+    // again: no frame, no tab row, nothing left of the sheet.
+    auto* hint = View()->findChild<QLabel*>("PaneHint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible());
     const QImage shot = View()->viewport()->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
     const QColor ground = shot.pixelColor(shot.width() - 1, shot.height() - 1);
+    const QRect line = hint->geometry();
     int drawn = 0;
     for (int y = static_cast<int>(orv::kTitleStripHeight * ratio); y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            drawn += shot.pixelColor(x, y) != ground;
+            if (!line.contains(QPoint(static_cast<int>(x / ratio), static_cast<int>(y / ratio))))
+                drawn += shot.pixelColor(x, y) != ground;
     EXPECT_EQ(drawn, 0);
 }
 

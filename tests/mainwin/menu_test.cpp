@@ -4,6 +4,7 @@
 #include "mainwinfixture.h"
 #include "session/commands.h"
 #include "shell/core/shelltexts.h"
+#include "tests/broadnode/chainfixture.h"
 #include "topology/core/commandrule.h"
 
 #include <QMenu>
@@ -21,12 +22,25 @@ namespace {
 
 using orvtest::MainWinFixture;
 
-// What the selection offers, by what it is (in a hand-built topology its kind; in a detected
-// one every item is alike) and command: the same in the menu bar, the toolbar, the tree's
-// context menu and the command table.
+// What is selected: a node of the topology (in a hand-built one a Tx 4-Port root with a
+// receiver on port 1), or none.
+enum class Pick {
+    Root,             // the root device, in no group
+    RootInAGroup,     // the root device, a member of a group
+    EmptyPort,        // port 3 of the root
+    EmptyExpansion,   // the root's expansion port
+    ReceiverDisplay,  // the display on the receiver's port
+    ExpansionDisplay, // a display on the root's expansion port
+    Nothing,
+};
+
+// What the selection offers, by what it is (in a hand-built topology its kind and what the node
+// holds; in a detected one every item is alike) and command: the same in the menu bar, the
+// toolbar, the tree's context menu and the command table.
 struct OfferCase {
     const char* name;
     bool manual;
+    Pick pick;
     orv::GNodeKind kind;
     bool copied;   // a branch waits to be pasted
     bool linkOpen; // the link is open
@@ -44,55 +58,142 @@ constexpr int kMenuCommands[] = {
     orv::ID_COPY_DEVICE,       orv::ID_PARSE_DEVICE,      orv::ID_EDIT_ALIAS,
     orv::ID_JOIN_GROUP,        orv::ID_QUIT_GROUP};
 
+constexpr bool kManual = true;
+constexpr bool kDetected = false;
+constexpr bool kCopied = true;
+constexpr bool kLinkOpen = true;
+
 const OfferCase kOfferCases[] = {
+    // A device: what acts on it, Join Group while it is in no group. It is no empty port: Add
+    // and Paste would only refuse it.
     {"HandBuiltDevice",
-     true,
+     kManual,
+     Pick::Root,
      orv::kGNodeNone,
-     false,
-     false,
-     {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
-      orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
+     !kCopied,
+     !kLinkOpen,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS,
+      orv::ID_JOIN_GROUP}},
     {"HandBuiltDeviceWithACopy",
-     true,
+     kManual,
+     Pick::Root,
      orv::kGNodeNone,
-     true,
-     false,
-     {orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE,
-      orv::ID_PARSE_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP, orv::ID_QUIT_GROUP}},
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS,
+      orv::ID_JOIN_GROUP}},
     {"HandBuiltDeviceWithTheLinkOpen",
-     true,
+     kManual,
+     Pick::Root,
      orv::kGNodeNone,
-     false,
-     true,
-     {orv::ID_DISCONNECT_DEVICE, orv::ID_APPLY_ALL_DEVICES, orv::ID_ADD_NEW_DEVICE,
-      orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP,
+     !kCopied,
+     kLinkOpen,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_APPLY_ALL_DEVICES, orv::ID_REMOVE_DEVICE,
+      orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_JOIN_GROUP}},
+    {"HandBuiltDeviceInAGroup",
+     kManual,
+     Pick::RootInAGroup,
+     orv::kGNodeNone,
+     !kCopied,
+     !kLinkOpen,
+     {orv::ID_APPLY_ALL_DEVICES, orv::ID_REMOVE_DEVICE, orv::ID_COPY_DEVICE, orv::ID_EDIT_ALIAS,
       orv::ID_QUIT_GROUP}},
-    {"GroupRoot", true, orv::kGNodeRoot, true, true, {}},
+    // An empty port takes a device and a name; nothing on it can be removed, copied, grouped
+    // or applied.
+    {"EmptyPort",
+     kManual,
+     Pick::EmptyPort,
+     orv::kGNodeNone,
+     !kCopied,
+     !kLinkOpen,
+     {orv::ID_ADD_NEW_DEVICE, orv::ID_EDIT_ALIAS}},
+    {"EmptyPortWithACopy",
+     kManual,
+     Pick::EmptyPort,
+     orv::kGNodeNone,
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_ADD_NEW_DEVICE, orv::ID_PARSE_DEVICE, orv::ID_EDIT_ALIAS}},
+    {"EmptyPortWithTheLinkOpen",
+     kManual,
+     Pick::EmptyPort,
+     orv::kGNodeNone,
+     !kCopied,
+     kLinkOpen,
+     {orv::ID_DISCONNECT_DEVICE, orv::ID_ADD_NEW_DEVICE, orv::ID_EDIT_ALIAS}},
+    {"EmptyExpansionPortWithACopy",
+     kManual,
+     Pick::EmptyExpansion,
+     orv::kGNodeNone,
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_ADD_NEW_DEVICE, orv::ID_PARSE_DEVICE, orv::ID_EDIT_ALIAS}},
+    // A display takes a name; a receiver's goes only with its receiver.
+    {"ReceiversDisplay",
+     kManual,
+     Pick::ReceiverDisplay,
+     orv::kGNodeNone,
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_EDIT_ALIAS}},
+    {"DisplayOnAnExpansionPort",
+     kManual,
+     Pick::ExpansionDisplay,
+     orv::kGNodeNone,
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_REMOVE_DEVICE, orv::ID_EDIT_ALIAS}},
+    {"HandBuiltWithNothingSelected",
+     kManual,
+     Pick::Nothing,
+     orv::kGNodeNone,
+     kCopied,
+     kLinkOpen,
+     {orv::ID_DISCONNECT_DEVICE}},
+    {"GroupRoot", kManual, Pick::Root, orv::kGNodeRoot, kCopied, kLinkOpen, {}},
     {"GroupHead",
-     true,
+     kManual,
+     Pick::Root,
      orv::kGNodeHead,
-     true,
-     true,
+     kCopied,
+     kLinkOpen,
      {orv::ID_APPLY_ALL_DEVICES, orv::ID_EDIT_ALIAS}},
-    {"GroupMember", true, orv::kGNodeMember, true, false, {orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
-    {"GroupMemberWithTheLinkOpen",
-     true,
+    {"GroupMember",
+     kManual,
+     Pick::RootInAGroup,
      orv::kGNodeMember,
-     true,
-     true,
+     kCopied,
+     !kLinkOpen,
+     {orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    {"GroupMemberWithTheLinkOpen",
+     kManual,
+     Pick::RootInAGroup,
+     orv::kGNodeMember,
+     kCopied,
+     kLinkOpen,
      {orv::ID_DISCONNECT_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
     {"Detected",
-     false,
+     kDetected,
+     Pick::Root,
      orv::kGNodeNone,
-     false,
-     false,
+     !kCopied,
+     !kLinkOpen,
      {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
     {"DetectedAfterAGroupHead",
-     false,
+     kDetected,
+     Pick::Root,
      orv::kGNodeHead,
-     true,
-     true,
+     kCopied,
+     kLinkOpen,
      {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
+    // A detection refused leaves an empty tree and the link open.
+    {"DetectedWithNothingSelected",
+     kDetected,
+     Pick::Nothing,
+     orv::kGNodeNone,
+     !kCopied,
+     kLinkOpen,
+     {orv::ID_DISCONNECT_DEVICE}},
 };
 
 class Offers : public MainWinFixture, public ::testing::WithParamInterface<OfferCase> {
@@ -101,17 +202,59 @@ protected:
         Left()->Doc().SetCopiedNode(nullptr);
         MainWinFixture::TearDown();
     }
+    // The topology of the case, and the node picked selected.
+    void Build(bool manual, Pick pick) {
+        orv::CTopologyDoc& doc = Left()->Doc();
+        if (!manual) {
+            if (pick != Pick::Nothing)
+                Detect();
+            doc.Select(pick == Pick::Nothing ? nullptr : Root());
+            return;
+        }
+        auto top = orv::BuildNewTopology(0);
+        orvtest::PlaceDisplay(orvtest::PlaceDevice(top.get(), 1, orvtest::kRx300), 0);
+        if (pick == Pick::ExpansionDisplay)
+            orvtest::PlaceDisplay(top.get(), orv::kExpansionSlot);
+        doc.SetManual(true);
+        Left()->InstallTopology(std::move(top));
+        if (pick == Pick::RootInAGroup) {
+            ASSERT_NE(Left()->m_tree->JoinGroupRow(Root(), 2), nullptr);
+        }
+        orv::CTuningNode* picked = Root();
+        switch (pick) {
+        case Pick::Root:
+        case Pick::RootInAGroup:
+            break;
+        case Pick::EmptyPort:
+            picked = Root()->Child(2);
+            break;
+        case Pick::EmptyExpansion:
+        case Pick::ExpansionDisplay:
+            picked = Root()->Child(orv::kExpansionSlot);
+            break;
+        case Pick::ReceiverDisplay:
+            picked = Root()->Child(1)->Child(0);
+            break;
+        case Pick::Nothing:
+            picked = nullptr;
+            break;
+        }
+        doc.Select(picked);
+    }
     std::unique_ptr<orv::CTuningNode> branch = orv::Create();
 };
 
 TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
     const OfferCase& c = GetParam();
     orv::CTopologyDoc& doc = Left()->Doc();
-    doc.SetManual(c.manual);
+    Build(c.manual, c.pick);
+    ASSERT_EQ(doc.IsManual(), c.manual);
     SelectKind(c.kind);
     doc.SetCopiedNode(c.copied ? branch.get() : nullptr);
     if (c.linkOpen) {
         ASSERT_EQ(View()->OpenLink(), 1);
+    } else {
+        orv::ConClose();
     }
     ASSERT_EQ(orv::ConIsOpen() != 0, c.linkOpen);
     frame->UpdateCommandStates();
@@ -293,12 +436,15 @@ class FrameCommands : public MainWinFixture {};
 TEST_F(FrameCommands, StatesFollowTheDocumentAndTheLinkWithoutATimer) {
     QAction* add = frame->Action(orv::ID_ADD_NEW_DEVICE);
     ASSERT_FALSE(add->isEnabled()) << "no hand-built topology yet";
-    Left()->Doc().SetManual(true); // a device of a hand-built topology is selected
+    const std::unique_ptr<orv::CTuningNode> port = orv::Create(); // an empty port
+    Left()->Doc().Select(port.get());
+    Left()->Doc().SetManual(true); // an empty port of a hand-built topology is selected
     QCoreApplication::processEvents();
     EXPECT_TRUE(add->isEnabled());
     Left()->Doc().SetManual(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(add->isEnabled());
+    Left()->Doc().Select(nullptr);
 
     // States read while the UI thread waited for a device are read again when the command ends.
     QAction* fileNew = frame->Action(orv::ID_FILE_NEW);

@@ -118,6 +118,12 @@ TEST_F(Restart, AChainBuiltByHandIsSavedAtTheCloseAndReopenedAtTheNextStart) {
     EXPECT_EQ(Dump(), built);
     EXPECT_TRUE(Left()->Doc().IsManual());
     EXPECT_FALSE(Left()->Doc().IsModified());
+    // Reopened in sight: the root and the group root unfolded.
+    for (QTreeWidgetItem* top : {Left()->m_tree->topLevelItem(0),
+                                 Left()->m_tree->findItems("Group ", Qt::MatchExactly).value(0)}) {
+        ASSERT_NE(top, nullptr);
+        EXPECT_TRUE(top->isExpanded()) << top->text(0).toStdString();
+    }
     // Unchanged, the close asks nothing.
     EXPECT_TRUE(app->MainWnd()->close());
     EXPECT_EQ(prompts.Count(), 0u);

@@ -11,6 +11,8 @@
 #include "topoeditfixture.h"
 #include "topology/core/nodetable.h"
 
+#include <QLabel>
+
 #include <array>
 #include <cstring>
 #include <sys/stat.h>
@@ -135,6 +137,13 @@ TEST_F(TpgFile, AHandBuiltChainWithGroupsAliasesAndIconsSavesAndReopens) {
     EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_TRUE(Left()->Doc().IsManual());
     EXPECT_TRUE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+    // What was opened is in sight: the devices of the root layer and the group root unfolded.
+    std::vector<std::string> folded;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() && !tree->topLevelItem(i)->isExpanded())
+            folded.push_back(tree->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(folded, std::vector<std::string>{});
+    EXPECT_EQ(tree->topLevelItemCount(), 4); // the root, its cascade, its expansion port, groups
 }
 
 TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
@@ -153,6 +162,7 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
 }
 
 TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
+    frame->show();
     Detect();
     prompts.Clear();
     const std::string dump = TreeDump();
@@ -170,6 +180,13 @@ TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     ExpectSame(built, Snapshot());
     EXPECT_EQ(TreeDump(), dump);
     EXPECT_FALSE(frame->Action(orv::ID_DISPLAY_ADDRESS)->isEnabled());
+    // The root is selected, not connected: the pane says how to show its pages.
+    QApplication::processEvents();
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    auto* hint = View()->findChild<QLabel*>("PaneHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());
 }
 
 TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {

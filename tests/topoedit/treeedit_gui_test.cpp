@@ -82,7 +82,8 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
     ContextMenu(ItemOf(Root()), 0);
     EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
     EXPECT_FALSE(offered(orv::kMenuParse)) << "nothing left to paste";
-    EXPECT_TRUE(offered(orv::kMenuAddNew));
+    EXPECT_TRUE(offered(orv::kMenuCopy));
+    EXPECT_FALSE(offered(orv::kMenuAddNew)) << "the root is no empty port";
     EXPECT_EQ(prompts.Count(), 0u) << LastText();
 }
 

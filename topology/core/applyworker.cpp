@@ -52,7 +52,10 @@ int Fail(IJobReport* report) {
     return 0;
 }
 
-int Send(const CTuningNode& target, int type, const char flags[4]) {
+// Sends one command; sent (may be null) counts the commands that went out.
+int Send(const CTuningNode& target, int type, const char flags[4], int* sent) {
+    if (sent)
+        ++*sent;
     return ChainSend(target.m_bAddressPacket, type, flags, kApplyTries);
 }
 
@@ -126,7 +129,8 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
     return param;
 }
 
-int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report) {
+int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report,
+                int* sent) {
     if (!n || !n->m_pService || !IsDeviceKind(n->m_bKXRDeviceType))
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
@@ -136,7 +140,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     if (IsReceiverType(type)) {
         progress.Step();
         Flags(cState, own.bLocal[0]);
-        return Send(*n, 1, cState) == Err_None ? 1 : Fail(report);
+        return Send(*n, 1, cState, sent) == Err_None ? 1 : Fail(report);
     }
     if (!IsChainSenderType(type))
         return 1;
@@ -154,7 +158,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
         GetChainEnableBits(&real, n);
         for (int f = 0; f < kChainFunctions; ++f)
             cState[f] = real.MaskBit(f, p) ? '1' : '0';
-        if (Send(*k, 2, cState) != Err_None)
+        if (Send(*k, 2, cState, sent) != Err_None)
             return Fail(report);
     }
 
@@ -167,19 +171,19 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
             progress.Step();
             GetChainEnableBits(&real, n);
             Flags(cState, real.bLocal[0]);
-            if (Send(*e, 2, cState) != Err_None)
+            if (Send(*e, 2, cState, sent) != Err_None)
                 return Fail(report);
         } else if (IsNoDeviceType(et)) {
             progress.Step();
             Flags(cState, own.bLocal[0]);
-            if (Send(*n, 1, cState) != Err_None)
+            if (Send(*n, 1, cState, sent) != Err_None)
                 return Fail(report);
         }
     }
     return 1;
 }
 
-int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report) {
+int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report, int* sent) {
     // Walked as a loop: a long chain must not deepen the stack.
     int handled = 0;
     for (; g; g = g->m_pNext) {
@@ -187,7 +191,7 @@ int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report) {
         if (!member || !member->m_pService || !IsDeviceKind(member->m_bKXRDeviceType))
             return handled;
         progress.Step();
-        ApplyToNode(member, 0, progress, report); // a failed member does not stop the walk
+        ApplyToNode(member, 0, progress, report, sent); // a failed member does not stop the walk
         handled = 1;
     }
     return handled;
@@ -200,9 +204,11 @@ int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
     ORV_TRACE("Start ApplyToAllDevicesThreadProc() NodeType = %d...\r\n", param->bMode);
     // The bar moves through the run's report, its positions counted from 0 for this run.
     ProgressSteps progress(param->pReport);
-    const int ok = param->bMode == 0
-                       ? ApplyToNode(param->pStartNode, param->iValue, progress, param->pReport)
-                       : ApplyToGroup(param->pGroupChain, progress, param->pReport);
+    param->iSent = 0;
+    const int ok =
+        param->bMode == 0
+            ? ApplyToNode(param->pStartNode, param->iValue, progress, param->pReport, &param->iSent)
+            : ApplyToGroup(param->pGroupChain, progress, param->pReport, &param->iSent);
     if (ok == 1) {
         ORV_TRACE("End  ApplyToAllDevicesThreadProc() \r\n");
         progress.Sweep();
@@ -224,7 +230,11 @@ JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report) {
     ApplyToAllDevicesThreadProc(param);
     param->pReport = nullptr;
     end.iResult = param->iOk;
-    if (param->iOk == 1) {
+    if (param->iOk == 1 && param->iSent == 0) {
+        // Nothing stands where the settings go: the run says so, not that they were applied.
+        end.iMessageRow = param->bMode == 0 ? kRowNothingToSendNode : kRowNothingToSendGroup;
+        end.text = LocalText(g_WorkerMsg, end.iMessageRow);
+    } else if (param->iOk == 1) {
         end.bDone = true;
         end.iMessageRow = 5;
         end.text = LocalText(g_WorkerMsg, 5);

@@ -23,8 +23,10 @@ struct ApplyWorkerParam {
     // Where the bar moves and failures are shown (on the UI thread, never waited for); may be
     // null.
     IJobReport* pReport = nullptr;
-    // Set by the run: 1 when it ended well (a "Done !" box is due).
+    // Set by the run: 1 when it ended well (a "Done !" box is due, when something was sent).
     int iOk = 0;
+    // Set by the run: the commands it sent.
+    int iSent = 0;
 
     // The copies the pointers above point into.
     std::vector<std::unique_ptr<CTuningNode>> m_Copies;
@@ -41,16 +43,24 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
 // The worker's body: 1 for a null record, else 0 (the outcome is in iOk).
 int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param);
 // 1 when the node was handled (also with nothing to send), 0 when it was refused or a command
-// failed (its message is then reported). Each command steps progress.
-int ApplyToNode(CTuningNode* node, int value, ProgressSteps& progress,
-                IJobReport* report = nullptr);
+// failed (its message is then reported). Each command steps progress; sent (may be null) counts
+// the commands sent.
+int ApplyToNode(CTuningNode* node, int value, ProgressSteps& progress, IJobReport* report = nullptr,
+                int* sent = nullptr);
 // 1 when the record had a usable member (the rest of the chain has then been walked).
-int ApplyToGroup(CGroupNode* group, ProgressSteps& progress, IJobReport* report = nullptr);
+int ApplyToGroup(CGroupNode* group, ProgressSteps& progress, IJobReport* report = nullptr,
+                 int* sent = nullptr);
+
+// The rows of g_WorkerMsg of a run that ended well with nothing sent: no device stands on the
+// ports of the node (its own run), or of the group's devices.
+inline constexpr int kRowNothingToSendNode = 28;
+inline constexpr int kRowNothingToSendGroup = 29;
 
 // Runs the record as a job body: progress through the report, and a JobEnd whose iResult is
-// iOk and whose message row is 5 ("Done !") when it ended well. A group walk's failures go
-// through the report as they come; the failure that ends a run of one node is the JobEnd's text
-// (message row 0), for the end handler to show.
+// iOk and whose message row is 5 ("Done !", the run done) when it ended well, or one of the
+// nothing-to-send rows (the run not done) when it ended well without sending anything. A group
+// walk's failures go through the report as they come; the failure that ends a run of one node is
+// the JobEnd's text (message row 0), for the end handler to show.
 JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report);
 
 } // namespace orv
