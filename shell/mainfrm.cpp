@@ -559,7 +559,8 @@ void CMainFrame::RefreshDisplayAddressItem() {
 
 void CMainFrame::OnLanguageMode(uint8_t mode) {
     SetLanguageMode(&g_Setting, mode);
-    ShowMessage(LocalText(g_MainFrameText, 10), MsgIcon::Information);
+    GetPrompts().Notice(LocalText(g_MainFrameText, 10), MsgIcon::Information,
+                        LocalText(g_MainFrameText, 11));
 }
 
 void CMainFrame::OnCommunicationPort() {

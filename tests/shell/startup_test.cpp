@@ -285,6 +285,84 @@ INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, ::testing::Values(0, 1028, 2052),
                                                                      : "Simplified");
                          });
 
+struct RestartCase {
+    int uiLanguage;     // the language the console runs in
+    int chosen;         // the one chosen in Tools > Language
+    const char* first;  // the notice's first line, in the chosen language
+    const char* answer; // its button, in the same language
+};
+
+class RestartNotice : public StartUp, public ::testing::WithParamInterface<RestartCase> {};
+
+// A new language takes effect at the next start: the box that says so speaks the language just
+// chosen, its text and its button alike, whatever language the console runs in.
+TEST_P(RestartNotice, SpeaksTheChosenLanguageTextAndButtonAlike) {
+    const RestartCase& c = GetParam();
+    m_profile.SetInt("", "LanguageId", c.uiLanguage);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    orv::QtPrompts prompts;
+    prompts.SetParentWidget(app->MainWnd());
+    orv::SetPrompts(&prompts);
+    QMenu* languages = app->MainWnd()->Action(orv::ID_LANGUAGE)->menu();
+    ASSERT_NE(languages, nullptr);
+    emit languages->aboutToShow();
+    const QString suffix = c.chosen == 1028   ? "(Traditional Chinese)"
+                           : c.chosen == 2052 ? "(Simplified Chinese)"
+                                              : QString();
+    QAction* choice = nullptr;
+    for (QAction* a : languages->actions())
+        if (suffix.isEmpty() ? !a->text().contains("Chinese") : a->text().endsWith(suffix))
+            choice = a;
+    ASSERT_NE(choice, nullptr);
+
+    QString text;
+    QStringList buttons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        box->accept();
+    });
+    answer.start(10);
+    choice->trigger();
+    answer.stop();
+    orv::SetPrompts(&m_prompts);
+    EXPECT_EQ(m_profile.GetInt("", "LanguageId", 0), c.chosen);
+    EXPECT_EQ(text.section('\n', 0, 0).trimmed(), QString::fromUtf8(c.first));
+    EXPECT_EQ(buttons, QStringList{QString::fromUtf8(c.answer)});
+    EXPECT_FALSE(QKeySequence::mnemonic(buttons.value(0)).isEmpty());
+}
+
+std::vector<RestartCase> RestartCases() {
+    struct Language {
+        int id;
+        const char* first;
+        const char* answer;
+    };
+    const Language languages[] = {
+        {1033, "Please re-start Orvanta.", "&OK"},
+        {1028, "請重新啟動 Orvanta。", "確定(&O)"},
+        {2052, "请重新启动 Orvanta。", "确定(&O)"},
+    };
+    std::vector<RestartCase> cases;
+    for (const Language& ui : languages)
+        for (const Language& chosen : languages)
+            cases.push_back({ui.id, chosen.id, chosen.first, chosen.answer});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, RestartNotice, ::testing::ValuesIn(RestartCases()),
+                         [](const auto& info) {
+                             return orvtest::LanguageIdName(info.param.uiLanguage) + "To" +
+                                    orvtest::LanguageIdName(info.param.chosen);
+                         });
+
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {
     {
         auto app = Start();
