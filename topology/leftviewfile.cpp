@@ -28,7 +28,7 @@ const KeyedText g_TpgErrText[] = {
      "Communication Port\r\n 2) Connect device with the Communication Port\r\n 3) Save the result "
      "of 'Detect Device' as a device topology file",
      "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 選擇正確的通訊埠\r\n 2) 將設備連接到通訊埠\r\n"
-     " 3) 將「偵測設備」的結果儲存為設備拓撲檔案",
+     " 3) 將「偵測裝置」的結果儲存為設備拓撲檔案",
      "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 选择正确的通信端口\r\n 2) 将设备连接到通信端口\r\n"
      " 3) 将“检测设备”的结果保存为设备拓扑文件"},
     {"2", "Error! \r\nDevice file %s not found\r\nEnter a new Device file",
@@ -41,7 +41,7 @@ const KeyedText g_TpgErrText[] = {
      "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
      "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
      "file.",
-     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測設備」並將結果儲存為新的設備檔案，\r\n"
+     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的設備檔案，\r\n"
      " 或\r\n 2) 手動建立新的設備檔案。",
      "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 再次执行“检测设备”并将结果保存为新的设备文件，\r\n"
      " 或\r\n 2) 手动创建新的设备文件。"},
@@ -50,8 +50,8 @@ const KeyedText g_TpgErrText[] = {
 // clang-format on
 
 const KeyedText g_TpgDialogText[] = {
-    {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
-    {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
+    {"1", "Open Existing Device File", "開啟現有的設備檔案", "打开现有的设备文件"},
+    {"2", "Save Current Device File As", "另存目前的設備檔案", "另存当前的设备文件"},
     {"**", nullptr, nullptr, nullptr},
 };
 

@@ -26,7 +26,7 @@ SelectionRow RowOfSelection(bool manual, GNodeKind kind);
 enum class Offer : uint8_t {
     No,
     Yes,
-    WhileCopied,   // while a branch waits to be pasted (Parse Device)
+    WhileCopied,   // while a branch waits to be pasted (Paste Device)
     WhileLinkOpen, // while the link is open (Disconnect on a hand-built chain's device)
 };
 // The table (No for a command that does not act on the selection).
