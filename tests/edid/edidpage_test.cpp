@@ -408,8 +408,9 @@ TEST_F(NoEdidPageTest, TheInventoryEdidIsGreyedWholeAndSaysWhy) {
         g_bLanguage = language;
         page.RefreshUI(context.node);
         for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (inventory.contains(w->geometry()))
+            if (inventory.contains(w->geometry())) {
                 EXPECT_FALSE(w->isEnabled()) << ControlId(w);
+            }
         }
         for (int p = 0; p < 4; ++p)
             EXPECT_FALSE(Enabled(IDC_EDID_PORT_1 + p)) << p;
