@@ -38,17 +38,17 @@ const KeyedText g_GeneralErr[] = {
     {"5",
      "Error !\r\nThe 'Product Type' of target device is different from the selected "
      "device.\r\nPlease perform 'Detect Device' again.",
-     "錯誤 !\r\n目標設備的「產品類型」與所選設備不同。\r\n請重新執行「偵測設備」。",
+     "錯誤 !\r\n目標設備的「產品類型」與所選設備不同。\r\n請重新執行「偵測裝置」。",
      "错误 !\r\n目标设备的“产品类型”与所选设备不同。\r\n请重新执行“检测设备”。"},
     {"6",
      "Error !\r\nThe 'Product Code' of target device is different from the selected "
      "device.\r\nPlease perform 'Detect Device' again.",
-     "錯誤 !\r\n目標設備的「產品代碼」與所選設備不同。\r\n請重新執行「偵測設備」。",
+     "錯誤 !\r\n目標設備的「產品代碼」與所選設備不同。\r\n請重新執行「偵測裝置」。",
      "错误 !\r\n目标设备的“产品代码”与所选设备不同。\r\n请重新执行“检测设备”。"},
     {"7",
      "Error !\r\nThe total input/output ports of target device is different from the selected "
      "device.\r\nPlease perform 'Detect Device' again.",
-     "錯誤 !\r\n目標設備的輸入/輸出埠總數與所選設備不同。\r\n請重新執行「偵測設備」。",
+     "錯誤 !\r\n目標設備的輸入/輸出埠總數與所選設備不同。\r\n請重新執行「偵測裝置」。",
      "错误 !\r\n目标设备的输入/输出端口总数与所选设备不同。\r\n请重新执行“检测设备”。"},
     {"8", "Error !\r\nFailed to get AV setting.", "錯誤 !\r\n無法取得影音設定。",
      "错误 !\r\n无法获取影音设置。"},

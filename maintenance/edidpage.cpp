@@ -136,12 +136,9 @@ void CEDIDPage::OnInitDialog() {
     for (int slot = 0; slot < 4; ++slot)
         CreateColorButton(kColorButtons[slot].id, slot, kColorButtons[slot].row, font);
 
-    const CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
-    const int sources = SourcePorts(node);
-    const bool bootLoader = node && IsBootLoaderRunning(node->m_NodeDescX);
-    for (int p = 0; p < kEdidPagePorts; ++p)
-        FindControl(this, IDC_EDID_PORT_1 + p)->setEnabled(p < sources && !bootLoader);
+    FindControl(this, IDC_EDID_REASON)->hide();
 
+    const CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     auto combo = [this](int id) { return static_cast<QComboBox*>(FindControl(this, id)); };
     for (int i = 0; i < kEdidMethodCount; ++i)
         combo(IDC_EDID_METHOD)->addItem(QString::fromUtf8(LocalText(g_EdidMethodText, i + 1)));
@@ -261,15 +258,19 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
     if (!m_bPageReady)
         return;
     UpdateAllPortsCheck();
-    const bool edid = node && (node->m_NodeDescX.wFeatureFlags & kFeatureEdid) != 0;
-    EnableControls(this, {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_METHOD}, edid);
-    EnableControls(this, {IDC_EDID_MONITOR}, edid && g_Setting.EdidMethod == 1);
-    const uint8_t code =
-        g_bEdidMethodCode[std::min<int>(g_Setting.EdidMethod, kEdidMethodCount - 1)];
-    const bool radios =
-        edid && IsLocalEdidBuildType(node->m_NodeDescX.Prod_Type) && IsCustomizedEdidCode(code);
-    const bool options = radios && m_iHdmi == 1;
-    EnableControls(this, {IDC_EDID_DVI, IDC_EDID_HDMI}, radios);
+    const EdidOffers offers =
+        EdidPageOffers(node ? &node->m_NodeDescX : nullptr, g_Setting.EdidMethod, m_iHdmi);
+    EnableControls(this,
+                   {IDC_EDID_GROUP_INVENTORY, IDC_EDID_LABEL_METHOD, IDC_EDID_METHOD,
+                    IDC_EDID_GROUP_PORTS, IDC_EDID_ALL_PORTS, IDC_EDID_MAKE, IDC_EDID_BACKUP},
+                   offers.inventory);
+    const int sources = SourcePorts(node);
+    const bool bootLoader = node && IsBootLoaderRunning(node->m_NodeDescX);
+    for (int p = 0; p < kEdidPagePorts; ++p)
+        FindControl(this, IDC_EDID_PORT_1 + p)
+            ->setEnabled(offers.inventory && p < sources && !bootLoader);
+    EnableControls(this, {IDC_EDID_MONITOR}, offers.monitor);
+    EnableControls(this, {IDC_EDID_DVI, IDC_EDID_HDMI}, offers.radios);
     EnableControls(this, {IDC_EDID_DEFAULT_OPTIONS, IDC_EDID_AUDIO_BLOCK,
                           IDC_EDID_FORMAT,          IDC_EDID_SPK_ENABLE,
                           IDC_EDID_SPK_REAR_LCRC,   IDC_EDID_SPK_REAR_C,
@@ -283,11 +284,15 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
                           IDC_EDID_LABEL_FORMAT,    IDC_EDID_LABEL_CHANNELS,
                           IDC_EDID_GROUP_SIZE,      IDC_EDID_GROUP_RATE,
                           IDC_EDID_GROUP_VIDEO},
-                   options);
+                   offers.options);
     // An entry without a format has nothing else to set.
-    EnableAudioSubControls(options && m_Audio.iFormat != 0);
-    EnableControls(this, {IDC_EDID_RESOLUTION, IDC_EDID_SAVE},
-                   node && !IsVgaMatrixType(node->m_NodeDescX.Prod_Type));
+    EnableAudioSubControls(offers.options && m_Audio.iFormat != 0);
+    EnableControls(this, {IDC_EDID_RESOLUTION, IDC_EDID_SAVE}, offers.builtIn);
+    // An inventory EDID greyed as a whole says why.
+    auto* reason = Control<QLabel>(this, IDC_EDID_REASON);
+    reason->setText(offers.reason ? QString::fromUtf8(LocalText(g_EdidReasonText, offers.reason))
+                                  : QString());
+    reason->setVisible(offers.reason != 0);
     UpdateData(false);
 }
 

@@ -82,10 +82,13 @@ const ControlRow kControls[] = {
     {IDC_EDID_MAKE, K::Button, 20, 478, 200, 32},
     {IDC_EDID_BACKUP, K::Button, 232, 478, 200, 32},
 
-    {IDC_EDID_GROUP_BUILTIN, K::Group, 8, 524, 584, 62},
-    {IDC_EDID_LABEL_RESOLUTION, K::Label, 20, 551, 160, 22},
-    {IDC_EDID_RESOLUTION, K::Combo, 184, 549, 160, 26},
-    {IDC_EDID_SAVE, K::Button, 400, 546, 170, 32},
+    // Under the inventory EDID: why it is greyed, when it is.
+    {IDC_EDID_REASON, K::Label, 8, 521, 584, 20},
+
+    {IDC_EDID_GROUP_BUILTIN, K::Group, 8, 546, 584, 62},
+    {IDC_EDID_LABEL_RESOLUTION, K::Label, 20, 573, 160, 22},
+    {IDC_EDID_RESOLUTION, K::Combo, 184, 571, 160, 26},
+    {IDC_EDID_SAVE, K::Button, 400, 568, 170, 32},
 };
 
 #undef PORT

@@ -140,6 +140,7 @@ const KeyedText g_ToolsText[] = {
      "结束设备时钟的自动校正 "},
     {"22", "Disable Remote Control ID", "停用遙控器 ID", "停用遥控器 ID"},
     {"23", "ID: %d", "ID: %d", "ID: %d"},
+    {"24", "PC:", "電腦 :", "电脑 :"},
     {"**", "**", "**", "**"},
 };
 

@@ -10,7 +10,7 @@ extern const KeyedText g_ScheduleText[];
 extern const KeyedText g_ScheduleTips[];
 extern const PlainText g_ScheduleMsg[];
 
-// Tools page: captions and labels (keys 1..23), the compensation rows (digital keys 1..7,
+// Tools page: captions and labels (keys 1..24), the compensation rows (digital keys 1..7,
 // analog keys 1..3) and messages (keys 1..13).
 extern const KeyedText g_ToolsText[];
 // Why the tools page is greyed as a whole: 1 the device has neither a clock nor a remote-control

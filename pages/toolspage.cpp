@@ -77,21 +77,21 @@ using CDateReadingPicker = CClockReadingPicker<QDateEdit>;
 using CTimeReadingPicker = CClockReadingPicker<QTimeEdit>;
 
 constexpr ControlRow kControls[] = {
-    {1363, Kind::Group, 8, 8, 604, 296, 1},      {1370, Kind::Group, 8, 314, 604, 76, 11},
-    {1221, Kind::Radio, 20, 28, 260, 20, 2},     {1364, Kind::Label, 36, 54, 260, 18, 3},
-    {1373, Kind::Label, 36, 78, 38, 18, 0},      {1276, Kind::Date, 76, 76, 120, 24, 0},
-    {1277, Kind::Time, 200, 76, 100, 24, 0},     {1366, Kind::Label, 308, 78, 60, 18, 4},
-    {1286, Kind::Date, 370, 76, 120, 24, 0},     {1287, Kind::Time, 494, 76, 100, 24, 0},
-    {1365, Kind::Label, 36, 106, 260, 18, 5},    {1374, Kind::Label, 36, 130, 38, 18, 0},
-    {1284, Kind::Date, 76, 128, 120, 24, 0},     {1285, Kind::Time, 200, 128, 100, 24, 0},
-    {1367, Kind::Label, 308, 130, 60, 18, 4},    {1288, Kind::Date, 370, 128, 120, 24, 0},
-    {1289, Kind::Time, 494, 128, 100, 24, 0},    {1017, Kind::Check, 36, 162, 250, 20, 6},
-    {1251, Kind::Button, 300, 158, 144, 26, 14}, {1252, Kind::Button, 450, 158, 144, 26, 15},
-    {1279, Kind::Radio, 20, 200, 260, 20, 8},    {1368, Kind::Label, 36, 228, 150, 18, 9},
-    {1602, Kind::Combo, 190, 226, 260, 24, 0},   {1369, Kind::Label, 36, 260, 150, 18, 10},
-    {1522, Kind::Combo, 190, 258, 260, 24, 0},   {1057, Kind::Button, 460, 226, 64, 26, 13},
-    {1058, Kind::Button, 530, 226, 64, 26, 12},  {1281, Kind::Combo, 20, 344, 260, 24, 0},
-    {1187, Kind::Button, 290, 343, 64, 26, 13},  {1218, Kind::Button, 360, 343, 64, 26, 12},
+    {1363, Kind::Group, 8, 8, 604, 296, 1},       {1370, Kind::Group, 8, 314, 604, 76, 11},
+    {1221, Kind::Radio, 20, 28, 260, 20, 2},      {1364, Kind::Label, 36, 54, 260, 18, 3},
+    {1373, Kind::Label, 36, 78, 38, 18, 24},      {1276, Kind::Date, 76, 76, 120, 24, 0},
+    {1277, Kind::Time, 200, 76, 100, 24, 0},      {1366, Kind::Label, 308, 78, 60, 18, 4},
+    {1286, Kind::Date, 370, 76, 120, 24, 0},      {1287, Kind::Time, 494, 76, 100, 24, 0},
+    {1365, Kind::Label, 36, 106, 260, 18, 5},     {1374, Kind::Label, 36, 130, 38, 18, 24},
+    {1284, Kind::Date, 76, 128, 120, 24, 0},      {1285, Kind::Time, 200, 128, 100, 24, 0},
+    {1367, Kind::Label, 308, 130, 60, 18, 4},     {1288, Kind::Date, 370, 128, 120, 24, 0},
+    {1289, Kind::Time, 494, 128, 100, 24, 0},     {1017, Kind::Check, 36, 162, 250, 20, 6},
+    {1251, Kind::Button, 300, 158, 144, 26, 14},  {1252, Kind::Button, 450, 158, 144, 26, 15},
+    {1279, Kind::Radio, 20, 200, 260, 20, 8},     {1368, Kind::Label, 36, 228, 150, 18, 9},
+    {1602, Kind::Combo, 190, 226, 260, 24, 0},    {1369, Kind::Label, 36, 260, 150, 18, 10},
+    {1522, Kind::Combo, 190, 258, 260, 24, 0},    {1057, Kind::Button, 460, 226, 64, 26, 13},
+    {1058, Kind::Button, 530, 226, 64, 26, 12},   {1281, Kind::Combo, 20, 344, 260, 24, 0},
+    {1187, Kind::Button, 290, 343, 64, 26, 13},   {1218, Kind::Button, 360, 343, 64, 26, 12},
     {kReasonId, Kind::Label, 8, 398, 604, 18, 0},
 };
 
@@ -176,10 +176,7 @@ void CToolsPage::SetTexts() {
         case Kind::Label:
             if (r.id == kReasonId)
                 break; // said when the device is read
-            // The two "PC" labels are the template's own, not translated.
-            static_cast<QLabel*>(w)->setText(r.textRow      ? Text(r.textRow)
-                                             : r.id == 1373 ? QString("PC: ")
-                                                            : QString("PC:"));
+            static_cast<QLabel*>(w)->setText(Text(r.textRow));
             break;
         case Kind::Button:
             ReplaceButton(this, r.id, Text(r.textRow), font);

@@ -19,6 +19,13 @@ public:
     virtual MsgResult Message(const std::string& text, MsgIcon icon,
                               MsgButtons buttons = MsgButtons::Ok,
                               const std::string& caption = kAppCaption) = 0;
+    // A notice with one answer worded by the caller: a notice in another language than the
+    // program's has its answer in that language too. By default a Message with OK.
+    virtual void Notice(const std::string& text, MsgIcon icon, const std::string& answer,
+                        const std::string& caption = kAppCaption) {
+        (void)answer;
+        Message(text, icon, MsgButtons::Ok, caption);
+    }
     // File choosers: filter is in Qt's form (".abn file (*.abn);;All Files (*)"). Return false
     // when the user cancels; *path receives the chosen path otherwise.
     virtual bool ChooseOpenFile(const std::string& title, const std::string& filter,

@@ -32,6 +32,9 @@ public:
     void ProgressPermille(int permille) override {
         Post([permille](IJobReceiver* r) { r->OnJobProgressPermille(permille); });
     }
+    void ProgressUnknown() override {
+        Post([](IJobReceiver* r) { r->OnJobProgressUnknown(); });
+    }
     void Status(const std::string& text) override {
         Post([text](IJobReceiver* r) { r->OnJobStatus(text); });
     }

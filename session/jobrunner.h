@@ -26,6 +26,9 @@ public:
     virtual void Progress(int pos) = 0; // 0..100
     // Finer steps for long jobs: 0..1000.
     virtual void ProgressPermille(int permille) { Progress(permille / 10); }
+    // A job that cannot know its total (a detection's walk): the bar shows that it works, with
+    // no fraction it could not keep; what it has done goes in its status.
+    virtual void ProgressUnknown() {}
     virtual void Status(const std::string& text) = 0;
     // A box shown on the UI thread later; the worker does not wait for it.
     virtual void Message(const std::string& text, MsgIcon icon,
@@ -38,6 +41,7 @@ public:
     virtual ~IJobReceiver() = default;
     virtual void OnJobProgress(int pos) = 0;
     virtual void OnJobProgressPermille(int permille) { OnJobProgress(permille / 10); }
+    virtual void OnJobProgressUnknown() {}
     virtual void OnJobStatus(const std::string& text) = 0;
     virtual void OnJobMessage(const std::string& text, MsgIcon icon, const std::string& caption);
     // A job started (its busy flag is set) and a job ended (its end handler has run and its busy

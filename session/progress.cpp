@@ -13,12 +13,6 @@ void ProgressSteps::Step() {
     m_pos = pos > 400 ? 0 : pos;
 }
 
-void ProgressSteps::DetectStep(unsigned step) {
-    Show(static_cast<int>(m_pos));
-    const unsigned pos = m_pos + step;
-    m_pos = pos > 100 ? 0 : pos;
-}
-
 void ProgressSteps::Sweep(const std::function<void()>& pause) {
     while (m_pos <= 100) {
         Show(static_cast<int>(m_pos));

@@ -14,12 +14,12 @@ const KeyedText g_ScheduleWordText[] = {
     {"2", "Sleep", "休眠", "休眠"},
     {"3", "(Skip)", "(略過)", "(跳过)"},
     {"4", "(Sleep)", "(休眠)", "(休眠)"},
-    {"5", "%d:%02d am", "上午 %d:%02d", "上午 %d:%02d"},
-    {"6", "%d:%02d pm", "下午 %d:%02d", "下午 %d:%02d"},
-    {"7", "am", "上午", "上午"},
-    {"8", "pm", "下午", "下午"},
-    {"9", "0 am", "上午 0", "上午 0"},
-    {"10", "12 pm", "下午 12", "下午 12"},
+    {"5", "%d:%02d AM", "上午 %d:%02d", "上午 %d:%02d"},
+    {"6", "%d:%02d PM", "下午 %d:%02d", "下午 %d:%02d"},
+    {"7", "AM", "上午", "上午"},
+    {"8", "PM", "下午", "下午"},
+    {"9", "0 AM", "上午 0", "上午 0"},
+    {"10", "12 PM", "下午 12", "下午 12"},
     {"**", "**", "**", "**"},
 };
 
@@ -34,6 +34,11 @@ DaySlot SlotAt(int index) {
 
 int IndexOf(DaySlot s) {
     return s.day * kScheduleSlots + s.slot;
+}
+
+// The hour on a twelve-hour clock, as the time pickers write it: 0 and 12 as 12.
+int Hour12(int hour) {
+    return hour % 12 == 0 ? 12 : hour % 12;
 }
 
 bool Earlier(int h1, int m1, int h0, int m0) {
@@ -172,8 +177,8 @@ std::optional<PresetSpan> FindPresetSpan(const TimeTable& t, int presetCount, Da
 std::string SlotTimeText(int hour, int minute, int language) {
     if (!IsValidStartTime(hour, minute))
         return "--------";
-    const int h12 = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-    return FormatText(GetLocalText(g_ScheduleWordText, hour < 12 ? 5 : 6, language), h12, minute);
+    return FormatText(GetLocalText(g_ScheduleWordText, hour < 12 ? 5 : 6, language), Hour12(hour),
+                      minute);
 }
 
 std::string SlotPresetText(int hour, int minute, int value, int presetCount, int language) {
@@ -190,10 +195,7 @@ std::string SlotPresetText(int hour, int minute, int value, int presetCount, int
 
 std::string PresetSpanText(const char* format, const TimeTable& t, const PresetSpan& span,
                            const char* const dayNames[kScheduleDays], int language) {
-    auto hour = [&](DaySlot s) {
-        const int h = t.Hour(s.day, s.slot);
-        return h > 11 ? h - 12 : h;
-    };
+    auto hour = [&](DaySlot s) { return Hour12(t.Hour(s.day, s.slot)); };
     auto half = [&](DaySlot s) {
         return GetLocalText(g_ScheduleWordText, t.Hour(s.day, s.slot) < 12 ? 7 : 8, language);
     };

@@ -102,19 +102,20 @@ struct PresetSpan {
 std::optional<PresetSpan> FindPresetSpan(const TimeTable& table, int presetCount, DaySegment s);
 
 // The schedule's own words in the three languages: 1 "Skip", 2 "Sleep", 3 "(Skip)", 4 "(Sleep)"
-// (the preset lists and cells), 5 and 6 the cell's time before and after noon, 7 "am", 8 "pm"
-// (the span popup), 9 "0 am", 10 "12 pm" (the ruler's marks).
+// (the preset lists and cells), 5 and 6 the cell's time before and after noon, 7 "AM", 8 "PM"
+// (the span popup), 9 "0 AM", 10 "12 PM" (the ruler's marks). Times are written as the time
+// pickers write them in the same language: "9:00 AM", "上午 9:00".
 extern const KeyedText g_ScheduleWordText[];
 
-// The time of a table cell in the language's column: "%d:%02d am" on a 12-hour clock (0 shows
+// The time of a table cell in the language's column: "%d:%02d AM" on a 12-hour clock (0 shows
 // as 12), "--------" when the start time is not set.
 std::string SlotTimeText(int hour, int minute, int language);
 // The preset of a table cell: "(%d)" with the preset number, "(Skip)", "(Sleep)", "----" when
 // the start time is not set or the value selects nothing.
 std::string SlotPresetText(int hour, int minute, int value, int presetCount, int language);
 // The span popup's text from its format (key 38 of the page's texts): preset number, the day's
-// name (dayNames, Sunday first), hour (0..11, hours above 11 less 12), minute and "am"/"pm" of
-// both ends, the words in the language's column.
+// name (dayNames, Sunday first), hour on a 12-hour clock (0 and 12 as 12, as the table writes
+// it), minute and "AM"/"PM" of both ends, the words in the language's column.
 std::string PresetSpanText(const char* format, const TimeTable& table, const PresetSpan& span,
                            const char* const dayNames[kScheduleDays], int language);
 

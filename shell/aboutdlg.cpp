@@ -7,8 +7,11 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -29,10 +32,20 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(product, 0, 1, 1, 2);
-    grid->addWidget(versionLabel, 1, 1);
-    grid->addWidget(version, 1, 2);
-    grid->addWidget(buttons, 2, 0, 1, 3);
+    grid->addWidget(product, 0, 1);
+    // "Version 2.0.2.5" reads as one line: the two labels a space apart, whatever width the
+    // dialog takes.
+    // (The word's label is a pixel or so wider than its text.)
+    const QFontMetrics fm = versionLabel->fontMetrics();
+    const int labelRest =
+        versionLabel->sizeHint().width() - fm.horizontalAdvance(versionLabel->text());
+    auto* versionLine = new QHBoxLayout;
+    versionLine->setSpacing(std::max(0, fm.horizontalAdvance(QLatin1Char(' ')) - labelRest));
+    versionLine->addWidget(versionLabel);
+    versionLine->addWidget(version);
+    versionLine->addStretch();
+    grid->addLayout(versionLine, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
 }
 
 } // namespace orv

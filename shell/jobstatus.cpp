@@ -136,6 +136,13 @@ void CJobStatus::OnJobProgressPermille(int permille) {
     Show();
 }
 
+void CJobStatus::OnJobProgressUnknown() {
+    if (m_progress)
+        m_progress->SetRange(0, 0);
+    m_iPercent = -1;
+    Show();
+}
+
 void CJobStatus::OnJobStatus(const std::string& text) {
     if (m_strJob.empty()) {
         if (m_bar)

@@ -38,6 +38,8 @@ public:
     void OnJobEnded(const std::string& name) override;
     void OnJobProgress(int pos) override;
     void OnJobProgressPermille(int permille) override;
+    // A busy bar: it moves without a fraction.
+    void OnJobProgressUnknown() override;
     void OnJobStatus(const std::string& text) override;
 
     // What the message pane says of the running job; empty when none runs.
@@ -49,9 +51,9 @@ private:
     QPointer<QStatusBar> m_bar;
     CStatusProgress* m_progress;
     std::function<void()> m_busyChanged;
-    std::string m_strJob;    // the running job's name, empty when none
-    std::string m_strDetail; // what the job said of itself, if anything
-    int m_iPercent = -1;     // its progress, -1 before the first report
+    std::string m_strJob;     // the running job's name, empty when none
+    std::string m_strDetail;  // what the job said of itself, if anything
+    int m_iPercent = -1;      // its progress, -1 before the first report and while busy
     bool m_bFinished = false; // its body returned: its closing box is due or up
     QString m_strText;
 };

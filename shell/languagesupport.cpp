@@ -180,11 +180,13 @@ void CLanguageSupport::OnSwitchLanguage(int id, int bReload) {
         LoadBestLanguage();
         return;
     }
-    // The running program keeps its texts; the notice is in the language just chosen.
+    // The running program keeps its texts; the notice is in the language just chosen, its
+    // answer too.
     int column = language == kLangIdSimplifiedChinese    ? kLangSimplifiedChinese
                  : language == kLangIdTraditionalChinese ? kLangTraditionalChinese
                                                          : kLangEnglish;
-    ShowMessage(GetLocalText(g_MainFrameText, 10, column), MsgIcon::Information);
+    GetPrompts().Notice(GetLocalText(g_MainFrameText, 10, column), MsgIcon::Information,
+                        GetLocalText(g_MainFrameText, 11, column));
 }
 
 } // namespace orv

@@ -97,7 +97,7 @@ const CommandText kPrompts[] = {
     {ID_ADD_NEW_DEVICE, "Add a new device\n Add New Device "},
     {ID_REMOVE_DEVICE, "Remove the selected device\n Remove Device "},
     {ID_COPY_DEVICE, "Copy the selected device branch\n Copy Device "},
-    {ID_PARSE_DEVICE, "Paste the copied device branch\n Parse Device "},
+    {ID_PARSE_DEVICE, "Paste the copied device branch\n Paste Device "},
     {ID_EDIT_ALIAS, "Edit the alias\n Alias "},
     {ID_JOIN_GROUP, "Join a group\n Join Group "},
     {ID_QUIT_GROUP, "Quit the group\n Quit Group "},
@@ -268,7 +268,7 @@ void CMainFrame::CreateMenus() {
     AddCommand(act, ID_ADD_NEW_DEVICE, "Add &New Device");
     AddCommand(act, ID_REMOVE_DEVICE, "Re&move Device");
     AddCommand(act, ID_COPY_DEVICE, "Cop&y Device");
-    AddCommand(act, ID_PARSE_DEVICE, "&Parse Device");
+    AddCommand(act, ID_PARSE_DEVICE, "&Paste Device");
     AddCommand(act, ID_EDIT_ALIAS, "A&lias");
     act->addSeparator();
     AddCommand(act, ID_JOIN_GROUP, "&Join Group");
@@ -561,7 +561,8 @@ void CMainFrame::RefreshDisplayAddressItem() {
 
 void CMainFrame::OnLanguageMode(uint8_t mode) {
     SetLanguageMode(&g_Setting, mode);
-    ShowMessage(LocalText(g_MainFrameText, 10), MsgIcon::Information);
+    GetPrompts().Notice(LocalText(g_MainFrameText, 10), MsgIcon::Information,
+                        LocalText(g_MainFrameText, 11));
 }
 
 void CMainFrame::OnCommunicationPort() {

@@ -1,6 +1,7 @@
 #pragma once
-// The progress bar in its status-bar pane (0 to 100). The setters may be called from any
-// thread; the change is made on the UI thread.
+// The progress bar in its status-bar pane (0 to 100; 0 to 1000 for a job that counts in per
+// mille; 0 to 0, a busy bar, for one that cannot know its total). The setters may be called from
+// any thread; the change is made on the UI thread.
 #include <QProgressBar>
 
 class QStatusBar;

@@ -1,5 +1,5 @@
 // The tree's commands: the editing commands on the selection of a hand-built topology (Add New
-// Device, Remove Device, Copy Device, Parse Device, Alias, Join Group, Quit Group) and the
+// Device, Remove Device, Copy Device, Paste Device, Alias, Join Group, Quit Group) and the
 // address display's Disable and Enable. The view puts them in the command table, which the
 // frame's menu and toolbar, the accelerators and the tree's context menu run; each handler
 // keeps its own guards, so a command reached from a stale menu or a test does nothing where it

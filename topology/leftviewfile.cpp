@@ -33,7 +33,7 @@ const KeyedText g_TpgErrText[] = {
      "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
      "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
      "file.",
-     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測設備」並將結果儲存為新的設備檔案，\r\n"
+     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的設備檔案，\r\n"
      " 或\r\n 2) 手動建立新的設備檔案。",
      "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 再次执行“检测设备”并将结果保存为新的设备文件，\r\n"
      " 或\r\n 2) 手动创建新的设备文件。"},
@@ -61,8 +61,8 @@ const KeyedText g_TpgProblemText[] = {
 };
 
 const KeyedText g_TpgDialogText[] = {
-    {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
-    {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
+    {"1", "Open Existing Device File", "開啟現有的設備檔案", "打开现有的设备文件"},
+    {"2", "Save Current Device File As", "另存目前的設備檔案", "另存当前的设备文件"},
     {"**", nullptr, nullptr, nullptr},
 };
 

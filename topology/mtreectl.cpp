@@ -29,7 +29,7 @@ const KeyedText g_TreeMenuText[] = {
     {"5", "Add &New Device", "新增裝置(&N)", "添加设备(&N)"},
     {"6", "Re&move Device", "移除裝置(&M)", "移除设备(&M)"},
     {"7", "Cop&y Device", "複製裝置(&Y)", "复制设备(&Y)"},
-    {"8", "&Parse Device", "貼上裝置(&P)", "粘贴设备(&P)"},
+    {"8", "&Paste Device", "貼上裝置(&P)", "粘贴设备(&P)"},
     {"9", "A&lias", "別名(&L)", "别名(&L)"},
     {"10", "&Join Group", "加入群組(&J)", "加入群组(&J)"},
     {"11", "&Quit Group", "退出群組(&Q)", "退出群组(&Q)"},

@@ -63,7 +63,7 @@ public:
     int RefreshTNodeText(CTuningNode* node);
 
     // The editing commands on a node of a hand-built topology (the selected one): Add New Device
-    // on an empty port, Remove Device, Copy Device and Parse Device (paste the copied branch),
+    // on an empty port, Remove Device, Copy Device and Paste Device (the copied branch),
     // the alias of a device or of a group, and the parent's port masks after Add and Remove.
     // The rules and the node work are the topology core's; these show the dialogs and messages
     // and keep the items in step. Add and Parse: true when the node now holds the device.

@@ -1,4 +1,4 @@
-// The editing commands of the tree control: Add, Remove, Copy, Parse (paste), the alias of a
+// The editing commands of the tree control: Add, Remove, Copy, Paste, the alias of a
 // device or group, and the parent's port masks. The rules and what happens to the nodes are the
 // topology core's; here the dialogs and messages are shown and the items follow the nodes.
 #include "topology/mtreectl.h"

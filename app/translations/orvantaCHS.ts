@@ -151,11 +151,11 @@
         <translation>复制设备(&amp;Y)</translation>
     </message>
     <message>
-        <source>Parse Device</source>
+        <source>Paste Device</source>
         <translation>粘贴设备</translation>
     </message>
     <message>
-        <source>&amp;Parse Device</source>
+        <source>&amp;Paste Device</source>
         <translation>粘贴设备(&amp;P)</translation>
     </message>
     <message>

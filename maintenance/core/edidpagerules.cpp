@@ -2,11 +2,29 @@
 
 #include "link/common.h"
 #include "maintenance/core/edidtexts.h"
+#include "session/productkind.h"
+
+#include <algorithm>
 
 namespace orv {
 
 const uint8_t g_bEdidMethodCode[22] = {0,  1,  0x22, 2,  3,  4,  5,  6,  7,  8,  9,
                                        10, 11, 12,   13, 14, 15, 16, 17, 18, 19, 20};
+
+EdidOffers EdidPageOffers(const NodeDescriptor* desc, int method, int hdmi) {
+    EdidOffers o;
+    if (!desc)
+        return o;
+    o.inventory = (desc->wFeatureFlags & kFeatureEdid) != 0;
+    o.reason = o.inventory ? 0 : 1;
+    const int index = std::clamp(method, 0, kEdidMethodCount - 1);
+    o.monitor = o.inventory && g_bEdidMethodCode[index] == kEdidCodeFromMonitor;
+    o.radios = o.inventory && IsLocalEdidBuildType(desc->Prod_Type) &&
+               IsCustomizedEdidCode(g_bEdidMethodCode[index]);
+    o.options = o.radios && hdmi == 1;
+    o.builtIn = !IsVgaMatrixType(desc->Prod_Type);
+    return o;
+}
 
 EdidAudioEntry UnpackAudioEntry(const uint8_t entry[3]) {
     EdidAudioEntry e;

@@ -2,6 +2,7 @@
 // The EDID page's rules without its widgets: the method codes, the audio entries and speaker
 // and colour options as the settings keep them, the builder's options made from them, and the
 // texts of the copy and backup reports.
+#include "link/nodedescriptor.h"
 #include "maintenance/core/edidbuild.h"
 
 #include <cstdint>
@@ -24,6 +25,22 @@ extern const uint8_t g_bEdidMethodCode[22];
 inline bool IsCustomizedEdidCode(uint8_t code) {
     return code >= 4 && code <= 20;
 }
+
+// What the page offers a device (null: none shown). The inventory EDID (the method, the ports,
+// Make EDID and Backup All EDIDs) needs the device's EDID memory; the monitor choice is for the
+// copy from the selected monitor; DVI or HDMI for a customized EDID that the console builds, and
+// its options for an HDMI one; the built-in resolution is every device's but a VGA matrix's.
+// reason: the row of g_EdidReasonText that says why the inventory EDID is greyed, 0 when it is
+// not.
+struct EdidOffers {
+    bool inventory = false;
+    bool monitor = false;
+    bool radios = false;
+    bool options = false;
+    bool builtIn = false;
+    int reason = 0;
+};
+EdidOffers EdidPageOffers(const NodeDescriptor* desc, int method, int hdmi);
 
 // One audio entry as the page shows it.
 struct EdidAudioEntry {

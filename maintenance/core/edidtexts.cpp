@@ -61,6 +61,12 @@ const KeyedText g_EdidCaptionText[] = {
     {"**", "", "", ""},
 };
 
+const KeyedText g_EdidReasonText[] = {
+    {"1", "This device does not support making or backing up EDIDs.",
+     "此設備不支援產生或備份 EDID。", "此设备不支持生成或备份 EDID。"},
+    {"**", "", "", ""},
+};
+
 #define ORV_CUSTOM(row, res)                                                                       \
     {                                                                                              \
         row, "Copy selected input port as " res " customized EDID",                                \

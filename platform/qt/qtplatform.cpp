@@ -60,12 +60,14 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
 } // namespace
 
 MsgResult QtPrompts::ShowNow(const std::string& text, MsgIcon icon, MsgButtons buttons,
-                             const std::string& caption) {
+                             const std::string& caption, const std::string& answer) {
     QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::NoButton, m_parent);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
+        if (!answer.empty())
+            box.button(QMessageBox::Ok)->setText(QString::fromStdString(answer));
         break;
     case MsgButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -125,6 +127,18 @@ MsgResult QtPrompts::Message(const std::string& text, MsgIcon icon, MsgButtons b
         return MsgResult::No;
     }
     return MsgResult::Cancel;
+}
+
+void QtPrompts::Notice(const std::string& text, MsgIcon icon, const std::string& answer,
+                       const std::string& caption) {
+    UiDispatcher* d = GetUiDispatcher();
+    if (!d || d->IsUiThread()) {
+        ShowNow(text, icon, MsgButtons::Ok, caption, answer);
+        return;
+    }
+    d->Post([this, text, icon, caption, answer] {
+        ShowNow(text, icon, MsgButtons::Ok, caption, answer);
+    });
 }
 
 bool QtPrompts::ChooseOpenFile(const std::string& title, const std::string& filter,

@@ -43,14 +43,17 @@ public:
     void SetParentWidget(QWidget* parent) { m_parent = parent; }
     MsgResult Message(const std::string& text, MsgIcon icon, MsgButtons buttons,
                       const std::string& caption) override;
+    void Notice(const std::string& text, MsgIcon icon, const std::string& answer,
+                const std::string& caption) override;
     bool ChooseOpenFile(const std::string& title, const std::string& filter,
                         const std::string& initialPath, std::string* path) override;
     bool ChooseSaveFile(const std::string& title, const std::string& filter,
                         const std::string& initialPath, std::string* path) override;
 
 private:
+    // answer: the OK button's caption, empty for the desktop's own.
     MsgResult ShowNow(const std::string& text, MsgIcon icon, MsgButtons buttons,
-                      const std::string& caption);
+                      const std::string& caption, const std::string& answer = {});
     QWidget* m_parent = nullptr;
 };
 

@@ -20,6 +20,8 @@ const KeyedText g_MainFrameText[] = {
      "Please re-start Orvanta.\r\nThe new language doesn't take effect until AP is re-started.",
      "請重新啟動 Orvanta。\r\n新的語言要在程式重新啟動後才會生效。",
      "请重新启动 Orvanta。\r\n新的语言要在程序重新启动后才会生效。"},
+    // The answer of row 10's box, in the language of its text.
+    {"11", "&OK", "確定(&O)", "确定(&O)"},
     {"**", "", "", ""},
 };
 

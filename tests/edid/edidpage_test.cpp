@@ -6,6 +6,7 @@
 #include "link/common.h"
 #include "maintenance/core/edidbuild.h"
 #include "maintenance/core/edidfile.h"
+#include "maintenance/core/edidtexts.h"
 #include "maintenance/edidpagelayout.h"
 #include "platform/fileio.h"
 #include "settings/core/settingsrecord.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -391,12 +393,46 @@ protected:
     NoEdidPageTest() : EdidPageTest("device 00 type=11 code=QZA31 sources=4 sinks=2\n") {}
 };
 
-TEST_F(NoEdidPageTest, EverythingButTheBuiltInResolutionIsOff) {
+// Without EDID memory every control of the inventory EDID is greyed, its port ticks too, whatever
+// the method, and the line under it says why, whole in every language; the built-in resolution
+// stays.
+TEST_F(NoEdidPageTest, TheInventoryEdidIsGreyedWholeAndSaysWhy) {
+    g_Setting.EdidMethod = kMethod1920x1080; // a method that offers the most
+    g_Setting.EdidPortMask = 0x0003;
+    CEDIDPage& page = Page();
+    auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_EDID_REASON));
+    const QRect inventory = FindControl(&page, IDC_EDID_GROUP_INVENTORY)->geometry();
+    const uint8_t savedLanguage = g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        g_bLanguage = language;
+        page.RefreshUI(context.node);
+        for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inventory.contains(w->geometry())) {
+                EXPECT_FALSE(w->isEnabled()) << ControlId(w);
+            }
+        }
+        for (int p = 0; p < 4; ++p)
+            EXPECT_FALSE(Enabled(IDC_EDID_PORT_1 + p)) << p;
+        EXPECT_TRUE(Enabled(IDC_EDID_SAVE));
+        EXPECT_TRUE(Enabled(IDC_EDID_RESOLUTION));
+        ASSERT_TRUE(reason->isVisibleTo(&page));
+        EXPECT_TRUE(reason->isEnabled());
+        EXPECT_EQ(reason->text(), QString::fromUtf8(LocalText(g_EdidReasonText, 1)));
+        EXPECT_FALSE(reason->geometry().intersects(inventory));
+        EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
+        EXPECT_LE(reason->geometry().right(), page.minimumWidth());
+        EXPECT_LE(reason->geometry().bottom(), FindControl(&page, IDC_EDID_GROUP_BUILTIN)->y());
+    }
+    g_bLanguage = savedLanguage;
+}
+
+// A device with EDID memory has nothing to explain: the line stays hidden.
+TEST_F(EdidPageTest, ADeviceWithEdidMemoryShowsNoReason) {
     Page();
-    for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_METHOD, IDC_EDID_MONITOR, IDC_EDID_HDMI,
-                   IDC_EDID_FORMAT})
-        EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_TRUE(Enabled(IDC_EDID_SAVE));
+    EXPECT_FALSE(FindControl(&Page(), IDC_EDID_REASON)->isVisibleTo(&Page()));
+    EXPECT_TRUE(Enabled(IDC_EDID_ALL_PORTS));
+    EXPECT_TRUE(Enabled(IDC_EDID_GROUP_INVENTORY));
 }
 
 TEST_F(EdidPageTest, BackupSavesEveryPortBesideTheChosenFile) {

@@ -82,6 +82,57 @@ TEST(EdidPageRules, MethodCodesAndLocalBuilds) {
         EXPECT_EQ(IsLocalEdidBuildType(t), t == 5 || t == 7 || t == 11 || t == 12 || t == 13);
 }
 
+// What the page offers a device, by its EDID memory, its type, the method and DVI or HDMI: a
+// device without EDID memory offers no inventory EDID at all and says why, but keeps its
+// built-in resolution.
+TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheTypeAndTheMethod) {
+    constexpr int kFromMonitor = 1, kFile = 4, k1080 = 14;
+    struct Case {
+        const char* name;
+        uint8_t type;
+        uint16_t features;
+        int method;
+        int hdmi;
+        bool inventory, monitor, radios, options, builtIn;
+        int reason;
+    };
+    const Case cases[] = {
+        {"MatrixCopy", 7, kFeatureEdid, 0, 1, true, false, false, false, true, 0},
+        {"MatrixFromMonitor", 7, kFeatureEdid, kFromMonitor, 1, true, true, false, false, true, 0},
+        {"MatrixFile", 7, kFeatureEdid, kFile, 1, true, false, false, false, true, 0},
+        {"MatrixBuiltDvi", 7, kFeatureEdid, k1080, 0, true, false, true, false, true, 0},
+        {"MatrixBuiltHdmi", 7, kFeatureEdid, k1080, 1, true, false, true, true, true, 0},
+        {"SwitchSplitterBuilt", 11, kFeatureEdid, k1080, 1, true, false, true, true, true, 0},
+        {"VgaMatrixBuilt", 6, kFeatureEdid, k1080, 1, true, false, false, false, false, 0},
+        {"ReceiverWithEdid", 8, kFeatureEdid, k1080, 1, true, false, false, false, true, 0},
+        {"MatrixWithoutEdid", 7, 0x0084, k1080, 1, false, false, false, false, true, 1},
+        {"ExtenderFromMonitor", 3, 0x0004, kFromMonitor, 1, false, false, false, false, true, 1},
+        {"VgaMatrixWithoutEdid", 6, 0, 0, 0, false, false, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeDescriptor d{};
+        d.Prod_Type = c.type;
+        d.wFeatureFlags = c.features;
+        const EdidOffers o = EdidPageOffers(&d, c.method, c.hdmi);
+        EXPECT_EQ(o.inventory, c.inventory);
+        EXPECT_EQ(o.monitor, c.monitor);
+        EXPECT_EQ(o.radios, c.radios);
+        EXPECT_EQ(o.options, c.options);
+        EXPECT_EQ(o.builtIn, c.builtIn);
+        EXPECT_EQ(o.reason, c.reason);
+    }
+    // No device: nothing offered, and nothing to explain.
+    const EdidOffers none = EdidPageOffers(nullptr, k1080, 1);
+    EXPECT_FALSE(none.inventory || none.monitor || none.radios || none.options || none.builtIn);
+    EXPECT_EQ(none.reason, 0);
+    // A method index from a damaged settings file reads as the last method, not beyond it.
+    NodeDescriptor matrix{};
+    matrix.Prod_Type = 7;
+    matrix.wFeatureFlags = kFeatureEdid;
+    EXPECT_TRUE(EdidPageOffers(&matrix, 200, 1).options);
+}
+
 TEST(EdidPageRules, CopyReportListsPortsOfTheDevice) {
     bool error = true;
     EXPECT_EQ(EdidCopyReport(0x0105, 0, 4, &error),

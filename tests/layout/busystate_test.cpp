@@ -180,5 +180,31 @@ TEST(JobStatusEnd, AJobNotDoneClearsTheStatusAndTheBarBeforeItsBox) {
     }
 }
 
+// A job that cannot know its total: the bar is busy, the status names the job without a percent
+// and then says what the job said of itself; done, the bar is full under the closing box and
+// empty once the job is over.
+TEST(JobStatusUnknownTotal, ABusyBarUntilTheJobIsDone) {
+    QStatusBar bar;
+    orv::CStatusProgress progress(&bar);
+    orv::CJobStatus status(&bar, &progress, {});
+    status.OnJobStarted("detect");
+    status.OnJobProgressUnknown();
+    EXPECT_EQ(progress.minimum(), 0);
+    EXPECT_EQ(progress.maximum(), 0);
+    EXPECT_EQ(bar.currentMessage(), "Detecting devices");
+    status.OnJobStatus("Detecting devices: 3 found");
+    EXPECT_EQ(bar.currentMessage(), "Detecting devices: 3 found");
+    EXPECT_EQ(progress.maximum(), 0);
+    orv::JobEnd end;
+    end.bDone = true;
+    status.OnJobFinished("detect", end);
+    EXPECT_EQ(bar.currentMessage(), "Detection done");
+    EXPECT_EQ(progress.maximum(), 100);
+    EXPECT_EQ(progress.value(), 100);
+    status.OnJobEnded("detect");
+    EXPECT_EQ(progress.maximum(), 100);
+    EXPECT_EQ(progress.value(), 0);
+}
+
 } // namespace
 } // namespace orvtest

@@ -93,17 +93,31 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::SaveDontSaveCancel);
 }
 
-TEST_F(Detection, TheWalksProgressReachesTheBarThroughTheJobReport) {
-    std::vector<int> shown;
-    QObject::connect(frame->Progress(), &QProgressBar::valueChanged,
-                     [&shown](int value) { shown.push_back(value); });
-    Detect();
-    // The walk's steps, its closing sweep (4 at a time, ending in the top four positions), the
-    // bar full for the box and back at 0 once the job is over.
-    ASSERT_FALSE(shown.empty());
-    EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 97);
-    EXPECT_EQ(shown.back(), 0);
-    EXPECT_EQ(frame->Progress()->value(), 0);
+// The walk cannot know how many devices it will find: while it runs the bar is busy and the
+// status counts the devices found; once the job is over the bar is a plain empty bar again.
+TEST_F(Detection, TheBarIsBusyWhileTheWalkCountsTheDevicesFound) {
+    // The worker's read of the root's first port is held back until the test has looked.
+    std::atomic<bool> release{false};
+    std::atomic<int> reads{0};
+    engine.SetHandler(orv::TC_GET_NODE_DESCRIPTOR,
+                      [&](orvsim::SimEngine&, orvsim::SimDevice& d, const orvsim::SimFrame&) {
+                          if (reads++ == 2)
+                              while (!release)
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                          return orvsim::SimReply::MakeData(
+                              std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
+                      });
+    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    const orv::CStatusProgress* bar = frame->Progress();
+    const bool busy = orvtest::SpinUntil(
+        [&] { return StatusText() == "Detecting devices: 1 found" && bar->maximum() == 0; });
+    EXPECT_TRUE(busy) << StatusText() << " " << bar->minimum() << ".." << bar->maximum();
+    EXPECT_EQ(bar->minimum(), 0);
+    release = true;
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {

@@ -1,8 +1,10 @@
-// The detection walk on its own: which descriptors it reads, the tree it builds and the shared
-// progress stepping.
+// The detection walk on its own: which descriptors it reads, the tree it builds and what it shows
+// of its progress; the progress stepping of the other walks.
 #include "topology/core/detectworker.h"
 
+#include "link/common.h"
 #include "link/tuningcontrol.h"
+#include "session/progress.h"
 #include "tests/support/linkfixture.h"
 
 #include <algorithm>
@@ -395,12 +397,18 @@ TEST(DetectedDeviceText, NamesTheDeviceAsTheTreeDoesAndItsPlace) {
     EXPECT_EQ(orv::DetectedDeviceText(desc, bad), "(01.02.03.04.05.06.07)");
 }
 
+// What a job shows of its progress, in order: "busy", a bar position, or a status text.
 class RecordingBar : public orv::IJobReport {
 public:
-    void Progress(int pos) override { positions.push_back(pos); }
-    void Status(const std::string&) override {}
+    void Progress(int pos) override {
+        positions.push_back(pos);
+        shown.push_back(std::to_string(pos));
+    }
+    void ProgressUnknown() override { shown.push_back("busy"); }
+    void Status(const std::string& text) override { shown.push_back(text); }
     void Message(const std::string&, orv::MsgIcon, const std::string&) override {}
     std::vector<int> positions;
+    std::vector<std::string> shown;
 };
 
 TEST(ProgressSteps, MapFourHundredStepsOntoTheBarAndWrap) {
@@ -420,24 +428,52 @@ TEST(ProgressSteps, MapFourHundredStepsOntoTheBarAndWrap) {
     EXPECT_EQ(steps.Pos(), 1u);
 }
 
-TEST(ProgressSteps, DetectionStepsWrapAboveAHundredAndTheSweepEndsThere) {
+TEST(ProgressSteps, TheSweepRunsFromWhereItIsUpToAHundred) {
     RecordingBar bar;
     orv::ProgressSteps steps(&bar);
-    for (int i = 0; i < 33; ++i)
-        steps.DetectStep(3);
-    EXPECT_EQ(steps.Pos(), 99u);
+    for (int i = 0; i < 90; ++i)
+        steps.Step();
     bar.positions.clear();
-    steps.DetectStep(3); // 99 shown, 102 wraps
-    EXPECT_EQ(steps.Pos(), 0u);
-    steps.DetectStep(1);
-    steps.DetectStep(3);
     int pauses = 0;
     steps.Sweep([&pauses] { ++pauses; });
-    std::vector<int> expect{99, 0, 1};
-    for (int pos = 4; pos <= 100; pos += 4)
-        expect.push_back(pos);
-    EXPECT_EQ(bar.positions, expect);
-    EXPECT_EQ(pauses, 25);
+    EXPECT_EQ(bar.positions, (std::vector<int>{90, 94, 98}));
+    EXPECT_EQ(pauses, 3);
+}
+
+// A 16-port matrix with a receiver on every port: more devices than a bar of fixed steps per
+// device could count to 100 without falling back.
+class BigTree : public Detect {
+protected:
+    BigTree() : Detect(ChainText()) {}
+    static std::string ChainText() {
+        std::string text = "device 00 type=7 code=MX1616 flags=0x0800 sources=16 sinks=16\n";
+        char line[96];
+        for (int port = 0; port < 16; ++port) {
+            std::snprintf(line, sizeof line,
+                          "device 00.%02X type=8 code=RX0101 sources=1 sinks=1\n", port);
+            text += line;
+        }
+        return text;
+    }
+};
+
+// How many devices lie behind the link is known only at the end: the bar is busy for the whole
+// walk, never a fraction that could fall back, and the status counts the devices as they are
+// found.
+TEST_F(BigTree, TheBarIsBusyWhileTheStatusCountsTheDevicesFound) {
+    StartInTuningMode();
+    RecordingBar bar;
+    orv::WorkerParam param;
+    param.pDetectRoot = orv::Create();
+    param.pReport = &bar;
+    ASSERT_EQ(orv::DetectTopologyThreadProc(&param), 0);
+    EXPECT_EQ(param.iCount, 17);
+    EXPECT_TRUE(bar.positions.empty());
+    std::vector<std::string> expected{"busy"};
+    for (int found = 1; found <= 17; ++found)
+        expected.push_back(orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 1), found));
+    EXPECT_EQ(bar.shown, expected);
+    param.pDetectRoot.reset();
 }
 
 TEST(DetectTopologyThreadProc, NullParameterEndsAtOnce) {

@@ -296,7 +296,7 @@ TEST_F(Layout, MenusAndToolbarAsLaidOut) {
         actions.join("|").toStdString(),
         "De&tect Device\tCtrl+T|&Connect The Selected Device\tCtrl+C|"
         "&Disconnect The Selected Device\tCtrl+D|&Reboot The Selected Device\tCtrl+R|-|"
-        "&Apply All Devices|Add &New Device|Re&move Device|Cop&y Device|&Parse Device|A&lias|-|"
+        "&Apply All Devices|Add &New Device|Re&move Device|Cop&y Device|&Paste Device|A&lias|-|"
         "&Join Group|&Quit Group|-|D&isplay Device Address");
     auto* bar = frame->findChild<QToolBar*>("AppToolbar");
     ASSERT_NE(bar, nullptr);

@@ -65,7 +65,7 @@ TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(page->m_iSchedule, 0);
     EXPECT_EQ(Control<QLabel>(page, 1189)->text(), "Powered-on Schedule: 1 on");
-    EXPECT_EQ(Control<QLabel>(page, 1123 + 4)->text(), "7:30 am");
+    EXPECT_EQ(Control<QLabel>(page, 1123 + 4)->text(), "7:30 AM");
     EXPECT_TRUE(page->WeekBars()->HasColours());
 
     // Tuesday: 6:00 preset 3, 9:00 preset 4, 17:00 preset 1, 21:30 Sleep; saved, not activated.
@@ -93,7 +93,7 @@ TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     EXPECT_EQ(View()->m_Session.m_bPowerOnSchedule, 1);
     schedules->setCurrentIndex(0);
     emit schedules->activated(0);
-    EXPECT_EQ(Control<QLabel>(page, 1123 + 8)->text(), "6:00 am");
+    EXPECT_EQ(Control<QLabel>(page, 1123 + 8)->text(), "6:00 AM");
 
     // Sync, then Get reads the PC's time back from the device.
     prompts.Clear();

@@ -70,7 +70,7 @@ TEST_P(ScheduleOverWire, OpensSyncsAndReadsTheClockBack) {
     page.OnInitDialog();
     ASSERT_EQ(page.InitResult(), 1);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
-    EXPECT_EQ(orv::Control<QLabel>(&page, 1123)->text(), "6:00 am");
+    EXPECT_EQ(orv::Control<QLabel>(&page, 1123)->text(), "6:00 AM");
     EXPECT_EQ(orv::Control<QDateEdit>(&page, 1185)->date(), QDate(2030, 1, 1));
 
     // Both clocks run on in real time from the sync, the device's from the whole second it was

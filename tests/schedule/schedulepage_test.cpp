@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -104,10 +105,10 @@ TEST_F(SchedulePage, OpensOnThePoweredOnSchedule) {
     EXPECT_EQ(presets->itemText(9), "Sleep");
 
     // Sunday (shown first) and a weekday in the table.
-    EXPECT_EQ(TimeCell(0, 0), "9:00 am");
+    EXPECT_EQ(TimeCell(0, 0), "9:00 AM");
     EXPECT_EQ(PresetCell(0, 0), "(3)");
-    EXPECT_EQ(TimeCell(0, 3), "12:00 am");
-    EXPECT_EQ(TimeCell(1, 1), "12:00 pm");
+    EXPECT_EQ(TimeCell(0, 3), "12:00 AM");
+    EXPECT_EQ(TimeCell(1, 1), "12:00 PM");
     EXPECT_EQ(PresetCell(1, 2), "(Skip)");
     EXPECT_EQ(PresetCell(1, 3), "(Sleep)");
     EXPECT_EQ(Picker(0)->time(), QTime(9, 0));
@@ -186,11 +187,11 @@ TEST_F(SchedulePage, ApplyChecksTheOrderAndWritesTheChosenDays) {
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(page->m_iShownDay, 0);
     for (int d : {0, 6}) {
-        EXPECT_EQ(TimeCell(d, 0), "6:15 am");
+        EXPECT_EQ(TimeCell(d, 0), "6:15 AM");
         EXPECT_EQ(PresetCell(d, 2), "(Skip)");
         EXPECT_EQ(PresetCell(d, 3), "(Sleep)");
     }
-    EXPECT_EQ(TimeCell(1, 0), "7:30 am");
+    EXPECT_EQ(TimeCell(1, 0), "7:30 AM");
     // Time 3 runs to the end of the day; the last segment is one pixel wide.
     orv::CWeekBars* bars = page->WeekBars();
     EXPECT_EQ(bars->SegmentRect(6, 4).width(), 1);
@@ -198,7 +199,7 @@ TEST_F(SchedulePage, ApplyChecksTheOrderAndWritesTheChosenDays) {
     // Undo returns to the table last read.
     page->OnUndo();
     EXPECT_EQ(page->m_bTmpTimeTable, page->m_bPrevTimeTable);
-    EXPECT_EQ(TimeCell(0, 0), "9:00 am");
+    EXPECT_EQ(TimeCell(0, 0), "9:00 AM");
 }
 
 TEST_F(SchedulePage, SaveWritesTheScheduleAndOffersToActivateIt) {
@@ -251,7 +252,7 @@ TEST_F(SchedulePage, RecallMakesTheChosenScheduleThePoweredOnOne) {
     Combo(1529)->setCurrentIndex(2);
     page->OnSelchangeSchedule();
     EXPECT_EQ(page->m_iSchedule, 2);
-    EXPECT_EQ(TimeCell(4, 1), "9:00 am");
+    EXPECT_EQ(TimeCell(4, 1), "9:00 AM");
     page->OnRecall();
     EXPECT_EQ(context.session.m_bPowerOnSchedule, 2);
     {
@@ -383,7 +384,7 @@ TEST_F(SchedulePage, BarsShowTheSlotsOfAClickedDayAndTheSpanOfAPreset) {
     EXPECT_EQ(page->m_iLastDay, -1);
     EXPECT_TRUE(Label(1123 + 3)->styleSheet().isEmpty());
 
-    // Right click on Monday's Sleep segment: preset 2 from 12:00 pm until Tuesday 7:30 am
+    // Right click on Monday's Sleep segment: preset 2 from 12:00 PM until Tuesday 7:30 AM
     // (Skip and Sleep do not end a preset's span).
     const QPoint sleep = bars->SegmentRect(1, 4).center();
     QMouseEvent right(QEvent::MouseButtonRelease, sleep, bars->mapToGlobal(sleep), Qt::RightButton,
@@ -392,7 +393,7 @@ TEST_F(SchedulePage, BarsShowTheSlotsOfAClickedDayAndTheSpanOfAPreset) {
     ASSERT_NE(page->m_pSlotMenu, nullptr);
     ASSERT_EQ(page->m_pSlotMenu->actions().size(), 1);
     EXPECT_EQ(page->m_pSlotMenu->actions()[0]->text(),
-              "Preset 2 : from <Monday, 0:00 pm>  <Tuesday, 7:30 am>");
+              "Preset 2 : from <Monday, 12:00 PM>  <Tuesday, 7:30 AM>");
     page->m_pSlotMenu->close();
 }
 
@@ -548,7 +549,7 @@ TEST_F(SchedulePage, ADeviceAcquiredAgainShowsItsPoweredOnSchedule) {
     EXPECT_EQ(page->m_iSchedule, 2);
     EXPECT_EQ(page->m_bEnabled, 0);
     EXPECT_EQ(Combo(1529)->currentIndex(), 2);
-    EXPECT_EQ(TimeCell(0, 0), "8:00 am");
+    EXPECT_EQ(TimeCell(0, 0), "8:00 AM");
     EXPECT_EQ(Label(1189)->text(), "Powered-on Schedule: 3 ");
 }
 
@@ -578,11 +579,18 @@ protected:
     void SetUp() override {
         SchedulePage::SetUp();
         orv::g_bLanguage = static_cast<uint8_t>(GetParam().language);
+        // Qt writes the pickers' times in the default locale, which the language support sets
+        // with the UI language.
+        m_savedLocale = QLocale();
+        const char* const locales[] = {"en_US", "zh_TW", "zh_CN"};
+        QLocale::setDefault(QLocale(locales[GetParam().language]));
     }
     void TearDown() override {
         SchedulePage::TearDown();
         orv::g_bLanguage = 0;
+        QLocale::setDefault(m_savedLocale);
     }
+    QLocale m_savedLocale;
 };
 
 // The words of the preset lists, the table, the pickers and the span popup are the page's
@@ -597,8 +605,11 @@ TEST_P(SchedulePageLanguage, ListsCellsAndPopupSpeakThePagesLanguage) {
     EXPECT_EQ(TimeCell(1, 1), QString::fromUtf8(c.noon));
     EXPECT_EQ(PresetCell(1, 2), QString::fromUtf8(c.skipCell));
     EXPECT_EQ(PresetCell(1, 3), QString::fromUtf8(c.sleepCell));
-    // The pickers name the half of the day where the table does.
+    // The pickers name the half of the day where the table does, in the same words: the table
+    // writes the shown day's times as its pickers write them.
     EXPECT_EQ(Picker(0)->displayFormat(), c.language == 0 ? "h:mm AP" : "AP h:mm");
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(TimeCell(page->m_iShownDay, s), Picker(s)->text()) << s;
 
     orv::CWeekBars* bars = page->WeekBars();
     const QPoint sleep = bars->SegmentRect(1, 4).center();
@@ -614,12 +625,12 @@ TEST_P(SchedulePageLanguage, ListsCellsAndPopupSpeakThePagesLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, SchedulePageLanguage,
     ::testing::Values(
-        PageLanguageCase{"English", 0, "Skip", "Sleep", "12:00 pm", "(Skip)", "(Sleep)",
-                         "Preset 2 : from <Monday, 0:00 pm>  <Tuesday, 7:30 am>"},
+        PageLanguageCase{"English", 0, "Skip", "Sleep", "12:00 PM", "(Skip)", "(Sleep)",
+                         "Preset 2 : from <Monday, 12:00 PM>  <Tuesday, 7:30 AM>"},
         PageLanguageCase{"TraditionalChinese", 1, "略過", "休眠", "下午 12:00", "(略過)", "(休眠)",
-                         "預設組 2 : 從 <星期一, 下午 0:00>  <星期二, 上午 7:30>"},
+                         "預設組 2 : 從 <星期一, 下午 12:00>  <星期二, 上午 7:30>"},
         PageLanguageCase{"SimplifiedChinese", 2, "跳过", "休眠", "下午 12:00", "(跳过)", "(休眠)",
-                         "预设组 2 : 从 <星期一, 下午 0:00>  <星期二, 上午 7:30>"}),
+                         "预设组 2 : 从 <星期一, 下午 12:00>  <星期二, 上午 7:30>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulePage, PresetListsShowWholeNamesInTheirItemTooltips) {

@@ -177,12 +177,12 @@ TEST(PresetSpan, RunsFromTheLastRealPresetToTheNext) {
     ASSERT_TRUE(span.has_value());
     EXPECT_EQ(span->begin, (DaySlot{1, 0}));
     EXPECT_EQ(span->end, (DaySlot{1, 3}));
-    // Hour 0 shows as 0 in the popup (12 in the table), 12 as 0 pm.
-    EXPECT_EQ(SpanText(t, *span), "Preset 3 : from <Monday, 0:00 am>  <Monday, 11:00 pm>");
+    // Hours 0 and 12 show as 12, as the table and the time pickers write them.
+    EXPECT_EQ(SpanText(t, *span), "Preset 3 : from <Monday, 12:00 AM>  <Monday, 11:00 PM>");
     // Tuesday's first segment is Monday's Time 4, up to Tuesday's 12:00.
     span = orv::FindPresetSpan(t, 8, {2, 0});
     ASSERT_TRUE(span.has_value());
-    EXPECT_EQ(SpanText(t, *span), "Preset 5 : from <Monday, 11:00 pm>  <Tuesday, 0:00 pm>");
+    EXPECT_EQ(SpanText(t, *span), "Preset 5 : from <Monday, 11:00 PM>  <Tuesday, 12:00 PM>");
 }
 
 TEST(PresetSpan, WrapsAroundTheWeekAndFailsWithoutPresets) {
@@ -228,8 +228,8 @@ TEST_P(CellTexts, TwelveHourClockAndPresetValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CellTexts,
-                         ::testing::Values(CellCase{0, "12:05 am", "11:59 am", "12:00 pm",
-                                                    "11:30 pm", "(Skip)", "(Sleep)"},
+                         ::testing::Values(CellCase{0, "12:05 AM", "11:59 AM", "12:00 PM",
+                                                    "11:30 PM", "(Skip)", "(Sleep)"},
                                            CellCase{1, "上午 12:05", "上午 11:59", "下午 12:00",
                                                     "下午 11:30", "(略過)", "(休眠)"},
                                            CellCase{2, "上午 12:05", "上午 11:59", "下午 12:00",

@@ -14,6 +14,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -345,6 +346,24 @@ TEST_F(ToolsPage, ManualModeAndDevicesWithoutAClock) {
     EXPECT_FALSE(Ctl(1251)->isEnabled());
     EXPECT_FALSE(Ctl(1057)->isEnabled());
     EXPECT_FALSE(Ctl(1281)->isEnabled());
+}
+
+// The PC's row labels speak the page's language, whole and clear of the pickers beside them.
+TEST_F(ToolsPage, ThePcLabelsSpeakThePagesLanguage) {
+    const char* const pc[] = {"PC:", "電腦 :", "电脑 :"};
+    const uint8_t saved = orv::g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        orv::g_bLanguage = language;
+        Open();
+        for (auto [label, picker] : {std::pair{1373, 1276}, std::pair{1374, 1284}}) {
+            auto* text = Control<QLabel>(page.get(), label);
+            EXPECT_EQ(text->text(), QString::fromUtf8(pc[language]));
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+            EXPECT_LT(text->geometry().right(), Ctl(picker)->x());
+        }
+    }
+    orv::g_bLanguage = saved;
 }
 
 TEST_F(ToolsPage, BasicModeDeviceIsToldAtOpening) {

@@ -29,6 +29,11 @@ public:
         EXPECT_TRUE(IsUiThread());
         progress.push_back(pos);
     }
+    // A busy bar (no total known) is recorded as -1.
+    void OnJobProgressUnknown() override {
+        EXPECT_TRUE(IsUiThread());
+        progress.push_back(-1);
+    }
     void OnJobStatus(const std::string& text) override {
         EXPECT_TRUE(IsUiThread());
         status.push_back(text);
@@ -58,6 +63,7 @@ TEST_F(JobRunnerTest, ReportsArriveInOrderAndTheBusyFlagOutlivesTheEndHandler) {
     ASSERT_TRUE(runner.Start(
         "fake", &g_bTestBusy,
         [](JobControl&, IJobReport& report) {
+            report.ProgressUnknown();
             for (int pos : {0, 25, 50, 75, 100})
                 report.Progress(pos);
             report.Status("half");
@@ -76,7 +82,7 @@ TEST_F(JobRunnerTest, ReportsArriveInOrderAndTheBusyFlagOutlivesTheEndHandler) {
     EXPECT_EQ(busyDuringEnd, 1);
     EXPECT_EQ(seen.iResult, 7);
     EXPECT_EQ(seen.iMessageRow, 22);
-    EXPECT_EQ(m_receiver.progress, (std::vector<int>{0, 25, 50, 75, 100}));
+    EXPECT_EQ(m_receiver.progress, (std::vector<int>{-1, 0, 25, 50, 75, 100}));
     EXPECT_EQ(m_receiver.status, (std::vector<std::string>{"half"}));
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(runner.Join(1000));

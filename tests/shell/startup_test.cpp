@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -283,6 +284,143 @@ INSTANTIATE_TEST_SUITE_P(Languages, Mnemonics, ::testing::Values(0, 1028, 2052),
                              return std::string(info.param == 0      ? "English"
                                                 : info.param == 1028 ? "Traditional"
                                                                      : "Simplified");
+                         });
+
+// A command's name as a box quotes it: its menu text without its letter and shortcut.
+QString CommandName(const QString& menuText) {
+    QString name = menuText.section('\t', 0, 0);
+    name.remove(QRegularExpression("\\(&.\\)"));
+    name.remove('&');
+    return name.trimmed();
+}
+
+struct WordsCase {
+    int languageId;
+    const char* deviceFile; // the device file, in the first start's box and in the File menu
+    const char* detect;     // Detect Device as its menu names it and the box quotes it
+    const char* paste;      // Paste Device in the Actions menu and the tree's context menu
+    const char* pasteTip;   // and its toolbar tip
+};
+
+class OneWord : public StartUp, public ::testing::WithParamInterface<WordsCase> {};
+
+// One thing has one word in each language: the device file of the first start's box is the one
+// the File menu opens and saves, the command the box tells to run is named as the menu names it,
+// and Paste Device reads the same in the menu bar, the context menu and the toolbar.
+TEST_P(OneWord, TheBoxTheMenusAndTheToolbarNameAThingAlike) {
+    const WordsCase& c = GetParam();
+    m_profile.SetInt("", "LanguageId", c.languageId);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    orv::CMainFrame* w = app->MainWnd();
+    const QString deviceFile = QString::fromUtf8(c.deviceFile);
+    ASSERT_EQ(m_prompts.Count(), 1u);
+    const QString box = QString::fromStdString(m_prompts.Last().text);
+    EXPECT_TRUE(box.contains(deviceFile, Qt::CaseInsensitive)) << box.toStdString();
+    for (int id :
+         {orv::ID_OPEN_DEVICE, orv::ID_SAVE_DEVICE, orv::ID_SAVE_DEVICE_AS, orv::ID_NEW_DEVICE}) {
+        EXPECT_TRUE(w->Action(id)->text().contains(deviceFile, Qt::CaseInsensitive))
+            << w->Action(id)->text().toStdString();
+        EXPECT_TRUE(w->Action(id)->statusTip().contains(deviceFile, Qt::CaseInsensitive))
+            << w->Action(id)->statusTip().toStdString();
+    }
+    const QString detect = CommandName(w->Action(orv::ID_DETECT_DEVICE)->text());
+    EXPECT_EQ(detect, QString::fromUtf8(c.detect));
+    EXPECT_TRUE(box.contains(detect)) << box.toStdString();
+    EXPECT_EQ(w->Action(orv::ID_PARSE_DEVICE)->text(), QString::fromUtf8(c.paste));
+    EXPECT_EQ(w->Action(orv::ID_PARSE_DEVICE)->toolTip(), QString::fromUtf8(c.pasteTip));
+    orv::CMyTreeCtrl* tree = w->LeftView()->m_tree;
+    tree->CreatePopupMenu();
+    QStringList context;
+    for (QAction* a : tree->PopupMenu()->actions())
+        context << a->text();
+    EXPECT_TRUE(context.contains(QString::fromUtf8(c.paste))) << context.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, OneWord,
+    ::testing::Values(WordsCase{1033, "device file", "Detect Device", "&Paste Device",
+                                "Paste Device"},
+                      WordsCase{1028, "設備檔案", "偵測裝置", "貼上裝置(&P)", "貼上裝置"},
+                      WordsCase{2052, "设备文件", "检测设备", "粘贴设备(&P)", "粘贴设备"}),
+    [](const auto& info) { return orvtest::LanguageIdName(info.param.languageId); });
+
+struct RestartCase {
+    int uiLanguage;     // the language the console runs in
+    int chosen;         // the one chosen in Tools > Language
+    const char* first;  // the notice's first line, in the chosen language
+    const char* answer; // its button, in the same language
+};
+
+class RestartNotice : public StartUp, public ::testing::WithParamInterface<RestartCase> {};
+
+// A new language takes effect at the next start: the box that says so speaks the language just
+// chosen, its text and its button alike, whatever language the console runs in.
+TEST_P(RestartNotice, SpeaksTheChosenLanguageTextAndButtonAlike) {
+    const RestartCase& c = GetParam();
+    m_profile.SetInt("", "LanguageId", c.uiLanguage);
+    auto app = Start();
+    ASSERT_TRUE(m_started);
+    orv::QtPrompts prompts;
+    prompts.SetParentWidget(app->MainWnd());
+    orv::SetPrompts(&prompts);
+    QMenu* languages = app->MainWnd()->Action(orv::ID_LANGUAGE)->menu();
+    ASSERT_NE(languages, nullptr);
+    emit languages->aboutToShow();
+    const QString suffix = c.chosen == 1028   ? "(Traditional Chinese)"
+                           : c.chosen == 2052 ? "(Simplified Chinese)"
+                                              : QString();
+    QAction* choice = nullptr;
+    for (QAction* a : languages->actions())
+        if (suffix.isEmpty() ? !a->text().contains("Chinese") : a->text().endsWith(suffix))
+            choice = a;
+    ASSERT_NE(choice, nullptr);
+
+    QString text;
+    QStringList buttons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        box->accept();
+    });
+    answer.start(10);
+    choice->trigger();
+    answer.stop();
+    orv::SetPrompts(&m_prompts);
+    EXPECT_EQ(m_profile.GetInt("", "LanguageId", 0), c.chosen);
+    EXPECT_EQ(text.section('\n', 0, 0).trimmed(), QString::fromUtf8(c.first));
+    EXPECT_EQ(buttons, QStringList{QString::fromUtf8(c.answer)});
+    EXPECT_FALSE(QKeySequence::mnemonic(buttons.value(0)).isEmpty());
+}
+
+std::vector<RestartCase> RestartCases() {
+    struct Language {
+        int id;
+        const char* first;
+        const char* answer;
+    };
+    const Language languages[] = {
+        {1033, "Please re-start Orvanta.", "&OK"},
+        {1028, "請重新啟動 Orvanta。", "確定(&O)"},
+        {2052, "请重新启动 Orvanta。", "确定(&O)"},
+    };
+    std::vector<RestartCase> cases;
+    for (const Language& ui : languages)
+        for (const Language& chosen : languages)
+            cases.push_back({ui.id, chosen.id, chosen.first, chosen.answer});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, RestartNotice, ::testing::ValuesIn(RestartCases()),
+                         [](const auto& info) {
+                             return orvtest::LanguageIdName(info.param.uiLanguage) + "To" +
+                                    orvtest::LanguageIdName(info.param.chosen);
                          });
 
 TEST_F(StartUp, WindowKeepsItsSizeAndPlaceFromRunToRun) {

@@ -6,6 +6,7 @@
 #include "widgets/controlid.h"
 #include "widgets/usericon.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 
@@ -59,6 +60,29 @@ TEST(AboutBox, TextsFollowTheUiLanguage) {
     EXPECT_EQ(LabelText(english, 1009), "Orvanta 2.0");
     EXPECT_EQ(LabelText(english, 1014), "Version");
     EXPECT_EQ(LabelText(english, 1371), "2.0.2.5");
+}
+
+// "Version 2.0.2.5" reads as one line in every language: one space between the word and the
+// number, however wide the box.
+TEST(AboutBox, TheVersionIsOneSpaceAfterItsWord) {
+    const uint8_t saved = orv::g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        orv::g_bLanguage = language;
+        orv::CAboutDlg about;
+        about.show();
+        about.resize(about.width() + 200, about.height());
+        QApplication::processEvents();
+        auto* word = qobject_cast<QLabel*>(orv::FindControl(&about, 1014));
+        auto* number = qobject_cast<QLabel*>(orv::FindControl(&about, 1371));
+        ASSERT_NE(word, nullptr);
+        ASSERT_NE(number, nullptr);
+        const QFontMetrics fm = word->fontMetrics();
+        const int wordEnd = word->x() + fm.horizontalAdvance(word->text());
+        EXPECT_EQ(number->x() - wordEnd, fm.horizontalAdvance(QLatin1Char(' ')));
+        EXPECT_EQ(number->y(), word->y());
+    }
+    orv::g_bLanguage = saved;
 }
 
 } // namespace

@@ -17,21 +17,18 @@ public:
         orv::MsgIcon icon;
         orv::MsgButtons buttons;
         std::string caption;
+        std::string answer; // a notice's answer, as its caller worded it; empty otherwise
     };
 
     orv::MsgResult Message(const std::string& text, orv::MsgIcon icon, orv::MsgButtons buttons,
                            const std::string& caption) override {
-        if (onShow)
-            onShow({text, icon, buttons, caption});
-        std::lock_guard lock(m_mutex);
-        m_shown.push_back({text, icon, buttons, caption});
-        if (!m_answers.empty()) {
-            orv::MsgResult r = m_answers.front();
-            m_answers.pop_front();
-            return r;
-        }
-        return buttons == orv::MsgButtons::Ok ? orv::MsgResult::Ok : orv::MsgResult::Cancel;
+        return Record({text, icon, buttons, caption, {}});
     }
+    void Notice(const std::string& text, orv::MsgIcon icon, const std::string& answer,
+                const std::string& caption) override {
+        Record({text, icon, orv::MsgButtons::Ok, caption, answer});
+    }
+
     bool ChooseOpenFile(const std::string&, const std::string&, const std::string&,
                         std::string* path) override {
         return NextFile(path);
@@ -70,6 +67,20 @@ public:
     }
 
 private:
+    // Every box and notice: recorded, then answered from the queue.
+    orv::MsgResult Record(const Shown& shown) {
+        const orv::MsgButtons buttons = shown.buttons;
+        if (onShow)
+            onShow(shown);
+        std::lock_guard lock(m_mutex);
+        m_shown.push_back(shown);
+        if (!m_answers.empty()) {
+            orv::MsgResult r = m_answers.front();
+            m_answers.pop_front();
+            return r;
+        }
+        return buttons == orv::MsgButtons::Ok ? orv::MsgResult::Ok : orv::MsgResult::Cancel;
+    }
     bool NextFile(std::string* path) {
         std::lock_guard lock(m_mutex);
         if (m_files.empty())

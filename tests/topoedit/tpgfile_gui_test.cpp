@@ -660,7 +660,7 @@ TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
 TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
     const std::vector<std::vector<std::string>> expected = {
         {"Open Existing Device File", "Save Current Device File As"},
-        {"開啟現有的裝置檔案", "另存目前的裝置檔案"},
+        {"開啟現有的設備檔案", "另存目前的設備檔案"},
         {"打开现有的设备文件", "另存当前的设备文件"}};
     DialogPrompts& d = Dialogs();
     for (uint8_t language = 0; language < 3; ++language) {

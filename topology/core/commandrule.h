@@ -40,7 +40,7 @@ SelectionRow RowOfSelection(bool manual, GNodeKind kind, const CTuningNode* node
 enum class Offer : uint8_t {
     No,
     Yes,
-    WhileCopied,    // while a branch waits to be pasted (Parse Device)
+    WhileCopied,    // while a branch waits to be pasted (Paste Device)
     WhileLinkOpen,  // while the link is open (Disconnect on a hand-built chain)
     WhileMember,    // while the selected device is in a group (Quit Group)
     WhileNoMember,  // while the selected device is in no group (Join Group)

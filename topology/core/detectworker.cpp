@@ -7,10 +7,8 @@
 #include "link/tuningcontrol.h"
 #include "platform/trace.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace orv {
 
@@ -41,12 +39,10 @@ bool Silent(int rc) {
     return rc == Err_No_Sync_Byte || rc == Err_Failed;
 }
 
-// What one walk carries besides the node: the stop request, the report, the bar's steps and
-// the way it ended.
+// What one walk carries besides the node: the stop request, the report and the way it ended.
 struct Walk {
     JobControl* control = nullptr;
     WorkerParam* param = nullptr;
-    ProgressSteps progress{param ? param->pReport : nullptr};
     bool ended = false;
 
     bool Over() {
@@ -127,10 +123,8 @@ bool StillAnswers(const CTuningNode* node, Walk& walk) {
 int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
     if (walk.Over())
         return Err_Failed;
-    walk.progress.DetectStep(1);
     node->m_NodeDescX = NodeDescriptor{};
     int rc = TcGetNodeDescriptor(node->m_bAddressPacket, &node->m_NodeDescX);
-    walk.progress.DetectStep(3);
     if (rc != Err_None) {
         node->m_pService.reset();
         ORV_TRACE("Error !Node not found\r\n");
@@ -162,7 +156,6 @@ int DetectNodeIn(CTuningNode* node, int* count, Walk& walk) {
             if (Silent(childRc) && !walk.Over() && !StillAnswers(node, walk))
                 return Err_None;
         }
-        walk.progress.DetectStep(3);
     }
     return Err_None;
 }
@@ -223,13 +216,15 @@ int DetectTopologyThreadProc(WorkerParam* param, JobControl* control) {
         start->m_bAddressPacket[0] = 1;
         start->m_pParent = nullptr;
         Walk walk{control, param};
+        // How many devices lie behind the link is known only once the walk is over: the bar
+        // shows that it works, and the status counts the devices found.
+        if (param->pReport)
+            param->pReport->ProgressUnknown();
         // What the caller knew of the start node names it, should it be silent now.
         const NodeDescriptor known = start->m_NodeDescX;
         const int rc = DetectNodeIn(start, &count, walk);
         if (Silent(rc) && !walk.ended)
             walk.DeviceSilent(known, start->m_bAddressPacket);
-        if (!param->bStopped)
-            walk.progress.Sweep([] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     }
     param->iCount = count;
     return 0;

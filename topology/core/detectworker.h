@@ -2,7 +2,6 @@
 // Topology detection: a worker thread reads each device's descriptor, probes its Tx ports and
 // builds a tree that no view sees until the UI thread installs it.
 #include "session/jobrunner.h"
-#include "session/progress.h"
 #include "session/workermsg.h"
 #include "topology/core/node.h"
 
@@ -27,8 +26,8 @@ struct WorkerParam {
     CTuningNode* pStartNode = nullptr;
     uint8_t bMode = 0;
     int iValue = 0;
-    // Where the walk says what it does (devices found so far) and moves the progress bar; may
-    // be null.
+    // Where the walk says what it does (devices found so far) and sets the progress bar busy;
+    // may be null.
     IJobReport* pReport = nullptr;
     // Set by the walk: the number of devices read.
     int iCount = 0;
