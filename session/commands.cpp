@@ -1,5 +1,7 @@
 #include "session/commands.h"
 
+#include "session/busyflags.h"
+
 #include <iterator>
 #include <map>
 
@@ -83,18 +85,9 @@ bool CommandTable::Enabled(int id) const {
 
 bool CommandTable::Run(int id) const {
     auto it = Table().find(id);
-    if (it == Table().end() || !it->second.run || (it->second.enabled && !it->second.enabled()))
-        return false;
-    // A copy: the handler may change the table.
-    const std::function<void()> run = it->second.run;
-    run();
-    Ran();
-    return true;
-}
-
-bool CommandTable::Invoke(int id) const {
-    auto it = Table().find(id);
     if (it == Table().end() || !it->second.run)
+        return false;
+    if (it->second.enabled && (g_bDeviceWaitBusy.load() || !it->second.enabled()))
         return false;
     // A copy: the handler may change the table.
     const std::function<void()> run = it->second.run;

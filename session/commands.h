@@ -2,7 +2,9 @@
 // The console's commands: one table of id, handler and enabling rule, filled by whoever owns a
 // command (the main frame its file, link, language and window commands, the tree view its
 // editing and address-display commands) and used by the menu, the toolbar, the accelerators and
-// the tree's context menu alike, so a command is written once.
+// the tree's context menu alike, so a command is written once. The table is the one gate: a
+// command runs only through Run, which asks its rule, so a handler trusts that what it acts on
+// is what the rule offered it on and repeats none of the rule.
 #include "session/commandids.h"
 
 #include <functional>
@@ -28,13 +30,12 @@ public:
     bool Enabled(int id) const;
     bool HasCheck(int id) const;
     bool Checked(int id) const;
-    // Called after every handler that Run or Invoke ran: the states shown follow the command.
+    // Called after every handler that Run ran: the states shown follow the command.
     void SetRunObserver(std::function<void()> observer);
-    // Runs the command when it exists and is enabled; false otherwise.
+    // Runs the command when it exists and is enabled; false otherwise. While the UI thread waits
+    // for a device (g_bDeviceWaitBusy: the window paints, without user input) no command with a
+    // rule runs, whatever its state shows: none may start under the waiting call.
     bool Run(int id) const;
-    // Runs the command's handler without asking its enabling rule (the handler guards itself);
-    // false when there is none.
-    bool Invoke(int id) const;
 };
 
 // The program's table (empty until the main frame fills it).

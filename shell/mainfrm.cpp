@@ -579,31 +579,22 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         handlers.emplace_back(id, std::move(run));
     };
     add(ID_OPEN_DEVICE, [this] {
-        // Nothing may replace or read the topology under a worker.
-        if (g_bWorkerBusy || !SaveModifiedTopology())
+        if (!SaveModifiedTopology())
             return;
         ReplaceTopology([this] { m_pLeftView->OpenTopologyFile(1); });
         RefreshDisplayAddressItem();
     });
-    add(ID_SAVE_DEVICE, [this] {
-        if (g_bWorkerBusy)
-            return;
-        m_pLeftView->SaveTopologyFile();
-    });
-    add(ID_SAVE_DEVICE_AS, [this] {
-        if (g_bWorkerBusy)
-            return;
-        m_pLeftView->SaveTopologyFileAs();
-    });
+    add(ID_SAVE_DEVICE, [this] { m_pLeftView->SaveTopologyFile(); });
+    add(ID_SAVE_DEVICE_AS, [this] { m_pLeftView->SaveTopologyFileAs(); });
     add(ID_NEW_DEVICE, [this] {
-        if (g_bWorkerBusy || !SaveModifiedTopology())
+        if (!SaveModifiedTopology())
             return;
         ReplaceTopology([this] { m_pLeftView->CreateNewTopology(); });
         RefreshDisplayAddressItem();
     });
     add(ID_FILE_NEW, [this] {
         // Both views start over: the tree reopens the topology file of the settings.
-        if (AnyWorkerBusy() || !SaveModifiedTopology())
+        if (!SaveModifiedTopology())
             return;
         // The tree's start over replaces a detected topology as Open does: its link goes first,
         // before the view sets the link's state back to a fresh start's.
@@ -612,43 +603,33 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         RefreshDisplayAddressItem();
     });
     add(ID_APPLY_ALL_DEVICES, [this] {
-        if (AnyWorkerBusy())
-            return;
-        if (SelectedType() == kGNodeHead && Doc().SelectedGroup())
+        // A group head's members, or the selected device.
+        if (SelectedType() == kGNodeHead)
             m_pMainView->ApplyAllDevices(2, 0);
-        else if (SelectedType() == kGNodeNone && Doc().SelectedNode())
+        else
             m_pMainView->ApplyAllDevices(0, 1);
     });
     add(ID_DETECT_DEVICE, [this] {
-        if (AnyWorkerBusy() || !SaveModifiedTopology())
+        if (!SaveModifiedTopology())
             return;
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
     });
     add(ID_CONNECT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
-            return;
         update();
         m_pMainView->AcquireDevice(0);
     });
     add(ID_DISCONNECT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
-            return;
         update();
         EndLink();
         m_pMainView->DestroyPropPage();
     });
     add(ID_REBOOT_DEVICE, [this] {
-        if (AnyWorkerBusy() || SelectedType() == kGNodeRoot || SelectedType() == kGNodeHead)
-            return;
+        // The device whose pages are shown: without them there is none to restart.
         if (m_pMainView->HasSheet())
             m_pMainView->RebootDevice();
     });
-    add(ID_COMMUNICATION_PORT, [this] {
-        if (AnyWorkerBusy())
-            return;
-        OnCommunicationPort();
-    });
+    add(ID_COMMUNICATION_PORT, [this] { OnCommunicationPort(); });
     add(ID_LANGUAGE_AUTO, [this] { OnLanguageMode(kLanguageModeAuto); });
     add(ID_LANGUAGE_ENGLISH, [this] { OnLanguageMode(0); });
     add(ID_LANGUAGE_SIMPLIFIED, [this] { OnLanguageMode(2); });
@@ -661,11 +642,6 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
             m_onAbout();
     });
     return handlers;
-}
-
-void CMainFrame::OnCommand(int id) {
-    // The handler alone, whatever the enabling rule says (the handlers guard themselves).
-    Commands().Invoke(id);
 }
 
 // A running programming job or LAN setup is paused and the user asked; OK stops it and waits

@@ -62,9 +62,6 @@ public:
     static int ToolImageSize(int dpiScale);
 
     // Command handlers.
-    // Runs the handler of a command (the table's, whoever put it there; its enabling rule is not
-    // asked).
-    void OnCommand(int id);
     // Refreshes the state of every command with a rule of its own (enabled, checked) and the
     // product-code and link panes.
     void UpdateCommandStates();

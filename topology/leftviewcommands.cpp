@@ -1,9 +1,8 @@
 // The tree's commands: the editing commands on the selection of a hand-built topology (Add New
 // Device, Remove Device, Copy Device, Paste Device, Alias, Join Group, Quit Group) and the
 // address display's Disable and Enable. The view puts them in the command table, which the
-// frame's menu and toolbar, the accelerators and the tree's context menu run; each handler
-// keeps its own guards, so a command reached from a stale menu or a test does nothing where it
-// must not.
+// frame's menu and toolbar, the accelerators and the tree's context menu run; the table runs a
+// handler only where the selection rule offers it, so the handlers repeat none of the rule.
 #include "topology/leftview.h"
 
 #include "link/conlink.h"
@@ -47,8 +46,6 @@ void CLeftView::RegisterCommands() {
             id, std::move(run), [this, id] { return CommandOffered(id); }, this);
     };
     edit(ID_ADD_NEW_DEVICE, [&doc, tree] {
-        if (AnyWorkerBusy() || doc.SelectedKind() != kGNodeNone || !doc.SelectedNode())
-            return;
         CTuningNode* node = doc.SelectedNode();
         const bool added = tree->AddNewDevice(node);
         tree->SetParentPortMask(doc.SelectedNode());
@@ -57,46 +54,27 @@ void CLeftView::RegisterCommands() {
             tree->SelectNode(node);
     });
     edit(ID_REMOVE_DEVICE, [&doc, tree] {
-        if (AnyWorkerBusy() ||
-            (doc.SelectedKind() != kGNodeNone && doc.SelectedKind() != kGNodeMember) ||
-            !doc.SelectedNode())
-            return;
         tree->RemoveDevice(doc.SelectedNode());
         tree->SetParentPortMask(doc.SelectedNode());
     });
-    edit(ID_COPY_DEVICE, [&doc, tree] {
-        if (AnyWorkerBusy() || doc.SelectedKind() != kGNodeNone || !doc.SelectedNode())
-            return;
-        tree->CopyDevice(doc.SelectedNode());
-    });
+    edit(ID_COPY_DEVICE, [&doc, tree] { tree->CopyDevice(doc.SelectedNode()); });
     edit(ID_PARSE_DEVICE, [&doc, tree] {
-        if (AnyWorkerBusy())
-            return;
         CTuningNode* node = doc.SelectedNode();
-        if (doc.SelectedKind() == kGNodeNone && node && tree->ParseDevice(node))
+        if (tree->ParseDevice(node))
             tree->SelectNode(node); // the pasted device shows its pages
     });
     edit(ID_EDIT_ALIAS, [&doc, tree] {
-        if (AnyWorkerBusy() || doc.SelectedKind() == kGNodeRoot)
-            return;
-        if (doc.SelectedKind() == kGNodeHead) {
-            if (doc.SelectedGroup())
-                tree->EditGNodeAlias(doc.SelectedGroup());
-        } else if (doc.SelectedNode()) {
+        // A group head names its group; any other item its node.
+        if (doc.SelectedKind() == kGNodeHead)
+            tree->EditGNodeAlias(doc.SelectedGroup());
+        else
             tree->EditTNodeAlias(doc.SelectedNode());
-        }
     });
     edit(ID_JOIN_GROUP, [&doc, tree] {
-        if (AnyWorkerBusy() || doc.SelectedKind() != kGNodeNone || !doc.SelectedNode())
-            return;
         tree->JoinGroup(doc.SelectedNode());
         doc.SetModified();
     });
     edit(ID_QUIT_GROUP, [&doc, tree] {
-        if (AnyWorkerBusy() ||
-            (doc.SelectedKind() != kGNodeNone && doc.SelectedKind() != kGNodeMember) ||
-            !doc.SelectedNode())
-            return;
         tree->QuitGroup(doc.SelectedNode());
         doc.SetModified();
     });

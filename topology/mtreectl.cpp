@@ -608,8 +608,7 @@ GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) 
 }
 
 void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
-    if (!GroupsActive() || !node)
-        return;
+    // The command table offers it on a device of a hand-built topology that is in no group.
     CancelCopy();
     const std::optional<int> row = m_pView->ChooseGroup();
     if (!row)
@@ -628,8 +627,7 @@ void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
-    if (!GroupsActive() || !node)
-        return;
+    // The command table offers it on a group's member, and on a device that is in a group.
     CancelCopy();
     const bool memberSelected = Doc().SelectedKind() == kGNodeMember;
     if (!QuitGroupOf(node)) // the items go with their nodes

@@ -79,13 +79,8 @@ void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
 }
 
 bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
+    // The command table offers Add only on an empty port of a hand-built topology.
     CancelCopy();
-    if (!node || !Doc().IsManual())
-        return false;
-    if (!IsEmptyPortType(node->m_NodeDescX.Prod_Type)) {
-        ShowMessage(LocalText(g_GeneralErr, kRowNotEmptyPort), MsgIcon::Stop);
-        return false;
-    }
     CTuningNode* parent = node->m_pParent;
     if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
         parent->m_bKXRDeviceType == kKindTx1Port)
@@ -146,12 +141,9 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
+    // The command table offers Copy only on a device (an empty port or a display is nothing to
+    // copy).
     SetCutLook(Doc().CopiedNode(), false);
-    // An empty port or a display is nothing to copy.
-    if (!node || node->m_bKXRDeviceType == kKindNone) {
-        Doc().SetCopiedNode(nullptr);
-        return;
-    }
     Doc().SetCopiedNode(node);
     SetCutLook(node, true);
 }
@@ -236,8 +228,7 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
 }
 
 void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
-    if (!g || g->IsRootNode())
-        return;
+    // The command table offers it on a group head; the group root has no name of its own.
     CancelCopy();
     CTuningNode* device = g->IsMemberNode() ? g->m_pTNode : nullptr;
     if (g->IsMemberNode() && (!device || !device->m_pService))

@@ -3,6 +3,7 @@
 // the bar say it is done before the UI thread shows its end, enables the sheet and only then
 // clears the busy flag. The page shows the node's group and alias as the commands leave them.
 #include "pages/broadnodepage.h"
+#include "session/commands.h"
 #include "session/workermsg.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
@@ -136,7 +137,7 @@ TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
     Left()->Doc().SelectGroup(head);
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
-    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01.00)X=1111", "(00.02)X=1111",
                                                  "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
@@ -169,10 +170,10 @@ TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
     Left()->SetDeviceTypeRunner([](bool, const orv::CTuningNode*) -> std::optional<int> {
         return 2; // GP-03
     });
-    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
     QApplication::processEvents();
     EXPECT_EQ(group->text(), "Group: GP-03");
-    frame->OnCommand(orv::ID_QUIT_GROUP);
+    orv::Commands().Run(orv::ID_QUIT_GROUP);
     QApplication::processEvents();
     EXPECT_EQ(group->text(), "Group: None");
 
@@ -183,7 +184,7 @@ TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
         std::copy(alias.begin(), alias.end(), record.szAlias.begin());
         return true;
     });
-    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::Commands().Run(orv::ID_EDIT_ALIAS);
     QApplication::processEvents();
     EXPECT_EQ(orv::Control<orv::CElidedLabel>(page, orv::IDC_BN_ALIAS)->FullText(), "[Lobby]");
     // The page is the same page throughout: its port selection stays.
@@ -273,11 +274,11 @@ TEST_F(ApplyAll, NothingOnThePortsSaysThereWasNothingToSend) {
     ASSERT_NE(page, nullptr);
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
     ASSERT_TRUE(WaitIdle());
-    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     orv::CGroupNode* head = Group(0, {Root()});
     Left()->Doc().SelectGroup(head);
-    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(Lines().empty());
     std::vector<std::string> texts;

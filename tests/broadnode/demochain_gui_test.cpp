@@ -3,6 +3,7 @@
 // video stepped and Apply All run over a group, each line answered by the demo's nodes.
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
+#include "session/commands.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
@@ -64,7 +65,7 @@ TEST_F(DemoChainPages, ASwitchAStepAndAGroupRunAreAllAnswered) {
     ASSERT_NE(tree->JoinGroupRow(rx, 0), nullptr);
     ASSERT_NE(tree->JoinGroupRow(rep, 0), nullptr);
     Left()->Doc().SelectGroup(tree->m_pGroupHead[0]);
-    frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+    orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Answered(),
               (std::vector<std::string>{"(00.00)X=1011 Correct", "(00.03.00)BS_X=1111 Correct",

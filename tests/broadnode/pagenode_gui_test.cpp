@@ -4,6 +4,7 @@
 // live by hand. The group root leaves the sheet as it is, still acting on the receiver.
 #include "pages/broadnodepage.h"
 #include "pages/broadnodevidpage.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
 #include "tests/mainwin/mainwinfixture.h"
@@ -137,7 +138,7 @@ TEST_F(PageNode, AfterANodeThatIsNoDeviceNoPageActionReachesTheWire) {
         EXPECT_FALSE(Left()->Doc().IsModified());
         if (c.pagesShowNoDevice) {
             // A job's end gives the sheet back only where the selection is its device.
-            frame->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+            orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
             ASSERT_TRUE(WaitIdle());
             EXPECT_FALSE(Sheet()->isEnabled());
             Left()->Doc().Saved();

@@ -6,6 +6,7 @@
 #include "maintenance/edidpage.h"
 #include "maintenance/edidpagelayout.h"
 #include "platform/trace.h"
+#include "session/commands.h"
 #include "shell/core/commandline.h"
 #include "shell/propsht.h"
 #include "tests/edid/edidcheck.h"
@@ -87,7 +88,7 @@ private:
 };
 
 TEST_F(ConsoleDemo, BuildWriteBackUpAndDecodeAnInfoFrame) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     orv::CAllControlsSheet* sheet = View()->m_pSheet;
     ASSERT_NE(sheet, nullptr);

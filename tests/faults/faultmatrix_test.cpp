@@ -14,6 +14,7 @@
 #include "pages/routinglayout.h"
 #include "pages/schedulepage.h"
 #include "pages/scheduletexts.h"
+#include "session/commands.h"
 #include "session/pagetext.h"
 #include "session/workermsg.h"
 #include "shell/propsht.h"
@@ -197,7 +198,7 @@ protected:
 
     void DetectAll() {
         KeepTheFileAsItIs();
-        Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+        orv::Commands().Run(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
         ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 2 device(s) detected");
     }
@@ -266,7 +267,7 @@ protected:
         switch (j) {
         case Job::Detect:
             KeepTheFileAsItIs();
-            Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+            orv::Commands().Run(orv::ID_DETECT_DEVICE);
             break;
         case Job::Firmware:
             timed.QueueFile(m_firmwarePath);
@@ -280,7 +281,7 @@ protected:
             orv::Control<QAbstractButton>(m_page, 1562)->click(); // Save
             break;
         case Job::ApplyAll:
-            Frame()->OnCommand(orv::ID_APPLY_ALL_DEVICES);
+            orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
             break;
         }
     }

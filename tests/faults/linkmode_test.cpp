@@ -7,6 +7,7 @@
 #include "consolerig.h"
 #include "link/common.h"
 #include "pages/broadnodepage.h"
+#include "session/commands.h"
 #include "session/workermsg.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
@@ -89,7 +90,7 @@ protected:
 
     void Detect() {
         KeepTheFileAsItIs();
-        Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+        orv::Commands().Run(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }, 60000));
     }
 
@@ -102,7 +103,7 @@ protected:
     void CreateNew(int kind) {
         KeepTheFileAsItIs();
         AnswerKind(kind);
-        Frame()->OnCommand(orv::ID_NEW_DEVICE);
+        orv::Commands().Run(orv::ID_NEW_DEVICE);
     }
 
     // A hand-built chain file of a Tx 4-Port with a receiver on its first port.
@@ -121,7 +122,7 @@ protected:
         if (Left()->Doc().IsManual())
             View()->AcquireDevice(1);
         else
-            Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+            orv::Commands().Run(orv::ID_CONNECT_DEVICE);
         EXPECT_NE(View()->m_pSheet, nullptr);
         if (!View()->m_pSheet)
             return nullptr;
@@ -176,7 +177,7 @@ TEST_P(PagesAfterFrames, ConnectThenCreateNewAndAReceiverByHand) {
     ASSERT_NO_FATAL_FAILURE(Detect());
     ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
     Left()->Doc().Select(Root());
-    Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     ASSERT_TRUE(engine.InTuningMode());
 
@@ -188,7 +189,7 @@ TEST_P(PagesAfterFrames, ConnectThenCreateNewAndAReceiverByHand) {
 
     Left()->Doc().Select(Root()->Child(0));
     AnswerKind(kKindRx300);
-    Frame()->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     orv::CTuningNode* rx = Root()->Child(0);
     ASSERT_EQ(rx->m_NodeDescX.Prod_Type, 8);
     orv::CBroadNodePage* page = ShowPortPage(rx);
@@ -206,12 +207,12 @@ TEST_P(PagesAfterFrames, FileNewOverAConnectedDetectionEndsItsLink) {
     ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, chain));
     ASSERT_NO_FATAL_FAILURE(Detect());
     Left()->Doc().Select(Root());
-    Frame()->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     ASSERT_TRUE(engine.InTuningMode());
 
     KeepTheFileAsItIs();
-    Frame()->OnCommand(orv::ID_FILE_NEW);
+    orv::Commands().Run(orv::ID_FILE_NEW);
     ASSERT_TRUE(Left()->Doc().IsManual());
     EXPECT_FALSE(engine.InTuningMode());
     EXPECT_EQ(orv::ConIsOpen(), 0);
@@ -231,7 +232,7 @@ TEST_P(PagesAfterFrames, ARefusedDetectionOfATxRootThenTheChainOpened) {
     ASSERT_TRUE(engine.InTuningMode());
 
     timed.QueueFile(chain);
-    Frame()->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     ASSERT_TRUE(Left()->Doc().IsManual());
     ASSERT_NE(Root(), nullptr);
     orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
@@ -277,7 +278,7 @@ TEST_P(PagesAfterFrames, DisconnectInAHandBuiltTopologyLeavesThePortInTerminalMo
 
     Left()->Doc().Select(Root());
     EXPECT_TRUE(DisconnectOffered());
-    Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     EXPECT_FALSE(engine.InTuningMode());
     EXPECT_EQ(orv::ConIsOpen(), 0);
     EXPECT_FALSE(DisconnectOffered());
@@ -316,7 +317,7 @@ TEST_P(PagesAfterFrames, DisconnectAndExitSendNothingToAPortTheConsoleNeverSwitc
     const std::string chain = WriteChainFile();
     timed.QueueFile(chain);
     KeepTheFileAsItIs();
-    Frame()->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     ASSERT_TRUE(Left()->Doc().IsManual());
     for (const char* how : {"Disconnect", "Exit"}) {
         SCOPED_TRACE(how);
@@ -329,7 +330,7 @@ TEST_P(PagesAfterFrames, DisconnectAndExitSendNothingToAPortTheConsoleNeverSwitc
         if (std::string(how) == "Disconnect") {
             Left()->Doc().Select(Root());
             ASSERT_TRUE(DisconnectOffered());
-            Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+            orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
         } else {
             KeepTheFileAsItIs();
             ASSERT_TRUE(Frame()->close());
@@ -347,7 +348,7 @@ TEST_P(PagesAfterFrames, EachNewConnectionCostsAtMostOneProbe) {
     CreateNew(kKindTx4);
     Left()->Doc().Select(Root()->Child(0));
     AnswerKind(kKindRx300);
-    Frame()->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     orv::CBroadNodePage* page = ShowPortPage(Root()->Child(0));
     ASSERT_NE(page, nullptr);
     ASSERT_NO_FATAL_FAILURE(ApplyAndSwitch(page));
@@ -466,7 +467,7 @@ TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
     EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(orv::ConIsOpen(), 0);
     Left()->Doc().Select(Root());
-    Frame()->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     ASSERT_NO_FATAL_FAILURE(PutBack());
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");

@@ -5,6 +5,7 @@
 #include "consolerig.h"
 #include "maintenance/upgradepage.h"
 #include "platform/trace.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "tests/sim/simcommands.h"
 #include "widgets/controlid.h"
@@ -61,7 +62,7 @@ protected:
 };
 
 TEST_F(SecretSearch, TheLanPasswordReachesOnlyTheDeviceAndThePasswordStore) {
-    Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
     Left()->Doc().Select(Left()->Doc().Root());
     View()->AcquireDevice(1);

@@ -3,6 +3,7 @@
 // result, and a close while a detection runs.
 #include "link/common.h"
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/core/shelltexts.h"
 #include "topology/core/detectworker.h"
 
@@ -127,7 +128,7 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
     answer.release = &release;
     orv::SetPrompts(&answer);
     frame->show();
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 2; }));
 
     // No: the walk goes on to its end.
@@ -142,7 +143,7 @@ TEST_F(Actions, CloseDuringADetectionAsksAndYesStopsItWithoutAnotherBox) {
     release = false;
     reads = 0;
     answer.answer = orv::MsgResult::Yes;
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 2; }));
     answer.Clear(); // Detect's own question about the modified topology
     EXPECT_TRUE(frame->close());
@@ -163,7 +164,7 @@ protected:
         Actions::SetUp();
         frame->show();
         Detect();
-        frame->OnCommand(orv::ID_CONNECT_DEVICE);
+        orv::Commands().Run(orv::ID_CONNECT_DEVICE);
         ASSERT_NE(View()->m_pSheet, nullptr);
         prompts.Clear();
         engine.ClearLog();
@@ -172,11 +173,11 @@ protected:
 };
 
 TEST_F(Restart, WaitsOnTheJobRunnerAndSaysSoInTheStatusBar) {
-    frame->OnCommand(orv::ID_REBOOT_DEVICE);
+    orv::Commands().Run(orv::ID_REBOOT_DEVICE);
     // Back at once: the window is not frozen, and the busy flag holds the commands off.
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 1);
     EXPECT_EQ(prompts.Count(), 0u);
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(messages.contains("Waiting for the device to restart: 8 s"));
     EXPECT_TRUE(messages.contains("Waiting for the device to restart: 1 s"));

@@ -1,6 +1,7 @@
 // A simulator that goes away in the middle of a detection, over a real pseudo-terminal and a
 // real socket: the walk ends with the link's error, never with "Done !".
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "tests/e2e/reallink.h"
 
 #include <atomic>
@@ -51,7 +52,7 @@ TEST_P(LostLink, EndsTheDetectionWithTheLinksError) {
                           return orvsim::SimReply::MakeData(
                               std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
                       });
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     // The root and its receiver have answered; the simulator goes away during the empty ports.
     ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 3; }, 10000));
     if (GetParam() == Wire::Pty)

@@ -2,6 +2,7 @@
 // narrow (the tree keeps its width); every sheet sits at the pane's top left, also after a wide
 // one has widened the window; and every tab has an icon of its own.
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/core/pagechoice.h"
 #include "shell/propsht.h"
 #include "shell/tabicons.h"
@@ -23,7 +24,7 @@ TEST_F(SheetFit, TheWindowGrowsSoTheInformationPageIsNotCut) {
     frame->findChild<QSplitter*>("Splitter")->setSizes({20, 680});
     Detect();
     const int treeWidth = Left()->width();
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     QApplication::processEvents();
     EXPECT_GT(frame->width(), 700);
@@ -46,7 +47,7 @@ TEST_F(SheetPlace, EverySheetSitsAtThePanesTopLeftAfterTheWideOneToo) {
     for (const int port : {0, -1, 7, 3}) {
         SCOPED_TRACE(port);
         Left()->Doc().Select(port < 0 ? Root() : Root()->Child(port));
-        frame->OnCommand(orv::ID_CONNECT_DEVICE);
+        orv::Commands().Run(orv::ID_CONNECT_DEVICE);
         ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
         QApplication::processEvents();
         QWidget* sheet = View()->m_pSheet;

@@ -3,6 +3,7 @@
 // shows, which a single click in a detected topology does not change.
 #include "maintenance/upgradepage.h"
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "widgets/controlid.h"
 
@@ -51,7 +52,7 @@ TEST_F(TreeSelection, ArrowKeysMoveTheDeviceTheCommandsActOn) {
     // The panes follow the document once the keys are handled.
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->Pane(orv::kProductCodePaneId)->text(), "RX0102  ");
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     EXPECT_EQ(View()->m_bProductType, 8);
     // The receiver sits on port 2 of the matrix.
@@ -67,7 +68,7 @@ TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
 }
 
 TEST_F(TreeSelection, RightPressOnAnotherItemRebootsThatOne) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE); // the matrix's sheet: Reboot needs a sheet
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the matrix's sheet: Reboot needs a sheet
     engine.ClearLog();
     tree->SetMenuRunner([](QMenu*, const QPoint&) { return int(orv::kMenuReboot); });
     QTreeWidgetItem* rx = Item("Receiver");
@@ -78,7 +79,7 @@ TEST_F(TreeSelection, RightPressOnAnotherItemRebootsThatOne) {
 }
 
 TEST_F(TreeSelection, AClickOnAnotherDeviceLeavesThePagesOnTheOneTheyShow) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE); // the matrix's sheet
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the matrix's sheet
     ASSERT_NE(View()->m_pSheet, nullptr);
     QTreeWidgetItem* rx = Item("Receiver");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(rx).center());

@@ -2,6 +2,7 @@
 // the tree items of the chain, Join Group and Quit Group from the menu and the tree's context
 // menu with their messages and group items, and what freeing nodes does to the groups.
 #include "link/common.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/support/casename.h"
@@ -77,7 +78,7 @@ protected:
 
     void NewChain(int row) {
         AnswerNextDialog(row);
-        frame->OnCommand(orv::ID_NEW_DEVICE);
+        orv::Commands().Run(orv::ID_NEW_DEVICE);
         ASSERT_TRUE(shown.seen);
     }
 
@@ -238,7 +239,7 @@ TEST_P(EmptyPortCommands, OfferOnlyWhatActsOnTheEmptyPort) {
     // A 300M Rx on port 1 (the third row for a Tx port); port 2 stays empty.
     Left()->Doc().Select(Root()->Child(0));
     AnswerNextDialog(3);
-    frame->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     ASSERT_EQ(Item("<1> 300M Rx"), orv::CMyTreeCtrl::ItemOf(Root()->Child(0)));
     if (c.copied) {
         Click(Item("<1> 300M Rx"));
@@ -313,7 +314,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     tree->RefreshTNodeText(Root());
     Left()->Doc().Select(Root());
     AnswerNextDialog(2);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
     EXPECT_EQ(shown.caption, "Group");
     EXPECT_EQ(shown.label, "Select device's group");
     ASSERT_EQ(shown.rows.size(), 50);
@@ -332,26 +333,26 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")),
               "Group \n  GP-03 \n    Tx  8-Port\n    300M Rx\n");
 
-    // Already in a group: row 20, and nothing moves.
+    // Already in a group: Join is not offered, and a run of it does nothing.
     Left()->Doc().Select(Root());
     AnswerNextDialog(6);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
-    ASSERT_EQ(prompts.Count(), 1u);
-    EXPECT_EQ(prompts.Last().text, "Error !\r\nThe device has been in group.");
-    EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_FALSE(orv::Commands().Enabled(orv::ID_JOIN_GROUP));
+    EXPECT_FALSE(orv::Commands().Run(orv::ID_JOIN_GROUP));
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_EQ(Root()->m_bGroupNo, 0x82);
-    // An empty port: row 21, and its group byte says none.
+    // An empty port: not offered either, and its group byte stays as it was.
     Left()->Doc().Select(Root()->Child(4));
     AnswerNextDialog(0);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
-    EXPECT_EQ(prompts.Last().text, "Error !\r\nCan't add the device to the group.");
-    EXPECT_EQ(Root()->Child(4)->m_bGroupNo, orv::kGroupNone);
+    const uint8_t emptyGroup = Root()->Child(4)->m_bGroupNo;
+    EXPECT_FALSE(orv::Commands().Run(orv::ID_JOIN_GROUP));
+    EXPECT_EQ(Root()->Child(4)->m_bGroupNo, emptyGroup);
+    EXPECT_FALSE(orv::IsGroupMember(*Root()->Child(4)));
     // Cancelling the dialog changes nothing.
     Left()->Doc().Select(Root()->Child(3));
     AnswerNextDialog(-1);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
     EXPECT_EQ(Root()->Child(3)->m_bGroupNo, 0);
-    EXPECT_EQ(prompts.Count(), 2u);
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
 
     // A click on a member selects its device; its menu offers Alias and Quit Group.
     QTreeWidgetItem* groupRoot = Item("Group ");
@@ -377,7 +378,7 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
     Left()->Doc().Select(Root());
-    frame->OnCommand(orv::ID_QUIT_GROUP);
+    orv::Commands().Run(orv::ID_QUIT_GROUP);
     EXPECT_EQ(Root()->m_bGroupNo, orv::kGroupNone);
     EXPECT_EQ(tree->m_pGroupHead[2], nullptr);
     EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
@@ -396,7 +397,7 @@ TEST_F(HandBuilt, TheCommandsFollowAClickThroughTheDocument) {
     NewChain(2); // Tx 8-Port
     Left()->Doc().Select(Root());
     AnswerNextDialog(2);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
     ASSERT_NE(Item("GP-03 "), nullptr);
     // The commands' states follow the document's change only: the tree has no signal of its own.
     auto enabled = [this](int id) { return frame->Action(id)->isEnabled(); };
@@ -421,11 +422,11 @@ TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {
     NewChain(1);
     Left()->Doc().Select(Root());
     AnswerNextDialog(0);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
-    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_ENABLE);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_DISPLAY_ADDRESS_ENABLE);
     EXPECT_EQ(TreeDump(), "Tx  4-Port (00)\n  <1>  (00.00)\n  <2>  (00.01)\n  <3>  (00.02)\n"
                           "  <4>  (00.03)\n<L>  (10)\nGroup \n  GP-01 \n    Tx  4-Port (00)\n");
-    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_DISABLE);
+    orv::Commands().Run(orv::ID_DISPLAY_ADDRESS_DISABLE);
     EXPECT_EQ(TreeDump(), "Tx  4-Port\n  <1> \n  <2> \n  <3> \n  <4> \n<L> \nGroup \n  GP-01 \n"
                           "    Tx  4-Port\n");
 }
@@ -438,7 +439,7 @@ TEST_F(HandBuilt, FreeingMembersAndTheTopologyLeavesNoGroupNodeBehind) {
     for (orv::CTuningNode* d : {Root(), rx}) {
         Left()->Doc().Select(d);
         AnswerNextDialog(d == rx ? 4 : 0);
-        frame->OnCommand(orv::ID_JOIN_GROUP);
+        orv::Commands().Run(orv::ID_JOIN_GROUP);
     }
     ASSERT_NE(tree->m_pGroupHead[4], nullptr);
     Click(Item("GP-05 ")->child(0));
@@ -467,7 +468,7 @@ TEST_F(HandBuilt, GroupItemsWithBadIndexesAreNotShown) {
     NewChain(1);
     Left()->Doc().Select(Root());
     AnswerNextDialog(0);
-    frame->OnCommand(orv::ID_JOIN_GROUP);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
     orv::CGroupNode* head = tree->m_pGroupHead[0];
     tree->DeleteAllGNodeItems();
     EXPECT_EQ(Item("Group "), nullptr);

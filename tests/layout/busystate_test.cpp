@@ -45,7 +45,7 @@ TEST_F(BusyState, AJobDisablesWhatItsRuleRefusesAndNamesItselfUntilItEnds) {
     frame->show();
     Detect();
     Left()->Doc().Select(Root());
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
     auto* page = static_cast<orv::CUpgradePage*>(View()->m_pSheet->m_pUpgradePage);
     View()->m_pSheet->setCurrentWidget(page);

@@ -2,6 +2,7 @@
 // busy rule while it is shown.
 #include "link/common.h"
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "topology/core/detectworker.h"
 
@@ -67,10 +68,10 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
         readsBefore = DescriptorReads().size();
         // Detect, Connect and the file commands are refused while the box is open; the close
         // waits for it.
-        frame->OnCommand(orv::ID_DETECT_DEVICE);
-        frame->OnCommand(orv::ID_CONNECT_DEVICE);
-        frame->OnCommand(orv::ID_NEW_DEVICE);
-        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        orv::Commands().Run(orv::ID_DETECT_DEVICE);
+        orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+        orv::Commands().Run(orv::ID_NEW_DEVICE);
+        orv::Commands().Run(orv::ID_OPEN_DEVICE);
         closed = frame->close();
         EXPECT_EQ(DescriptorReads().size(), readsBefore);
         EXPECT_NE(Root(), nullptr);
@@ -107,7 +108,7 @@ TEST_F(Detection, TheBarIsBusyWhileTheWalkCountsTheDevicesFound) {
                           return orvsim::SimReply::MakeData(
                               std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
                       });
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     const orv::CStatusProgress* bar = frame->Progress();
     const bool busy = orvtest::SpinUntil(
         [&] { return StatusText() == "Detecting devices: 1 found" && bar->maximum() == 0; });
@@ -132,7 +133,7 @@ TEST_F(Detection, TreeIsEmptyWhileTheWorkerWalks) {
                           return orvsim::SimReply::MakeData(
                               std::vector<uint8_t>(d.descriptor.begin(), d.descriptor.end()));
                       });
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([&] { return reads.load() >= 2; }));
     EXPECT_EQ(orv::g_bWorkerBusy.load(), 1);
     EXPECT_EQ(Left()->m_tree->topLevelItemCount(), 0);
@@ -316,11 +317,11 @@ TEST_F(Detection, ThePaneSaysHowToShowADetectedDevicesPagesWhileNoneAreShown) {
     EXPECT_GE(hint->geometry().top(), orv::kTitleStripHeight);
     EXPECT_LE(hint->geometry().right(), View()->viewport()->width());
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     QCoreApplication::processEvents();
     ASSERT_NE(View()->m_pSheet, nullptr);
     EXPECT_FALSE(hintShown());
-    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     QCoreApplication::processEvents();
     EXPECT_TRUE(hintShown());
     // A detection refused leaves no device to connect.
@@ -344,7 +345,7 @@ TEST_F(Detection, SerialLinkThatCannotOpenNamesItsPort) {
 TEST_F(Detection, StructureAfterDetectionAndConnect) {
     frame->show();
     Detect();
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     std::string tabs;
     for (int i = 0; i < View()->m_pSheet->count(); ++i)

@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "mainwinfixture.h"
 #include "pages/infopage.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 
 #include <QImage>
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     orv::CAllControlsSheet* sheet = View()->m_pSheet;
     ASSERT_NE(sheet, nullptr);
@@ -49,12 +50,9 @@ TEST_F(DeviceCommands, ConnectShowsTheInformationPageAndKeepsTheTrailer) {
     EXPECT_EQ(Count(orv::TC_GET_SERVICE_SETTING), 1); // the AV setting with its trailer
 }
 
-TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
-    SelectKind(orv::kGNodeHead);
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
-    EXPECT_EQ(View()->m_pSheet, nullptr);
-    SelectKind(orv::kGNodeNone);
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+// (Which selections offer Connect, group items among them, is the menu test's table.)
+TEST_F(DeviceCommands, ConnectWhileBusyLeavesTheShownSheet) {
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     // A busy worker leaves the shown sheet alone: nothing is torn down under it.
     orv::g_bUpgradeBusy = 1;
@@ -65,14 +63,14 @@ TEST_F(DeviceCommands, ConnectIsRefusedForAGroupSelectionAndWhileBusy) {
 }
 
 TEST_F(DeviceCommands, DeviceCommandsDoNothingWhileAProgrammingJobRuns) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     engine.ClearLog();
     pipe.ClearWritten();
     orv::g_bUpgradeBusy = 1;
     for (int id : {orv::ID_DETECT_DEVICE, orv::ID_REBOOT_DEVICE, orv::ID_DISCONNECT_DEVICE,
                    orv::ID_CONNECT_DEVICE})
-        frame->OnCommand(id);
+        orv::Commands().Run(id);
     EXPECT_EQ(View()->RebootDevice(), 0);
     orv::g_bUpgradeBusy = 0;
     EXPECT_TRUE(pipe.Written().empty());
@@ -91,7 +89,7 @@ class ConnectChecks : public DeviceCommands, public ::testing::WithParamInterfac
 
 TEST_P(ConnectChecks, DescriptorIsCheckedAgainstTheNode) {
     GetParam().change(*engine.LockedChain()->Find({0x00}));
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     if (GetParam().generalErrRow == 0) {
         EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
         EXPECT_NE(View()->m_pSheet, nullptr);
@@ -127,17 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeviceCommands, ConnectReportsACommunicationFailure) {
     engine.SetFaults({.silent = true});
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error !\r\nFailed to communicate with device.");
     EXPECT_EQ(View()->m_pSheet, nullptr);
 }
 
 TEST_F(DeviceCommands, DisconnectSwitchesTheLinkBackToTerminalMode) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     const int terminal = engine.ToTerminalCount();
-    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
     EXPECT_FALSE(engine.InTuningMode());
     EXPECT_EQ(orv::ConIsOpen(), 0);
@@ -160,12 +158,12 @@ protected:
 };
 
 TEST_F(DeviceCommands, DisconnectLeavesNoSheetFrameBehind) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     ASSERT_NE(View()->m_pSheet, nullptr);
     QApplication::processEvents();
     EmptySheetPaint watch;
     View()->m_pSheet->installEventFilter(&watch);
-    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     QApplication::processEvents();
     EXPECT_FALSE(watch.painted) << "the sheet emptied of its pages was drawn";
     EXPECT_TRUE(View()->findChildren<orv::CAllControlsSheet*>().isEmpty());
@@ -187,12 +185,12 @@ TEST_F(DeviceCommands, DisconnectLeavesNoSheetFrameBehind) {
 }
 
 TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {
-    frame->OnCommand(orv::ID_REBOOT_DEVICE); // no sheet: nothing
+    orv::Commands().Run(orv::ID_REBOOT_DEVICE); // no sheet: nothing
     EXPECT_EQ(Count(orv::TC_INITIALIZE_NODE), 0);
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     engine.ClearLog();
     const uint32_t start = clock.TickMs();
-    frame->OnCommand(orv::ID_REBOOT_DEVICE);
+    orv::Commands().Run(orv::ID_REBOOT_DEVICE);
     ASSERT_TRUE(WaitIdle());
     EXPECT_GE(clock.TickMs() - start, 8000u);
     EXPECT_LT(clock.TickMs() - start, 9000u);
@@ -209,7 +207,7 @@ TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {
 }
 
 TEST_F(DeviceCommands, RebootOfADeviceThatNeverAnswersAgainTriesTwiceTwoSecondsApart) {
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     // Handlers run under the simulator's lock: they only flip a flag the next reads look at.
     auto gone = std::make_shared<std::atomic<bool>>(false);
     engine.SetHandler(orv::TC_INITIALIZE_NODE,

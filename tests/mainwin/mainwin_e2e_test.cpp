@@ -1,6 +1,7 @@
 // The main window over the real serial and TCP/IP transports: a pseudo-terminal mapped to a COM
 // number and a loopback connection, each with the simulator behind it.
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "tests/e2e/reallink.h"
 
@@ -43,7 +44,7 @@ device 00.01 type=8 code=RX0102 flags=0x0800 fw=0x102 sources=1 sinks=1
 };
 
 TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 30000));
     ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Done !\r\nA total of 2 device(s) detected");
@@ -54,7 +55,7 @@ TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
     EXPECT_EQ(left->m_tree->topLevelItem(0)->child(0)->text(0), "Receiver");
 
     prompts.Clear();
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     ASSERT_NE(frame->MainView()->m_pSheet, nullptr);
     EXPECT_TRUE(frame->MainView()->m_pSheet->InfoPageReady());
@@ -64,7 +65,7 @@ TEST_P(MainWindowOverWire, DetectConnectAndDisconnect) {
     EXPECT_EQ(frame->Pane(orv::kPortPaneId)->text().toStdString(), port);
 
     const int terminal = engine.ToTerminalCount();
-    frame->OnCommand(orv::ID_DISCONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     EXPECT_TRUE(orvtest::WaitFor([&] { return engine.ToTerminalCount() == terminal + 1; }, 10000));
     EXPECT_EQ(frame->MainView()->m_pSheet, nullptr);
     // A TCP/IP link that is down is still named by its address and port.
@@ -79,7 +80,7 @@ TEST_P(MainWindowOverWire, DeviceThatStopsAnsweringEndsTheDetectionWithAFailure)
     orvsim::SimFaults faults;
     faults.silentAfterDescriptors = 4;
     engine.SetFaults(faults);
-    frame->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }, 60000));
     ASSERT_GE(prompts.Count(), 1u);
     // The whole link fell silent: the device on the link is the one named, not the receiver

@@ -8,6 +8,7 @@
 #include "platform/linktiming.h"
 #include "platform/qt/qtplatform.h"
 #include "session/busyflags.h"
+#include "session/commands.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/mainfrm.h"
 #include "shell/mainview.h"
@@ -104,7 +105,7 @@ protected:
     }
 
     void Detect() {
-        frame->OnCommand(orv::ID_DETECT_DEVICE);
+        orv::Commands().Run(orv::ID_DETECT_DEVICE);
         ASSERT_TRUE(WaitIdle());
     }
 

@@ -478,7 +478,7 @@ TEST_F(FrameCommands, DisplayDeviceAddressSubmenuStoresTheChoice) {
     EXPECT_FALSE(Left()->ShowsAddresses());
     EXPECT_FALSE(orv::g_Setting.FrameLeft & orv::kShowDeviceAddressBit);
     // The tree's command run from elsewhere moves the check mark too.
-    frame->OnCommand(orv::ID_DISPLAY_ADDRESS_ENABLE);
+    orv::Commands().Run(orv::ID_DISPLAY_ADDRESS_ENABLE);
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_FALSE(items[0]->isChecked());
 }
@@ -506,7 +506,7 @@ class LanguageCommands : public MainWinFixture,
 
 TEST_P(LanguageCommands, SetTheModeKeepBitZeroAndAskForARestart) {
     orv::g_Setting.LanguageMode = 1; // Auto Apply of the chain pages
-    frame->OnCommand(GetParam().id);
+    orv::Commands().Run(GetParam().id);
     EXPECT_EQ(orv::GetLanguageMode(orv::g_Setting), GetParam().mode);
     EXPECT_EQ(orv::g_Setting.LanguageMode & 1, 1);
     ASSERT_EQ(prompts.Count(), 1u);

@@ -3,6 +3,7 @@
 #include "link/common.h"
 #include "mainwinfixture.h"
 #include "platform/profile.h"
+#include "session/commands.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
@@ -58,10 +59,10 @@ protected:
 };
 
 TEST_F(ShutDown, WritesSettingsAndAliasesHandsTheLinkBackAndFreesTheTopology) {
-    Frame()->OnCommand(orv::ID_DETECT_DEVICE);
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
     ASSERT_TRUE(orvtest::SpinUntil([] { return orv::g_bWorkerBusy.load() == 0; }));
     ASSERT_EQ(orv::TNodeCount(), 4u);
-    Frame()->OnCommand(orv::ID_CONNECT_DEVICE); // the root's pages
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the root's pages
     ASSERT_TRUE(Frame()->MainView()->HasSheet());
     orv::g_Setting.ComPort = 7;
     orv::SetPresetAliasName(2, "Stage");

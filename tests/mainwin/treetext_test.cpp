@@ -1,6 +1,7 @@
 // Item texts of a hand-built topology (kind names, port prefixes, aliases, address suffixes) and
 // the Communication Port command.
 #include "mainwinfixture.h"
+#include "session/commands.h"
 #include "shell/environment.h"
 
 #include <QTimer>
@@ -68,12 +69,12 @@ TEST_F(CommunicationPort, OpensTheDialogModallyUnlessBusy) {
     };
     orv::g_bWorkerBusy = 1;
     QTimer::singleShot(0, closeDialog);
-    frame->OnCommand(orv::ID_COMMUNICATION_PORT);
+    orv::Commands().Run(orv::ID_COMMUNICATION_PORT);
     QApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
     orv::g_bWorkerBusy = 0;
     QTimer::singleShot(0, closeDialog);
-    frame->OnCommand(orv::ID_COMMUNICATION_PORT);
+    orv::Commands().Run(orv::ID_COMMUNICATION_PORT);
     EXPECT_EQ(shown, "orv::CEnvironment");
 }
 

@@ -4,6 +4,7 @@
 #include "pages/schedulepage.h"
 #include "pages/toolspage.h"
 #include "pages/weekbars.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/sim/simclock.h"
@@ -55,7 +56,7 @@ protected:
 TEST_F(DemoSchedule, MakeSaveRecallAScheduleAndSyncTheClock) {
     ASSERT_NE(Root(), nullptr) << TreeDump();
     Left()->Doc().Select(Root());
-    frame->OnCommand(orv::ID_CONNECT_DEVICE);
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     orv::CAllControlsSheet* sheet = View()->m_pSheet;
     ASSERT_NE(sheet, nullptr);
     auto* page = qobject_cast<orv::CSchedulePage*>(sheet->m_pSchedulePage);

@@ -1,6 +1,9 @@
-// The command table: who registered a command takes only its own with it, every run is followed
-// by the observer, a choice shows its check, and a handler may change the table while it runs.
+// The command table: who registered a command takes only its own with it, a command runs only
+// where its rule offers it and every run is followed by the observer, a choice shows its check,
+// and a handler may change the table while it runs.
 #include "session/commands.h"
+
+#include "session/busyflags.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,7 @@ TEST_F(CommandTableTest, AnOwnerThatGoesTakesOnlyItsOwnCommands) {
     EXPECT_FALSE(table.Run(orv::ID_ADD_NEW_DEVICE)); // a command gone runs nothing
 }
 
-TEST_F(CommandTableTest, EveryRunIsFollowedByTheObserverAndAChoiceShowsItsCheck) {
+TEST_F(CommandTableTest, ARunAsksTheRuleAndTheObserverFollowsAndAChoiceShowsItsCheck) {
     int observed = 0, ran = 0;
     bool enabled = false, shown = false;
     table.SetRunObserver([&observed] { ++observed; });
@@ -46,9 +49,17 @@ TEST_F(CommandTableTest, EveryRunIsFollowedByTheObserverAndAChoiceShowsItsCheck)
     EXPECT_FALSE(table.HasRule(orv::ID_DISPLAY_ADDRESS_ENABLE));
     EXPECT_FALSE(table.Run(orv::ID_COPY_DEVICE)); // its rule refuses: nothing runs
     EXPECT_EQ(ran + observed, 0);
-    EXPECT_TRUE(table.Invoke(orv::ID_COPY_DEVICE)); // the handler alone, and the observer
+    enabled = true;
+    EXPECT_TRUE(table.Run(orv::ID_COPY_DEVICE)); // the handler, and the observer
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(observed, 1);
+    // While the UI thread waits for a device no command with a rule runs, whatever it shows;
+    // one without a rule (the window's own) does.
+    orv::g_bDeviceWaitBusy = 1;
+    EXPECT_TRUE(table.Enabled(orv::ID_COPY_DEVICE));
+    EXPECT_FALSE(table.Run(orv::ID_COPY_DEVICE));
+    EXPECT_EQ(ran, 1);
+    orv::g_bDeviceWaitBusy = 0;
 
     EXPECT_TRUE(table.HasCheck(orv::ID_DISPLAY_ADDRESS_ENABLE));
     EXPECT_FALSE(table.HasCheck(orv::ID_COPY_DEVICE));

@@ -8,6 +8,7 @@
 // written over without asking.
 #include "link/common.h"
 #include "platform/fileio.h"
+#include "session/commands.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
@@ -193,7 +194,7 @@ protected:
         }
         }
         prompts.Clear();
-        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE);
         return !Left()->Doc().IsModified();
     }
     // What the user was told last: the outcome's box, or the topology's message box.

@@ -5,6 +5,7 @@
 // that fails leaves the next start on the old file; a current file damaged between two runs is
 // told at the start and not written over unasked.
 #include "platform/profile.h"
+#include "session/commands.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/passwordstore.h"
 #include "settings/core/settingsrecord.h"
@@ -58,7 +59,7 @@ protected:
     orv::CTuningNode* Root() { return Left()->Doc().Root(); }
     void Command(int id, int kind = 0) {
         nextKind = kind;
-        app->MainWnd()->OnCommand(id);
+        orv::Commands().Run(id);
     }
     // A Tx 4-Port with a repeater and a 100M Rx behind it, the repeater in group 2.
     void BuildChain() {
@@ -257,7 +258,7 @@ TEST_F(Restart, LookingAtAChainsPagesAndChoosingALanguageChangeNothing) {
     Start();
     prompts.QueueFile(m_folder.File("Chain.tpg"));
     orv::CMainFrame* frame = app->MainWnd();
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     ASSERT_NE(Root(), nullptr);
     EXPECT_FALSE(Left()->Doc().IsModified());
     frame->resize(1000, 700);

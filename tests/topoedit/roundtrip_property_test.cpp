@@ -2,6 +2,7 @@
 // Remove, Copy, Paste, Alias, Join and Quit Group through the frame's commands, over every kind
 // and down to the deepest layers the rules allow, then Save, clear, Open and a node-for-node
 // comparison. A failing sequence prints its seed; ORV_TPG_SEED=<n> runs that one alone.
+#include "session/commands.h"
 #include "session/productkind.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
@@ -117,7 +118,7 @@ protected:
                     SelectHead(heads[rng() % heads.size()]);
                     aliasIcon = static_cast<uint8_t>(rng() % 32);
                     aliasText = PickAlias(rng);
-                    frame->OnCommand(orv::ID_EDIT_ALIAS);
+                    orv::Commands().Run(orv::ID_EDIT_ALIAS);
                     return;
                 }
             }

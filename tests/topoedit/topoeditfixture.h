@@ -3,6 +3,7 @@
 // and alias dialogs are answered by the test, topology files live in a temporary folder, and a
 // topology can be taken apart into plain records to compare two of them node for node.
 #include "link/utf16text.h"
+#include "session/commands.h"
 #include "settings/core/aliasfile.h"
 #include "tests/mainwin/mainwinfixture.h"
 #include "tests/shell/tempfolder.h"
@@ -96,7 +97,7 @@ protected:
     // A new chain through Create New Device File with the root of kind (0, 1, 2 or 6).
     void NewChain(int kind) {
         nextChoice = kind;
-        frame->OnCommand(orv::ID_NEW_DEVICE);
+        orv::Commands().Run(orv::ID_NEW_DEVICE);
     }
     // What a left click on the node's item leaves behind, without the pages.
     void Select(orv::CTuningNode* node) {
@@ -108,44 +109,44 @@ protected:
     void Add(orv::CTuningNode* node, int kind) {
         Select(node);
         nextChoice = kind;
-        frame->OnCommand(orv::ID_ADD_NEW_DEVICE);
+        orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     }
     void Remove(orv::CTuningNode* node) {
         Select(node);
-        frame->OnCommand(orv::ID_REMOVE_DEVICE);
+        orv::Commands().Run(orv::ID_REMOVE_DEVICE);
     }
     void Copy(orv::CTuningNode* node) {
         Select(node);
-        frame->OnCommand(orv::ID_COPY_DEVICE);
+        orv::Commands().Run(orv::ID_COPY_DEVICE);
     }
     void Paste(orv::CTuningNode* node) {
         Select(node);
-        frame->OnCommand(orv::ID_PARSE_DEVICE);
+        orv::Commands().Run(orv::ID_PARSE_DEVICE);
     }
     void Alias(orv::CTuningNode* node, uint8_t icon, const std::u16string& text) {
         Select(node);
         aliasAnswer = true;
         aliasIcon = icon;
         aliasText = text;
-        frame->OnCommand(orv::ID_EDIT_ALIAS);
+        orv::Commands().Run(orv::ID_EDIT_ALIAS);
     }
     void Join(orv::CTuningNode* node, int group) {
         Select(node);
         nextChoice = group;
-        frame->OnCommand(orv::ID_JOIN_GROUP);
+        orv::Commands().Run(orv::ID_JOIN_GROUP);
     }
     void Quit(orv::CTuningNode* node) {
         Select(node);
-        frame->OnCommand(orv::ID_QUIT_GROUP);
+        orv::Commands().Run(orv::ID_QUIT_GROUP);
     }
     // Save As to name in the temporary folder; Open of it.
     void SaveAs(const std::string& name) {
         prompts.QueueFile(folder.File(name));
-        frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     }
     void Open(const std::string& name) {
         prompts.QueueFile(folder.File(name));
-        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        orv::Commands().Run(orv::ID_OPEN_DEVICE);
     }
 
     static void Walk(const orv::CTuningNode* node, const std::string& path,

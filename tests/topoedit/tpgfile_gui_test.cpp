@@ -5,6 +5,7 @@
 // the file of the settings.
 #include "link/common.h"
 #include "platform/fileio.h"
+#include "session/commands.h"
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsrecord.h"
 #include "tests/support/otheruser.h"
@@ -86,7 +87,7 @@ protected:
         SelectHead(2);
         aliasIcon = 3;
         aliasText = u"Stage";
-        frame->OnCommand(orv::ID_EDIT_ALIAS);
+        orv::Commands().Run(orv::ID_EDIT_ALIAS);
         ASSERT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     }
     std::string TpgPath() { return orv::GetSettingPath(orv::g_Setting.TpgFileName); }
@@ -281,14 +282,14 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
     DialogPrompts& d = Dialogs();
     Detect();
     d.QueueFile(folder.File("detected.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     const Bytes detected = TempFolder::Read(folder.File("detected.tpg"));
     const size_t child = FirstChildRecord(detected);
     ASSERT_GT(child, 0u);
     const Bytes childPacket(detected.begin() + child, detected.begin() + child + 9);
     BuildChain();
     d.QueueFile(folder.File("good.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     const Bytes good = TempFolder::Read(folder.File("good.tpg"));
     Add(Root()->Child(4), 5); // modified, unsaved
     d.Clear();
@@ -333,7 +334,7 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         d.Clear();
         d.QueueAnswer(orv::MsgResult::DontSave); // the edit is not saved first
         d.QueueFile(folder.File(c.name));
-        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        orv::Commands().Run(orv::ID_OPEN_DEVICE);
         ASSERT_EQ(d.Count(), 2u);
         EXPECT_EQ(d.All()[0].text, kQuestion);
         EXPECT_EQ(d.Last().text, Refused(folder.File(c.name), c.why));
@@ -351,7 +352,7 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
     // Save writes the current file at once, and leaves every refused file as it was.
     d.Clear();
     d.starts.clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
     EXPECT_EQ(d.Count(), 0u) << d.Last().text;
     EXPECT_FALSE(Left()->Doc().IsModified());
@@ -360,7 +361,7 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         EXPECT_EQ(TempFolder::Read(folder.File(c.name)), c.bytes) << c.name;
     // The saved file opens whole.
     d.QueueFile(folder.File("good.tpg"));
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     EXPECT_EQ(d.Count(), 0u) << d.Last().text;
     ExpectSame(AsSaved(shown), Snapshot());
 }
@@ -381,7 +382,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     SaveAs("chain.tpg");
     SetTpgPath(folder.File("missing.tpg"));
     prompts.QueueFile(folder.File("chosen.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nDevice file " + folder.File("missing.tpg") +
                                        " not found\r\nEnter a new Device file");
@@ -394,7 +395,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     Add(Root()->Child(3), 5);
     SetTpgPath(folder.File("gone/x.tpg"));
     prompts.Clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nTopology pathname not found (" +
                                        folder.File("gone/x.tpg") + ")\r\nEnter a new device file");
@@ -402,7 +403,7 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     EXPECT_EQ(TpgPath(), folder.File("gone/x.tpg"));
     // Save As to a name without extension gets ".tpg".
     prompts.QueueFile(folder.File("named"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     EXPECT_TRUE(std::filesystem::exists(folder.File("named.tpg")));
 }
 
@@ -410,7 +411,7 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     BuildChain();
     SaveAs("chain.tpg");
     Remove(Root()->Child(0)); // a smaller chain: no stale bytes may stay behind
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     const Bytes small = TempFolder::Read(folder.File("chain.tpg"));
     EXPECT_EQ(small.size(), 4 + Snapshot().nodes.size() * 138 + 4 + 50 * 66);
@@ -418,7 +419,7 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     // Stopped after the temporary file was written, before the rename.
     Add(Root()->Child(5), 7);
     orv::SetBeforeRenameHook([](const std::string&) { return false; });
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     orv::SetBeforeRenameHook(nullptr);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text.rfind("Error! \r\nFailed to save device file " +
@@ -431,7 +432,7 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     EXPECT_EQ(Temporaries("chain.tpg"), 1u) << "what a crash at that point leaves";
     // The next save of the file removes what the interrupted one left.
     prompts.Clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
     EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(Temporaries("chain.tpg"), 0u);
@@ -449,7 +450,7 @@ TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
         orvtest::OtherUser user;
         if (!user.Ok())
             GTEST_SKIP() << "no other user to be";
-        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE);
     }
     EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to save device file " +
                                        folder.File("chain.tpg") + "\r\nReason: permission denied.");
@@ -462,19 +463,19 @@ TEST_F(TpgFile, PathsTheSettingsCannotHoldAreRefused) {
     const Bytes before = TempFolder::Read(folder.File("chain.tpg"));
     const std::string longName = folder.File(std::string(300, 'n') + ".tpg");
     prompts.QueueFile(longName);
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to create file " + longName);
     EXPECT_EQ(TpgPath(), folder.File("chain.tpg")) << "the old file name stays";
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), before) << "nothing written";
     // Open of such a path: refused, the tree stays.
     const TopologySnapshot shown = Snapshot();
     prompts.QueueFile(longName);
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     EXPECT_EQ(prompts.Last().text, With(kRow5, longName));
     ExpectSame(shown, Snapshot());
     // Save As into a folder that does not exist cannot create the file.
     prompts.QueueFile(folder.File("gone/x.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     EXPECT_EQ(prompts.Last().text, "Error! \r\nFailed to create file " + folder.File("gone/x.tpg") +
                                        "\r\nReason: the folder does not exist.");
 }
@@ -504,7 +505,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     const Bytes file = TempFolder::Read(folder.File("chain.tpg"));
     prompts.Clear();
     prompts.QueueAnswer(orv::MsgResult::Cancel);
-    frame->OnCommand(orv::ID_OPEN_DEVICE); // no dialog follows
+    orv::Commands().Run(orv::ID_OPEN_DEVICE); // no dialog follows
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, kQuestion);
     ExpectSame(kept, Snapshot());
@@ -536,7 +537,7 @@ TEST_F(TpgFile, ReplacingAModifiedTopologyAsksToSaveItFirst) {
     prompts.Clear();
     prompts.QueueAnswer(orv::MsgResult::Save);
     nextChoice = 6;
-    frame->OnCommand(orv::ID_NEW_DEVICE);
+    orv::Commands().Run(orv::ID_NEW_DEVICE);
     ExpectSame(unsaved, Snapshot());
     EXPECT_TRUE(Left()->Doc().IsModified());
     EXPECT_EQ(TempFolder::Read(folder.File("chain.tpg")), file) << "the chain's file is untouched";
@@ -549,7 +550,7 @@ TEST_F(TpgFile, TheFirstSaveOfANewOrDetectedTopologyAsksForAName) {
     DialogPrompts& d = Dialogs();
     BuildChain();
     d.QueueFile(folder.File("a.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     const Bytes a = TempFolder::Read(folder.File("a.tpg"));
     for (const bool detect : {false, true}) {
         SCOPED_TRACE(detect ? "Detect" : "Create New");
@@ -560,19 +561,19 @@ TEST_F(TpgFile, TheFirstSaveOfANewOrDetectedTopologyAsksForAName) {
         else
             NewChain(2);
         d.Clear();
-        frame->OnCommand(orv::ID_SAVE_DEVICE); // the dialog is cancelled
+        orv::Commands().Run(orv::ID_SAVE_DEVICE); // the dialog is cancelled
         EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
         EXPECT_TRUE(Left()->Doc().IsModified());
         d.QueueFile(folder.File("b.tpg"));
-        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE);
         EXPECT_EQ(TpgPath(), folder.File("b.tpg"));
         EXPECT_FALSE(Left()->Doc().IsModified());
         EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), a);
         // From now on Save writes to b.tpg without a dialog.
         Left()->Doc().SetModified();
         d.starts.clear();
-        frame->OnCommand(orv::ID_SAVE_DEVICE);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE);
         EXPECT_TRUE(d.starts.empty());
         EXPECT_FALSE(Left()->Doc().IsModified());
         ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, folder.File("a.tpg")));
@@ -590,7 +591,7 @@ TEST_F(TpgFile, SaveAsAsksBeforeReplacingAFileTheAddedExtensionNames) {
     prompts.Clear();
     prompts.QueueFile(folder.File("chain"));
     prompts.QueueAnswer(orv::MsgResult::No);
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text,
               folder.File("chain.tpg") + " already exists.\r\nDo you want to replace it?");
@@ -599,7 +600,7 @@ TEST_F(TpgFile, SaveAsAsksBeforeReplacingAFileTheAddedExtensionNames) {
     EXPECT_TRUE(Left()->Doc().IsModified());
     prompts.QueueFile(folder.File("chain"));
     prompts.QueueAnswer(orv::MsgResult::Yes);
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     EXPECT_NE(TempFolder::Read(folder.File("chain.tpg")), before);
     EXPECT_FALSE(Left()->Doc().IsModified());
 }
@@ -611,19 +612,19 @@ TEST_F(TpgFile, AFileThatOpenRefusesNeverBecomesCurrent) {
     DialogPrompts& d = Dialogs();
     BuildChain();
     d.QueueFile(folder.File("a.tpg"));
-    frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     Bytes damaged = TempFolder::Read(folder.File("a.tpg"));
     damaged[4 + 138 + 10] ^= 0x40;
     TempFolder::Write(folder.File("b.tpg"), damaged);
     TempFolder::Write(folder.File("c.tpg"), Bytes{0x00, 0x01, 0x02, 0x03, 0x04});
     for (const char* name : {"b.tpg", "c.tpg", "d.tpg"}) {
         d.QueueFile(folder.File(name));
-        frame->OnCommand(orv::ID_OPEN_DEVICE);
+        orv::Commands().Run(orv::ID_OPEN_DEVICE);
         EXPECT_EQ(TpgPath(), folder.File("a.tpg")) << name;
     }
     Add(Root()->Child(5), 4);
     d.starts.clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE);
+    orv::Commands().Run(orv::ID_SAVE_DEVICE);
     EXPECT_TRUE(d.starts.empty()) << "Save writes the current file";
     EXPECT_FALSE(Left()->Doc().IsModified());
     EXPECT_EQ(TempFolder::Read(folder.File("b.tpg")), damaged) << "the refused file is whole";
@@ -632,10 +633,10 @@ TEST_F(TpgFile, AFileThatOpenRefusesNeverBecomesCurrent) {
     // The current file damaged on disk and refused: Save asks.
     TempFolder::Write(folder.File("a.tpg"), damaged);
     d.QueueFile(folder.File("a.tpg"));
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     Add(Root()->Child(6), 4);
     d.starts.clear();
-    frame->OnCommand(orv::ID_SAVE_DEVICE); // cancelled
+    orv::Commands().Run(orv::ID_SAVE_DEVICE); // cancelled
     EXPECT_EQ(d.starts, (std::vector<std::string>{"save " + folder.File("a.tpg")}));
     EXPECT_EQ(TempFolder::Read(folder.File("a.tpg")), damaged);
     EXPECT_NE(a, damaged);
@@ -648,9 +649,9 @@ TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
     orv::g_szCurrentDirectory = folder.Path();
     SetTpgPath(".\\MyDevice.tpg");
     TempFolder::Write(folder.File("MyDevice.tpg"), Bytes{1});
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     SetTpgPath(folder.File("gone.tpg"));
-    frame->OnCommand(orv::ID_OPEN_DEVICE);
+    orv::Commands().Run(orv::ID_OPEN_DEVICE);
     orv::g_szCurrentDirectory.clear();
     EXPECT_EQ(d.starts, (std::vector<std::string>{"open " + folder.File("MyDevice.tpg"),
                                                   "open " + folder.Path() + "/"}));
@@ -666,8 +667,8 @@ TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
     for (uint8_t language = 0; language < 3; ++language) {
         orv::g_bLanguage = language;
         d.titles.clear();
-        frame->OnCommand(orv::ID_OPEN_DEVICE);
-        frame->OnCommand(orv::ID_SAVE_DEVICE_AS);
+        orv::Commands().Run(orv::ID_OPEN_DEVICE);
+        orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
         EXPECT_EQ(d.titles, expected[language]) << int(language);
     }
     orv::g_bLanguage = 0;
@@ -683,7 +684,7 @@ TEST_F(TpgFile, NewReopensTheFileOfTheSettings) {
     // The platform's New (Ctrl+N): asked (Don't Save), then both views start over.
     EXPECT_EQ(frame->Action(orv::ID_FILE_NEW)->shortcut(), QKeySequence(QKeySequence::New));
     prompts.QueueAnswer(orv::MsgResult::DontSave);
-    frame->OnCommand(orv::ID_FILE_NEW);
+    orv::Commands().Run(orv::ID_FILE_NEW);
     ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.All()[0].text, kQuestion);
     ExpectSame(saved, Snapshot());
@@ -691,7 +692,7 @@ TEST_F(TpgFile, NewReopensTheFileOfTheSettings) {
     // Refused while a worker runs.
     Remove(Root()->Child(16));
     orv::g_bWorkerBusy = 1;
-    frame->OnCommand(orv::ID_FILE_NEW);
+    orv::Commands().Run(orv::ID_FILE_NEW);
     orv::g_bWorkerBusy = 0;
     EXPECT_EQ(Root()->Child(16)->m_bKXRDeviceType, orv::kKindNone);
 }

@@ -3,6 +3,7 @@
 // edit takes away, Copy and Paste with their rules and the cut look, the hop limit below the root
 // layer (a named case), and the alias dialog with its exchange record, icons and user icons.
 #include "link/common.h"
+#include "session/commands.h"
 #include "shell/propsht.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
@@ -89,15 +90,17 @@ TEST_F(TreeEdit, TheContextMenuActsOnTheItemUnderThePointer) {
 
 TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
     NewChain(1);
-    // A port that holds a device: row 19 before any dialog.
+    // A port that holds a device, and a display, are no empty port: Add is not offered there,
+    // and a run of it opens no dialog and says nothing.
     Add(Root()->Child(0), 4);
     const int dialogs = dialogsRun;
-    Add(Root()->Child(0), 4);
-    EXPECT_EQ(dialogsRun, dialogs);
-    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
-    // A display is no empty port either.
-    Add(Root()->Child(0)->Child(0), 3);
-    EXPECT_EQ(LastText(), "Error !\r\nThis is not an empty port.");
+    for (orv::CTuningNode* taken : {Root()->Child(0), Root()->Child(0)->Child(0)}) {
+        Select(taken);
+        EXPECT_FALSE(orv::Commands().Enabled(orv::ID_ADD_NEW_DEVICE));
+        Add(taken, 3);
+        EXPECT_EQ(dialogsRun, dialogs);
+        EXPECT_EQ(prompts.Count(), 0u) << LastText();
+    }
     // A transmitter for a Tx port, a receiver for an expansion port: rows 13 and 12, with the
     // kind's name and the parent's product code; the topology counts as modified.
     Left()->Doc().Saved();
@@ -120,7 +123,7 @@ TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
     const TopologySnapshot before = Snapshot();
     nextChoice = -1;
     Select(Root()->Child(6));
-    frame->OnCommand(orv::ID_ADD_NEW_DEVICE);
+    orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     ExpectSame(before, Snapshot());
 }
 
@@ -306,20 +309,16 @@ TEST_F(TreeEdit, PasteRules) {
     Add(Root()->Child(1), 4);
     prompts.Clear();
 
-    // Onto the receiver's display: a receiver's port takes no device; onto the root or a device:
-    // not empty.
-    const char* code = reinterpret_cast<const char*>(Root()->Child(1)->m_NodeDescX.Product_Code);
-    const std::string rxCode(code, strnlen(code, 8));
+    // Onto the receiver's display, the root or a device: no empty port, so Paste is not offered
+    // there; a run of it says nothing and the copy waits on.
     Copy(Root()->Child(1));
-    Paste(Root()->Child(1)->Child(0));
-    EXPECT_EQ(LastText(), "Error !\r\nCan't add device 300M Rx to " + rxCode + "'s Tx port.");
-    EXPECT_EQ(tree->Doc().CopiedNode(), nullptr) << "gone after any paste";
-    Copy(Root()->Child(1));
-    Paste(Root());
-    EXPECT_EQ(LastText(), "Error !\r\nThe destination Node is not empty.");
-    Copy(Root()->Child(1));
-    Paste(Root()->Child(0));
-    EXPECT_EQ(LastText(), "Error !\r\nThe destination Node is not empty.");
+    for (orv::CTuningNode* taken : {Root()->Child(1)->Child(0), Root(), Root()->Child(0)}) {
+        Select(taken);
+        EXPECT_FALSE(orv::Commands().Enabled(orv::ID_PARSE_DEVICE));
+        Paste(taken);
+        EXPECT_EQ(prompts.Count(), 0u) << LastText();
+        EXPECT_EQ(tree->Doc().CopiedNode(), Root()->Child(1));
+    }
     // Into its own branch: row 17 (a Tx port of the transmitter on R1's expansion port).
     Add(Root()->Child(0)->Child(16), 0);
     Copy(Root()->Child(0));
@@ -492,7 +491,7 @@ TEST_F(AliasDialog, ADeviceOfAHandBuiltChainUsesAScratchRecord) {
         Apply(dlg);
     });
     Select(Root()->Child(3));
-    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::Commands().Run(orv::ID_EDIT_ALIAS);
     EXPECT_EQ(title, "Alias");
     EXPECT_TRUE(box.isEmpty()) << "no port in a hand-built chain";
     EXPECT_TRUE(alias.isEmpty());
@@ -562,7 +561,7 @@ TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
         IconButton(dlg, 9)->click();
         Apply(dlg);
     });
-    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::Commands().Run(orv::ID_EDIT_ALIAS);
     orv::CGroupNode* head = tree->m_pGroupHead[0];
     EXPECT_EQ(head->m_bIcon, 9);
     EXPECT_EQ(orv::CMyTreeCtrl::ItemOf(head)->text(0), "GP-01  [Hall]");
@@ -572,7 +571,7 @@ TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
         orv::Control<QLineEdit>(dlg, orv::kDevicePicAliasId)->setText("Other");
         Cancel(dlg);
     });
-    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::Commands().Run(orv::ID_EDIT_ALIAS);
     EXPECT_EQ(std::u16string(head->m_szAlias), u"Hall");
 }
 
@@ -609,7 +608,7 @@ TEST_F(AliasDialog, DoubleClicksOnIcons) {
         Apply(dlg);
     });
     Select(Root());
-    frame->OnCommand(orv::ID_EDIT_ALIAS);
+    orv::Commands().Run(orv::ID_EDIT_ALIAS);
     EXPECT_EQ(userDialogs, 2);
     EXPECT_NE(Left()->m_hDeviceIcon[20].cacheKey(), before);
     EXPECT_EQ(Left()->m_hDeviceIcon[20].cacheKey(), secondPicture) << "the second picture";

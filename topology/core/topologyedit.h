@@ -16,7 +16,6 @@ inline constexpr int kRowNoTxPortDevice = 13;
 inline constexpr int kRowOverRepeaters = 14;
 inline constexpr int kRowOverSplitters = 15;
 inline constexpr int kRowSubBranch = 17;
-inline constexpr int kRowNotEmptyPort = 19;
 
 // The node code of MakeNodeDescriptor for a chosen kind (a node kind or the display's 0x1000),
 // before it is ORed with the slot's 0x8000 (Tx port) or 0x4000 (expansion port).
