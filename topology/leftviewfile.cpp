@@ -48,8 +48,8 @@ const KeyedText g_TpgProblemText[] = {
      "檔案已損壞：某筆記錄的檢查碼不符，或含有裝置不可能有的數值。",
      "文件已损坏：某条记录的校验和不符，或含有设备不可能有的数值。"},
     {"2", "The file is incomplete: it ends before all of its records (or its groups) are there.",
-     "檔案不完整：在所有記錄（或群組）之前就結束了。",
-     "文件不完整：在所有记录（或群组）之前就结束了。"},
+     "檔案不完整：檔案在記錄（或群組）完整之前就結束了。",
+     "文件不完整：文件在记录（或群组）完整之前就结束了。"},
     {"3",
      "The file's records contradict each other: a device whose address is not that of its port, "
      "two devices on one port, or a device with no place in the tree.",
