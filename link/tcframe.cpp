@@ -426,7 +426,7 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         return Err_Write_Failed;
     }
     if (GetOsVersionCode() != 1)
-        DelayMs(timing.postFrameWaitMs);
+        LinkSleepMs(timing.postFrameWaitMs);
 
     uint16_t timeOut = addressed ? static_cast<uint16_t>(baseTimeOut + 60 * layers) : baseTimeOut;
     ORV_TRACE("\t----> ConSetReadTimeOut() = %d\r\n", timeOut);
