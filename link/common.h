@@ -55,7 +55,8 @@ uint8_t Sum8Check(const uint8_t* bytes, uint16_t n);
 uint8_t Checksum8(const uint8_t* bytes, uint16_t n, bool negate);
 int Sum8NonZero(const uint8_t* bytes, uint16_t n);
 
-// Waits ms milliseconds on the installed clock (it sleeps; nothing spins).
+// A pause of a page or the shell between its own steps, of a length it gives itself:
+// LinkSleepMs (link/linkhooks.h) under its own name, so the window keeps painting meanwhile.
 void DelayMs(uint32_t ms);
 
 // The value in the radix (lower-case letters), left-padded with '0' to width. Returns 0.

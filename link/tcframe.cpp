@@ -162,11 +162,9 @@ int TcBuildFrame(uint8_t command, const uint8_t* packet, const uint8_t* params, 
     pos += paramLength;
     int total = pos + 2;
     frame[0] = code;
-    frame[1] = static_cast<uint8_t>(total & 0xFF);
-    frame[2] = static_cast<uint8_t>(total >> 8);
+    PutLe16(frame + 1, static_cast<uint16_t>(total));
     uint16_t sum = TcChecksum16(frame, static_cast<uint16_t>(pos));
-    frame[pos] = static_cast<uint8_t>(sum & 0xFF);
-    frame[pos + 1] = static_cast<uint8_t>(sum >> 8);
+    PutLe16(frame + pos, sum);
     return total;
 }
 
@@ -428,7 +426,7 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         return Err_Write_Failed;
     }
     if (GetOsVersionCode() != 1)
-        DelayMs(timing.postFrameWaitMs);
+        LinkSleepMs(timing.postFrameWaitMs);
 
     uint16_t timeOut = addressed ? static_cast<uint16_t>(baseTimeOut + 60 * layers) : baseTimeOut;
     ORV_TRACE("\t----> ConSetReadTimeOut() = %d\r\n", timeOut);

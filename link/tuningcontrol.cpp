@@ -133,12 +133,8 @@ int TcGetPortDescriptor(const uint8_t* packet, uint8_t port, uint8_t* buffer, ui
 }
 
 int TcSetServiceSetting(const uint8_t* packet, uint8_t port, uint8_t setting, uint32_t value) {
-    uint8_t p[6] = {port,
-                    setting,
-                    static_cast<uint8_t>(value & 0xFF),
-                    static_cast<uint8_t>((value >> 8) & 0xFF),
-                    static_cast<uint8_t>((value >> 16) & 0xFF),
-                    static_cast<uint8_t>((value >> 24) & 0xFF)};
+    uint8_t p[6] = {port, setting};
+    PutLe32(p + 2, value);
     return StatusCommand("TcSetServiceSetting", TC_SET_SERVICE_SETTING, packet, p, 6, 100);
 }
 

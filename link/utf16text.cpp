@@ -1,5 +1,7 @@
 #include "link/utf16text.h"
 
+#include "link/byteorder.h"
+
 #include <cstring>
 
 namespace orv {
@@ -84,7 +86,7 @@ std::string Utf16ToUtf8(const char16_t* units, size_t maxUnits) {
 std::u16string GetUtf16Field(const uint8_t* field, size_t bytes) {
     std::u16string out;
     for (size_t i = 0; i + 1 < bytes; i += 2) {
-        char16_t u = static_cast<char16_t>(field[i] | (field[i + 1] << 8));
+        char16_t u = Le16(field + i);
         if (u == 0)
             break;
         out.push_back(u);
@@ -96,10 +98,8 @@ bool PutUtf16Field(uint8_t* field, size_t bytes, std::u16string_view text) {
     if (bytes < 2 || text.size() > bytes / 2 - 1)
         return false;
     std::memset(field, 0, bytes);
-    for (size_t i = 0; i < text.size(); ++i) {
-        field[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
-        field[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
-    }
+    for (size_t i = 0; i < text.size(); ++i)
+        PutLe16(field + 2 * i, text[i]);
     return true;
 }
 

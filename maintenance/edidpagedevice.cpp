@@ -2,6 +2,7 @@
 // customized EDID written to the input ports' EDID memory), Backup All EDIDs and Save.
 #include "maintenance/edidpage.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/linkhooks.h"
 #include "link/tuningcontrol.h"
@@ -224,9 +225,7 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code) {
         EdidMessage(8);
         return;
     }
-    const uint32_t failed =
-        static_cast<uint32_t>(status[0] | (status[1] << 8) | (status[2] << 16) | (status[3] << 24));
-    ShowCopyReport(node, failed);
+    ShowCopyReport(node, Le32(status));
 }
 
 void CEDIDPage::ShowCopyReport(const CTuningNode* node, uint32_t failed) {

@@ -1,4 +1,5 @@
 // The upgrade page's actions: the checks on the UI thread and the start of the two jobs.
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/linkhooks.h"
 #include "link/tuningcontrol.h"
@@ -189,7 +190,7 @@ void CUpgradePage::OnBnClickedProgram() {
         uint16_t received = 0;
         if (TcGetNodeDescriptor(nullptr, bytes, 22, &received) != Err_None || received < 22)
             continue;
-        const uint16_t flags = static_cast<uint16_t>(bytes[12] | (bytes[13] << 8));
+        const uint16_t flags = Le16(bytes + 12);
         if (((flags & kDeviceBootLoader) != 0) != wantBootLoader)
             continue;
         if (!SameProductCode(bytes + 1, node->m_NodeDescX.Product_Code)) {

@@ -10,15 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
 
-constexpr int kOkId = 1;
-constexpr int kCancelId = 2;
 constexpr int kEditId = 1029;
 constexpr int kAliasLabelId = 1335;
 constexpr int kNumberId = 1237;
@@ -30,7 +27,8 @@ bool HasRecord(int preset) {
 
 } // namespace
 
-CAlias::CAlias(QWidget* page, int preset) : QDialog(page), m_iPreset(preset) {
+CAlias::CAlias(QWidget* page, int preset)
+    : COkCancelDialog(page, ButtonLook::Colour, g_PageText, 7, 13), m_iPreset(preset) {
     setModal(true);
     auto* top = new QVBoxLayout(this);
     auto* group = new QGroupBox(this);
@@ -50,27 +48,15 @@ CAlias::CAlias(QWidget* page, int preset) : QDialog(page), m_iPreset(preset) {
     grid->addWidget(m_pAliasLabel);
     grid->addWidget(m_pEdit, 1);
     top->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (int id : {kOkId, kCancelId}) {
-        auto* b = new QPushButton(this);
-        SetControlId(b, id);
-        buttons->addWidget(b);
-    }
-    top->addLayout(buttons);
+    AddOkCancelRow(top);
     OnInitDialog();
 }
 
 CAlias::~CAlias() = default;
 
-void CAlias::OnInitDialog() {
-    const QFont font = FindControl(this, kOkId)->font();
-    m_pButton[0] = ReplaceButton(this, kOkId, QString::fromUtf8(PageText(7)), font);
-    m_pButton[1] = ReplaceButton(this, kCancelId, QString::fromUtf8(PageText(13)), font);
-    m_pButton[0]->setDefault(true);
-    connect(m_pButton[0], &QPushButton::clicked, this, &CAlias::OnOK);
-    connect(m_pButton[1], &QPushButton::clicked, this, &CAlias::OnCancel);
-
+void CAlias::InitContents() {
+    m_pButton[0] = Control<CColorButton>(this, kDialogOkId);
+    m_pButton[1] = Control<CColorButton>(this, kDialogCancelId);
     setWindowTitle(QString::fromUtf8(PageText(30)));
     m_pPresetLabel->setText(QString::fromUtf8(PageText(2)));
     m_pAliasLabel->setText(QString::fromUtf8(PageText(5)));

@@ -1,7 +1,8 @@
 #pragma once
 // The Preset Alias dialog: edits the name of the preset chosen on the matrix page and stores it
 // in the preset-alias records, which every preset list shows. No device traffic.
-#include <QDialog>
+#include "widgets/okcanceldialog.h"
+
 #include <QString>
 
 class QLabel;
@@ -13,7 +14,7 @@ class CColorButton;
 
 inline constexpr int kPresetAliasMaxChars = 20;
 
-class CAlias : public QDialog {
+class CAlias : public COkCancelDialog {
     Q_OBJECT
 public:
     // page: the calling page (the dialog's parent); preset: its chosen preset, 0-based. Builds
@@ -21,9 +22,11 @@ public:
     CAlias(QWidget* page, int preset);
     ~CAlias() override;
 
-    void OnInitDialog();
+    // Save (button 1).
     void OnOK();
+    // Cancel (button 2, Escape).
     void OnCancel();
+    void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
     // The alias in edit 1029.
@@ -32,6 +35,8 @@ public:
     CColorButton* m_pButton[2] = {};
 
 private:
+    void InitContents() override;
+
     int m_iPreset;
     QLineEdit* m_pEdit = nullptr;
     QLabel* m_pNumber = nullptr;

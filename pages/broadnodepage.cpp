@@ -1,6 +1,7 @@
 // The port-control page: its controls, its first showing and its refresh from the node.
 #include "pages/broadnodepage.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -60,7 +61,8 @@ constexpr ControlRow kTemplate[] = {
 void TakeTrailerCopies(CDeviceSession& session, const uint8_t* t) {
     std::memcpy(session.m_DeviceStatus, t, sizeof session.m_DeviceStatus);
     std::memcpy(session.m_DeviceCounts, t + 32, sizeof session.m_DeviceCounts);
-    session.m_dwInputSignalMask = t[34] | (t[35] << 8);
+    session.m_dwInputSignalMask = Le16(t + 34);
+    // No 16-bit field: the output mask's high byte lies at 40, not 37.
     session.m_dwOutputSignalMask = t[36] | (t[40] << 8);
     session.m_bPowerOnPreset = 0;
 }

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,8 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kOkId = 1;
-constexpr int kCancelId = 2;
 constexpr int kLabelId = 1336;
 constexpr int kListId = 1601;
 
@@ -44,7 +41,8 @@ std::string PresetNumberText(int preset) {
 }
 
 CSaveAs::CSaveAs(QWidget* page, IPageContext* context, int* target)
-    : QDialog(page), m_pContext(context), m_pTarget(target) {
+    : COkCancelDialog(page, ButtonLook::Plain, g_PageText, 7, 13), m_pContext(context),
+      m_pTarget(target) {
     setModal(true);
     auto* top = new QVBoxLayout(this);
     auto* group = new QGroupBox(this);
@@ -58,30 +56,17 @@ CSaveAs::CSaveAs(QWidget* page, IPageContext* context, int* target)
     inGroup->addWidget(m_pLabel);
     inGroup->addWidget(m_pList);
     top->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_pOk = new QPushButton(this);
-    SetControlId(m_pOk, kOkId);
-    m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(this);
-    SetControlId(m_pCancel, kCancelId);
-    buttons->addWidget(m_pOk);
-    buttons->addWidget(m_pCancel);
-    top->addLayout(buttons);
-    connect(m_pOk, &QPushButton::clicked, this, &CSaveAs::OnOK);
-    connect(m_pCancel, &QPushButton::clicked, this, &CSaveAs::OnCancel);
+    AddOkCancelRow(top);
     OnInitDialog();
 }
 
 CSaveAs::~CSaveAs() = default;
 
-void CSaveAs::OnInitDialog() {
+void CSaveAs::InitContents() {
     ORV_TRACE("CMatrixPage::OnInitDialog()\r\n");
     const uint8_t kind = m_pContext ? m_pContext->Session().m_bSaveAsKind : 255;
     setWindowTitle(QString::fromUtf8(PageText(8)));
     m_pLabel->setText(QString::fromUtf8(PageText(kind == 0 ? 28 : 29)));
-    m_pOk->setText(QString::fromUtf8(PageText(7)));
-    m_pCancel->setText(QString::fromUtf8(PageText(13)));
     m_pList->clear();
     if (kind == 0) {
         for (int p = 0; p < m_pContext->Session().m_bPresetCount; ++p)
@@ -95,7 +80,7 @@ void CSaveAs::OnInitDialog() {
     else
         m_pList->setCurrentIndex(-1);
     // Nothing to choose: nothing can be saved.
-    m_pOk->setEnabled(m_pList->count() > 0);
+    OkButton()->setEnabled(m_pList->count() > 0);
 }
 
 void CSaveAs::OnOK() {

@@ -3,13 +3,12 @@
 // schedule) into which the current settings go. Which list it shows is the session's
 // m_bSaveAsKind (0 presets, 1 schedules), set by the caller just before it runs the dialog; on
 // OK the chosen row goes into the caller's save-as target. No device traffic.
-#include <QDialog>
+#include "widgets/okcanceldialog.h"
 
 #include <string>
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace orv {
 
@@ -21,7 +20,7 @@ std::string PresetRowText(int preset);
 // The short form the schedule page's preset lists use: "%d-%s" or "%d".
 std::string PresetNumberText(int preset);
 
-class CSaveAs : public QDialog {
+class CSaveAs : public COkCancelDialog {
     Q_OBJECT
 public:
     // page: the calling page (the dialog's parent); context: the page's context; target: the
@@ -29,21 +28,23 @@ public:
     CSaveAs(QWidget* page, IPageContext* context, int* target);
     ~CSaveAs() override;
 
-    void OnInitDialog();
+    // Save (button 1).
     void OnOK();
+    // Cancel (button 2, Escape).
     void OnCancel();
+    void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
     // The row chosen in combo 1601.
     int m_iChoice = 0;
 
 private:
+    void InitContents() override;
+
     IPageContext* m_pContext;
     int* m_pTarget;
     QComboBox* m_pList = nullptr;
     QLabel* m_pLabel = nullptr;
-    QPushButton* m_pOk = nullptr;
-    QPushButton* m_pCancel = nullptr;
 };
 
 } // namespace orv

@@ -36,8 +36,16 @@ public:
 Clock& GetClock();
 void SetClock(Clock* clock);
 
-inline uint32_t TickMs() { return GetClock().TickMs(); }
-inline uint64_t TickMs64() { return GetClock().TickMs64(); }
-inline void SleepMs(uint32_t ms) { GetClock().SleepMs(ms); }
+inline uint32_t TickMs() {
+    return GetClock().TickMs();
+}
+inline uint64_t TickMs64() {
+    return GetClock().TickMs64();
+}
+// Blocks the calling thread outright: for a thread no window waits on. A wait on the UI thread is
+// LinkSleepMs or DelayMs (link/), which keep the window painting.
+inline void SleepMs(uint32_t ms) {
+    GetClock().SleepMs(ms);
+}
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "session/devicesession.h"
 
+#include "link/byteorder.h"
+
 #include <cstring>
 
 namespace orv {
@@ -43,7 +45,8 @@ void CDeviceSession::UnpackTrailer(const uint8_t tr[kAvTrailerSize]) {
     m_bScheduleEnableMask = tr[4];
     m_bScheduleCount = tr[32];
     m_bPresetCount = tr[33];
-    m_dwInputSignalMask = tr[34] | (tr[35] << 8);
+    m_dwInputSignalMask = Le16(tr + 34);
+    // No 16-bit field: the output mask's high byte lies at 40, not 37.
     m_dwOutputSignalMask = tr[36] | (tr[40] << 8);
 }
 

@@ -1,5 +1,7 @@
 #include "session/preset.h"
 
+#include "link/byteorder.h"
+
 #include <algorithm>
 
 namespace orv {
@@ -57,8 +59,8 @@ bool UnpackAvSetting(const uint8_t* b, uint8_t format, int outputs, int inputs, 
         OUT_PORT& o = rec.OutPort[i];
         if (format == 0) {
             const uint8_t* r = b + kLongRecord * i;
-            o.wInMaskA = static_cast<uint16_t>(r[0] | (r[1] << 8));
-            o.wInMaskB = static_cast<uint16_t>(r[2] | (r[3] << 8));
+            o.wInMaskA = Le16(r);
+            o.wInMaskB = Le16(r + 2);
             o.bFlags = static_cast<uint8_t>((o.bFlags & ~kOutFlagsSent) | (r[4] & kOutFlagsSent));
             o.bVolume = r[5];
             o.bScanTime = r[6];
@@ -88,10 +90,8 @@ bool PackAvSetting(const PRESET& rec, uint8_t format, int outputs, int inputs, u
         const OUT_PORT& o = rec.OutPort[i];
         if (format == 0) {
             uint8_t* r = b + kLongRecord * i;
-            r[0] = static_cast<uint8_t>(o.wInMaskA & 0xFF);
-            r[1] = static_cast<uint8_t>(o.wInMaskA >> 8);
-            r[2] = static_cast<uint8_t>(o.wInMaskB & 0xFF);
-            r[3] = static_cast<uint8_t>(o.wInMaskB >> 8);
+            PutLe16(r, o.wInMaskA);
+            PutLe16(r + 2, o.wInMaskB);
             r[4] = o.bFlags & kOutFlagsSent;
             r[5] = o.bVolume;
             r[6] = o.bScanTime;

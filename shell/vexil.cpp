@@ -121,7 +121,6 @@ int CVexil::LoadConfig() {
 bool CVexil::ProcessCommandLine() {
     QStringList rest = m_Arguments.mid(1);
     g_szCommandLine = rest.join(' ').toStdString();
-    g_bDebugSwitch = g_szCommandLine == "/DBG" ? 1 : 0;
     // A file name is opened as the (empty) document: it must exist, nothing is read from it.
     for (const QString& arg : rest) {
         if (arg.startsWith('/') && !QFileInfo(arg).exists())

@@ -14,6 +14,11 @@ COkCancelDialog::COkCancelDialog(QWidget* parent, ButtonLook look, const KeyedTe
                                  int okRow, int cancelRow)
     : QDialog(parent), m_Look(look), m_pTexts(texts), m_iOkRow(okRow), m_iCancelRow(cancelRow) {}
 
+COkCancelDialog::COkCancelDialog(QWidget* parent, ButtonLook look, const PlainText* texts,
+                                 int okRow, int cancelRow)
+    : QDialog(parent), m_Look(look), m_pPlainTexts(texts), m_iOkRow(okRow),
+      m_iCancelRow(cancelRow) {}
+
 COkCancelDialog::~COkCancelDialog() = default;
 
 void COkCancelDialog::AddOkCancelRow(QBoxLayout* outer) {
@@ -50,10 +55,15 @@ void COkCancelDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+QString COkCancelDialog::Caption(int row) const {
+    return QString::fromUtf8(m_pPlainTexts ? GetPlainText(m_pPlainTexts, row, g_bLanguage)
+                                           : LocalText(m_pTexts, row));
+}
+
 void COkCancelDialog::OnInitDialog() {
     m_bInitDone = true;
-    const QString ok = QString::fromUtf8(LocalText(m_pTexts, m_iOkRow));
-    const QString cancel = QString::fromUtf8(LocalText(m_pTexts, m_iCancelRow));
+    const QString ok = Caption(m_iOkRow);
+    const QString cancel = Caption(m_iCancelRow);
     if (m_Look == ButtonLook::Colour) {
         const QFont font = OkButton()->font();
         CColorButton* okButton = ReplaceButton(this, kDialogOkId, ok, font);

@@ -1,9 +1,10 @@
 #pragma once
 // What the console's small dialogs share: the Apply and Cancel buttons (control ids 1 and 2; 1 is
 // the default button and accepts, 2 rejects) and OnInitDialog, which fills the dialog once,
-// before its first showing. A dialog laid out by a layout gets plain push buttons at the right
-// end of a row under its controls; one laid out by hand places them, and at the first showing
-// colour buttons with the font of button 1 take their places.
+// before its first showing. A dialog laid out by a layout gets the two buttons at the right end
+// of a row under its controls; one laid out by hand places them. In the colour look, colour
+// buttons with the font of button 1 take their places (in the row or where they were placed)
+// when the dialog is filled.
 #include "link/texttable.h"
 
 #include <QDialog>
@@ -22,8 +23,11 @@ class COkCancelDialog : public QDialog {
 public:
     enum class ButtonLook { Plain, Colour };
     // texts: the dialog's table, with the captions of Apply and Cancel on rows okRow and
-    // cancelRow (read in the UI language when the dialog is filled).
+    // cancelRow (read in the UI language when the dialog is filled): keyed by row number, or a
+    // plain table read by index.
     COkCancelDialog(QWidget* parent, ButtonLook look, const KeyedText* texts, int okRow,
+                    int cancelRow);
+    COkCancelDialog(QWidget* parent, ButtonLook look, const PlainText* texts, int okRow,
                     int cancelRow);
     ~COkCancelDialog() override;
 
@@ -37,15 +41,18 @@ protected:
     bool InitDone() const { return m_bInitDone; }
     void showEvent(QShowEvent* event) override;
 
-    // Plain: the two buttons, right-aligned in a row added to outer.
+    // The two buttons, right-aligned in a row added to outer.
     void AddOkCancelRow(QBoxLayout* outer);
-    // Colour: the places of the two buttons, which the colour buttons take when it is filled.
+    // The places of the two buttons, for a dialog laid out by hand.
     void PlaceOkCancel(const QRect& ok, const QRect& cancel);
     QPushButton* OkButton();
 
 private:
+    QString Caption(int row) const;
+
     ButtonLook m_Look;
-    const KeyedText* m_pTexts;
+    const KeyedText* m_pTexts = nullptr;
+    const PlainText* m_pPlainTexts = nullptr;
     int m_iOkRow;
     int m_iCancelRow;
     bool m_bInitDone = false;

@@ -46,7 +46,7 @@ int ParseAbnFile(const std::vector<uint8_t>& bytes, uint32_t maxData,
             return 10;
         AbnRecord r;
         r.bType = h[4];
-        r.wAddress = static_cast<uint16_t>(h[2] | (h[3] << 8));
+        r.wAddress = Le16(h + 2);
         r.data.assign(h + kAbnHeaderBytes, h + kAbnHeaderBytes + n);
         r.offset = pos;
         records->push_back(std::move(r));

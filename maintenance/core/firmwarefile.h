@@ -3,6 +3,7 @@
 // where the 8-bit sum from N through the check byte is 0. Types: 0x20 information text
 // "PRODUCT_VVV_C", 0x00 data (N/3 words of 3 bytes, least significant first, word i at address
 // + 2i), 0x04 upper 16 bits of the address of the data records that follow, 0x01 end.
+#include "link/byteorder.h"
 #include "maintenance/core/pmengine.h"
 #include "maintenance/core/pmgeometry.h"
 
@@ -62,8 +63,7 @@ bool ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
     uint32_t address = 0;
     for (const AbnRecord& r : records) {
         if (r.bType == kAbnUpperAddress && r.data.size() >= 2) {
-            address =
-                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
         } else if (r.bType == kAbnData) {
             address = (address & 0xFFFF0000u) | r.wAddress;
             if (!visit(address, r))

@@ -1,5 +1,6 @@
 #include "maintenance/core/infoframe.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 
 namespace orv {
@@ -122,7 +123,7 @@ std::vector<std::string> DecodeAviFields(const uint8_t b[kAviRegisterBytes]) {
     else
         out.push_back(FormatText(" * Pixel Repetition Factor: %d\r\n", (pb5 & 0x0F) + 1));
 
-    auto le16 = [&](int first) { return b[first] | (b[first + 1] << 8); };
+    auto le16 = [&](int first) { return int{Le16(b + first)}; };
     // PB6..PB13 are bytes 9..16.
     if (bars & 1) {
         out.push_back(FormatText(" * End of Top Bar,      Line no. = %d\r\n", le16(9)));

@@ -1,5 +1,6 @@
 #include "maintenance/core/lansetupworker.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/tuningcontrol.h"
 #include "maintenance/core/upgradetexts.h"
@@ -70,7 +71,7 @@ LanFields DecodeLanFields(const uint8_t status[kLanStatusBytes]) {
     f.dwGateway = GetIp(status + 9);
     f.dwMask = GetIp(status + 13);
     f.bDhcp = status[17] & 1;
-    f.wPort = static_cast<uint16_t>(status[18] | (status[19] << 8));
+    f.wPort = Le16(status + 18);
     return f;
 }
 
@@ -86,8 +87,7 @@ void EncodeLanFields(const LanFields& f, const char password[kLanPasswordMax + 1
     PutIp(status + 9, f.dwGateway);
     PutIp(status + 13, f.dwMask);
     status[17] = static_cast<uint8_t>((status[17] & ~1u) | (f.bDhcp & 1));
-    status[18] = static_cast<uint8_t>(f.wPort & 0xFF);
-    status[19] = static_cast<uint8_t>(f.wPort >> 8);
+    PutLe16(status + 18, f.wPort);
     std::memset(status + 20, 0, 9);
     std::memcpy(status + 20, password, kLanPasswordMax);
 }

@@ -1,5 +1,6 @@
 #include "maintenance/core/pmengine.h"
 
+#include "link/byteorder.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
 #include "platform/trace.h"
@@ -133,8 +134,7 @@ int CPmEngine::TcSetMpFlag(const uint8_t* packet, uint8_t cpu, uint16_t value,
     if (rc != Err_None)
         return rc;
     const uint32_t at = (wBootLoaderSize & m_g.dwPageOffsetMask) / 2 * 3;
-    m_ReadBack[at] = static_cast<uint8_t>(value & 0xFF);
-    m_ReadBack[at + 1] = static_cast<uint8_t>(value >> 8);
+    PutLe16(m_ReadBack + at, value);
     rc = TcWrite8RowPM(packet, cpu, high, low, m_ReadBack);
     ORV_TRACE("TcSetMpFlag(0x%04X) = 0x%X\r\n", value, rc);
     return rc;

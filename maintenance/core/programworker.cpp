@@ -111,8 +111,7 @@ uint64_t ProgramJob::CountProgramRows(const std::vector<AbnRecord>& records) {
         else if (r.bType == kAbnEnd)
             dry.TcWriteOneRecord(nullptr, kPmRecordEnd, 0, 0, nullptr, 0, 0, boot);
         else if (r.bType == kAbnUpperAddress)
-            address =
-                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
         else if (r.bType == kAbnData) {
             address = (address & 0xFFFF0000u) | r.wAddress;
             if (address >= boot)
@@ -151,8 +150,7 @@ bool ProgramJob::FirmwareProgram(const std::vector<AbnRecord>& records) {
                                              m_job.bNoConfigWords, boot);
             break;
         case kAbnUpperAddress:
-            address =
-                (address & 0xFFFF) | (uint32_t{r.data[0]} << 16) | (uint32_t{r.data[1]} << 24);
+            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "settings/core/aliasfile.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/utf16text.h"
 #include "platform/fileio.h"
@@ -24,15 +25,13 @@ namespace {
 constexpr size_t kMaxAliasFileBytes = 1u << 20;
 
 template <size_t N> void PutUnits(uint8_t* p, const std::array<char16_t, N>& a) {
-    for (size_t i = 0; i < N; ++i) {
-        p[2 * i] = static_cast<uint8_t>(a[i] & 0xFF);
-        p[2 * i + 1] = static_cast<uint8_t>(a[i] >> 8);
-    }
+    for (size_t i = 0; i < N; ++i)
+        PutLe16(p + 2 * i, a[i]);
 }
 
 template <size_t N> void GetUnits(const uint8_t* p, std::array<char16_t, N>* a) {
     for (size_t i = 0; i < N; ++i)
-        (*a)[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        (*a)[i] = Le16(p + 2 * i);
 }
 
 template <size_t N> void SetName(std::array<char16_t, N>* field, std::string_view name) {

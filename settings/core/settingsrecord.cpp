@@ -1,5 +1,6 @@
 #include "settings/core/settingsrecord.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/utf16text.h"
 #include "platform/profile.h"
@@ -120,7 +121,7 @@ SettingRecord DecodeSetting(const uint8_t* bytes) {
 bool IsValidSettingBytes(const uint8_t* bytes, size_t size) {
     if (size < kSettingBytes)
         return false;
-    uint16_t magic = static_cast<uint16_t>(bytes[1574] | (bytes[1575] << 8));
+    uint16_t magic = Le16(bytes + 1574);
     return magic == kSettingMagic && bytes[1576] >= kSettingVersion &&
            Sum8Check(bytes, static_cast<uint16_t>(kSettingBytes)) == 0;
 }

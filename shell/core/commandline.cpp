@@ -3,6 +3,5 @@
 namespace orv {
 
 std::string g_szCommandLine;
-int g_bDebugSwitch = 0;
 
 } // namespace orv

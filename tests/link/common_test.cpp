@@ -1,3 +1,4 @@
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "platform/profile.h"
 
@@ -108,6 +109,21 @@ TEST(Helpers, SumsAndChecks) {
     EXPECT_EQ(Sum8NonZero(bytes, 3), 1);
     const uint8_t big[] = {0xFF, 0xFF, 0xFF};
     EXPECT_EQ(Sum16(big, 3), 0x02FD);
+}
+
+// The fields' low byte comes first, whatever the host's order; a top bit set stays a large
+// unsigned value (no sign from the promotion of a byte).
+TEST(Helpers, LittleEndianFieldsBothWays) {
+    const uint8_t le32[] = {0x98, 0xBA, 0xDC, 0xFE, 0x55};
+    EXPECT_EQ(Le16(le32), 0xBA98);
+    EXPECT_EQ(Le32(le32), 0xFEDCBA98u);
+    uint8_t out[5] = {0, 0, 0, 0, 0x55};
+    PutLe32(out, 0xFEDCBA98u);
+    EXPECT_EQ(std::memcmp(out, le32, sizeof out), 0) << "four bytes written, the fifth kept";
+    PutLe16(out, 0x1234);
+    PutLe24(out + 2, 0x00ABCDEF);
+    const uint8_t written[] = {0x34, 0x12, 0xEF, 0xCD, 0xAB};
+    EXPECT_EQ(std::memcmp(out, written, sizeof out), 0);
 }
 
 TEST(Helpers, TextConversions) {

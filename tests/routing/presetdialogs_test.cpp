@@ -1,4 +1,5 @@
-// The Save As and Preset Alias dialogs: the lists they show, what OK writes, what Cancel keeps.
+// The Save As and Preset Alias dialogs: the lists they show, what OK writes, what Cancel keeps,
+// and their Save and Cancel row (its look, its default button, Escape).
 #include "pages/alias.h"
 #include "pages/saveas.h"
 #include "settings/core/aliasfile.h"
@@ -7,9 +8,11 @@
 #include "widgets/controlid.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,63 @@ TEST_F(PresetDialogs, AliasClearedOnSaveDropsTheNameAndCancelKeepsIt) {
         Button(&dialog, 1)->click();
         EXPECT_EQ(g_PresetAlias[1].bNamed, 0);
         EXPECT_EQ(PresetAliasName(1), "");
+        EXPECT_EQ(g_bPresetAliasModified, 1);
+    }
+}
+
+// Save and Cancel side by side at the right end of a row under the box; Save the default.
+void ExpectSaveCancelRow(QDialog* dialog, bool colour) {
+    auto* save = qobject_cast<QPushButton*>(FindControl(dialog, 1));
+    auto* cancel = qobject_cast<QPushButton*>(FindControl(dialog, 2));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(qobject_cast<CColorButton*>(save) != nullptr, colour);
+    EXPECT_EQ(qobject_cast<CColorButton*>(cancel) != nullptr, colour);
+    EXPECT_EQ(save->text(), "Save");
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_TRUE(save->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_EQ(dialog->findChildren<QPushButton*>().size(), 2);
+    EXPECT_EQ(save->y(), cancel->y());
+    EXPECT_LT(save->geometry().right(), cancel->x());
+    EXPECT_GT(cancel->geometry().right(), dialog->width() - 20);
+    EXPECT_GE(save->y(), dialog->findChild<QGroupBox*>()->geometry().bottom());
+}
+
+TEST_F(PresetDialogs, SaveAndCancelKeepTheirRowAndEscapeIsCancel) {
+    context.session.m_bPresetCount = 8;
+    context.session.m_bSaveAsKind = 0;
+    int target = 7;
+    {
+        CSaveAs dialog(&page, &context, &target);
+        dialog.show();
+        ExpectSaveCancelRow(&dialog, false);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(List(&dialog)->count(), 0) << "Cancel empties the list";
+        EXPECT_EQ(target, 7);
+    }
+    {
+        CAlias dialog(&page, 1);
+        dialog.show();
+        ExpectSaveCancelRow(&dialog, true);
+        EXPECT_EQ(dialog.m_pButton[0], Button(&dialog, 1));
+        EXPECT_EQ(dialog.m_pButton[1], Button(&dialog, 2));
+        auto* edit = static_cast<QLineEdit*>(FindControl(&dialog, 1029));
+        edit->setText("Hall");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(PresetAliasName(1), "Stage");
+    }
+    {
+        // Return in the edit presses Save, the default button.
+        CAlias dialog(&page, 1);
+        dialog.show();
+        auto* edit = static_cast<QLineEdit*>(FindControl(&dialog, 1029));
+        edit->setText("Hall");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(PresetAliasName(1), "Hall");
         EXPECT_EQ(g_bPresetAliasModified, 1);
     }
 }

@@ -7,6 +7,7 @@
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsfile.h"
 #include "shell/core/commandline.h"
+#include "shell/core/pagechoice.h"
 #include "shell/mainfrm.h"
 #include "shell/statusprogress.h"
 #include "shell/statusstatic.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -93,7 +95,7 @@ TEST_F(StartUp, EmptyFolderGetsBothFilesAndTheMainWindow) {
     EXPECT_FALSE(w->windowIcon().isNull());
     EXPECT_EQ(w->LinkIcon()->parentWidget(), w->statusBar());
     EXPECT_EQ(w->Progress()->parentWidget(), w->statusBar());
-    EXPECT_EQ(orv::g_bDebugSwitch, 0);
+    EXPECT_EQ(orv::g_szCommandLine, "");
     EXPECT_EQ(orv::PortAliasName(16), "display");
 }
 
@@ -460,28 +462,31 @@ struct CommandLineCase {
     const char* name;
     QStringList args;
     bool starts;
-    int debug;
+    bool debugPage; // a device sheet gets the debug page
 };
 
 class StartUpCommandLine : public StartUp, public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(StartUpCommandLine, OnlyTheExactSwitchSetsDebug) {
+// What the start keeps of its command line is what the sheet later chooses its pages by.
+TEST_P(StartUpCommandLine, OnlyTheExactSwitchAddsTheDebugPage) {
     const CommandLineCase& c = GetParam();
     auto app = Start(c.args);
     EXPECT_EQ(m_started, c.starts);
-    if (c.starts)
-        EXPECT_EQ(orv::g_bDebugSwitch, c.debug);
-    else
+    if (c.starts) {
+        const std::vector<orv::PageKind> pages =
+            orv::ChooseControlPages(0, orv::NodeDescriptor{}, false, orv::g_szCommandLine);
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), orv::PageKind::Debug) == 1, c.debugPage);
+    } else
         EXPECT_EQ(m_prompts.Count(), 1u) << "an unopenable file is reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, StartUpCommandLine,
-    ::testing::Values(CommandLineCase{"Empty", {"orvanta"}, true, 0},
-                      CommandLineCase{"Debug", {"orvanta", "/DBG"}, true, 1},
-                      CommandLineCase{"LowerCase", {"orvanta", "/dbg"}, true, 0},
-                      CommandLineCase{"DebugAndMore", {"orvanta", "/DBG", "/X"}, true, 0},
-                      CommandLineCase{"MissingFile", {"orvanta", "nosuch.tpg"}, false, 0}),
+    ::testing::Values(CommandLineCase{"Empty", {"orvanta"}, true, false},
+                      CommandLineCase{"Debug", {"orvanta", "/DBG"}, true, true},
+                      CommandLineCase{"LowerCase", {"orvanta", "/dbg"}, true, false},
+                      CommandLineCase{"DebugAndMore", {"orvanta", "/DBG", "/X"}, true, false},
+                      CommandLineCase{"MissingFile", {"orvanta", "nosuch.tpg"}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UiLanguageCase {

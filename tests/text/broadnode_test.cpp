@@ -1,15 +1,20 @@
 // The broadcast-chain setting: its 28 bytes field by field, the effective enable of a node under
 // the links above it, the copy of a switch down a branch, and the retrying text sender.
+#include "link/linkhooks.h"
 #include "link/resultcodes.h"
 #include "link/textcontrol.h"
+#include "platform/clock.h"
 #include "platform/linktiming.h"
+#include "platform/uidispatch.h"
 #include "tests/support/textrig.h"
 #include "topology/core/broadnode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +291,37 @@ TEST_F(Retry, StopsAtTheFirstCorrectWithoutWaiting) {
     EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtBsX, flags, 2), Err_None);
     EXPECT_EQ(TickMs() - start, GetLinkTiming().textEscapeWaitMs + GetLinkTiming().textLongWaitMs);
     EXPECT_EQ(text.Log().size(), 1u);
+}
+
+// The thread that made it is the UI thread.
+class ThisThreadIsUi : public UiDispatcher {
+public:
+    void Post(std::function<void()> fn) override { fn(); }
+    bool IsUiThread() const override { return std::this_thread::get_id() == m_ui; }
+
+private:
+    std::thread::id m_ui = std::this_thread::get_id();
+};
+
+// The wait between tries is a wait of the link: on the UI thread the window keeps painting in it
+// (the wait hook runs), as in every other wait of a command sent from a page.
+TEST_F(Retry, TheWaitBetweenTriesLetsTheWindowPaint) {
+    const char sign[4] = {'+', '1', '1', '1'}; // refused at once
+    LinkTiming& t = GetLinkTiming();
+    // Only the waits between the tries are long enough for the hook; the tries are short.
+    t.textEscapeWaitMs = 1;
+    t.textLongWaitMs = 1;
+    t.textRetryWaitMs = 300;
+    ThisThreadIsUi ui;
+    SetUiDispatcher(&ui);
+    SetClock(nullptr); // real time: the hook follows the time really waited
+    int calls = 0;
+    SetLinkWaitHook([&] { ++calls; });
+    EXPECT_EQ(TxtPortControlRetry(kRoot, kTxtX, sign, 2), Err_Invalid_Parameter);
+    SetLinkWaitHook(nullptr);
+    SetUiDispatcher(nullptr);
+    EXPECT_EQ(text.Log().size(), 2u);
+    EXPECT_GE(calls, 2);
 }
 
 TEST_F(Retry, RefusalIsTriedAgainAndNoTriesSendNothing) {

@@ -1,9 +1,9 @@
 #include "topology/core/broadnode.h"
 
 #include "link/byteorder.h"
+#include "link/linkhooks.h"
 #include "link/resultcodes.h"
 #include "link/textcontrol.h"
-#include "platform/clock.h"
 #include "platform/linktiming.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
@@ -181,7 +181,7 @@ int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[kChain
         result = TxtPortControl(packet, type, flags[0], flags[1], flags[2], flags[3]);
         if (result == Err_None)
             break;
-        SleepMs(GetLinkTiming().textRetryWaitMs);
+        LinkSleepMs(GetLinkTiming().textRetryWaitMs);
     }
     return result;
 }

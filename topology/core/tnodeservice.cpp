@@ -1,5 +1,7 @@
 #include "topology/core/tnodeservice.h"
 
+#include "link/byteorder.h"
+
 #include <cstring>
 
 namespace orv {
@@ -28,10 +30,8 @@ bool EncodeService(const TNODE_SERVICE& s, uint8_t* b, size_t size) {
         b[33] = 0;
         return true;
     }
-    for (int i = 0; i < kAliasUnits; ++i) {
-        b[32 + 2 * i] = static_cast<uint8_t>(s.szAlias[i] & 0xFF);
-        b[33 + 2 * i] = static_cast<uint8_t>(s.szAlias[i] >> 8);
-    }
+    for (int i = 0; i < kAliasUnits; ++i)
+        PutLe16(b + 32 + 2 * i, s.szAlias[i]);
     return true;
 }
 
@@ -46,7 +46,7 @@ bool DecodeService(const uint8_t* b, size_t size, TNODE_SERVICE* s) {
     out.bReserved31 = b[31];
     if (size == kServiceSizeHandBuilt) {
         for (int i = 0; i < kAliasUnits; ++i)
-            out.szAlias[i] = static_cast<char16_t>(b[32 + 2 * i] | (b[33 + 2 * i] << 8));
+            out.szAlias[i] = Le16(b + 32 + 2 * i);
     }
     *s = out;
     return true;

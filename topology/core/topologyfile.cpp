@@ -1,5 +1,6 @@
 #include "topology/core/topologyfile.h"
 
+#include "link/byteorder.h"
 #include "link/common.h"
 #include "platform/trace.h"
 
@@ -86,7 +87,7 @@ bool ReadU16(ByteReader& in, uint16_t* v) {
     uint8_t b[2];
     if (!in(b, 2))
         return false;
-    *v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    *v = Le16(b);
     return true;
 }
 
@@ -237,16 +238,14 @@ bool ReadGroups(ByteReader& in, TpgGroupHeads* groups) {
         std::vector<uint8_t> flat;
         ByteWriter w(flat);
         GroupRecordFields(w, g);
-        const uint32_t magic = static_cast<uint32_t>(g.magic[0]) | (g.magic[1] << 8) |
-                               (g.magic[2] << 16) | (static_cast<uint32_t>(g.magic[3]) << 24);
-        if (sum != Sum16Of(flat.data(), flat.size()) || magic != GNODE_MAGIC ||
+        if (sum != Sum16Of(flat.data(), flat.size()) || Le32(g.magic) != GNODE_MAGIC ||
             g.indexByte >= 2 * kTpgGroupCount)
             continue;
         TpgGroupHead head;
         head.bIndexByte = g.indexByte;
         head.bIcon = g.icon;
         for (int u = 0; u < kAliasUnits; ++u)
-            head.szAlias[u] = static_cast<char16_t>(g.alias[2 * u] | (g.alias[2 * u + 1] << 8));
+            head.szAlias[u] = Le16(g.alias + 2 * u);
         read[g.indexByte / 2] = head;
     }
     *groups = read;
@@ -259,14 +258,11 @@ void WriteGroups(const TpgGroupHeads& heads, std::vector<uint8_t>& out) {
         GroupRecord g;
         if (heads[i]) {
             const TpgGroupHead& h = *heads[i];
-            for (int b = 0; b < 4; ++b)
-                g.magic[b] = static_cast<uint8_t>(GNODE_MAGIC >> (8 * b));
+            PutLe32(g.magic, GNODE_MAGIC);
             g.indexByte = h.bIndexByte;
             g.icon = h.bIcon;
-            for (int u = 0; u < kAliasUnits; ++u) {
-                g.alias[2 * u] = static_cast<uint8_t>(h.szAlias[u] & 0xFF);
-                g.alias[2 * u + 1] = static_cast<uint8_t>(h.szAlias[u] >> 8);
-            }
+            for (int u = 0; u < kAliasUnits; ++u)
+                PutLe16(g.alias + 2 * u, h.szAlias[u]);
         }
         const size_t start = out.size();
         ByteWriter w(out);
