@@ -60,6 +60,17 @@ double MsPerCommand(int n) {
     return (NowMs() - start) / n;
 }
 
+// The link to the simulator's TCP server on 127.0.0.1.
+LinkSettings LoopbackSettings(uint16_t port) {
+    LinkSettings s;
+    s.linkType = 1;
+    s.deviceIp = 0x7F000001;
+    s.clientIp = 0x7F000001;
+    s.subnetMask = 0xFF000000;
+    s.servicePort = port;
+    return s;
+}
+
 bool Report(const char* name, double measured, double floor) {
     double overhead = measured - floor;
     bool ok = measured > 0 && overhead < kMaxOverheadMs;
@@ -117,12 +128,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "TCP: %s\n", error.c_str());
             return 1;
         }
-        LinkSettings s;
-        s.linkType = 1;
-        s.deviceIp = 0x7F000001;
-        s.clientIp = 0x7F000001;
-        s.subnetMask = 0xFF000000;
-        s.servicePort = server.Port();
+        const LinkSettings s = LoopbackSettings(server.Port());
         if (ConOpen(s) != 1)
             return 1;
         TcInitState();
@@ -166,12 +172,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "TCP: %s\n", error.c_str());
             return 1;
         }
-        LinkSettings s;
-        s.linkType = 1;
-        s.deviceIp = 0x7F000001;
-        s.clientIp = 0x7F000001;
-        s.subnetMask = 0xFF000000;
-        s.servicePort = server.Port();
+        const LinkSettings s = LoopbackSettings(server.Port());
         const uint8_t root[9] = {1, 0, 0x00};
         const int actions = commands < 20 ? commands : 20;
         double openMs = 0, probeMs = 0, lineMs = 0;
