@@ -56,9 +56,7 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
             return false;
         }
         if (backup)
-            node->m_NodeDescX.wDeviceFlags =
-                static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                                      (desc.wDeviceFlags & kDeviceBootLoader));
+            SetBootLoaderRunning(node->m_NodeDescX, IsBootLoaderRunning(desc));
         return true;
     }
     if (rc != Err_Basic_Mode)

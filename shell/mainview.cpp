@@ -589,9 +589,7 @@ int CMainView::RebootNode(CTuningNode* n) {
     NodeDescriptor desc;
     if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
         return 0;
-    n->m_NodeDescX.wDeviceFlags =
-        static_cast<uint16_t>((n->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                              (desc.wDeviceFlags & kDeviceBootLoader));
+    SetBootLoaderRunning(n->m_NodeDescX, IsBootLoaderRunning(desc));
     // A restart the link did not deliver is no restart: nothing to wait for.
     const int sent = TcInitializeNode(n->m_bAddressPacket, kInitRestart);
     if (sent != Err_None) {
