@@ -89,6 +89,12 @@ inline int LocalPortCount(const NodeDescriptor& d) {
 inline bool IsBootLoaderRunning(const NodeDescriptor& d) {
     return (d.wDeviceFlags & kDeviceBootLoader) != 0;
 }
+// What the console keeps of the mode a device last said it runs in; the rest of the flag word
+// stays as it was read.
+inline void SetBootLoaderRunning(NodeDescriptor& d, bool running) {
+    d.wDeviceFlags = static_cast<uint16_t>((d.wDeviceFlags & ~kDeviceBootLoader) |
+                                           (running ? kDeviceBootLoader : 0));
+}
 inline bool HasSinkPorts(const NodeDescriptor& d) {
     return (d.wDeviceFlags & kDeviceSinkPorts) != 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/trace.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
+#include "session/samedevice.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/controlid.h"
@@ -120,17 +121,15 @@ void CDebugPage::OnInitDialog() {
         return;
     }
     setEnabled(true);
-    NodeDescriptor desc;
-    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); },
-                              DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
-    if (rc == Err_None) {
-        if (!SameDeviceCode(desc.Product_Code, node->m_NodeDescX.Product_Code)) {
-            ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
-            return;
-        }
-        if (IsBootLoaderRunning(desc))
-            return;
+    DeviceMatch match = DeviceMatch::Unread;
+    DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); },
+               DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
+    if (match == DeviceMatch::OtherCode) {
+        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        return;
     }
+    if (match == DeviceMatch::BootLoader)
+        return;
     OnBnClickedButtonReadAll();
     m_iChipIndex = 1;
     UpdateData(false);

@@ -13,6 +13,7 @@
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
 #include "session/productkind.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
@@ -49,17 +50,15 @@ void CEDIDPage::ShowProgress(int pos) {
 }
 
 bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
-    NodeDescriptor desc;
-    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(nullptr, &desc); });
+    DeviceMatch match = DeviceMatch::Unread;
+    const int rc = DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); });
     if (rc == Err_None) {
-        if (!SameDeviceCode(desc.Product_Code, node->m_NodeDescX.Product_Code)) {
+        if (match == DeviceMatch::OtherCode) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
             return false;
         }
         if (backup)
-            node->m_NodeDescX.wDeviceFlags =
-                static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                                      (desc.wDeviceFlags & kDeviceBootLoader));
+            SetBootLoaderRunning(node->m_NodeDescX, match == DeviceMatch::BootLoader);
         return true;
     }
     if (rc != Err_Basic_Mode)

@@ -60,9 +60,7 @@ int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
         Stop(LocalText(g_GeneralErr, 6));
         return Err_Product_Code_Mismatch;
     }
-    node->m_NodeDescX.wDeviceFlags =
-        static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                              (d.wDeviceFlags & kDeviceBootLoader));
+    SetBootLoaderRunning(node->m_NodeDescX, IsBootLoaderRunning(d));
     *fresh = d;
     return Err_None;
 }
@@ -123,7 +121,7 @@ void CUpgradePage::StartProgramJob(CTuningNode* node, const NodeDescriptor& fres
             if (outcome->bMainProgram) {
                 CTuningNode* n = context ? context->PageNode() : nullptr;
                 if (n && std::memcmp(n->m_bAddressPacket, job->bAddressPacket, 9) == 0)
-                    n->m_NodeDescX.wDeviceFlags &= static_cast<uint16_t>(~kDeviceBootLoader);
+                    SetBootLoaderRunning(n->m_NodeDescX, false);
                 if (self)
                     self->SetModeText(false);
             }
@@ -203,9 +201,7 @@ void CUpgradePage::OnBnClickedProgram() {
         Stop(UpgradeMsg(4));
         return;
     }
-    node->m_NodeDescX.wDeviceFlags =
-        static_cast<uint16_t>((node->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                              (wantBootLoader ? kDeviceBootLoader : 0));
+    SetBootLoaderRunning(node->m_NodeDescX, wantBootLoader);
     SetModeText(wantBootLoader);
 
     // Read-only: the page only looks at the file; the job reads it again.

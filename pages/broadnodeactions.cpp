@@ -207,7 +207,7 @@ void CBroadNodePage::OnApply() {
             PropagatePortState(n->Child(p), f, 0, m_iTxState[f][p]);
     // The mark goes only when the run started; otherwise it shows the change just stored.
     if (started)
-        n->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
+        ClearNodeSettingChanged(n);
     UpdateApplyColors(n);
 }
 

@@ -259,9 +259,7 @@ void CBroadNodePage::SyncServicePS(int direction, CTuningNode* node, BROADNODE_S
 }
 
 void CBroadNodePage::UpdateApplyColors(const CTuningNode* node) {
-    m_crApplyText = node && node->m_pService && (node->m_pService->bFlags & kServiceChanged)
-                        ? kApplyTextChanged
-                        : 0;
+    m_crApplyText = NodeSettingChanged(node) ? kApplyTextChanged : 0;
     if (auto* apply = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_APPLY))) {
         apply->SetColors(m_crApplyText, kApplyBkgnd, 0, kChainHotBkgnd);
         apply->update();

@@ -11,6 +11,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "session/productkind.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
@@ -53,37 +54,29 @@ void CMatrixPage::OnInitDialog() {
         std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
         const uint8_t* packet = LinkPacket();
         const NodeDescriptor mine = node->m_NodeDescX;
-        enum class Outcome { None, OtherCode, BootLoader, Read } outcome = Outcome::None;
+        DeviceMatch match = DeviceMatch::Unread;
+        bool read = false;
         const int rc = DeviceCall([&] {
-            NodeDescriptor read;
-            int r = TcGetNodeDescriptor(packet, &read);
-            if (r != Err_None)
+            int r = ReadDeviceMatch(packet, &mine, &match);
+            if (r != Err_None || match != DeviceMatch::Same)
                 return r;
-            if (!SameDeviceCode(read.Product_Code, mine.Product_Code)) {
-                outcome = Outcome::OtherCode;
-                return r;
-            }
-            if (IsBootLoaderRunning(read)) {
-                outcome = Outcome::BootLoader;
-                return r;
-            }
             m_iPreset = Session().m_bPowerOnPreset;
             r = TcAcquirePreset(packet, static_cast<uint8_t>(m_iPreset), buffer.data(), length);
             if (r == Err_None) {
-                outcome = Outcome::Read;
+                read = true;
                 return r;
             }
             return static_cast<int>(Err_Invalid_Response); // a failed read uses up a try
         });
         if (rc == Err_Basic_Mode)
             return;
-        if (outcome == Outcome::OtherCode) {
+        if (match == DeviceMatch::OtherCode) {
             ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
             return;
         }
-        if (outcome == Outcome::Read)
+        if (read)
             ComposePS(1, buffer.data());
-        else if (outcome != Outcome::BootLoader)
+        else if (match != DeviceMatch::BootLoader)
             ShowMessage(PageMsg(1), MsgIcon::Stop);
     }
 

@@ -10,6 +10,7 @@
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 
@@ -258,42 +259,31 @@ void CRoutingPage::SendLoadedSliders() {
 int CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
     const uint8_t* packet = LinkPacket();
     const uint16_t length = static_cast<uint16_t>(AvLength() + kAvTrailerSize);
-    enum class Outcome { None, OtherCode, BootLoader, Read } outcome = Outcome::None;
     const NodeDescriptor mine = Desc();
+    DeviceMatch match = DeviceMatch::Unread;
+    bool read = false;
     const int rc = DeviceCall([&] {
-        NodeDescriptor read;
-        int r = TcGetNodeDescriptor(packet, &read);
-        if (r != Err_None)
+        int r = ReadDeviceMatch(packet, &mine, &match);
+        if (r != Err_None || match != DeviceMatch::Same)
             return r;
-        if (!SameDeviceCode(read.Product_Code, mine.Product_Code)) {
-            outcome = Outcome::OtherCode;
-            return r;
-        }
-        if (IsBootLoaderRunning(read)) {
-            outcome = Outcome::BootLoader;
-            return r;
-        }
         std::memset(buffer, 0, length);
         uint16_t got = 0;
         r = TcGetAVSetting(packet, buffer, length, &got);
         if (r == Err_None && got >= length) {
-            outcome = Outcome::Read;
+            read = true;
             return r;
         }
         // A failed or short read uses up a try, whatever its code.
         return static_cast<int>(Err_Invalid_Response);
     });
-    switch (outcome) {
-    case Outcome::OtherCode:
+    if (match == DeviceMatch::OtherCode) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
         return Err_Product_Code_Mismatch;
-    case Outcome::BootLoader:
-        return kDeviceBootLoader;
-    case Outcome::Read:
-        return Err_None;
-    case Outcome::None:
-        break;
     }
+    if (match == DeviceMatch::BootLoader)
+        return kDeviceBootLoader;
+    if (read)
+        return Err_None;
     return rc == Err_None ? static_cast<int>(Err_Failed) : rc;
 }
 

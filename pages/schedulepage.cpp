@@ -17,6 +17,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "session/productkind.h"
+#include "session/samedevice.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
 #include "widgets/colorbutton.h"
@@ -325,24 +326,16 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
         return 0;
     CDeviceSession& session = m_pContext->Session();
     CTuningNode* selected = m_pContext->PageNode();
-    enum { Continue, Stop0, Stop1 } stop = Continue;
+    DeviceMatch match = DeviceMatch::Unread;
     int result = 0;
     const int rc = DeviceCall(
         [&]() -> int {
             NodeDescriptor desc;
-            int r = TcGetNodeDescriptor(Address(), &desc);
-            if (r != Err_None)
+            int r = ReadDeviceMatch(Address(), selected ? &selected->m_NodeDescX : nullptr, &match,
+                                    &desc);
+            if (r != Err_None || match != DeviceMatch::Same)
                 return r;
-            if (selected &&
-                !SameDeviceCode(desc.Product_Code, selected->m_NodeDescX.Product_Code)) {
-                ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
-                stop = Stop0;
-                return Err_None;
-            }
-            if (IsBootLoaderRunning(desc)) {
-                stop = Stop1;
-                return Err_None;
-            }
+            // The device is the node's: the node keeps what it says of itself now.
             if (selected)
                 selected->m_NodeDescX = desc;
             const uint16_t length = session.m_wAvSettingLength;
@@ -369,9 +362,11 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             return Err_None;
         },
         {.bShowBasicMode = false});
-    if (stop == Stop0)
+    if (match == DeviceMatch::OtherCode) {
+        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
         return 0;
-    if (stop == Stop1)
+    }
+    if (match == DeviceMatch::BootLoader)
         return 1;
     if (rc == Err_Basic_Mode) {
         ShowMessage(PageMsg(0), MsgIcon::Stop);

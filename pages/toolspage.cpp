@@ -10,6 +10,7 @@
 #include "session/deviceclock.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/busygate.h"
@@ -107,8 +108,9 @@ QString Text(int key) {
     return QString::fromUtf8(LocalText(g_ToolsText, key));
 }
 
-bool ProductCodeDiffers(const NodeDescriptor& read, const CTuningNode* node) {
-    return node && !SameDeviceCode(read.Product_Code, node->m_NodeDescX.Product_Code);
+// What the device on the page's node is compared with: nothing without a node.
+const NodeDescriptor* Known(const CTuningNode* node) {
+    return node ? &node->m_NodeDescX : nullptr;
 }
 
 } // namespace
@@ -426,19 +428,14 @@ void CToolsPage::OnSetRemoteId() {
         return;
     const uint8_t payload[4] = {static_cast<uint8_t>(m_iRemoteId), 0, 0, 0};
     CTuningNode* node = m_pContext->PageNode();
-    bool otherDevice = false;
+    DeviceMatch match = DeviceMatch::Unread;
     const int rc = DeviceCall([&]() -> int {
-        NodeDescriptor desc;
-        const int r = TcGetNodeDescriptor(Packet(), &desc);
-        if (r != Err_None)
+        const int r = ReadDeviceMatch(Packet(), Known(node), &match);
+        if (r != Err_None || match == DeviceMatch::OtherCode)
             return r;
-        if (ProductCodeDiffers(desc, node)) {
-            otherDevice = true;
-            return Err_None;
-        }
         return TcSetOption(Packet(), 1, payload);
     });
-    if (otherDevice)
+    if (match == DeviceMatch::OtherCode)
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
     else if (rc == Err_None)
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
@@ -451,23 +448,14 @@ void CToolsPage::OnGetRemoteId() {
         return;
     CDeviceSession& session = m_pContext->Session();
     CTuningNode* node = m_pContext->PageNode();
-    enum { Read, OtherDevice, BootLoader } outcome = Read;
+    DeviceMatch match = DeviceMatch::Unread;
     bool basicMode = false;
     const int rc = DeviceCall([&]() -> int {
-        NodeDescriptor desc;
-        int r = TcGetNodeDescriptor(Packet(), &desc);
+        int r = ReadDeviceMatch(Packet(), Known(node), &match);
         if (r == Err_Basic_Mode)
             basicMode = true;
-        if (r != Err_None)
+        if (r != Err_None || match != DeviceMatch::Same)
             return r;
-        if (ProductCodeDiffers(desc, node)) {
-            outcome = OtherDevice;
-            return Err_None;
-        }
-        if (IsBootLoaderRunning(desc)) {
-            outcome = BootLoader;
-            return Err_None;
-        }
         const uint16_t length = session.m_wAvSettingLength;
         std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
         uint16_t got = 0;
@@ -478,9 +466,9 @@ void CToolsPage::OnGetRemoteId() {
         session.UnpackTrailer(av.data() + length);
         return Err_None;
     });
-    if (outcome == OtherDevice) {
+    if (match == DeviceMatch::OtherCode) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
-    } else if (outcome == BootLoader) {
+    } else if (match == DeviceMatch::BootLoader) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(false);
         ShowReason(2);

@@ -12,6 +12,7 @@
 #include "session/busyflags.h"
 #include "session/devicecall.h"
 #include "session/productkind.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/propsht.h"
 #include "shell/statusstatic.h"
@@ -534,15 +535,12 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     NodeDescriptor desc;
     if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
         return;
-    const NodeDescriptor& mine = n->m_NodeDescX;
-    if (!SameDeviceCode(desc.Product_Code, mine.Product_Code) ||
-        ((desc.wDeviceFlags & kDeviceAltCode) &&
-         !SameDeviceCode(desc.bAltProductCode, mine.bAltProductCode))) {
+    const DeviceMatch match = MatchDevice(desc, &n->m_NodeDescX, MatchScope::CodesAndPorts);
+    if (match == DeviceMatch::OtherCode) {
         ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
         return;
     }
-    if (desc.bTotal_Sink_Ports != mine.bTotal_Sink_Ports ||
-        desc.bTotal_Source_Ports != mine.bTotal_Source_Ports) {
+    if (match == DeviceMatch::OtherPorts) {
         ShowMessage(LocalText(g_GeneralErr, 7), MsgIcon::Stop);
         return;
     }
@@ -551,7 +549,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     m_Session.SetFormat(ChooseAvSettingFormat(type, n->m_NodeDescX.Product_Code));
     const uint16_t avLength = m_Session.m_wAvSettingLength;
-    if (!(desc.wDeviceFlags & kDeviceBootLoader) && HasAvSetting(desc.Prod_Type) && avLength > 0) {
+    if (!IsBootLoaderRunning(desc) && HasAvSetting(desc.Prod_Type) && avLength > 0) {
         std::vector<uint8_t> b(avLength + size_t{kAvTrailerSize}, 0);
         uint16_t received = 0;
         if (TcGetAVSetting(AddressForCall(n->m_bAddressPacket), b.data(),
@@ -589,9 +587,7 @@ int CMainView::RebootNode(CTuningNode* n) {
     NodeDescriptor desc;
     if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
         return 0;
-    n->m_NodeDescX.wDeviceFlags =
-        static_cast<uint16_t>((n->m_NodeDescX.wDeviceFlags & ~kDeviceBootLoader) |
-                              (desc.wDeviceFlags & kDeviceBootLoader));
+    SetBootLoaderRunning(n->m_NodeDescX, IsBootLoaderRunning(desc));
     // A restart the link did not deliver is no restart: nothing to wait for.
     const int sent = TcInitializeNode(n->m_bAddressPacket, kInitRestart);
     if (sent != Err_None) {

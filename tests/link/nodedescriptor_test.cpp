@@ -99,4 +99,18 @@ TEST(NodeDescriptor, VersionTexts) {
     EXPECT_EQ(FirmwareVersionText(d), "1023 - 15");
 }
 
+TEST(NodeDescriptor, BootLoaderBitIsSetAndClearedAlone) {
+    NodeDescriptor d;
+    d.wDeviceFlags = 0xFBFF; // every bit but the boot loader's
+    SetBootLoaderRunning(d, true);
+    EXPECT_EQ(d.wDeviceFlags, 0xFFFF);
+    EXPECT_TRUE(IsBootLoaderRunning(d));
+    SetBootLoaderRunning(d, false);
+    EXPECT_EQ(d.wDeviceFlags, 0xFBFF);
+    EXPECT_FALSE(IsBootLoaderRunning(d));
+    d.wDeviceFlags = 0;
+    SetBootLoaderRunning(d, false);
+    EXPECT_EQ(d.wDeviceFlags, 0);
+}
+
 } // namespace

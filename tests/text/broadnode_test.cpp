@@ -257,6 +257,28 @@ TEST_F(Chain, ReceiverPortsAboveThreeAreNotWritten) {
     EXPECT_EQ(Setting(far).wPortMask[kVideo], 0xFFFE); // the walk still goes on below it
 }
 
+TEST_F(Chain, ChangedBitIsSetByAMarkedWriteAndClearedAlone) {
+    EXPECT_FALSE(NodeSettingChanged(root.get()));
+    Change(root.get(), [](BROADNODE_SETTING& s) { s.wPortMask[kVideo] = 0x0001; });
+    EXPECT_FALSE(NodeSettingChanged(root.get())) << "propagation and syncs leave it";
+    BROADNODE_SETTING s = Setting(root.get());
+    ASSERT_TRUE(WriteNodeSetting(root.get(), s, true));
+    EXPECT_TRUE(NodeSettingChanged(root.get()));
+
+    root->m_pService->bFlags |= 0x80; // a bit the changed bit shares its byte with
+    ClearNodeSettingChanged(root.get());
+    EXPECT_FALSE(NodeSettingChanged(root.get()));
+    EXPECT_EQ(root->m_pService->bFlags, 0x80);
+    EXPECT_EQ(Setting(root.get()), s) << "the setting stays as applied";
+
+    CTuningNode* bare = Add(root.get(), 1, 14, 4, false);
+    EXPECT_FALSE(NodeSettingChanged(bare));
+    ClearNodeSettingChanged(bare);
+    EXPECT_EQ(bare->m_pService, nullptr);
+    EXPECT_FALSE(NodeSettingChanged(nullptr));
+    ClearNodeSettingChanged(nullptr);
+}
+
 TEST_F(Chain, LinkWithoutServiceBlockBelowIsNotWritten) {
     Add(root.get(), 3, 14, 4, false);
     PropagatePortState(root.get(), kVideo, 0, 0);

@@ -97,6 +97,15 @@ bool WriteNodeSetting(CTuningNode* node, const BROADNODE_SETTING& setting, bool 
     return true;
 }
 
+bool NodeSettingChanged(const CTuningNode* node) {
+    return node && node->m_pService && (node->m_pService->bFlags & kServiceChanged);
+}
+
+void ClearNodeSettingChanged(CTuningNode* node) {
+    if (node && node->m_pService)
+        node->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
+}
+
 bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N) {
     BROADNODE_SETTING own;
     if (!RealPS || !ReadNodeSetting(N, &own))

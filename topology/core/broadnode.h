@@ -51,6 +51,12 @@ bool ReadNodeSetting(const CTuningNode* node, BROADNODE_SETTING* out);
 // Stores the setting into a node's service block and, with markChanged, sets its changed bit;
 // false without a node or block.
 bool WriteNodeSetting(CTuningNode* node, const BROADNODE_SETTING& setting, bool markChanged);
+// Whether the node's setting has changed since it was last applied: its changed bit (false
+// without a node or block).
+bool NodeSettingChanged(const CTuningNode* node);
+// Clears the changed bit once an Apply has taken the node's setting; nothing without a node or
+// block.
+void ClearNodeSettingChanged(CTuningNode* node);
 
 // The effective setting of N: its own with the link bit of each function of up to six links
 // above it ANDed into the local bytes and into the mask bits below N's Tx port count. False
