@@ -425,30 +425,49 @@ INSTANTIATE_TEST_SUITE_P(Tcp, DroppedDetection, ::testing::ValuesIn(kDropCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A USB serial adapter pulled out and put back: its device node is made anew (here a terminal of
-// another name, which the profile's entry follows as a /dev/serial/by-id link would). The port
-// that hung up is closed, and the next action opens it again: no restart, no trip to Tools >
-// Communication Port.
+// another name), and the profile names it by a link that goes with the adapter and comes back
+// with it, as a /dev/serial/by-id link does (so an open while it is out never reaches a terminal
+// that another program has made meanwhile under the old name). The port that hung up is closed,
+// and the next action opens it again: no restart, no trip to Tools > Communication Port.
 class SerialAdapter : public ConsoleLink, public ::testing::Test {
 protected:
+    void StartOnAdapter(const std::string& chain) {
+        StartOn(Wire::Pty, chain);
+        ASSERT_TRUE(LinkTo(pty->SlavePath()));
+        orv::SetComPortPath(orvtest::kSimComPort, Link());
+    }
     void TearDown() override {
         if (m_unplugger.joinable())
             m_unplugger.join();
         StopConsole();
     }
+    std::string Link() const { return FolderFile("usb-adapter-port0"); }
+    bool LinkTo(const std::string& target) {
+        std::error_code ec;
+        std::filesystem::remove(Link(), ec);
+        std::filesystem::create_symlink(target, Link(), ec);
+        return !ec;
+    }
+    // The adapter goes: its terminal closes and its link goes with it.
+    void Unplug() {
+        pty->Unplug();
+        std::error_code ec;
+        std::filesystem::remove(Link(), ec);
+    }
     void PutBack() {
         if (m_unplugger.joinable())
             m_unplugger.join();
-        pty->Unplug();
+        Unplug();
         std::string error;
         ASSERT_TRUE(pty->Plug(&error)) << error;
         ASSERT_TRUE(orvtest::WaitForRecord([&] { return pty->Serving(); }));
-        orv::SetComPortPath(orvtest::kSimComPort, pty->SlavePath());
+        ASSERT_TRUE(LinkTo(pty->SlavePath()));
     }
     std::thread m_unplugger;
 };
 
 TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
-    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Pty, kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(StartOnAdapter(kMatrixChain));
     ASSERT_NO_FATAL_FAILURE(Detect());
     ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
     // Out and back before the console has noticed: the console still holds the old terminal,
@@ -461,7 +480,7 @@ TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
 
     // Out, an action while it is out (which fails, as it must), Disconnect (no cure, and none is
     // needed), back: the next detection finds everything.
-    pty->Unplug();
+    Unplug();
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text.rfind("Error !\r\n", 0), 0u) << timed.Last().text;
     EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
@@ -474,12 +493,11 @@ TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
 }
 
 TEST_F(SerialAdapter, PulledOutInTheMiddleOfADetection) {
-    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Pty, kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(StartOnAdapter(kMatrixChain));
     orvsim::SimFaults silent;
     silent.silent = true;
     // The UI's read of the root and the walk's are answered; the adapter goes with the next.
-    engine.ScheduleFaults(2, silent,
-                          [this] { m_unplugger = std::thread([this] { pty->Unplug(); }); });
+    engine.ScheduleFaults(2, silent, [this] { m_unplugger = std::thread([this] { Unplug(); }); });
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text,
               std::string(orv::LocalText(orv::g_LinkErr, 5)) + "\r\n" +
