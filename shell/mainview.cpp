@@ -351,7 +351,8 @@ int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
 }
 
 void CMainView::DetectDevice() {
-    if (AnyWorkerBusy() || !m_pTreeView)
+    // The command's rule refuses Detect while a job runs.
+    if (!m_pTreeView)
         return;
     // One box for the whole action, whatever the tries met.
     std::string failure;
