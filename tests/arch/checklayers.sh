@@ -112,6 +112,14 @@ FNR == 1 { if (NR > 1) flush(); state = ""; pending = ""; cur = ""; start = 0; f
     text = pending line
     pending = ""
     if (start == 0) start = first
+    # Most lines hold no quote and no block comment: only a line comment can end them early.
+    if (state == "" && cur == "" && index(text, "\"") == 0 && index(text, "'") == 0 &&
+        index(text, "/*") == 0) {
+        cur = text
+        sub(/\/\/.*/, "", cur)
+        flush()
+        next
+    }
     n = length(text)
     for (i = 1; i <= n; i++) {
         c = substr(text, i, 1)
