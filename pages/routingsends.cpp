@@ -277,7 +277,7 @@ CRoutingPage::AvRead CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
         return static_cast<int>(Err_Invalid_Response);
     });
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
         return AvRead::Told;
     }
     if (match == DeviceMatch::BootLoader)

@@ -538,7 +538,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         return;
     const DeviceMatch match = MatchDevice(desc, &n->m_NodeDescX, MatchScope::CodesAndPorts);
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
         return;
     }
     if (match == DeviceMatch::OtherPorts) {
