@@ -28,9 +28,10 @@ status=0
 # Every source folder of the project (what a build or a scratch copy adds is no source).
 sources=()
 for d in "$src"/*/; do
-    case "$(basename "$d")" in
+    d="${d%/}"
+    case "${d##*/}" in
     build* | .git) ;;
-    *) sources+=("${d%/}") ;;
+    *) sources+=("$d") ;;
     esac
 done
 

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # The sources as they are, without a build folder.
 mkdir "$work/src"
 for d in "$src"/*; do
-    case "$(basename "$d")" in
+    case "${d##*/}" in
     build*) ;;
     *) cp -R "$d" "$work/src/" ;;
     esac
