@@ -238,10 +238,6 @@ uint32_t SecondsSince2000(uint8_t years, int month, int day, int hour, int minut
     return days * 86400u + static_cast<uint32_t>(hour * 3600 + minute * 60 + second);
 }
 
-int GetOsVersionCode() {
-    return 255;
-}
-
 void TraceSystemError(int errorCode) {
     char buffer[256];
     const char* text = strerror_r(errorCode, buffer, sizeof buffer);

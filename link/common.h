@@ -70,11 +70,6 @@ int FindTextW(std::string_view text, std::string_view pattern);
 uint32_t SecondsSince2000(uint8_t years, int month, int day, int hour, int minute, int second);
 int IsLeapYear(int year);
 
-// The operating-system code the link chooses its waits by: code 1 would skip the pause after a
-// frame and shorten the wait after a text command. This system always answers 255, so every wait
-// is made.
-int GetOsVersionCode();
-
 void TraceSystemError(int errorCode);
 void TraceSystemTime(const char* label, const SystemTime& time);
 

@@ -425,8 +425,7 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         ORV_TRACE("TcWriteCommand() failed\r\n");
         return Err_Write_Failed;
     }
-    if (GetOsVersionCode() != 1)
-        LinkSleepMs(timing.postFrameWaitMs);
+    LinkSleepMs(timing.postFrameWaitMs);
 
     uint16_t timeOut = addressed ? static_cast<uint16_t>(baseTimeOut + 60 * layers) : baseTimeOut;
     ORV_TRACE("\t----> ConSetReadTimeOut() = %d\r\n", timeOut);

@@ -161,7 +161,7 @@ int TxtWriteCommand(const uint8_t* line, int length, uint16_t timeOut) {
             ORV_TRACE("ConWriteBlock() failed\r\n");
             result = Err_Write_Failed;
         } else {
-            LinkSleepMs(GetOsVersionCode() == 1 ? timing.textShortWaitMs : timing.textLongWaitMs);
+            LinkSleepMs(timing.textLongWaitMs);
             ConSetReadTimeOut(timeOut);
             result = TxtReadResponse(length);
             if (result != Err_None)

@@ -125,7 +125,7 @@ void CDebugPage::OnInitDialog() {
     DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); },
                DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
         return;
     }
     if (match == DeviceMatch::BootLoader)

@@ -54,7 +54,7 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
     const int rc = DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); });
     if (rc == Err_None) {
         if (match == DeviceMatch::OtherCode) {
-            ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+            ShowOtherDeviceMessage();
             return false;
         }
         if (backup)

@@ -1,5 +1,4 @@
 // The upgrade page's actions: the checks on the UI thread and the start of the two jobs.
-#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/linkhooks.h"
 #include "link/tuningcontrol.h"
@@ -14,6 +13,7 @@
 #include "session/devicecall.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
+#include "session/samedevice.h"
 #include "session/workermsg.h"
 #include "settings/core/passwordstore.h"
 #include "settings/core/settingsrecord.h"
@@ -49,18 +49,20 @@ bool Ask(const std::string& text) {
 
 int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
     NodeDescriptor d;
-    const int rc = DeviceCall([&] { return TcGetNodeDescriptor(node->m_bAddressPacket, &d); });
+    DeviceMatch match = DeviceMatch::Unread;
+    const int rc = DeviceCall(
+        [&] { return ReadDeviceMatch(node->m_bAddressPacket, &node->m_NodeDescX, &match, &d); });
     if (rc == Err_Basic_Mode)
         return rc; // the rule has shown the Basic-mode text
     if (rc != Err_None) {
         Stop(LocalText(g_LinkErr, 5));
         return rc;
     }
-    if (!SameProductCode(d.Product_Code, node->m_NodeDescX.Product_Code)) {
-        Stop(LocalText(g_GeneralErr, 6));
+    if (match == DeviceMatch::OtherCode) {
+        ShowOtherDeviceMessage();
         return Err_Product_Code_Mismatch;
     }
-    SetBootLoaderRunning(node->m_NodeDescX, IsBootLoaderRunning(d));
+    SetBootLoaderRunning(node->m_NodeDescX, match == DeviceMatch::BootLoader);
     *fresh = d;
     return Err_None;
 }
@@ -184,15 +186,17 @@ void CUpgradePage::OnBnClickedProgram() {
     for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
         if (changed)
             DelayMs(g_Setting.LinkType == 0 ? 800 : 2000);
+        // The first 22 bytes hold the product code and the mode; the rest stays zero.
         uint8_t bytes[kNodeDescriptorSize] = {};
         uint16_t received = 0;
-        if (TcGetNodeDescriptor(nullptr, bytes, 22, &received) != Err_None || received < 22)
+        NodeDescriptor d;
+        if (TcGetNodeDescriptor(nullptr, bytes, 22, &received) != Err_None || received < 22 ||
+            !DecodeNodeDescriptor(bytes, sizeof bytes, &d))
             continue;
-        const uint16_t flags = Le16(bytes + 12);
-        if (((flags & kDeviceBootLoader) != 0) != wantBootLoader)
+        if (IsBootLoaderRunning(d) != wantBootLoader)
             continue;
-        if (!SameProductCode(bytes + 1, node->m_NodeDescX.Product_Code)) {
-            Stop(LocalText(g_GeneralErr, 6));
+        if (MatchDevice(d, &node->m_NodeDescX) == DeviceMatch::OtherCode) {
+            ShowOtherDeviceMessage();
             return;
         }
         ready = true;

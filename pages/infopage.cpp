@@ -1,7 +1,6 @@
 #include "pages/infopage.h"
 
 #include "link/common.h"
-#include "pages/lighticon.h"
 #include "session/productkind.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"

@@ -3,6 +3,7 @@
 // firmware version and 15 feature lights, all read from the node's descriptor (no device
 // traffic).
 #include "link/texttable.h"
+#include "pages/lighticon.h"
 #include "widgets/sheetpage.h"
 
 #include <QIcon>
@@ -17,10 +18,6 @@ namespace orv {
 
 struct CTuningNode;
 
-// Light states, the index into the page's icon table.
-inline constexpr int kLightNo = 0;
-inline constexpr int kLightYes = 1;
-inline constexpr int kLightUndetermined = 2;
 inline constexpr int kFeatureLightCount = 15;
 
 // Rows 1..20: the labels and the group box title.

@@ -1,7 +1,5 @@
 #include "pages/lighticon.h"
 
-#include "pages/infopage.h"
-
 #include <QPainter>
 #include <QPixmap>
 

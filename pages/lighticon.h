@@ -5,6 +5,11 @@
 
 namespace orv {
 
+// Light states, the index into the information page's icon table.
+inline constexpr int kLightNo = 0;
+inline constexpr int kLightYes = 1;
+inline constexpr int kLightUndetermined = 2;
+
 QIcon MakeLightIcon(int state);
 
 } // namespace orv

@@ -71,7 +71,7 @@ void CMatrixPage::OnInitDialog() {
         if (rc == Err_Basic_Mode)
             return;
         if (match == DeviceMatch::OtherCode) {
-            ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+            ShowOtherDeviceMessage();
             return;
         }
         if (read)

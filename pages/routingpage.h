@@ -171,10 +171,14 @@ protected:
     // Trailer of an AV-setting read into the session.
     void TakeTrailer(const uint8_t* trailer);
     // Reads the descriptor of the device on the link and its AV setting (L + 44 bytes) with two
-    // tries, as Get and the switcher/splitter's initialisation do. Returns 128 on a read, 140
-    // on Basic mode (shown), 137 for another product code (shown), 0x0400 for a device in its
-    // boot loader, any other code when the tries ran out (nothing shown).
-    int ReadDescriptorAndAvSetting(uint8_t* buffer);
+    // tries, as Get and the switcher/splitter's initialisation do.
+    enum class AvRead {
+        Read,       // the setting and its trailer are in the buffer
+        Told,       // Basic mode or another product code: a box has said so
+        BootLoader, // the device runs its boot loader (nothing shown)
+        Failed,     // the tries ran out (nothing shown)
+    };
+    AvRead ReadDescriptorAndAvSetting(uint8_t* buffer);
     // The sends the sliders make while a preset loads (they would come with their repaint).
     void SendLoadedSliders();
 

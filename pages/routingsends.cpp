@@ -256,7 +256,7 @@ void CRoutingPage::SendLoadedSliders() {
             SetPE(i);
 }
 
-int CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
+CRoutingPage::AvRead CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
     const uint8_t* packet = LinkPacket();
     const uint16_t length = static_cast<uint16_t>(AvLength() + kAvTrailerSize);
     const NodeDescriptor mine = Desc();
@@ -277,29 +277,29 @@ int CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
         return static_cast<int>(Err_Invalid_Response);
     });
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
-        return Err_Product_Code_Mismatch;
+        ShowOtherDeviceMessage();
+        return AvRead::Told;
     }
     if (match == DeviceMatch::BootLoader)
-        return kDeviceBootLoader;
+        return AvRead::BootLoader;
     if (read)
-        return Err_None;
-    return rc == Err_None ? static_cast<int>(Err_Failed) : rc;
+        return AvRead::Read;
+    return rc == Err_Basic_Mode ? AvRead::Told : AvRead::Failed;
 }
 
 void CRoutingPage::OnGet() {
     if (Busy() || !Node())
         return;
     std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-    const int rc = ReadDescriptorAndAvSetting(buffer.data());
-    if (rc == Err_Basic_Mode || rc == Err_Product_Code_Mismatch)
+    const AvRead read = ReadDescriptorAndAvSetting(buffer.data());
+    if (read == AvRead::Told)
         return;
-    if (rc == kDeviceBootLoader) {
+    if (read == AvRead::BootLoader) {
         EnablePage(false);
         ShowMessage(PageMsg(15), MsgIcon::Stop);
         return;
     }
-    if (rc != Err_None) {
+    if (read == AvRead::Failed) {
         ShowMessage(PageMsg(1), MsgIcon::Stop);
         return;
     }

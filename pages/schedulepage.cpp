@@ -363,7 +363,7 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
         },
         {.bShowBasicMode = false});
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
         return 0;
     }
     if (match == DeviceMatch::BootLoader)

@@ -77,14 +77,14 @@ void CSwSplitterPage::OnInitDialog() {
     } else {
         EnablePage(true);
         std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-        const int rc = ReadDescriptorAndAvSetting(buffer.data());
-        if (rc == Err_Basic_Mode || rc == Err_Product_Code_Mismatch)
+        const AvRead outcome = ReadDescriptorAndAvSetting(buffer.data());
+        if (outcome == AvRead::Told)
             return;
-        if (rc == Err_None) {
+        if (outcome == AvRead::Read) {
             ComposePS(1, buffer.data());
             TakeTrailer(buffer.data() + AvLength());
             read = true;
-        } else if (rc != kDeviceBootLoader) {
+        } else if (outcome == AvRead::Failed) {
             ShowMessage(PageMsg(1), MsgIcon::Stop);
         }
     }

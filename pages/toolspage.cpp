@@ -436,7 +436,7 @@ void CToolsPage::OnSetRemoteId() {
         return TcSetOption(Packet(), 1, payload);
     });
     if (match == DeviceMatch::OtherCode)
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
     else if (rc == Err_None)
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
     else if (rc != Err_Basic_Mode)
@@ -467,7 +467,7 @@ void CToolsPage::OnGetRemoteId() {
         return Err_None;
     });
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
     } else if (match == DeviceMatch::BootLoader) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(false);

@@ -26,7 +26,6 @@ struct LinkTiming {
     uint32_t socketStartPauseMs = 100;       // after the reader starts, before the first purge
     uint32_t socketReconnectPauseMs = 100;   // before and after the address check of a reconnect
     uint32_t textEscapeWaitMs = 10;          // between a text command's escape and its line
-    uint32_t textShortWaitMs = 100;          // in place of the long wait on OS code 1: unused
     uint32_t textLongWaitMs = 165;           // after a text command, before its reply is read
     uint32_t textRetryWaitMs = 200;          // after a text command's try that failed
 };

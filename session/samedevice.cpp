@@ -1,5 +1,6 @@
 #include "session/samedevice.h"
 
+#include "link/common.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
 
@@ -29,6 +30,10 @@ int ReadDeviceMatch(const uint8_t* packet, const NodeDescriptor* known, DeviceMa
     if (rc == Err_None && read)
         *read = desc;
     return rc;
+}
+
+void ShowOtherDeviceMessage() {
+    ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
 }
 
 } // namespace orv

@@ -34,4 +34,8 @@ DeviceMatch MatchDevice(const NodeDescriptor& read, const NodeDescriptor* known,
 int ReadDeviceMatch(const uint8_t* packet, const NodeDescriptor* known, DeviceMatch* match,
                     NodeDescriptor* read = nullptr);
 
+// The box that says another device answers than the node's (another product code): the user is
+// to detect the devices again.
+void ShowOtherDeviceMessage();
+
 } // namespace orv

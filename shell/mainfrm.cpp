@@ -571,8 +571,8 @@ void CMainFrame::OnCommunicationPort() {
 }
 
 // What each of the frame's commands does, as the command table holds it (the tree's editing and
-// address-display commands are the tree view's). A handler keeps its own guards: a command
-// reached from a stale menu or a test does nothing where it must not.
+// address-display commands are the tree view's). The table runs a handler only where its rule
+// offers the command, so a handler repeats none of the rule.
 std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers() {
     std::vector<std::pair<int, std::function<void()>>> handlers;
     auto add = [&handlers](int id, std::function<void()> run) {

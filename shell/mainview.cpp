@@ -351,7 +351,8 @@ int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
 }
 
 void CMainView::DetectDevice() {
-    if (AnyWorkerBusy() || !m_pTreeView)
+    // The command's rule refuses Detect while a job runs.
+    if (!m_pTreeView)
         return;
     // One box for the whole action, whatever the tries met.
     std::string failure;
@@ -537,7 +538,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         return;
     const DeviceMatch match = MatchDevice(desc, &n->m_NodeDescX, MatchScope::CodesAndPorts);
     if (match == DeviceMatch::OtherCode) {
-        ShowMessage(LocalText(g_GeneralErr, 6), MsgIcon::Stop);
+        ShowOtherDeviceMessage();
         return;
     }
     if (match == DeviceMatch::OtherPorts) {

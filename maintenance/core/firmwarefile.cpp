@@ -7,8 +7,9 @@ void EncodeAbnRecord(const AbnRecord& record, std::vector<uint8_t>* out) {
     const size_t start = out->size();
     out->push_back(kAbnMark);
     out->push_back(static_cast<uint8_t>(n));
-    out->push_back(static_cast<uint8_t>(record.wAddress & 0xFF));
-    out->push_back(static_cast<uint8_t>(record.wAddress >> 8));
+    uint8_t address[2];
+    PutLe16(address, record.wAddress);
+    out->insert(out->end(), address, address + 2);
     out->push_back(record.bType);
     out->insert(out->end(), record.data.begin(), record.data.begin() + static_cast<long>(n));
     uint8_t sum = 0;

@@ -55,22 +55,34 @@ struct AbnCheck {
 AbnCheck CheckAbnRecords(const std::vector<AbnRecord>& records, const PmGeometry& geometry,
                          const uint8_t deviceCode[8]);
 
-// Calls visit(address, record) for every data record, in file order, with its full address:
-// the upper 16 bits come from the last upper-address record before it (0 before the first).
-// A visit that returns false ends the walk, and so false is returned; true when it went through.
+// The one walk of a file's addresses: calls visit(address, record) for every record but the
+// upper-address ones, in file order. A data record's address is its full address: the upper 16
+// bits come from the last upper-address record before it (0 before the first; one shorter than
+// its two bytes changes nothing); the other records get the address in force. A visit that
+// returns false ends the walk, and so false is returned; true when it went through.
 template <typename Visit>
-bool ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
+bool ForEachAbnRecord(const std::vector<AbnRecord>& records, Visit&& visit) {
     uint32_t address = 0;
     for (const AbnRecord& r : records) {
-        if (r.bType == kAbnUpperAddress && r.data.size() >= 2) {
-            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
-        } else if (r.bType == kAbnData) {
-            address = (address & 0xFFFF0000u) | r.wAddress;
-            if (!visit(address, r))
-                return false;
+        if (r.bType == kAbnUpperAddress) {
+            if (r.data.size() >= 2)
+                address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
+            continue;
         }
+        if (r.bType == kAbnData)
+            address = (address & 0xFFFF0000u) | r.wAddress;
+        if (!visit(address, r))
+            return false;
     }
     return true;
+}
+
+// The same walk, visiting the data records only.
+template <typename Visit>
+bool ForEachAbnData(const std::vector<AbnRecord>& records, Visit&& visit) {
+    return ForEachAbnRecord(records, [&visit](uint32_t address, const AbnRecord& r) {
+        return r.bType != kAbnData || visit(address, r);
+    });
 }
 
 // A data record that the job writes and compares: words from the boot-loader end up to the

@@ -82,6 +82,7 @@ private:
     bool FirmwareProgram(const std::vector<AbnRecord>& records);
     bool FirmwareVerify(const std::vector<AbnRecord>& records, bool markInFile);
     bool MarkMismatch(uint32_t address, uint8_t fileUpper, const uint8_t* device);
+    int WriteRecord(CPmEngine& engine, uint32_t address, const AbnRecord& record);
     uint64_t CountProgramRows(const std::vector<AbnRecord>& records);
     bool Eeprom();
 
@@ -96,29 +97,39 @@ private:
     FileInfo m_info;
 };
 
-// The rows a program pass will move, counted by running the engine without the link.
+// One record of a program pass into the engine: the information and end records, and the data
+// records from the boot-loader end up (the boot loader stays as it is).
+int ProgramJob::WriteRecord(CPmEngine& engine, uint32_t address, const AbnRecord& r) {
+    const uint32_t boot = m_job.geometry.dwBootLoaderSize;
+    const uint8_t cpu = m_info.bCpuIndex;
+    const uint8_t n = static_cast<uint8_t>(r.data.size());
+    switch (r.bType) {
+    case kAbnInfo:
+        return engine.TcWriteOneRecord(nullptr, kPmRecordInfo, cpu, 0, r.data.data(), n,
+                                       m_job.bNoConfigWords, boot);
+    case kAbnEnd:
+        return engine.TcWriteOneRecord(nullptr, kPmRecordEnd, cpu, 0, nullptr, 0,
+                                       m_job.bNoConfigWords, boot);
+    case kAbnData:
+        if (address < boot)
+            return Err_None;
+        return engine.TcWriteOneRecord(nullptr, kPmRecordData, cpu, address, r.data.data(), n,
+                                       m_job.bNoConfigWords, boot);
+    default:
+        return Err_None;
+    }
+}
+
+// The rows a program pass will move: the same pass with an engine that leaves the link alone.
 uint64_t ProgramJob::CountProgramRows(const std::vector<AbnRecord>& records) {
     CPmEngine dry(m_job.geometry, m_job.nodeDesc.Product_Code);
     dry.SetDryRun(true);
     uint64_t rows = 0;
     dry.onRow = [&rows] { ++rows; };
-    const uint32_t boot = m_job.geometry.dwBootLoaderSize;
-    uint32_t address = 0;
-    for (const AbnRecord& r : records) {
-        const uint8_t n = static_cast<uint8_t>(r.data.size());
-        if (r.bType == kAbnInfo)
-            dry.TcWriteOneRecord(nullptr, kPmRecordInfo, 0, 0, r.data.data(), n, 0, boot);
-        else if (r.bType == kAbnEnd)
-            dry.TcWriteOneRecord(nullptr, kPmRecordEnd, 0, 0, nullptr, 0, 0, boot);
-        else if (r.bType == kAbnUpperAddress)
-            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
-        else if (r.bType == kAbnData) {
-            address = (address & 0xFFFF0000u) | r.wAddress;
-            if (address >= boot)
-                dry.TcWriteOneRecord(nullptr, kPmRecordData, 0, address, r.data.data(), n,
-                                     m_job.bNoConfigWords, boot);
-        }
-    }
+    ForEachAbnRecord(records, [&](uint32_t address, const AbnRecord& r) {
+        WriteRecord(dry, address, r);
+        return true;
+    });
     return rows;
 }
 
@@ -126,40 +137,15 @@ bool ProgramJob::FirmwareProgram(const std::vector<AbnRecord>& records) {
     ORV_TRACE("\r\nProgramming ...\r\n\r\n");
     CPmEngine engine(m_job.geometry, m_job.nodeDesc.Product_Code);
     engine.onRow = [this] { m_progress.Add(1); };
-    const uint32_t boot = m_job.geometry.dwBootLoaderSize;
-    const uint8_t cpu = m_info.bCpuIndex;
-    uint32_t address = 0;
-    for (const AbnRecord& r : records) {
+    return ForEachAbnRecord(records, [&](uint32_t address, const AbnRecord& r) {
         if (!Pause())
             return false;
-        const uint8_t n = static_cast<uint8_t>(r.data.size());
-        int rc = Err_None;
-        switch (r.bType) {
-        case kAbnInfo:
-            rc = engine.TcWriteOneRecord(nullptr, kPmRecordInfo, cpu, 0, r.data.data(), n,
-                                         m_job.bNoConfigWords, boot);
-            break;
-        case kAbnEnd:
-            rc = engine.TcWriteOneRecord(nullptr, kPmRecordEnd, cpu, 0, nullptr, 0,
-                                         m_job.bNoConfigWords, boot);
-            break;
-        case kAbnData:
-            address = (address & 0xFFFF0000u) | r.wAddress;
-            if (address >= boot)
-                rc = engine.TcWriteOneRecord(nullptr, kPmRecordData, cpu, address, r.data.data(), n,
-                                             m_job.bNoConfigWords, boot);
-            break;
-        case kAbnUpperAddress:
-            address = (address & 0xFFFF) | (uint32_t{Le16(r.data.data())} << 16);
-            break;
-        default:
-            break;
-        }
+        const int rc = WriteRecord(engine, address, r);
         m_iLast = rc;
         if (rc != Err_None)
             return FailText(FormatText(LocalText(g_WorkerMsg, 11), rc));
-    }
-    return true;
+        return true;
+    });
 }
 
 // The MP flag word: its low 16 bits hold the engine's mark of a whole program, whatever the file

@@ -28,9 +28,10 @@ status=0
 # Every source folder of the project (what a build or a scratch copy adds is no source).
 sources=()
 for d in "$src"/*/; do
-    case "$(basename "$d")" in
+    d="${d%/}"
+    case "${d##*/}" in
     build* | .git) ;;
-    *) sources+=("${d%/}") ;;
+    *) sources+=("$d") ;;
     esac
 done
 
@@ -74,9 +75,97 @@ printf '%s\n' "${dialog_sources[@]}" | sort -u >"$work/dialogs"
     -o -name '*.hxx' -o -name '*.inc' -o -name '*.inl' -o -name '*.ipp' -o -name '*.tpp' \
     -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx' \) 2>/dev/null;
     cat "$work/dialogs") | sort -u >"$work/layerfiles"
-# A directive begins with "#" or its digraph "%:".
-(cd "$src" && xargs grep -HnE '^[[:space:]]*(#|%:)[[:space:]]*(include|include_next|import)([^A-Za-z0-9_]|$)' \
-    <"$work/layerfiles") >"$work/directives" || true
+# The directives as the compiler reads them: a backslash at a line's end joins it to the next, a
+# comment (even one between "#" and "include", or one over several lines) is one space, and a
+# directive begins with "#" or its digraph "%:". Quotes in strings, character constants, raw
+# strings and digit separators are told apart, so a comment sign inside them starts no comment.
+# Each include directive as file:line:text, the line being where it begins.
+cat >"$work/directives.awk" <<'AWK'
+function flush() {
+    if (cur ~ /^[ \t]*(#|%:)[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/)
+        print fname ":" start ":" cur
+    cur = ""; start = 0
+}
+# Whether the text so far ends in a number (where a quote is a digit separator).
+function innumber(   j, c) {
+    j = length(cur)
+    while (j > 0 && substr(cur, j, 1) ~ /[0-9A-Za-z_.']/) j--
+    c = substr(cur, j + 1, 1)
+    return c ~ /[0-9]/ || (c == "." && substr(cur, j + 2, 1) ~ /[0-9]/)
+}
+# Whether the text so far ends in a raw string's prefix.
+function rawprefix(   j, w) {
+    j = length(cur)
+    while (j > 0 && substr(cur, j, 1) ~ /[0-9A-Za-z_]/) j--
+    w = substr(cur, j + 1)
+    return w == "R" || w == "u8R" || w == "uR" || w == "UR" || w == "LR"
+}
+FNR == 1 { if (NR > 1) flush(); state = ""; pending = ""; cur = ""; start = 0; fname = FILENAME }
+{
+    line = $0
+    sub(/\r$/, "", line)
+    if (pending == "") first = FNR
+    if (line ~ /\\[ \t]*$/) {
+        sub(/\\[ \t]*$/, "", line)
+        pending = pending line
+        next
+    }
+    text = pending line
+    pending = ""
+    if (start == 0) start = first
+    # Most lines hold no quote and no block comment: only a line comment can end them early.
+    if (state == "" && cur == "" && index(text, "\"") == 0 && index(text, "'") == 0 &&
+        index(text, "/*") == 0) {
+        cur = text
+        sub(/\/\/.*/, "", cur)
+        flush()
+        next
+    }
+    n = length(text)
+    for (i = 1; i <= n; i++) {
+        c = substr(text, i, 1)
+        if (state == "block") {
+            if (c == "*" && substr(text, i + 1, 1) == "/") { state = ""; i++; cur = cur " " }
+            continue
+        }
+        if (state == "string" || state == "char") {
+            cur = cur c
+            if (c == "\\") { cur = cur substr(text, i + 1, 1); i++ }
+            else if ((c == "\"" && state == "string") || (c == "'" && state == "char")) state = ""
+            continue
+        }
+        if (state == "raw") {
+            cur = cur c
+            if (c == ")" && substr(text, i + 1, length(delim) + 1) == delim "\"") {
+                cur = cur delim "\""; i += length(delim) + 1; state = ""
+            }
+            continue
+        }
+        if (c == "/" && substr(text, i + 1, 1) == "/") break
+        if (c == "/" && substr(text, i + 1, 1) == "*") { state = "block"; i++; continue }
+        if (c == "\"") {
+            if (rawprefix()) {
+                rest = substr(text, i + 1)
+                p = index(rest, "(")
+                if (p > 0 && p <= 17) {
+                    delim = substr(rest, 1, p - 1); state = "raw"
+                    cur = cur c delim "("; i += p
+                    continue
+                }
+            }
+            state = "string"
+        } else if (c == "'" && !innumber()) {
+            state = "char"
+        }
+        cur = cur c
+    }
+    # A string or a character constant ends with its line; a comment or a raw string goes on.
+    if (state == "string" || state == "char") state = ""
+    if (state == "") flush()
+}
+END { cur = cur pending; flush() }
+AWK
+(cd "$src" && xargs awk -f "$work/directives.awk" <"$work/layerfiles") >"$work/directives" || true
 if [ ! -s "$work/directives" ]; then
     echo "no includes found in the layers' folders: is the list of layers right?" >&2
     exit 1

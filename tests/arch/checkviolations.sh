@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # The sources as they are, without a build folder.
 mkdir "$work/src"
 for d in "$src"/*; do
-    case "$(basename "$d")" in
+    case "${d##*/}" in
     build*) ;;
     *) cp -R "$d" "$work/src/" ;;
     esac
@@ -100,6 +100,14 @@ violation "a page reaching the tree view by the digraph of #" pages/violation.cp
     '%:include "topology/leftview.h"'
 violation "the session climbing by the digraph of #, spaced" session/violation.cpp \
     '  %:  include "topology/core/groupnode.h"'
+# A directive as the compiler reads it: a comment is a space, a backslash joins two lines, and a
+# comment sign inside a string starts no comment.
+violation "a page reaching the tree view with a comment between # and include" \
+    pages/violation.cpp '#/* the tree */include "topology/leftview.h"'
+violation "the session climbing by a directive split with a backslash" session/violation.cpp \
+    $'#inc\\\nlude "topology/core/groupnode.h"'
+violation "a page reaching the tree view after a string that holds a comment sign" \
+    pages/violation.cpp $'const char* g_kOpen = "/*";\n#include "topology/leftview.h"'
 # Test and benchmark code is no layer: product code never includes it.
 violation "the link including the simulator" link/violation.cpp '#include "tests/sim/simengine.h"'
 violation "a page including a test fixture" pages/violation.cpp \

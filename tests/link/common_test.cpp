@@ -149,7 +149,3 @@ TEST(Helpers, FindTextStopsBeforePosition500) {
     EXPECT_EQ(FindTextW(at500, "XY"), -1);
     EXPECT_EQ(FindTextW("abc", "d"), -1);
 }
-
-TEST(Helpers, NeverTheXpCode) {
-    EXPECT_NE(GetOsVersionCode(), 1);
-}

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -230,6 +232,39 @@ TEST(FirmwareFile, StructureChecks) {
     for (const Case& c : cases)
         EXPECT_EQ(CheckAbnRecords(c.records, kGeometry, kCode).iErrorRow, c.row) << c.what;
     EXPECT_EQ(CheckAbnRecords(cases[4].records, kGeometry, kCode).fileCode, "MX0404");
+}
+
+// The one walk of the addresses: data records get the upper address in force, the other records
+// are visited in their place, and an upper-address record too short for its two bytes (which no
+// file that passes the checks holds) changes nothing and is never read past its end.
+TEST(FirmwareFile, TheWalkOfAddressesTakesEachUpperAddressOnce) {
+    const std::vector<AbnRecord> records = {
+        {kAbnInfo, 0, {1, 2, 3}, 0},
+        {kAbnData, 0x0100, {0, 0, 0}, 0},
+        {kAbnUpperAddress, 0, {0x02, 0x00}, 0},
+        {kAbnData, 0x0200, {0, 0, 0}, 0},
+        {kAbnUpperAddress, 0, {0x07}, 0},
+        {kAbnData, 0x0300, {0, 0, 0}, 0},
+        {kAbnUpperAddress, 0, {}, 0},
+        {kAbnEnd, 0, {}, 0},
+    };
+    std::vector<std::pair<uint8_t, uint32_t>> seen;
+    EXPECT_TRUE(ForEachAbnRecord(records, [&](uint32_t address, const AbnRecord& r) {
+        seen.emplace_back(r.bType, address);
+        return true;
+    }));
+    const std::vector<std::pair<uint8_t, uint32_t>> expected = {
+        {kAbnInfo, 0},          {kAbnData, 0x0100},    {kAbnData, 0x00020200},
+        {kAbnData, 0x00020300}, {kAbnEnd, 0x00020300},
+    };
+    EXPECT_EQ(seen, expected);
+
+    std::vector<uint32_t> data;
+    EXPECT_FALSE(ForEachAbnData(records, [&](uint32_t address, const AbnRecord&) {
+        data.push_back(address);
+        return data.size() < 2; // the walk ends where the visit says so
+    }));
+    EXPECT_EQ(data, (std::vector<uint32_t>{0x0100, 0x00020200}));
 }
 
 TEST(UpgradeRules, FirstRecordOfTheFile) {

@@ -109,6 +109,28 @@ TEST_F(UpgradePageTest, ProgramsTheFirmwareAndVerifiesIt) {
     EXPECT_EQ(BarPercent(), 0);
 }
 
+// The page asks the one same-device rule: a device whose product code is not the node's byte for
+// byte (here only in its padding) is another device; nothing is asked, nothing written.
+TEST_F(UpgradePageTest, AnotherDeviceAnsweringIsRefusedBeforeAnythingIsAsked) {
+    Detect();
+    CUpgradePage* page = Acquire(Root());
+    ASSERT_NE(page, nullptr);
+    Control<QRadioButton>(page, IDC_UPG_FIRMWARE)->click();
+    const std::string path = m_folder.File("fw.abn");
+    TempFolder::Write(path, orvtest::BuildFirmware("MX0808_300_0", 0x400, 64));
+    uint8_t* code = Root()->m_NodeDescX.Product_Code;
+    ASSERT_EQ(code[6], ' ');
+    code[6] = 0;
+    const size_t before = prompts.Count();
+    prompts.QueueFile(path);
+    Click(page, IDC_UPG_PROGRAM);
+    EXPECT_FALSE(g_bUpgradeBusy.load());
+    ASSERT_EQ(prompts.Count(), before + 1);
+    EXPECT_EQ(prompts.Last().text, LocalText(g_GeneralErr, 6));
+    std::lock_guard lock(engine.Mutex());
+    EXPECT_FALSE(Device().DeviceFlags() & 0x0400) << "the device stays in its main program";
+}
+
 TEST_F(UpgradePageTest, RefusesWhatTheJobCouldNotDo) {
     Detect();
     CUpgradePage* page = Acquire(Root());

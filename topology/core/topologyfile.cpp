@@ -79,8 +79,9 @@ uint16_t Sum16Of(const uint8_t* bytes, size_t n) {
 }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    uint8_t b[2];
+    PutLe16(b, v);
+    out.insert(out.end(), b, b + 2);
 }
 
 bool ReadU16(ByteReader& in, uint16_t* v) {
