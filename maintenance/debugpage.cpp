@@ -70,6 +70,9 @@ void CDebugPage::OnInitDialog() {
     FillReceiverCombo();
     combo(IDC_DBG_TRANSMITTER)->addItems({"TX A", "TX B", "TX C", "TX D"});
     combo(IDC_DBG_UNUSED_COMBO)->setEnabled(false);
+    // Buttons without an action are greyed, whatever the page is.
+    for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION})
+        FindControl(this, id)->setEnabled(false);
     m_pRegTable = RegisterTable(m_iChipType);
 
     m_pRegList = static_cast<QTableWidget*>(FindControl(this, IDC_DBG_REGISTER_LIST));

@@ -258,17 +258,13 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
     if (!m_bPageReady)
         return;
     UpdateAllPortsCheck();
-    const EdidOffers offers =
-        EdidPageOffers(node ? &node->m_NodeDescX : nullptr, g_Setting.EdidMethod, m_iHdmi);
+    const EdidOffers offers = Offers(node);
     EnableControls(this,
                    {IDC_EDID_GROUP_INVENTORY, IDC_EDID_LABEL_METHOD, IDC_EDID_METHOD,
                     IDC_EDID_GROUP_PORTS, IDC_EDID_ALL_PORTS, IDC_EDID_MAKE, IDC_EDID_BACKUP},
                    offers.inventory);
-    const int sources = SourcePorts(node);
-    const bool bootLoader = node && IsBootLoaderRunning(node->m_NodeDescX);
     for (int p = 0; p < kEdidPagePorts; ++p)
-        FindControl(this, IDC_EDID_PORT_1 + p)
-            ->setEnabled(offers.inventory && p < sources && !bootLoader);
+        FindControl(this, IDC_EDID_PORT_1 + p)->setEnabled((offers.ports >> p) & 1);
     EnableControls(this, {IDC_EDID_MONITOR}, offers.monitor);
     EnableControls(this, {IDC_EDID_DVI, IDC_EDID_HDMI}, offers.radios);
     EnableControls(this, {IDC_EDID_DEFAULT_OPTIONS, IDC_EDID_AUDIO_BLOCK,
@@ -312,12 +308,29 @@ void CEDIDPage::OnCbnSelchangeMethod() {
     UpdateData(false);
 }
 
+uint16_t CEDIDPage::TickedPorts() const {
+    uint16_t mask = 0;
+    for (int p = 0; p < kEdidPagePorts; ++p)
+        if (m_iPortCheck[p])
+            mask = static_cast<uint16_t>(mask | (1u << p));
+    return mask;
+}
+
+EdidOffers CEDIDPage::Offers(const CTuningNode* node) const {
+    return EdidPageOffers(node ? &node->m_NodeDescX : nullptr, g_Setting.EdidMethod, m_iHdmi);
+}
+
 void CEDIDPage::OnBnClickedAllInputPorts() {
+    UpdateData(true);
     const bool all =
         static_cast<QAbstractButton*>(FindControl(this, IDC_EDID_ALL_PORTS))->isChecked();
-    for (int& port : m_iPortCheck)
-        port = all ? 1 : 0;
+    // Only the ticks offered: a greyed one keeps what it shows.
+    const uint16_t offered = Offers(m_pContext ? m_pContext->PageNode() : nullptr).ports;
+    for (int p = 0; p < kEdidPagePorts; ++p)
+        if ((offered >> p) & 1)
+            m_iPortCheck[p] = all ? 1 : 0;
     UpdateData(false);
+    UpdateAllPortsCheck();
 }
 
 void CEDIDPage::OnBnClickedInputPort() {
@@ -326,11 +339,8 @@ void CEDIDPage::OnBnClickedInputPort() {
 
 void CEDIDPage::UpdateAllPortsCheck() {
     UpdateData(true);
-    const int sources = SourcePorts(m_pContext ? m_pContext->PageNode() : nullptr);
-    bool all = sources > 0;
-    for (int p = 0; p < sources; ++p)
-        if (!m_iPortCheck[p])
-            all = false;
+    const uint16_t offered = Offers(m_pContext ? m_pContext->PageNode() : nullptr).ports;
+    const bool all = offered != 0 && (TickedPorts() & offered) == offered;
     static_cast<QAbstractButton*>(FindControl(this, IDC_EDID_ALL_PORTS))->setChecked(all);
     UpdateData(false);
 }

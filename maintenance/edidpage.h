@@ -74,14 +74,23 @@ private:
     void CreateColorButton(int id, int slot, int row, const QFont& font);
     uint8_t* AudioEntry(int k);
     int SourcePorts(const CTuningNode* node) const;
+    // The ticks as a port mask (bit p: input port p + 1).
+    uint16_t TickedPorts() const;
+    // What the page offers the node for the method and DVI or HDMI chosen.
+    EdidOffers Offers(const CTuningNode* node) const;
     int SinkPorts(const CTuningNode* node) const;
 
     // Device traffic (edidpagedevice.cpp).
-    bool NodeCheck(CTuningNode* node, bool backup);
+    // The node check; it keeps the node's mode as the device tells it and shows the page for
+    // it. False when the action stops (what stops it is shown), also when the device turns out
+    // to run its boot loader.
+    bool NodeCheck(CTuningNode* node);
     void StoreOptionsInSettings();
-    void WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize], bool fileMethod);
-    void CopyOnDevice(CTuningNode* node, uint8_t code);
-    void ShowCopyReport(const CTuningNode* node, uint32_t failed);
+    // Writes the EDID to the ports of mask, each half with its tries, and reports.
+    void WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize], bool fileMethod,
+                          uint16_t mask);
+    void CopyOnDevice(CTuningNode* node, uint8_t code, uint16_t mask);
+    void ShowCopyReport(const CTuningNode* node, uint16_t mask, uint32_t failed);
     bool BackupPort(CTuningNode* node, bool monitor, int port, const std::string& stem);
     // The status bar's progress bar at pos, through the page context.
     void ShowProgress(int pos);

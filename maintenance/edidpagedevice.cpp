@@ -38,10 +38,6 @@ void EdidMessage(int row, MsgIcon icon = MsgIcon::Stop) {
     ShowMessage(LocalText(g_EdidMsg, row), icon);
 }
 
-uint16_t PortBits(int ports) {
-    return static_cast<uint16_t>((1u << ports) - 1u);
-}
-
 } // namespace
 
 void CEDIDPage::ShowProgress(int pos) {
@@ -49,7 +45,7 @@ void CEDIDPage::ShowProgress(int pos) {
         m_pContext->ShowProgress(pos);
 }
 
-bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
+bool CEDIDPage::NodeCheck(CTuningNode* node) {
     DeviceMatch match = DeviceMatch::Unread;
     const int rc = DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); });
     if (rc == Err_None) {
@@ -57,8 +53,19 @@ bool CEDIDPage::NodeCheck(CTuningNode* node, bool backup) {
             ShowOtherDeviceMessage();
             return false;
         }
-        if (backup)
-            SetBootLoaderRunning(node->m_NodeDescX, match == DeviceMatch::BootLoader);
+        // The device may have gone to its boot loader since the page was shown (a firmware
+        // program stopped half-way): the page greys what it no longer offers, says why, and
+        // neither writes nor reads its EDID memory.
+        const bool bootLoader = match == DeviceMatch::BootLoader;
+        if (bootLoader != IsBootLoaderRunning(node->m_NodeDescX)) {
+            SetBootLoaderRunning(node->m_NodeDescX, bootLoader);
+            RefreshUI(node);
+        }
+        const EdidOffers offers = Offers(node);
+        if (!offers.inventory) {
+            ShowMessage(LocalText(g_EdidReasonText, offers.reason), MsgIcon::Stop);
+            return false;
+        }
         return true;
     }
     if (rc != Err_Basic_Mode)
@@ -70,7 +77,8 @@ void CEDIDPage::OnBnClickedMakeEdid() {
     if (!m_pContext || m_pContext->Busy())
         return;
     CTuningNode* node = m_pContext->PageNode();
-    if (!node)
+    // Greyed, Make EDID does nothing.
+    if (!node || !Offers(node).inventory)
         return;
     UpdateData(true);
     const int sources = SourcePorts(node);
@@ -78,10 +86,12 @@ void CEDIDPage::OnBnClickedMakeEdid() {
     for (int p = 0; p < sources; ++p)
         mask = static_cast<uint16_t>(m_iPortCheck[p] ? (mask | (1u << p)) : (mask & ~(1u << p)));
     g_Setting.EdidPortMask = mask;
-    if (!NodeCheck(node, false))
+    if (!NodeCheck(node))
         return;
-    // Ports the device does not have count for nothing (a mask kept from another device).
-    if ((mask & PortBits(sources)) == 0) {
+    // Only the ticks offered are written: a port the device does not have (a mask kept from
+    // another device) or one greyed counts for nothing.
+    const uint16_t ports = static_cast<uint16_t>(TickedPorts() & Offers(node).ports);
+    if (ports == 0) {
         EdidMessage(3);
         return;
     }
@@ -116,7 +126,7 @@ void CEDIDPage::OnBnClickedMakeEdid() {
         }
         // A file of block 0 alone leaves the second half empty.
         std::copy(bytes.begin(), bytes.end(), edid);
-        WriteEdidToPorts(node, edid, true);
+        WriteEdidToPorts(node, edid, true, ports);
         return;
     }
 
@@ -129,11 +139,11 @@ void CEDIDPage::OnBnClickedMakeEdid() {
         ORV_TRACE("EDID:  %02X%02X", edid[127], edid[255]);
         // The last EDID built is kept beside the settings; a failure to keep it is no error.
         WriteFileReplacing(kBuiltEdidFile, edid, kEdidSize);
-        WriteEdidToPorts(node, edid, false);
+        WriteEdidToPorts(node, edid, false, ports);
         return;
     }
 
-    CopyOnDevice(node, code);
+    CopyOnDevice(node, code, ports);
 }
 
 void CEDIDPage::StoreOptionsInSettings() {
@@ -149,8 +159,8 @@ void CEDIDPage::StoreOptionsInSettings() {
     g_Setting.EdidOptions[26] = static_cast<uint8_t>(m_i3D ? 1 : 0);
 }
 
-void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize],
-                                 bool fileMethod) {
+void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize], bool fileMethod,
+                                 uint16_t mask) {
     const uint8_t* packet = node->m_bAddressPacket;
     const uint8_t on[4] = {1, 0, 0, 0}, off[4] = {0, 0, 0, 0};
     TcSetOption(packet, kOptionEdidWrite, on);
@@ -159,8 +169,8 @@ void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize
     int progress = 0;
     // Three tries per half, even when the device did not answer.
     const DeviceCallRule rule{.iTries = 3, .bRetryOn255 = true, .bShowBasicMode = false};
-    for (int p = 0; p < SourcePorts(node); ++p) {
-        if (!m_iPortCheck[p])
+    for (int p = 0; p < kEdidPagePorts; ++p) {
+        if (!((mask >> p) & 1))
             continue;
         for (int half : {0, 128}) {
             int attempt = 0;
@@ -192,20 +202,13 @@ void CEDIDPage::WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize
     }
     ShowProgress(100);
     TcSetOption(packet, kOptionEdidWrite, off);
-    ShowCopyReport(node, failed);
+    ShowCopyReport(node, mask, failed);
 }
 
-void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code) {
+void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code, uint16_t mask) {
     m_bBank = 3;
-    uint16_t mask = 0;
-    for (int p = 0; p < SourcePorts(node); ++p)
-        if (m_iPortCheck[p])
-            mask = static_cast<uint16_t>(mask | (1u << p));
+    // The device copies into the ports of the mask it is sent: the ticks it offers, no other.
     g_Setting.EdidPortMask = mask;
-    if (mask == 0) {
-        EdidMessage(3);
-        return;
-    }
     const uint8_t monitor =
         code == kEdidCodeFromMonitor ? static_cast<uint8_t>(std::max(m_iMonitor, 0)) : 0;
     const int rc = DeviceCall(
@@ -224,13 +227,12 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code) {
         EdidMessage(8);
         return;
     }
-    ShowCopyReport(node, Le32(status));
+    ShowCopyReport(node, mask, Le32(status));
 }
 
-void CEDIDPage::ShowCopyReport(const CTuningNode* node, uint32_t failed) {
+void CEDIDPage::ShowCopyReport(const CTuningNode* node, uint16_t mask, uint32_t failed) {
     bool error = false;
-    const std::string text =
-        EdidCopyReport(g_Setting.EdidPortMask, failed, SourcePorts(node), &error);
+    const std::string text = EdidCopyReport(mask, failed, SourcePorts(node), &error);
     ShowMessage(text, error ? MsgIcon::Stop : MsgIcon::Information);
     ShowProgress(0);
 }
@@ -276,7 +278,8 @@ void CEDIDPage::OnBnClickedBackupAllEdids() {
     if (!m_pContext || m_pContext->Busy())
         return;
     CTuningNode* node = m_pContext->PageNode();
-    if (!node)
+    // Greyed, Backup All EDIDs does nothing.
+    if (!node || !Offers(node).inventory)
         return;
     UpdateData(true);
     std::string path;
@@ -289,7 +292,7 @@ void CEDIDPage::OnBnClickedBackupAllEdids() {
     }
     m_iBackupProgress = 0;
     ShowProgress(0);
-    if (!NodeCheck(node, true))
+    if (!NodeCheck(node))
         return;
     std::vector<bool> inputFailed, monitorFailed;
     for (int i = 0; i < SourcePorts(node); ++i)

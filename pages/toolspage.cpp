@@ -216,7 +216,7 @@ void CToolsPage::SetTexts() {
                                          LocalText(g_AnalogCompText, steps > 0 ? 2 : 3), steps)));
     }
     digital->setCurrentIndex(0);
-    analog->setCurrentIndex(0);
+    analog->setCurrentIndex(kAnalogNoAdjustmentRow);
 
     auto connectButton = [this](int id, void (CToolsPage::*handler)()) {
         connect(Control<QAbstractButton>(this, id), &QAbstractButton::clicked, this, handler);
@@ -248,8 +248,9 @@ void CToolsPage::OnInitDialog() {
     }
     // The ID as the device's status has it: the same rule as after Get.
     m_iRemoteId = RemoteIdRow(m_pContext->Session().m_DeviceStatus[17]);
+    // No adjustment in both combos until the device's compensation is read.
     m_iDigitalComp = 0;
-    m_iAnalogComp = 0;
+    m_iAnalogComp = kAnalogNoAdjustmentRow;
     m_iInitResult = ReadDevice(m_pContext->PageNode());
     m_bPageReady = true;
 }

@@ -5,6 +5,7 @@
 // a second, and the remote-control ID. A running calibration lives in the settings record, so it
 // survives the page and a restart of the program.
 #include "platform/systemtime.h"
+#include "session/deviceclock.h"
 #include "widgets/sheetpage.h"
 
 #include <QWidget>
@@ -44,7 +45,7 @@ public:
     int m_bCalibDisplay = 0;
     int m_bPauseUpdate = 0;
     int m_iDigitalComp = 0;
-    int m_iAnalogComp = 0;
+    int m_iAnalogComp = kAnalogNoAdjustmentRow;
     int m_iRemoteId = 0;
 
 private:

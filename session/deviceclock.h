@@ -69,6 +69,9 @@ int AnalogRowFromCode(int code);
 inline int AnalogStepsOfRow(int row) {
     return 31 - row;
 }
+// The analog row of no adjustment (code 0, 0 steps): what the combo shows before the device's
+// compensation is read, and on a device whose clock cannot be read.
+inline constexpr int kAnalogNoAdjustmentRow = 31;
 
 // The remote-control ID row (0 off, 1..16) from byte 17 of the device status: bit 3 on, bits
 // 4..7 the ID less one.

@@ -15,8 +15,15 @@ EdidOffers EdidPageOffers(const NodeDescriptor* desc, int method, int hdmi) {
     EdidOffers o;
     if (!desc)
         return o;
-    o.inventory = (desc->wFeatureFlags & kFeatureEdid) != 0;
-    o.reason = o.inventory ? 0 : 1;
+    // A device without EDID memory has none whatever program it runs: that reason goes first.
+    const bool edidMemory = (desc->wFeatureFlags & kFeatureEdid) != 0;
+    const bool bootLoader = IsBootLoaderRunning(*desc);
+    o.inventory = edidMemory && !bootLoader;
+    o.reason = !edidMemory ? 1 : bootLoader ? 2 : 0;
+    if (o.inventory) {
+        const int sources = std::min<int>(desc->bTotal_Source_Ports, kEdidPagePorts);
+        o.ports = static_cast<uint16_t>((1u << sources) - 1u);
+    }
     const int index = std::clamp(method, 0, kEdidMethodCount - 1);
     o.monitor = o.inventory && g_bEdidMethodCode[index] == kEdidCodeFromMonitor;
     o.radios = o.inventory && IsLocalEdidBuildType(desc->Prod_Type) &&

@@ -26,14 +26,18 @@ inline bool IsCustomizedEdidCode(uint8_t code) {
     return code >= 4 && code <= 20;
 }
 
-// What the page offers a device (null: none shown). The inventory EDID (the method, the ports,
-// Make EDID and Backup All EDIDs) needs the device's EDID memory; the monitor choice is for the
-// copy from the selected monitor; DVI or HDMI for a customized EDID that the console builds, and
-// its options for an HDMI one; the built-in resolution is every device's but a VGA matrix's.
-// reason: the row of g_EdidReasonText that says why the inventory EDID is greyed, 0 when it is
-// not.
+// What the page offers a device (null: none shown). The inventory EDID (the method, the port
+// ticks, All Input Ports, Make EDID and Backup All EDIDs) reaches the input ports' EDID memory:
+// it needs that memory and the device's main program, since the boot loader keeps no EDID
+// memory to write or read. ports: the ticks offered (bit p: input port p + 1), the ports the
+// device has while the inventory EDID is offered; All Input Ports ticks these and Make EDID
+// writes no other. The monitor choice is for the copy from the selected monitor; DVI or HDMI for
+// a customized EDID that the console builds, and its options for an HDMI one; the built-in
+// resolution is every device's but a VGA matrix's. reason: the row of g_EdidReasonText that says
+// why the inventory EDID is greyed (1 no EDID memory, 2 the boot loader runs), 0 when it is not.
 struct EdidOffers {
     bool inventory = false;
+    uint16_t ports = 0;
     bool monitor = false;
     bool radios = false;
     bool options = false;

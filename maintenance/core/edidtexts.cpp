@@ -64,6 +64,9 @@ const KeyedText g_EdidCaptionText[] = {
 const KeyedText g_EdidReasonText[] = {
     {"1", "This device does not support making or backing up EDIDs.",
      "此設備不支援產生或備份 EDID。", "此设备不支持生成或备份 EDID。"},
+    {"2", "The device is in boot-loader mode: program its firmware, then restart it.",
+     "裝置處於開機載入程式模式：請燒錄韌體後重新啟動。",
+     "设备处于引导程序模式：请烧录固件后重新启动。"},
     {"**", "", "", ""},
 };
 

@@ -89,6 +89,52 @@ protected:
             Button(IDC_EDID_PORT_1 + p)->click();
     }
     std::string LastBox() { return prompts.Last().text; }
+    std::vector<int> TickedBoxes() {
+        std::vector<int> out;
+        for (int p = 0; p < kEdidPagePorts; ++p)
+            if (Button(IDC_EDID_PORT_1 + p)->isChecked())
+                out.push_back(p);
+        return out;
+    }
+    // The device on the link goes to its boot loader, or back, behind the page's back.
+    void DeviceInBootLoader(bool on) {
+        const uint16_t flags = Root().DeviceFlags();
+        Root().SetWord(
+            12, static_cast<uint16_t>(on ? flags | kDeviceBootLoader : flags & ~kDeviceBootLoader));
+    }
+
+    // Every control of the inventory EDID is greyed, its port ticks too, whatever the method,
+    // and the line under it says why (reasonRow of g_EdidReasonText), whole in every language;
+    // the built-in resolution stays.
+    void ExpectInventoryGreyedWithReason(int reasonRow) {
+        CEDIDPage& page = Page();
+        auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_EDID_REASON));
+        const QRect inventory = FindControl(&page, IDC_EDID_GROUP_INVENTORY)->geometry();
+        const uint8_t savedLanguage = g_bLanguage;
+        for (uint8_t language = 0; language < 3; ++language) {
+            SCOPED_TRACE(int(language));
+            g_bLanguage = language;
+            page.RefreshUI(context.node);
+            for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (inventory.contains(w->geometry())) {
+                    EXPECT_FALSE(w->isEnabled()) << ControlId(w);
+                }
+            }
+            for (int p = 0; p < 4; ++p)
+                EXPECT_FALSE(Enabled(IDC_EDID_PORT_1 + p)) << p;
+            EXPECT_TRUE(Enabled(IDC_EDID_SAVE));
+            EXPECT_TRUE(Enabled(IDC_EDID_RESOLUTION));
+            ASSERT_TRUE(reason->isVisibleTo(&page));
+            EXPECT_TRUE(reason->isEnabled());
+            EXPECT_EQ(reason->text(), QString::fromUtf8(LocalText(g_EdidReasonText, reasonRow)));
+            EXPECT_FALSE(reason->text().isEmpty());
+            EXPECT_FALSE(reason->geometry().intersects(inventory));
+            EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
+            EXPECT_LE(reason->geometry().right(), page.minimumWidth());
+            EXPECT_LE(reason->geometry().bottom(), FindControl(&page, IDC_EDID_GROUP_BUILTIN)->y());
+        }
+        g_bLanguage = savedLanguage;
+    }
 
     // What a 1920x1080 HDMI build with the default options gives.
     static Bytes DefaultHdmiBuild(int r) {
@@ -393,38 +439,102 @@ protected:
     NoEdidPageTest() : EdidPageTest("device 00 type=11 code=QZA31 sources=4 sinks=2\n") {}
 };
 
-// Without EDID memory every control of the inventory EDID is greyed, its port ticks too, whatever
-// the method, and the line under it says why, whole in every language; the built-in resolution
-// stays.
 TEST_F(NoEdidPageTest, TheInventoryEdidIsGreyedWholeAndSaysWhy) {
     g_Setting.EdidMethod = kMethod1920x1080; // a method that offers the most
     g_Setting.EdidPortMask = 0x0003;
-    CEDIDPage& page = Page();
-    auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_EDID_REASON));
-    const QRect inventory = FindControl(&page, IDC_EDID_GROUP_INVENTORY)->geometry();
-    const uint8_t savedLanguage = g_bLanguage;
-    for (uint8_t language = 0; language < 3; ++language) {
-        SCOPED_TRACE(int(language));
-        g_bLanguage = language;
-        page.RefreshUI(context.node);
-        for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (inventory.contains(w->geometry())) {
-                EXPECT_FALSE(w->isEnabled()) << ControlId(w);
-            }
-        }
+    ExpectInventoryGreyedWithReason(1);
+}
+
+class BootLoaderPageTest : public EdidPageTest {
+protected:
+    BootLoaderPageTest()
+        : EdidPageTest("device 00 type=7 code=MX0404 hw=1 fw=0x0105 sources=4 sinks=4 "
+                       "features=0x00C4 flags=0x0C00\n") {}
+};
+
+TEST_F(BootLoaderPageTest, TheInventoryEdidIsGreyedWholeAndSaysWhy) {
+    g_Setting.EdidMethod = kMethod1920x1080;
+    g_Setting.EdidPortMask = 0x0003;
+    ExpectInventoryGreyedWithReason(2);
+}
+
+// In the boot loader neither All Input Ports nor Make EDID reaches a port, whether clicked or
+// run without a click, for a copy the device makes as for an EDID the console builds: no EDID
+// is written, nothing is sent, nothing says "Done !", and the greyed ticks keep what they show.
+TEST_F(BootLoaderPageTest, AllInputPortsAndMakeEdidDoNothingToGreyedPorts) {
+    for (int method : {0, kMethod1920x1080}) {
+        SCOPED_TRACE(method);
+        m_Page.reset();
+        prompts.Clear();
+        g_Setting.EdidMethod = static_cast<uint8_t>(method);
+        g_Setting.EdidPortMask = 0x0002; // a tick kept from before
+        Page();
+        EXPECT_FALSE(Enabled(IDC_EDID_ALL_PORTS));
+        EXPECT_FALSE(Enabled(IDC_EDID_MAKE));
+        Button(IDC_EDID_ALL_PORTS)->click();
+        Button(IDC_EDID_MAKE)->click();
+        Button(IDC_EDID_ALL_PORTS)->setChecked(true);
+        Page().OnBnClickedAllInputPorts();
+        EXPECT_EQ(TickedBoxes(), std::vector<int>{1});
+        EXPECT_FALSE(Button(IDC_EDID_ALL_PORTS)->isChecked());
+        Page().OnBnClickedMakeEdid();
+
+        EXPECT_TRUE(Frames(0x0A).empty());
+        EXPECT_TRUE(Frames(0x15).empty());
+        EXPECT_TRUE(engine.Log().empty());
         for (int p = 0; p < 4; ++p)
-            EXPECT_FALSE(Enabled(IDC_EDID_PORT_1 + p)) << p;
-        EXPECT_TRUE(Enabled(IDC_EDID_SAVE));
-        EXPECT_TRUE(Enabled(IDC_EDID_RESOLUTION));
-        ASSERT_TRUE(reason->isVisibleTo(&page));
-        EXPECT_TRUE(reason->isEnabled());
-        EXPECT_EQ(reason->text(), QString::fromUtf8(LocalText(g_EdidReasonText, 1)));
-        EXPECT_FALSE(reason->geometry().intersects(inventory));
-        EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
-        EXPECT_LE(reason->geometry().right(), page.minimumWidth());
-        EXPECT_LE(reason->geometry().bottom(), FindControl(&page, IDC_EDID_GROUP_BUILTIN)->y());
+            EXPECT_EQ(orvsim::SimInputEdid(Root(), 0, p), orvsim::SimFactoryEdid()) << p;
+        EXPECT_EQ(prompts.Count(), 0u);
     }
-    g_bLanguage = savedLanguage;
+}
+
+// A device that went to its boot loader after its page was shown is found so by the node check:
+// Make EDID writes nothing and Backup All EDIDs reads nothing (an earlier backup stays as it
+// was); the page greys the inventory EDID, shows why and says it in the box.
+TEST_F(EdidPageTest, ADeviceFoundInItsBootLoaderIsNeitherWrittenNorRead) {
+    const std::string stem = m_Dir + "/MyEDID";
+    const Bytes earlier(kEdidSize, 0x5A);
+    for (int backup : {0, 1}) {
+        SCOPED_TRACE(backup);
+        m_Page.reset();
+        DeviceInBootLoader(false);
+        SetBootLoaderRunning(m_Node->m_NodeDescX, false);
+        WriteFile(stem + "_Input_01.bin", earlier);
+        Page();
+        Pick(IDC_EDID_METHOD, kMethod1920x1080);
+        Tick({0, 1});
+        DeviceInBootLoader(true);
+        engine.ClearLog();
+        if (backup) {
+            prompts.QueueFile(stem + ".bin");
+            Button(IDC_EDID_BACKUP)->click();
+        } else {
+            Button(IDC_EDID_MAKE)->click();
+        }
+        EXPECT_EQ(Commands(), Bytes{0x03}) << "the node check alone";
+        EXPECT_EQ(orvsim::SimInputEdid(Root(), 0, 0), orvsim::SimFactoryEdid());
+        EXPECT_EQ(ReadFile(stem + "_Input_01.bin"), earlier);
+        EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
+        EXPECT_EQ(LastBox(), LocalText(g_EdidReasonText, 2));
+        EXPECT_TRUE(IsBootLoaderRunning(m_Node->m_NodeDescX));
+        for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_ALL_PORTS, IDC_EDID_PORT_1})
+            EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_TRUE(FindControl(&Page(), IDC_EDID_REASON)->isVisibleTo(&Page()));
+    }
+}
+
+// All Input Ports ticks and clears the ports the device has; a greyed tick (a port it does not
+// have, kept from another device) keeps what it shows. Ticking every port ticks All Input Ports.
+TEST_F(EdidPageTest, AllInputPortsReachesOnlyThePortsOffered) {
+    g_Setting.EdidPortMask = 0x0100;
+    Page();
+    Button(IDC_EDID_ALL_PORTS)->click();
+    EXPECT_EQ(TickedBoxes(), (std::vector<int>{0, 1, 2, 3, 8}));
+    Button(IDC_EDID_ALL_PORTS)->click();
+    EXPECT_EQ(TickedBoxes(), std::vector<int>{8});
+    EXPECT_FALSE(Button(IDC_EDID_ALL_PORTS)->isChecked());
+    Tick({0, 1, 2, 3});
+    EXPECT_TRUE(Button(IDC_EDID_ALL_PORTS)->isChecked());
 }
 
 // A device with EDID memory has nothing to explain: the line stays hidden.

@@ -82,40 +82,70 @@ TEST(EdidPageRules, MethodCodesAndLocalBuilds) {
         EXPECT_EQ(IsLocalEdidBuildType(t), t == 5 || t == 7 || t == 11 || t == 12 || t == 13);
 }
 
-// What the page offers a device, by its EDID memory, its type, the method and DVI or HDMI: a
-// device without EDID memory offers no inventory EDID at all and says why, but keeps its
-// built-in resolution.
-TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheTypeAndTheMethod) {
+// What the page offers a device, by its EDID memory, its mode, its type, the method and DVI or
+// HDMI: a device without EDID memory, or in its boot loader, offers no inventory EDID at all (no
+// port tick, nothing that writes or reads a port) and says why, but keeps its built-in
+// resolution; a port tick is offered only for a port the device has.
+TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheModeTheTypeAndTheMethod) {
     constexpr int kFromMonitor = 1, kFile = 4, k1080 = 14;
     struct Case {
         const char* name;
         uint8_t type;
         uint16_t features;
+        bool bootLoader;
+        uint8_t sources;
         int method;
         int hdmi;
-        bool inventory, monitor, radios, options, builtIn;
+        bool inventory;
+        uint16_t ports;
+        bool monitor, radios, options, builtIn;
         int reason;
     };
     const Case cases[] = {
-        {"MatrixCopy", 7, kFeatureEdid, 0, 1, true, false, false, false, true, 0},
-        {"MatrixFromMonitor", 7, kFeatureEdid, kFromMonitor, 1, true, true, false, false, true, 0},
-        {"MatrixFile", 7, kFeatureEdid, kFile, 1, true, false, false, false, true, 0},
-        {"MatrixBuiltDvi", 7, kFeatureEdid, k1080, 0, true, false, true, false, true, 0},
-        {"MatrixBuiltHdmi", 7, kFeatureEdid, k1080, 1, true, false, true, true, true, 0},
-        {"SwitchSplitterBuilt", 11, kFeatureEdid, k1080, 1, true, false, true, true, true, 0},
-        {"VgaMatrixBuilt", 6, kFeatureEdid, k1080, 1, true, false, false, false, false, 0},
-        {"ReceiverWithEdid", 8, kFeatureEdid, k1080, 1, true, false, false, false, true, 0},
-        {"MatrixWithoutEdid", 7, 0x0084, k1080, 1, false, false, false, false, true, 1},
-        {"ExtenderFromMonitor", 3, 0x0004, kFromMonitor, 1, false, false, false, false, true, 1},
-        {"VgaMatrixWithoutEdid", 6, 0, 0, 0, false, false, false, false, false, 1},
+        {"MatrixCopy", 7, kFeatureEdid, false, 4, 0, 1, true, 0x000F, false, false, false, true, 0},
+        {"MatrixFromMonitor", 7, kFeatureEdid, false, 4, kFromMonitor, 1, true, 0x000F, true, false,
+         false, true, 0},
+        {"MatrixFile", 7, kFeatureEdid, false, 4, kFile, 1, true, 0x000F, false, false, false, true,
+         0},
+        {"MatrixBuiltDvi", 7, kFeatureEdid, false, 4, k1080, 0, true, 0x000F, false, true, false,
+         true, 0},
+        {"MatrixBuiltHdmi", 7, kFeatureEdid, false, 4, k1080, 1, true, 0x000F, false, true, true,
+         true, 0},
+        {"Matrix16Inputs", 7, kFeatureEdid, false, 16, 0, 1, true, 0xFFFF, false, false, false,
+         true, 0},
+        {"MoreInputsThanTicks", 7, kFeatureEdid, false, 40, 0, 1, true, 0xFFFF, false, false, false,
+         true, 0},
+        {"SwitchSplitterBuilt", 11, kFeatureEdid, false, 4, k1080, 1, true, 0x000F, false, true,
+         true, true, 0},
+        {"VgaMatrixBuilt", 6, kFeatureEdid, false, 8, k1080, 1, true, 0x00FF, false, false, false,
+         false, 0},
+        {"ReceiverWithEdid", 8, kFeatureEdid, false, 1, k1080, 1, true, 0x0001, false, false, false,
+         true, 0},
+        {"MatrixWithoutEdid", 7, 0x0084, false, 4, k1080, 1, false, 0, false, false, false, true,
+         1},
+        {"ExtenderFromMonitor", 3, 0x0004, false, 1, kFromMonitor, 1, false, 0, false, false, false,
+         true, 1},
+        {"VgaMatrixWithoutEdid", 6, 0, false, 8, 0, 0, false, 0, false, false, false, false, 1},
+        {"MatrixInBootLoader", 7, kFeatureEdid, true, 8, 0, 1, false, 0, false, false, false, true,
+         2},
+        {"MatrixInBootLoaderFromMonitor", 7, kFeatureEdid, true, 8, kFromMonitor, 1, false, 0,
+         false, false, false, true, 2},
+        {"MatrixInBootLoaderBuiltHdmi", 7, kFeatureEdid, true, 8, k1080, 1, false, 0, false, false,
+         false, true, 2},
+        // No EDID memory is told first: restarting the device would not give it any.
+        {"WithoutEdidInBootLoader", 7, 0x0084, true, 8, 0, 1, false, 0, false, false, false, true,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NodeDescriptor d{};
         d.Prod_Type = c.type;
         d.wFeatureFlags = c.features;
+        d.bTotal_Source_Ports = c.sources;
+        SetBootLoaderRunning(d, c.bootLoader);
         const EdidOffers o = EdidPageOffers(&d, c.method, c.hdmi);
         EXPECT_EQ(o.inventory, c.inventory);
+        EXPECT_EQ(o.ports, c.ports);
         EXPECT_EQ(o.monitor, c.monitor);
         EXPECT_EQ(o.radios, c.radios);
         EXPECT_EQ(o.options, c.options);
@@ -125,6 +155,7 @@ TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheTypeAndTheMethod) {
     // No device: nothing offered, and nothing to explain.
     const EdidOffers none = EdidPageOffers(nullptr, k1080, 1);
     EXPECT_FALSE(none.inventory || none.monitor || none.radios || none.options || none.builtIn);
+    EXPECT_EQ(none.ports, 0);
     EXPECT_EQ(none.reason, 0);
     // A method index from a damaged settings file reads as the last method, not beyond it.
     NodeDescriptor matrix{};

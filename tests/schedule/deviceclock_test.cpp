@@ -168,6 +168,7 @@ TEST(Compensation, AnalogRowsAndCodes) {
     for (int row = 0; row < 63; ++row)
         EXPECT_EQ(orv::AnalogRowFromCode(orv::AnalogCodeFromRow(row)), row) << row;
     EXPECT_EQ(orv::AnalogCodeFromRow(31), 0);
+    EXPECT_EQ(orv::AnalogCodeFromRow(orv::kAnalogNoAdjustmentRow), 0);
     EXPECT_EQ(orv::AnalogCodeFromRow(0), 31);
     EXPECT_EQ(orv::AnalogCodeFromRow(63), -1);
     EXPECT_EQ(orv::AnalogStepsOfRow(32), -1);

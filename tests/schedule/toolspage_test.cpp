@@ -348,6 +348,25 @@ TEST_F(ToolsPage, ManualModeAndDevicesWithoutAClock) {
     EXPECT_FALSE(Ctl(1281)->isEnabled());
 }
 
+// A calibration greyed because the clock cannot be read (none, or the boot loader runs) shows
+// no adjustment in both combos, not the first row of the analog list (+31 steps).
+TEST_F(ToolsPage, AGreyedCalibrationShowsNoAdjustment) {
+    struct Case {
+        const char* name;
+        uint16_t features;
+        bool bootLoader;
+    };
+    for (const Case& c : {Case{"NoClock", 0x0400, false}, Case{"BootLoader", 0x0CF4, true}}) {
+        SCOPED_TRACE(c.name);
+        node->m_NodeDescX.wFeatureFlags = c.features;
+        orv::SetBootLoaderRunning(node->m_NodeDescX, c.bootLoader);
+        Open();
+        EXPECT_FALSE(Ctl(1522)->isEnabled());
+        EXPECT_EQ(Combo(1602)->currentText(), "No adjustment");
+        EXPECT_EQ(Combo(1522)->currentText(), "No adjustment");
+    }
+}
+
 // The PC's row labels speak the page's language, whole and clear of the pickers beside them.
 TEST_F(ToolsPage, ThePcLabelsSpeakThePagesLanguage) {
     const char* const pc[] = {"PC:", "電腦 :", "电脑 :"};
