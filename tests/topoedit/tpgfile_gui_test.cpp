@@ -162,6 +162,48 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
     EXPECT_EQ(TreeDump(), "");
 }
 
+// The "Group " item stands while a group does: it goes with the last group, whether its device
+// is removed or it quits, comes back with the next join, and what is saved then reopens as the
+// tree shows it.
+TEST_F(TpgFile, TheGroupItemGoesWithTheLastGroupAndTheFileAgrees) {
+    BuildChain(); // the root and the receiver "Lobby" in GP-03
+    auto hasGroupItem = [this] {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == "Group ")
+                return true;
+        return false;
+    };
+    auto savedAndReopened = [this](const std::string& name) {
+        SaveAs(name);
+        const std::string dump = TreeDump();
+        const TopologySnapshot saved = Snapshot();
+        Left()->ClearTopology();
+        Open(name);
+        EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+        EXPECT_EQ(TreeDump(), dump);
+        ExpectSame(saved, Snapshot());
+    };
+    Quit(Root());
+    ASSERT_TRUE(hasGroupItem()) << "GP-03 keeps the receiver";
+    Remove(Root()->Child(0)->Child(0)); // the last member's device
+    EXPECT_FALSE(hasGroupItem()) << TreeDump();
+    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    savedAndReopened("removed.tpg");
+    EXPECT_FALSE(hasGroupItem());
+
+    // Join brings it back, below the devices of the root layer; Quit of the last member takes
+    // it again.
+    Join(Root(), 5);
+    ASSERT_TRUE(hasGroupItem());
+    EXPECT_EQ(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), "Group ");
+    savedAndReopened("joined.tpg");
+    EXPECT_TRUE(hasGroupItem());
+    Quit(Root());
+    EXPECT_FALSE(hasGroupItem()) << TreeDump();
+    savedAndReopened("quit.tpg");
+    EXPECT_FALSE(hasGroupItem());
+}
+
 TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     frame->show();
     Detect();
