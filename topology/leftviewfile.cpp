@@ -57,6 +57,11 @@ const KeyedText g_TpgProblemText[] = {
      "置。",
      "文件的记录相互矛盾：设备的地址不是其端口的地址、一个端口上有两台设备，或设备在树中没有位置"
      "。"},
+    {"4",
+     "The file is not a device file: it is too short, or it does not begin as a device file "
+     "does.",
+     "檔案不是裝置檔案：檔案太短，或開頭與裝置檔案不同。",
+     "文件不是设备文件：文件太短，或开头与设备文件不同。"},
     {"**", nullptr, nullptr, nullptr},
 };
 
@@ -81,7 +86,21 @@ void ShowTpgError(int row, const std::string& path) {
 // A file that was read but refused says what is wrong with it.
 void ShowRefusedFile(const std::string& shown, TpgProblem problem) {
     std::string text = FormatText(LocalText(g_TpgErrText, kRowOpenFailed), shown.c_str());
-    const int row = problem == TpgProblem::Cut ? 2 : problem == TpgProblem::Contradictory ? 3 : 1;
+    int row = 1;
+    switch (problem) {
+    case TpgProblem::Cut:
+        row = 2;
+        break;
+    case TpgProblem::Contradictory:
+        row = 3;
+        break;
+    case TpgProblem::NotTopology:
+        row = 4;
+        break;
+    case TpgProblem::None:
+    case TpgProblem::Damaged:
+        break;
+    }
     text += "\r\n\r\n" + std::string(LocalText(g_TpgProblemText, row));
     ShowMessage(text, MsgIcon::Stop);
 }
@@ -190,17 +209,14 @@ int CLeftView::OpenTopologyFile(int ask) {
         SetSettingPath(&g_Setting.TpgFileName, path);
     switch (read.status) {
     case TpgReadStatus::Short:
-        return 0;
     case TpgReadStatus::UnknownId:
-        // Not a topology file: the tree and its mode stay as they are.
-        ShowTpgError(kRowOpenFailed, shown);
-        return 1;
     case TpgReadStatus::NodesFailed:
     case TpgReadStatus::GroupsFailed:
-        // Damaged, cut or contradicting itself: nothing of it is shown, the tree stays.
+        // No topology file at all, or one damaged, cut or contradicting itself: nothing of it is
+        // shown, the tree and its mode stay, and the box says what is wrong with the file.
         ORV_TRACE("%s\r\n", read.error.c_str());
         ShowRefusedFile(shown, read.problem);
-        return 1;
+        return read.status == TpgReadStatus::Short ? 0 : 1;
     case TpgReadStatus::Ok:
         break;
     }

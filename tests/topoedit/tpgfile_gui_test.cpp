@@ -48,6 +48,8 @@ const char* const kCut =
 const char* const kContradictory =
     "The file's records contradict each other: a device whose address is not that of its port, "
     "two devices on one port, or a device with no place in the tree.";
+const char* const kNotDeviceFile =
+    "The file is not a device file: it is too short, or it does not begin as a device file does.";
 std::string Refused(const std::string& path, const char* why) {
     return With(kRow5, path) + "\r\n\r\n" + why;
 }
@@ -241,31 +243,25 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
     struct Case {
         const char* name;
         Bytes bytes;
-        const char* message; // nullptr: none
-        const char* why = nullptr;
+        const char* why;
     };
     Bytes flipped = good;
     flipped[4 + 138 + 137] ^= 0x01; // the second record's checksum
     Bytes foreign = good;
     foreign[0] = 0x00;
     const std::vector<Case> cases = {
-        {"flipped.tpg", flipped, kRow5, kDamaged},
-        {"foreign.tpg", foreign, kRow5},
-        {"short.tpg", Bytes{0x12, 0xAB, 0x34}, nullptr},
+        {"flipped.tpg", flipped, kDamaged},
+        {"foreign.tpg", foreign, kNotDeviceFile},
+        {"short.tpg", Bytes{0x12, 0xAB, 0x34}, kNotDeviceFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder::Write(folder.File(c.name), c.bytes);
         prompts.Clear();
         Open(c.name);
-        if (c.message) {
-            ASSERT_EQ(prompts.Count(), 1u);
-            EXPECT_EQ(prompts.Last().text, c.why ? Refused(folder.File(c.name), c.why)
-                                                 : With(c.message, folder.File(c.name)));
-            EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
-        } else {
-            EXPECT_EQ(prompts.Count(), 0u);
-        }
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().text, Refused(folder.File(c.name), c.why));
+        EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
         ExpectSame(shown, Snapshot());
         EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";
         EXPECT_TRUE(Left()->Doc().IsManual());
@@ -352,11 +348,16 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4), kCut},
+        // Shorter than an identifier, or an identifier alone: no device file at all.
+        {"empty.tpg", Bytes{}, kNotDeviceFile},
+        {"one-byte.tpg", Bytes(good.begin(), good.begin() + 1), kNotDeviceFile},
+        {"two-bytes.tpg", Bytes(good.begin(), good.begin() + 2), kNotDeviceFile},
+        {"three-bytes.tpg", Bytes(good.begin(), good.begin() + 3), kNotDeviceFile},
+        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4), kNotDeviceFile},
         {"hand-cut-mid-record.tpg", Bytes(good.begin(), good.begin() + second + 70), kCut},
         {"hand-repeated-address.tpg", repeated, kContradictory},
         {"hand-another-slot.tpg", elsewhere, kContradictory},
-        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4), kCut},
+        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4), kNotDeviceFile},
         {"det-cut-mid-record.tpg", Bytes(detected.begin(), detected.begin() + child + 40), kCut},
         {"det-repeats-the-root.tpg", WithDetectedPacket(detected, child, {1, 0, 0x00}),
          kContradictory},

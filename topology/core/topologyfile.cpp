@@ -428,8 +428,12 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
     uint8_t id[4];
     if (!in(id, 4)) {
         result.status = TpgReadStatus::Short;
+        result.problem = TpgProblem::NotTopology;
         return result;
     }
+    // An identifier with nothing after it holds no record of either format: whatever it was, it
+    // was never a topology file, and the user is told so rather than that it was cut.
+    const bool idOnly = in.Remaining() == 0;
     if (std::memcmp(id, TPG_ID_MANUAL, 4) == 0) {
         result.bManual = 1;
         std::unique_ptr<CTuningNode> root;
@@ -444,7 +448,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         // something else after its nodes: it is refused like a damaged node section.
         if (!ReadGroups(in, &result.groups)) {
             result.error = "Error:ID mismatched\r\n";
-            result.problem = TpgProblem::Cut;
+            result.problem = idOnly ? TpgProblem::NotTopology : TpgProblem::Cut;
             result.groups = {};
             result.recordOrder.clear();
             result.status = TpgReadStatus::GroupsFailed;
@@ -461,6 +465,8 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         if (!ReadDetectedNode(in, root.get(), &result.error, &result.problem)) {
             ORV_TRACE("Error: ReadTNode() failed\r\n");
             result.status = TpgReadStatus::NodesFailed;
+            if (idOnly)
+                result.problem = TpgProblem::NotTopology;
             return result;
         }
         result.root = std::move(root);
@@ -469,6 +475,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         return result;
     }
     result.status = TpgReadStatus::UnknownId;
+    result.problem = TpgProblem::NotTopology;
     return result;
 }
 
