@@ -65,6 +65,16 @@ const KeyedText g_TpgProblemText[] = {
     {"**", nullptr, nullptr, nullptr},
 };
 
+// Why a save wrote nothing, after row 4 of g_TpgErrText.
+const KeyedText g_TpgSaveText[] = {
+    {"1",
+     "Reason: there is nothing to save. Create a new device file, open one or detect the devices "
+     "first.",
+     "原因：沒有可儲存的內容。請先建立新的裝置檔案、開啟現有的裝置檔案，或偵測裝置。",
+     "原因：没有可保存的内容。请先创建新的设备文件、打开现有的设备文件，或检测设备。"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
 const KeyedText g_TpgDialogText[] = {
     {"1", "Open Existing Device File", "開啟現有的設備檔案", "打开现有的设备文件"},
     {"2", "Save Current Device File As", "另存目前的設備檔案", "另存当前的设备文件"},
@@ -121,6 +131,14 @@ void ShowSaveFailure(const char* format, const std::string& shown, int error,
     std::string text = FormatText(format, shown.c_str());
     if (error)
         text += "\r\n" + FileProblemReason(error, path);
+    ShowMessage(text, MsgIcon::Stop);
+}
+
+// Save and Save As with no topology: nothing is written, and the box says why.
+void ShowNothingToSave() {
+    const std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    std::string text = FormatText(LocalText(g_TpgErrText, kRowWriteFailed), shown.c_str());
+    text += "\r\n" + std::string(LocalText(g_TpgSaveText, 1));
     ShowMessage(text, MsgIcon::Stop);
 }
 
@@ -262,9 +280,10 @@ bool CLeftView::WriteTopology(const std::string& path, int* error) {
 }
 
 int CLeftView::SaveTopologyFile() {
-    // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
-    if (!m_pDoc->Root() && !m_pDoc->IsManual())
+    if (!HasTopologyToSave(m_pDoc->IsManual(), m_pDoc->Root() != nullptr)) {
+        ShowNothingToSave();
         return 0;
+    }
     // A topology made here, or shown while the current file was refused, is no plain save of
     // the current file.
     if (!SaveWritesCurrentFile(m_pDoc->Origin()))
@@ -304,6 +323,11 @@ int CLeftView::SaveTopologyFile() {
 }
 
 int CLeftView::SaveTopologyFileAs() {
+    // No name is asked for what cannot be written.
+    if (!HasTopologyToSave(m_pDoc->IsManual(), m_pDoc->Root() != nullptr)) {
+        ShowNothingToSave();
+        return 1;
+    }
     std::string chosen;
     if (!GetPrompts().ChooseSaveFile(
             LocalText(g_TpgDialogText, 2), FileFilter("tpg"),

@@ -450,6 +450,40 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     EXPECT_TRUE(std::filesystem::exists(folder.File("named.tpg")));
 }
 
+// With no topology at all (nothing made, opened or detected), Save and Save As write nothing,
+// ask for no name, and say why; in the three languages.
+TEST_F(TpgFile, SaveAndSaveAsWithNoTopologySayThereIsNothingToSave) {
+    DialogPrompts& d = Dialogs();
+    SetTpgPath(folder.File("current.tpg"));
+    ASSERT_EQ(Root(), nullptr);
+    ASSERT_FALSE(Left()->Doc().IsManual());
+    const std::vector<std::string> expected = {
+        "Error! \r\nFailed to save device file " + folder.File("current.tpg") +
+            "\r\nReason: there is nothing to save. Create a new device file, open one or detect "
+            "the devices first.",
+        "錯誤! \r\n無法儲存設備檔案 " + folder.File("current.tpg") +
+            "\r\n原因：沒有可儲存的內容。請先建立新的裝置檔案、開啟現有的裝置檔案，或偵測裝置。",
+        "错误! \r\n无法保存设备文件 " + folder.File("current.tpg") +
+            "\r\n原因：没有可保存的内容。请先创建新的设备文件、打开现有的设备文件，或检测设备。"};
+    d.QueueFile(folder.File("chosen.tpg")); // what a dialog would return
+    for (uint8_t language = 0; language < 3; ++language) {
+        orv::g_bLanguage = language;
+        for (int command : {orv::ID_SAVE_DEVICE, orv::ID_SAVE_DEVICE_AS}) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(command));
+            d.Clear();
+            d.starts.clear();
+            orv::Commands().Run(command);
+            ASSERT_EQ(d.Count(), 1u);
+            EXPECT_EQ(d.Last().text, expected[language]);
+            EXPECT_EQ(d.Last().icon, orv::MsgIcon::Stop);
+            EXPECT_TRUE(d.starts.empty()) << "no name is asked for";
+        }
+    }
+    orv::g_bLanguage = 0;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(TpgPath(), folder.File("current.tpg"));
+}
+
 TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
     BuildChain();
     SaveAs("chain.tpg");
@@ -706,6 +740,8 @@ TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
         {"Open Existing Device File", "Save Current Device File As"},
         {"開啟現有的設備檔案", "另存目前的設備檔案"},
         {"打开现有的设备文件", "另存当前的设备文件"}};
+    NewChain(0); // something to save, and nothing to ask about before Open
+    Left()->Doc().Saved();
     DialogPrompts& d = Dialogs();
     for (uint8_t language = 0; language < 3; ++language) {
         orv::g_bLanguage = language;
