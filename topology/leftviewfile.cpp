@@ -24,17 +24,17 @@ namespace orv {
 // clang-format off
 const KeyedText g_TpgErrText[] = {
     {"2", "Error! \r\nDevice file %s not found\r\nEnter a new Device file",
-     "錯誤! \r\n找不到設備檔案 %s\r\n請輸入新的設備檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
+     "錯誤! \r\n找不到裝置檔案 %s\r\n請輸入新的裝置檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
     {"3", "Error! \r\nTopology pathname not found (%s)\r\nEnter a new device file",
-     "錯誤! \r\n找不到拓撲路徑 (%s)\r\n請輸入新的設備檔案", "错误! \r\n找不到拓扑路径 (%s)\r\n请输入新的设备文件"},
-    {"4", "Error! \r\nFailed to save device file %s", "錯誤! \r\n無法儲存設備檔案 %s",
+     "錯誤! \r\n找不到拓撲路徑 (%s)\r\n請輸入新的裝置檔案", "错误! \r\n找不到拓扑路径 (%s)\r\n请输入新的设备文件"},
+    {"4", "Error! \r\nFailed to save device file %s", "錯誤! \r\n無法儲存裝置檔案 %s",
      "错误! \r\n无法保存设备文件 %s"},
     {"5",
      "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
      "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
      "file.",
-     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的設備檔案，\r\n"
-     " 或\r\n 2) 手動建立新的設備檔案。",
+     "錯誤! \r\n無法開啟裝置檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的裝置檔案，\r\n"
+     " 或\r\n 2) 手動建立新的裝置檔案。",
      "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 再次执行“检测设备”并将结果保存为新的设备文件，\r\n"
      " 或\r\n 2) 手动创建新的设备文件。"},
     {"**", nullptr, nullptr, nullptr},
@@ -76,8 +76,8 @@ const KeyedText g_TpgSaveText[] = {
 };
 
 const KeyedText g_TpgDialogText[] = {
-    {"1", "Open Existing Device File", "開啟現有的設備檔案", "打开现有的设备文件"},
-    {"2", "Save Current Device File As", "另存目前的設備檔案", "另存当前的设备文件"},
+    {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
+    {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
     {"**", nullptr, nullptr, nullptr},
 };
 

@@ -461,7 +461,7 @@ TEST_F(TpgFile, SaveAndSaveAsWithNoTopologySayThereIsNothingToSave) {
         "Error! \r\nFailed to save device file " + folder.File("current.tpg") +
             "\r\nReason: there is nothing to save. Create a new device file, open one or detect "
             "the devices first.",
-        "錯誤! \r\n無法儲存設備檔案 " + folder.File("current.tpg") +
+        "錯誤! \r\n無法儲存裝置檔案 " + folder.File("current.tpg") +
             "\r\n原因：沒有可儲存的內容。請先建立新的裝置檔案、開啟現有的裝置檔案，或偵測裝置。",
         "错误! \r\n无法保存设备文件 " + folder.File("current.tpg") +
             "\r\n原因：没有可保存的内容。请先创建新的设备文件、打开现有的设备文件，或检测设备。"};
@@ -738,7 +738,7 @@ TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
 TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
     const std::vector<std::vector<std::string>> expected = {
         {"Open Existing Device File", "Save Current Device File As"},
-        {"開啟現有的設備檔案", "另存目前的設備檔案"},
+        {"開啟現有的裝置檔案", "另存目前的裝置檔案"},
         {"打开现有的设备文件", "另存当前的设备文件"}};
     NewChain(0); // something to save, and nothing to ask about before Open
     Left()->Doc().Saved();
