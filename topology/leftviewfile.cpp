@@ -24,17 +24,17 @@ namespace orv {
 // clang-format off
 const KeyedText g_TpgErrText[] = {
     {"2", "Error! \r\nDevice file %s not found\r\nEnter a new Device file",
-     "錯誤! \r\n找不到設備檔案 %s\r\n請輸入新的設備檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
+     "錯誤! \r\n找不到裝置檔案 %s\r\n請輸入新的裝置檔案", "错误! \r\n找不到设备文件 %s\r\n请输入新的设备文件"},
     {"3", "Error! \r\nTopology pathname not found (%s)\r\nEnter a new device file",
-     "錯誤! \r\n找不到拓撲路徑 (%s)\r\n請輸入新的設備檔案", "错误! \r\n找不到拓扑路径 (%s)\r\n请输入新的设备文件"},
-    {"4", "Error! \r\nFailed to save device file %s", "錯誤! \r\n無法儲存設備檔案 %s",
+     "錯誤! \r\n找不到拓撲路徑 (%s)\r\n請輸入新的裝置檔案", "错误! \r\n找不到拓扑路径 (%s)\r\n请输入新的设备文件"},
+    {"4", "Error! \r\nFailed to save device file %s", "錯誤! \r\n無法儲存裝置檔案 %s",
      "错误! \r\n无法保存设备文件 %s"},
     {"5",
      "Error! \r\nFailed to open device file\r\n %s\r\n\r\nPlease\r\n 1) Perform 'Detect Device' "
      "again and save the result as a new device file,\r\n or\r\n 2) Manually create a new device "
      "file.",
-     "錯誤! \r\n無法開啟設備檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的設備檔案，\r\n"
-     " 或\r\n 2) 手動建立新的設備檔案。",
+     "錯誤! \r\n無法開啟裝置檔案\r\n %s\r\n\r\n請\r\n 1) 再次執行「偵測裝置」並將結果儲存為新的裝置檔案，\r\n"
+     " 或\r\n 2) 手動建立新的裝置檔案。",
      "错误! \r\n无法打开设备文件\r\n %s\r\n\r\n请\r\n 1) 再次执行“检测设备”并将结果保存为新的设备文件，\r\n"
      " 或\r\n 2) 手动创建新的设备文件。"},
     {"**", nullptr, nullptr, nullptr},
@@ -57,12 +57,27 @@ const KeyedText g_TpgProblemText[] = {
      "置。",
      "文件的记录相互矛盾：设备的地址不是其端口的地址、一个端口上有两台设备，或设备在树中没有位置"
      "。"},
+    {"4",
+     "The file is not a device file: it is too short, or it does not begin as a device file "
+     "does.",
+     "檔案不是裝置檔案：檔案太短，或開頭與裝置檔案不同。",
+     "文件不是设备文件：文件太短，或开头与设备文件不同。"},
+    {"**", nullptr, nullptr, nullptr},
+};
+
+// Why a save wrote nothing, after row 4 of g_TpgErrText.
+const KeyedText g_TpgSaveText[] = {
+    {"1",
+     "Reason: there is nothing to save. Create a new device file, open one or detect the devices "
+     "first.",
+     "原因：沒有可儲存的內容。請先建立新的裝置檔案、開啟現有的裝置檔案，或偵測裝置。",
+     "原因：没有可保存的内容。请先创建新的设备文件、打开现有的设备文件，或检测设备。"},
     {"**", nullptr, nullptr, nullptr},
 };
 
 const KeyedText g_TpgDialogText[] = {
-    {"1", "Open Existing Device File", "開啟現有的設備檔案", "打开现有的设备文件"},
-    {"2", "Save Current Device File As", "另存目前的設備檔案", "另存当前的设备文件"},
+    {"1", "Open Existing Device File", "開啟現有的裝置檔案", "打开现有的设备文件"},
+    {"2", "Save Current Device File As", "另存目前的裝置檔案", "另存当前的设备文件"},
     {"**", nullptr, nullptr, nullptr},
 };
 
@@ -81,7 +96,21 @@ void ShowTpgError(int row, const std::string& path) {
 // A file that was read but refused says what is wrong with it.
 void ShowRefusedFile(const std::string& shown, TpgProblem problem) {
     std::string text = FormatText(LocalText(g_TpgErrText, kRowOpenFailed), shown.c_str());
-    const int row = problem == TpgProblem::Cut ? 2 : problem == TpgProblem::Contradictory ? 3 : 1;
+    int row = 1;
+    switch (problem) {
+    case TpgProblem::Cut:
+        row = 2;
+        break;
+    case TpgProblem::Contradictory:
+        row = 3;
+        break;
+    case TpgProblem::NotTopology:
+        row = 4;
+        break;
+    case TpgProblem::None:
+    case TpgProblem::Damaged:
+        break;
+    }
     text += "\r\n\r\n" + std::string(LocalText(g_TpgProblemText, row));
     ShowMessage(text, MsgIcon::Stop);
 }
@@ -102,6 +131,14 @@ void ShowSaveFailure(const char* format, const std::string& shown, int error,
     std::string text = FormatText(format, shown.c_str());
     if (error)
         text += "\r\n" + FileProblemReason(error, path);
+    ShowMessage(text, MsgIcon::Stop);
+}
+
+// Save and Save As with no topology: nothing is written, and the box says why.
+void ShowNothingToSave() {
+    const std::string shown = GetSettingPath(g_Setting.TpgFileName);
+    std::string text = FormatText(LocalText(g_TpgErrText, kRowWriteFailed), shown.c_str());
+    text += "\r\n" + std::string(LocalText(g_TpgSaveText, 1));
     ShowMessage(text, MsgIcon::Stop);
 }
 
@@ -190,17 +227,14 @@ int CLeftView::OpenTopologyFile(int ask) {
         SetSettingPath(&g_Setting.TpgFileName, path);
     switch (read.status) {
     case TpgReadStatus::Short:
-        return 0;
     case TpgReadStatus::UnknownId:
-        // Not a topology file: the tree and its mode stay as they are.
-        ShowTpgError(kRowOpenFailed, shown);
-        return 1;
     case TpgReadStatus::NodesFailed:
     case TpgReadStatus::GroupsFailed:
-        // Damaged, cut or contradicting itself: nothing of it is shown, the tree stays.
+        // No topology file at all, or one damaged, cut or contradicting itself: nothing of it is
+        // shown, the tree and its mode stay, and the box says what is wrong with the file.
         ORV_TRACE("%s\r\n", read.error.c_str());
         ShowRefusedFile(shown, read.problem);
-        return 1;
+        return read.status == TpgReadStatus::Short ? 0 : 1;
     case TpgReadStatus::Ok:
         break;
     }
@@ -246,9 +280,10 @@ bool CLeftView::WriteTopology(const std::string& path, int* error) {
 }
 
 int CLeftView::SaveTopologyFile() {
-    // An empty hand-built topology is saved (it reopens empty); a detected one has nothing.
-    if (!m_pDoc->Root() && !m_pDoc->IsManual())
+    if (!HasTopologyToSave(m_pDoc->IsManual(), m_pDoc->Root() != nullptr)) {
+        ShowNothingToSave();
         return 0;
+    }
     // A topology made here, or shown while the current file was refused, is no plain save of
     // the current file.
     if (!SaveWritesCurrentFile(m_pDoc->Origin()))
@@ -288,6 +323,11 @@ int CLeftView::SaveTopologyFile() {
 }
 
 int CLeftView::SaveTopologyFileAs() {
+    // No name is asked for what cannot be written.
+    if (!HasTopologyToSave(m_pDoc->IsManual(), m_pDoc->Root() != nullptr)) {
+        ShowNothingToSave();
+        return 1;
+    }
     std::string chosen;
     if (!GetPrompts().ChooseSaveFile(
             LocalText(g_TpgDialogText, 2), FileFilter("tpg"),

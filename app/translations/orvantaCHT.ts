@@ -88,23 +88,23 @@
     </message>
     <message>
         <source>&amp;Open Existing Device File	Ctrl+O</source>
-        <translation>開啟現有的設備檔案(&amp;O)	Ctrl+O</translation>
+        <translation>開啟現有的裝置檔案(&amp;O)	Ctrl+O</translation>
     </message>
     <message>
         <source>&amp;Save Current Device File	Ctrl+S</source>
-        <translation>儲存目前的設備檔案(&amp;S)	Ctrl+S</translation>
+        <translation>儲存目前的裝置檔案(&amp;S)	Ctrl+S</translation>
     </message>
     <message>
         <source>Save Current Device File As ...</source>
-        <translation>另存目前的設備檔案 ...</translation>
+        <translation>另存目前的裝置檔案 ...</translation>
     </message>
     <message>
         <source>Save Current Device File &amp;As ...</source>
-        <translation>另存目前的設備檔案(&amp;A) ...</translation>
+        <translation>另存目前的裝置檔案(&amp;A) ...</translation>
     </message>
     <message>
         <source>&amp;Create New Device File</source>
-        <translation>建立新的設備檔案(&amp;C)</translation>
+        <translation>建立新的裝置檔案(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Connect The Selected Device	Ctrl+C</source>
@@ -192,23 +192,23 @@
     </message>
     <message>
         <source>Open an existing device file</source>
-        <translation>開啟現有的設備檔案</translation>
+        <translation>開啟現有的裝置檔案</translation>
     </message>
     <message>
         <source>Open device file</source>
-        <translation>開啟設備檔案</translation>
+        <translation>開啟裝置檔案</translation>
     </message>
     <message>
         <source>Save the current device file</source>
-        <translation>儲存目前的設備檔案</translation>
+        <translation>儲存目前的裝置檔案</translation>
     </message>
     <message>
         <source>Save device file</source>
-        <translation>儲存設備檔案</translation>
+        <translation>儲存裝置檔案</translation>
     </message>
     <message>
         <source>Save the current device file with a new name</source>
-        <translation>以新名稱儲存目前的設備檔案</translation>
+        <translation>以新名稱儲存目前的裝置檔案</translation>
     </message>
     <message>
         <source>Save As</source>
@@ -216,11 +216,11 @@
     </message>
     <message>
         <source>Create a new device file</source>
-        <translation>建立新的設備檔案</translation>
+        <translation>建立新的裝置檔案</translation>
     </message>
     <message>
         <source>New device file</source>
-        <translation>新的設備檔案</translation>
+        <translation>新的裝置檔案</translation>
     </message>
     <message>
         <source>Detect device</source>

@@ -33,13 +33,13 @@ const KeyedText g_EdidPageText[] = {
     {"28", "Default EDID Options", "預設 EDID 選項", "默认 EDID 选项"},
     {"29", "Save", "儲存", "保存"},
     {"30", "Update device's Inventory EDID with specified method and options ",
-     "以指定的方法與選項更新設備的輸入端 EDID ", "以指定的方法与选项更新设备的输入端 EDID "},
+     "以指定的方法與選項更新裝置的輸入端 EDID ", "以指定的方法与选项更新设备的输入端 EDID "},
     {"31", "Backup EDID of all input ports and monitors to file ",
      "將所有輸入埠與顯示器的 EDID 備份到檔案 ", "将所有输入端口与显示器的 EDID 备份到文件 "},
     {"32", "Reset the EDID customized options as default ", "將自訂 EDID 選項重設為預設值 ",
      "将自定义 EDID 选项重置为默认值 "},
     {"33", "Save the maximum video resolution of Built-In EDID to device ",
-     "將內建 EDID 的最大視訊解析度儲存到設備 ", "将内置 EDID 的最大视频分辨率保存到设备 "},
+     "將內建 EDID 的最大視訊解析度儲存到裝置 ", "将内置 EDID 的最大视频分辨率保存到设备 "},
     {"34", "Monitor %d", "顯示器 %d", "显示器 %d"},
     {"35", "xvYCC 601", "xvYCC 601", "xvYCC 601"},
     {"36", "xvYCC 709", "xvYCC 709", "xvYCC 709"},
@@ -63,7 +63,7 @@ const KeyedText g_EdidCaptionText[] = {
 
 const KeyedText g_EdidReasonText[] = {
     {"1", "This device does not support making or backing up EDIDs.",
-     "此設備不支援產生或備份 EDID。", "此设备不支持生成或备份 EDID。"},
+     "此裝置不支援產生或備份 EDID。", "此设备不支持生成或备份 EDID。"},
     {"2", "The device is in boot-loader mode: program its firmware, then restart it.",
      "裝置處於開機載入程式模式：請燒錄韌體後重新啟動。",
      "设备处于引导程序模式：请烧录固件后重新启动。"},
@@ -124,7 +124,7 @@ const KeyedText g_EdidMsg[] = {
     {"7",
      "Error! \r\n\nThe device doesn't support the selected EDID Copy Method,\r\nplease select the "
      "others !",
-     "錯誤! \r\n\n設備不支援所選的 EDID 複製方法，\r\n請選擇其他方法 !",
+     "錯誤! \r\n\n裝置不支援所選的 EDID 複製方法，\r\n請選擇其他方法 !",
      "错误! \r\n\n设备不支持所选的 EDID 复制方法，\r\n请选择其他方法 !"},
     {"8", "Error! \r\nFailed to copy EDID", "錯誤! \r\n複製 EDID 失敗", "错误! \r\n复制 EDID 失败"},
     {"9", "Error !\r\nIncorrect file name", "錯誤 !\r\n檔案名稱不正確", "错误 !\r\n文件名称不正确"},

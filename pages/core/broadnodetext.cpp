@@ -39,7 +39,7 @@ const KeyedText g_BroadVidText[] = {
     {"1", "EQ", "EQ", "EQ"},
     {"2", "Gain", "增益", "增益"},
     {"3", "Skew", "偏斜", "偏斜"},
-    {"4", "This device offers no video adjustment.", "此設備不提供視訊調整。", "此设备不提供视频调整。"},
+    {"4", "This device offers no video adjustment.", "此裝置不提供視訊調整。", "此设备不提供视频调整。"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -15,7 +15,7 @@ const KeyedText g_MainFrameText[] = {
      "您要停止網路設定嗎 ?\r\n\r\n警告 !\r\n不正常停止網路設定可能會損壞網路設定值。\r\n",
      "您要停止网络设置吗 ?\r\n\r\n警告 !\r\n不正常停止网络设置可能会损坏网络设置值。\r\n"},
     {"9", "The device topology or settings was modified, save the changes ? ",
-     "設備拓撲或設定已變更，要儲存變更嗎 ? ", "设备拓扑或设置已更改，要保存更改吗 ? "},
+     "裝置拓撲或設定已變更，要儲存變更嗎 ? ", "设备拓扑或设置已更改，要保存更改吗 ? "},
     {"10",
      "Please re-start Orvanta.\r\nThe new language doesn't take effect until AP is re-started.",
      "請重新啟動 Orvanta。\r\n新的語言要在程式重新啟動後才會生效。",

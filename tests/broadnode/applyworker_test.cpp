@@ -5,6 +5,7 @@
 #include "session/workermsg.h"
 #include "topology/core/groupnode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvtest {
@@ -141,17 +142,65 @@ APPLY_TEST(ARunThatSendsNothingSaysSoAndIsNotDone) {
     EXPECT_TRUE(report.boxes.empty());
 }
 
-APPLY_TEST(TheBarStepsThenSweepsToNinetyNine) {
+// In fours from where the bar stands, the last at 100.
+std::vector<int> SweepFrom(int from) {
+    std::vector<int> sweep;
+    for (int pos = from + 4; pos < 100; pos += 4)
+        sweep.push_back(pos);
+    sweep.push_back(100);
+    return sweep;
+}
+
+APPLY_TEST(TheBarMovesWithTheCommandsThenOnToItsEnd) {
     PlaceDevice(root.get(), 0, kRepeater);
     PlaceDevice(root.get(), 2, kRx100);
     StartChain(Wire::Pipe, *root);
-    Run(0, root.get());
-    // Two steps (bar at 0/4 each, the position then 2), then from 2 in fours up to 98, then 99.
-    std::vector<int> expect{0, 0};
-    for (int pos = 2; pos <= 100; pos += 4)
+    EXPECT_TRUE(Run(0, root.get()).bDone);
+    // Two commands: the bar at 0 and 50 as each goes, then on to 100.
+    std::vector<int> expect{0, 50};
+    for (int pos : SweepFrom(50))
         expect.push_back(pos);
-    expect.push_back(99);
     EXPECT_EQ(report.positions, expect);
+}
+
+// A group of 150 repeaters, each with a device on its port and its expansion port empty: three
+// steps each, more than a bar of fixed steps can count without running back to its start.
+APPLY_TEST(TheBarOfALargeGroupNeverRunsBackwards) {
+    // The Tx 4-Port and three Tx 16-Ports behind it give 52 ports; on each a column of three
+    // repeaters down to a receiver.
+    std::vector<orv::CTuningNode*> splitters{root.get()};
+    for (int i = 0; i < 3; ++i)
+        splitters.push_back(PlaceDevice(splitters.back(), orv::kExpansionSlot, kExpTx16));
+    std::vector<orv::CTuningNode*> repeaters;
+    for (orv::CTuningNode* splitter : splitters)
+        for (int port = 0; port < orv::SinkPortSlots(*splitter); ++port) {
+            orv::CTuningNode* above = splitter;
+            int slot = port;
+            for (int depth = 0; depth < 3; ++depth, slot = 0)
+                repeaters.push_back(above = PlaceDevice(above, slot, kRepeater));
+            PlaceDevice(above, 0, kRx300);
+        }
+    ASSERT_GE(repeaters.size(), 150u);
+    repeaters.resize(150);
+    orv::CGroupChains groups;
+    for (orv::CTuningNode* n : repeaters) {
+        n->m_bGroupNo = 6;
+        orv::CGroupNode* member = nullptr;
+        ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
+    }
+    StartChain(Wire::Pipe, *root);
+    const orv::JobEnd end = Run(2, nullptr, groups.m_pGroupHead[6]->m_pNext);
+    EXPECT_TRUE(end.bDone);
+    EXPECT_TRUE(report.boxes.empty()) << report.boxes.front();
+    EXPECT_EQ(Lines().size(), 300u);
+    const std::vector<int>& bar = report.positions;
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back(), 100);
+    // It moves with the run: a position per step, then the last one.
+    ASSERT_EQ(bar.size(), 450u + 1);
+    EXPECT_EQ(bar[225], 50);
+    EXPECT_EQ(bar[449], 99);
 }
 
 TEST(ApplyCopies, ARunReadsCopiesOfTheNodesItNeeds) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,13 +142,54 @@ TEST_F(Groups, QuitTheLastMemberTakesItsHead) {
     EXPECT_EQ(groups.QuitGroupOf(root->Child(0)), 1);
     EXPECT_EQ(groups.m_pGroupHead[7], nullptr);
     EXPECT_NE(std::find(groups.freed.begin(), groups.freed.end(), head), groups.freed.end());
-    EXPECT_NE(groups.m_pGroupRoot, nullptr);
 
     // A device in no group is not changed.
     root->Child(2)->m_bGroupNo = 0;
     EXPECT_EQ(groups.QuitGroupOf(root->Child(2)), 0);
     EXPECT_EQ(root->Child(2)->m_bGroupNo, 0);
     EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// However the last group ends, the root goes with it (its item with it in the tree), while
+// another group keeps it; the next join makes it again.
+TEST_F(Groups, TheRootGoesWithTheLastGroupAndComesBackWithTheNextJoin) {
+    struct Case {
+        const char* name;
+        std::function<void(Chains&, CTuningNode*)> end; // ends the group that device is in
+    };
+    const std::vector<Case> cases = {
+        {"quit", [](Chains& g, CTuningNode* d) { g.QuitGroupOf(d); }},
+        {"member deleted",
+         [](Chains& g, CTuningNode* d) {
+             CGroupNode* m = nullptr;
+             ASSERT_EQ(g.FindGNodeOfTNode(d, &m), 1);
+             g.DeleteOneGNode(m);
+         }},
+        {"head deleted",
+         [](Chains& g, CTuningNode* d) { g.DeleteOneGNode(g.m_pGroupHead[d->m_bGroupNo & 0x7F]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        groups.freed.clear();
+        Join(root.get(), 2);
+        Join(root->Child(0), 5);
+        CGroupNode* first = groups.m_pGroupRoot;
+        ASSERT_NE(first, nullptr);
+        c.end(groups, root->Child(0));
+        EXPECT_EQ(groups.m_pGroupHead[5], nullptr);
+        EXPECT_EQ(groups.m_pGroupRoot, first) << "group 2 keeps the root";
+        c.end(groups, root.get());
+        EXPECT_EQ(groups.m_pGroupHead[2], nullptr);
+        EXPECT_EQ(groups.m_pGroupRoot, nullptr);
+        EXPECT_NE(std::find(groups.freed.begin(), groups.freed.end(), first), groups.freed.end());
+        // The next join makes the root and the head again.
+        ASSERT_NE(Join(root->Child(1), 9), nullptr);
+        ASSERT_NE(groups.m_pGroupRoot, nullptr);
+        EXPECT_EQ(groups.m_pGroupHead[9]->m_pParent, groups.m_pGroupRoot);
+        groups.DeleteAllGNodes();
+        EXPECT_EQ(groups.m_pGroupRoot, nullptr);
+    }
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
 }
 
 TEST_F(Groups, DeletingAHeadEndsTheWholeGroup) {

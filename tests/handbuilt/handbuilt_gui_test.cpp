@@ -382,7 +382,15 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     EXPECT_EQ(Root()->m_bGroupNo, orv::kGroupNone);
     EXPECT_EQ(tree->m_pGroupHead[2], nullptr);
     EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
-    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n");
+    // The last group gone, no empty "Group " item stays; the next join brings it back.
+    EXPECT_EQ(Item("Group "), nullptr);
+    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    QApplication::processEvents(); // the answers left for the dialogs not run above
+    Left()->Doc().Select(Root());
+    AnswerNextDialog(4);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
+    ASSERT_NE(TreeDump().find("Group "), std::string::npos) << TreeDump();
+    EXPECT_EQ(TreeDump().substr(TreeDump().find("Group ")), "Group \n  GP-05 \n    Tx  8-Port\n");
 
     // The group root shows no menu.
     Click(Item("Group "));

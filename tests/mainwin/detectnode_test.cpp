@@ -411,33 +411,58 @@ public:
     std::vector<std::string> shown;
 };
 
-TEST(ProgressSteps, MapFourHundredStepsOntoTheBarAndWrap) {
+// The bar a run's steps show: in proportion to the steps it counted, a quarter of a position per
+// step when it counted none; only forward, however many steps it makes (more than it counted
+// hold the bar at its end), and the sweep takes the bar from where it stands on to 100.
+TEST(ProgressSteps, TheBarOnlyMovesForwardAndTheSweepEndsAtAHundred) {
+    struct Case {
+        const char* name;
+        unsigned total;
+        unsigned steps;
+        std::vector<int> lastShown; // the positions of the last steps
+        std::vector<int> sweep;
+    };
+    // In fours from where the bar stands, the last at 100.
+    auto sweepFrom = [](int from) {
+        std::vector<int> sweep;
+        for (int pos = from + 4; pos < 100; pos += 4)
+            sweep.push_back(pos);
+        sweep.push_back(100);
+        return sweep;
+    };
+    const std::vector<Case> cases = {
+        {"two of two", 2, 2, {0, 50}, sweepFrom(50)},
+        {"all of a long run", 450, 450, {99, 99, 99}, {100}},
+        {"fewer than counted", 10, 3, {0, 10, 20}, sweepFrom(20)},
+        {"more than counted", 3, 5, {0, 33, 66, 100, 100}, {}},
+        {"none", 0, 0, {}, sweepFrom(0)},
+        {"uncounted, past four hundred", 0, 403, {99, 100, 100, 100}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBar bar;
+        orv::ProgressSteps steps(&bar, c.total);
+        for (unsigned i = 0; i < c.steps; ++i)
+            steps.Step();
+        EXPECT_EQ(steps.Pos(), c.steps);
+        const std::vector<int> made = bar.positions;
+        ASSERT_GE(made.size(), c.lastShown.size());
+        EXPECT_EQ(std::vector<int>(made.end() - static_cast<long>(c.lastShown.size()), made.end()),
+                  c.lastShown);
+        int pauses = 0;
+        steps.Sweep([&pauses] { ++pauses; });
+        EXPECT_EQ(std::vector<int>(bar.positions.begin() + static_cast<long>(made.size()),
+                                   bar.positions.end()),
+                  c.sweep);
+        EXPECT_EQ(pauses, static_cast<int>(c.sweep.size()));
+        EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
+        EXPECT_EQ(bar.positions.empty() ? 100 : bar.positions.back(), 100);
+    }
+    // Without a report the steps are counted and shown nowhere.
     orv::ProgressSteps silent(nullptr);
     for (int i = 0; i < 10; ++i)
         silent.Step();
-    EXPECT_EQ(silent.Pos(), 10u); // counted, shown nowhere
-    RecordingBar bar;
-    orv::ProgressSteps steps(&bar);
-    for (int i = 0; i < 399; ++i)
-        steps.Step();
-    bar.positions.clear();
-    steps.Step();
-    steps.Step();
-    steps.Step();
-    EXPECT_EQ(bar.positions, (std::vector<int>{99, 100, 0}));
-    EXPECT_EQ(steps.Pos(), 1u);
-}
-
-TEST(ProgressSteps, TheSweepRunsFromWhereItIsUpToAHundred) {
-    RecordingBar bar;
-    orv::ProgressSteps steps(&bar);
-    for (int i = 0; i < 90; ++i)
-        steps.Step();
-    bar.positions.clear();
-    int pauses = 0;
-    steps.Sweep([&pauses] { ++pauses; });
-    EXPECT_EQ(bar.positions, (std::vector<int>{90, 94, 98}));
-    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(silent.Pos(), 10u);
 }
 
 // A 16-port matrix with a receiver on every port: more devices than a bar of fixed steps per

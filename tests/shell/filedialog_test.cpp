@@ -128,10 +128,10 @@ TEST(FileDialog, ShowsItsTitleAndWritableDates) {
     });
     orv::QtPrompts prompts;
     std::string chosen;
-    EXPECT_FALSE(prompts.ChooseOpenFile("開啟現有的設備檔案", ".tpg file (*.tpg);;All Files (*)",
+    EXPECT_FALSE(prompts.ChooseOpenFile("開啟現有的裝置檔案", ".tpg file (*.tpg);;All Files (*)",
                                         path, &chosen));
     QLocale::setDefault(before);
-    EXPECT_EQ(title, QString::fromUtf8("開啟現有的設備檔案"));
+    EXPECT_EQ(title, QString::fromUtf8("開啟現有的裝置檔案"));
     EXPECT_EQ(dateText, QString::fromUtf8("2026/12/17 下午3:34"));
 }
 

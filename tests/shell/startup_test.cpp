@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, OneWord,
     ::testing::Values(WordsCase{1033, "device file", "Detect Device", "&Paste Device",
                                 "Paste Device"},
-                      WordsCase{1028, "設備檔案", "偵測裝置", "貼上裝置(&P)", "貼上裝置"},
+                      WordsCase{1028, "裝置檔案", "偵測裝置", "貼上裝置(&P)", "貼上裝置"},
                       WordsCase{2052, "设备文件", "检测设备", "粘贴设备(&P)", "粘贴设备"}),
     [](const auto& info) { return orvtest::LanguageIdName(info.param.languageId); });
 

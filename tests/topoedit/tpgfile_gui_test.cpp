@@ -48,6 +48,8 @@ const char* const kCut =
 const char* const kContradictory =
     "The file's records contradict each other: a device whose address is not that of its port, "
     "two devices on one port, or a device with no place in the tree.";
+const char* const kNotDeviceFile =
+    "The file is not a device file: it is too short, or it does not begin as a device file does.";
 std::string Refused(const std::string& path, const char* why) {
     return With(kRow5, path) + "\r\n\r\n" + why;
 }
@@ -162,6 +164,48 @@ TEST_F(TpgFile, AnEmptyHandBuiltTopologySavesAndReopensEmpty) {
     EXPECT_EQ(TreeDump(), "");
 }
 
+// The "Group " item stands while a group does: it goes with the last group, whether its device
+// is removed or it quits, comes back with the next join, and what is saved then reopens as the
+// tree shows it.
+TEST_F(TpgFile, TheGroupItemGoesWithTheLastGroupAndTheFileAgrees) {
+    BuildChain(); // the root and the receiver "Lobby" in GP-03
+    auto hasGroupItem = [this] {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == "Group ")
+                return true;
+        return false;
+    };
+    auto savedAndReopened = [this](const std::string& name) {
+        SaveAs(name);
+        const std::string dump = TreeDump();
+        const TopologySnapshot saved = Snapshot();
+        Left()->ClearTopology();
+        Open(name);
+        EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+        EXPECT_EQ(TreeDump(), dump);
+        ExpectSame(saved, Snapshot());
+    };
+    Quit(Root());
+    ASSERT_TRUE(hasGroupItem()) << "GP-03 keeps the receiver";
+    Remove(Root()->Child(0)->Child(0)); // the last member's device
+    EXPECT_FALSE(hasGroupItem()) << TreeDump();
+    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    savedAndReopened("removed.tpg");
+    EXPECT_FALSE(hasGroupItem());
+
+    // Join brings it back, below the devices of the root layer; Quit of the last member takes
+    // it again.
+    Join(Root(), 5);
+    ASSERT_TRUE(hasGroupItem());
+    EXPECT_EQ(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), "Group ");
+    savedAndReopened("joined.tpg");
+    EXPECT_TRUE(hasGroupItem());
+    Quit(Root());
+    EXPECT_FALSE(hasGroupItem()) << TreeDump();
+    savedAndReopened("quit.tpg");
+    EXPECT_FALSE(hasGroupItem());
+}
+
 TEST_F(TpgFile, ADetectedChainSavesAndReopens) {
     frame->show();
     Detect();
@@ -199,31 +243,25 @@ TEST_F(TpgFile, OpenRefusesDamagedAndForeignFilesAndKeepsTheTree) {
     struct Case {
         const char* name;
         Bytes bytes;
-        const char* message; // nullptr: none
-        const char* why = nullptr;
+        const char* why;
     };
     Bytes flipped = good;
     flipped[4 + 138 + 137] ^= 0x01; // the second record's checksum
     Bytes foreign = good;
     foreign[0] = 0x00;
     const std::vector<Case> cases = {
-        {"flipped.tpg", flipped, kRow5, kDamaged},
-        {"foreign.tpg", foreign, kRow5},
-        {"short.tpg", Bytes{0x12, 0xAB, 0x34}, nullptr},
+        {"flipped.tpg", flipped, kDamaged},
+        {"foreign.tpg", foreign, kNotDeviceFile},
+        {"short.tpg", Bytes{0x12, 0xAB, 0x34}, kNotDeviceFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder::Write(folder.File(c.name), c.bytes);
         prompts.Clear();
         Open(c.name);
-        if (c.message) {
-            ASSERT_EQ(prompts.Count(), 1u);
-            EXPECT_EQ(prompts.Last().text, c.why ? Refused(folder.File(c.name), c.why)
-                                                 : With(c.message, folder.File(c.name)));
-            EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
-        } else {
-            EXPECT_EQ(prompts.Count(), 0u);
-        }
+        ASSERT_EQ(prompts.Count(), 1u);
+        EXPECT_EQ(prompts.Last().text, Refused(folder.File(c.name), c.why));
+        EXPECT_EQ(prompts.Last().icon, orv::MsgIcon::Stop);
         ExpectSame(shown, Snapshot());
         EXPECT_EQ(orv::TNodeCount(), nodes) << "nothing half-read stays";
         EXPECT_TRUE(Left()->Doc().IsManual());
@@ -310,11 +348,16 @@ TEST_F(TpgFile, ARefusedFileChangesNeitherTheTreeNorTheCurrentFile) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4), kCut},
+        // Shorter than an identifier, or an identifier alone: no device file at all.
+        {"empty.tpg", Bytes{}, kNotDeviceFile},
+        {"one-byte.tpg", Bytes(good.begin(), good.begin() + 1), kNotDeviceFile},
+        {"two-bytes.tpg", Bytes(good.begin(), good.begin() + 2), kNotDeviceFile},
+        {"three-bytes.tpg", Bytes(good.begin(), good.begin() + 3), kNotDeviceFile},
+        {"hand-identifier-only.tpg", Bytes(good.begin(), good.begin() + 4), kNotDeviceFile},
         {"hand-cut-mid-record.tpg", Bytes(good.begin(), good.begin() + second + 70), kCut},
         {"hand-repeated-address.tpg", repeated, kContradictory},
         {"hand-another-slot.tpg", elsewhere, kContradictory},
-        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4), kCut},
+        {"det-identifier-only.tpg", Bytes(detected.begin(), detected.begin() + 4), kNotDeviceFile},
         {"det-cut-mid-record.tpg", Bytes(detected.begin(), detected.begin() + child + 40), kCut},
         {"det-repeats-the-root.tpg", WithDetectedPacket(detected, child, {1, 0, 0x00}),
          kContradictory},
@@ -405,6 +448,40 @@ TEST_F(TpgFile, SaveToAMissingFileOrFolderLeadsToSaveAs) {
     prompts.QueueFile(folder.File("named"));
     orv::Commands().Run(orv::ID_SAVE_DEVICE_AS);
     EXPECT_TRUE(std::filesystem::exists(folder.File("named.tpg")));
+}
+
+// With no topology at all (nothing made, opened or detected), Save and Save As write nothing,
+// ask for no name, and say why; in the three languages.
+TEST_F(TpgFile, SaveAndSaveAsWithNoTopologySayThereIsNothingToSave) {
+    DialogPrompts& d = Dialogs();
+    SetTpgPath(folder.File("current.tpg"));
+    ASSERT_EQ(Root(), nullptr);
+    ASSERT_FALSE(Left()->Doc().IsManual());
+    const std::vector<std::string> expected = {
+        "Error! \r\nFailed to save device file " + folder.File("current.tpg") +
+            "\r\nReason: there is nothing to save. Create a new device file, open one or detect "
+            "the devices first.",
+        "錯誤! \r\n無法儲存裝置檔案 " + folder.File("current.tpg") +
+            "\r\n原因：沒有可儲存的內容。請先建立新的裝置檔案、開啟現有的裝置檔案，或偵測裝置。",
+        "错误! \r\n无法保存设备文件 " + folder.File("current.tpg") +
+            "\r\n原因：没有可保存的内容。请先创建新的设备文件、打开现有的设备文件，或检测设备。"};
+    d.QueueFile(folder.File("chosen.tpg")); // what a dialog would return
+    for (uint8_t language = 0; language < 3; ++language) {
+        orv::g_bLanguage = language;
+        for (int command : {orv::ID_SAVE_DEVICE, orv::ID_SAVE_DEVICE_AS}) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(command));
+            d.Clear();
+            d.starts.clear();
+            orv::Commands().Run(command);
+            ASSERT_EQ(d.Count(), 1u);
+            EXPECT_EQ(d.Last().text, expected[language]);
+            EXPECT_EQ(d.Last().icon, orv::MsgIcon::Stop);
+            EXPECT_TRUE(d.starts.empty()) << "no name is asked for";
+        }
+    }
+    orv::g_bLanguage = 0;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(TpgPath(), folder.File("current.tpg"));
 }
 
 TEST_F(TpgFile, SaveReplacesTheWholeFileAndAnInterruptedSaveLeavesTheOldOne) {
@@ -661,8 +738,10 @@ TEST_F(TpgFile, OpensDialogStartsAtTheCurrentFile) {
 TEST_F(TpgFile, DialogTitlesAreTheCommandsInTheConsolesLanguage) {
     const std::vector<std::vector<std::string>> expected = {
         {"Open Existing Device File", "Save Current Device File As"},
-        {"開啟現有的設備檔案", "另存目前的設備檔案"},
+        {"開啟現有的裝置檔案", "另存目前的裝置檔案"},
         {"打开现有的设备文件", "另存当前的设备文件"}};
+    NewChain(0); // something to save, and nothing to ask about before Open
+    Left()->Doc().Saved();
     DialogPrompts& d = Dialogs();
     for (uint8_t language = 0; language < 3; ++language) {
         orv::g_bLanguage = language;

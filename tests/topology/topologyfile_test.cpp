@@ -444,11 +444,40 @@ INSTANTIATE_TEST_SUITE_P(
                    TpgReadStatus::GroupsFailed}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
-TEST(TopologyFile, ShortAndUnknownFilesReadNothing) {
-    EXPECT_EQ(DecodeTopologyFile({0x12, 0xAB, 0x34}).status, TpgReadStatus::Short);
-    const TpgReadResult r = DecodeTopologyFile({1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(r.status, TpgReadStatus::UnknownId);
-    EXPECT_EQ(r.root, nullptr);
+// A file with no record of either format, whatever it holds, is no topology file; one that
+// holds the beginning of a record was one, and was cut.
+TEST(TopologyFile, WhatHoldsNoRecordIsNoTopologyFileAtAll) {
+    auto with = [](Bytes id, size_t more) {
+        id.resize(id.size() + more, 0x01);
+        return id;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        TpgReadStatus status;
+        TpgProblem problem;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, TpgReadStatus::Short, TpgProblem::NotTopology},
+        {"one byte", {0x12}, TpgReadStatus::Short, TpgProblem::NotTopology},
+        {"three bytes", {0x12, 0xAB, 0x34}, TpgReadStatus::Short, TpgProblem::NotTopology},
+        {"foreign", {1, 2, 3, 4, 5, 6}, TpgReadStatus::UnknownId, TpgProblem::NotTopology},
+        {"hand-built identifier alone", kManualId, TpgReadStatus::GroupsFailed,
+         TpgProblem::NotTopology},
+        {"detected identifier alone", kDetectedId, TpgReadStatus::NodesFailed,
+         TpgProblem::NotTopology},
+        {"hand-built identifier and a byte", with(kManualId, 1), TpgReadStatus::GroupsFailed,
+         TpgProblem::Cut},
+        {"detected identifier and a byte", with(kDetectedId, 1), TpgReadStatus::NodesFailed,
+         TpgProblem::Cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TpgReadResult r = DecodeTopologyFile(c.bytes);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.problem, c.problem);
+        EXPECT_EQ(r.root, nullptr);
+    }
 }
 
 // ---- detected ----

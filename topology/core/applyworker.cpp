@@ -45,6 +45,62 @@ void Flags(char out[4], uint8_t bits) {
         out[f] = (bits >> f) & 1 ? '1' : '0';
 }
 
+// Whether the device on one of a node's Tx ports gets the port's switches: a splitter, repeater
+// or receiver does; empty ports and displays get nothing.
+bool TakesPortCommand(const CTuningNode* child) {
+    if (!child)
+        return false;
+    const uint8_t t = child->m_NodeDescX.Prod_Type;
+    return IsTxSplitterOrRepeaterType(t) || IsReceiverType(t);
+}
+
+// What a splitter, extender or repeater sends for its expansion link: the transmitter behind it
+// its switches, or, with nothing behind it, itself its own; nothing without such a link or more
+// than one expansion hop out.
+enum class ExpansionSend { None, ToExpansion, ToNode };
+ExpansionSend ExpansionSendOf(const CTuningNode& n) {
+    const CTuningNode* e = n.Child(kExpansionSlot);
+    const int layers = n.m_bAddressPacket[0];
+    if (!(n.m_NodeDescX.wDeviceFlags & kDeviceExpansionPort) || !e || layers <= 1 ||
+        layers > kMaxPacketLayers || (n.m_bAddressPacket[1 + layers] >> 4) >= 2)
+        return ExpansionSend::None;
+    const uint8_t et = e->m_NodeDescX.Prod_Type;
+    if (IsTxSplitterType(et))
+        return ExpansionSend::ToExpansion;
+    return IsNoDeviceType(et) ? ExpansionSend::ToNode : ExpansionSend::None;
+}
+
+bool Applicable(const CTuningNode* n) {
+    return n && n->m_pService && IsDeviceKind(n->m_bKXRDeviceType);
+}
+
+// The steps ApplyToNode makes for n when every command goes: one per command.
+unsigned NodeSteps(const CTuningNode* n) {
+    if (!Applicable(n))
+        return 0;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    if (IsReceiverType(type))
+        return 1;
+    if (!IsChainSenderType(type))
+        return 0;
+    unsigned steps = 0;
+    for (int p = 0; p < SinkPortSlots(*n); ++p)
+        steps += TakesPortCommand(n->Child(p)) ? 1 : 0;
+    return steps + (ExpansionSendOf(*n) != ExpansionSend::None ? 1 : 0);
+}
+
+// The steps of a whole run, so that its bar moves in proportion and only forward, however long
+// the group: a group member's own step and its commands, up to the first member the walk stops
+// at.
+unsigned RunSteps(const ApplyWorkerParam& param) {
+    if (param.bMode == 0)
+        return NodeSteps(param.pStartNode);
+    unsigned steps = 0;
+    for (const CGroupNode* g = param.pGroupChain; g && Applicable(g->m_pTNode); g = g->m_pNext)
+        steps += 1 + NodeSteps(g->m_pTNode);
+    return steps;
+}
+
 int Fail(IJobReport* report) {
     if (report)
         report->Message(LocalText(g_LinkErr, 5), MsgIcon::Stop);
@@ -131,7 +187,7 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
 
 int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report,
                 int* sent) {
-    if (!n || !n->m_pService || !IsDeviceKind(n->m_bKXRDeviceType))
+    if (!Applicable(n))
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     BROADNODE_SETTING own;
@@ -149,11 +205,8 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     const int ports = SinkPortSlots(*n);
     for (int p = 0; p < ports; ++p) {
         const CTuningNode* k = n->Child(p);
-        if (!k)
+        if (!TakesPortCommand(k))
             continue;
-        const uint8_t kt = k->m_NodeDescX.Prod_Type;
-        if (!IsTxSplitterOrRepeaterType(kt) && !IsReceiverType(kt))
-            continue; // empty ports and displays get nothing
         progress.Step();
         GetChainEnableBits(&real, n);
         for (int f = 0; f < kChainFunctions; ++f)
@@ -162,23 +215,22 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
             return Fail(report);
     }
 
-    const CTuningNode* e = n->Child(kExpansionSlot);
-    const int layers = n->m_bAddressPacket[0];
-    if ((n->m_NodeDescX.wDeviceFlags & kDeviceExpansionPort) && e && layers > 1 &&
-        layers <= kMaxPacketLayers && (n->m_bAddressPacket[1 + layers] >> 4) < 2) {
-        const uint8_t et = e->m_NodeDescX.Prod_Type;
-        if (IsTxSplitterType(et)) {
-            progress.Step();
-            GetChainEnableBits(&real, n);
-            Flags(cState, real.bLocal[0]);
-            if (Send(*e, 2, cState, sent) != Err_None)
-                return Fail(report);
-        } else if (IsNoDeviceType(et)) {
-            progress.Step();
-            Flags(cState, own.bLocal[0]);
-            if (Send(*n, 1, cState, sent) != Err_None)
-                return Fail(report);
-        }
+    switch (ExpansionSendOf(*n)) {
+    case ExpansionSend::ToExpansion:
+        progress.Step();
+        GetChainEnableBits(&real, n);
+        Flags(cState, real.bLocal[0]);
+        if (Send(*n->Child(kExpansionSlot), 2, cState, sent) != Err_None)
+            return Fail(report);
+        break;
+    case ExpansionSend::ToNode:
+        progress.Step();
+        Flags(cState, own.bLocal[0]);
+        if (Send(*n, 1, cState, sent) != Err_None)
+            return Fail(report);
+        break;
+    case ExpansionSend::None:
+        break;
     }
     return 1;
 }
@@ -188,7 +240,7 @@ int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report, int
     int handled = 0;
     for (; g; g = g->m_pNext) {
         CTuningNode* member = g->m_pTNode;
-        if (!member || !member->m_pService || !IsDeviceKind(member->m_bKXRDeviceType))
+        if (!Applicable(member))
             return handled;
         progress.Step();
         ApplyToNode(member, 0, progress, report, sent); // a failed member does not stop the walk
@@ -202,8 +254,8 @@ int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
         return 1;
     ORV_TRACE("**************************************\r\n");
     ORV_TRACE("Start ApplyToAllDevicesThreadProc() NodeType = %d...\r\n", param->bMode);
-    // The bar moves through the run's report, its positions counted from 0 for this run.
-    ProgressSteps progress(param->pReport);
+    // The bar moves through the run's report, in proportion to the steps the run will make.
+    ProgressSteps progress(param->pReport, RunSteps(*param));
     param->iSent = 0;
     const int ok =
         param->bMode == 0
@@ -211,8 +263,8 @@ int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
             : ApplyToGroup(param->pGroupChain, progress, param->pReport, &param->iSent);
     if (ok == 1) {
         ORV_TRACE("End  ApplyToAllDevicesThreadProc() \r\n");
+        // On to its end: a bar that stopped short of it (a member that failed) never falls back.
         progress.Sweep();
-        progress.Show(99);
     }
     param->iOk = ok;
     return 0;

@@ -176,6 +176,16 @@ void CGroupChains::DeleteGNodeBranch(CGroupNode* g) {
             n->m_pParent->m_pNext = nullptr;
         FreeGNode(n);
     }
+    FreeRootWithoutGroups();
+}
+
+void CGroupChains::FreeRootWithoutGroups() {
+    if (!m_pGroupRoot)
+        return;
+    for (const CGroupNode* head : m_pGroupHead)
+        if (head)
+            return;
+    FreeGNode(m_pGroupRoot);
 }
 
 void CGroupChains::DeleteAllGNodes() {

@@ -75,9 +75,10 @@ public:
     int QuitGroupOf(CTuningNode* device);
 
     // Removes a member (1), or a whole group when given a head (1); 0 for null or the root. A
-    // member's device leaves the group (group byte 0); a head left without members goes too.
+    // member's device leaves the group (group byte 0); a head left without members goes too,
+    // and the root with the last group.
     int DeleteOneGNode(CGroupNode* g);
-    // Deletes g and every node after it in its chain.
+    // Deletes g and every node after it in its chain; the root too when no group is left.
     void DeleteGNodeBranch(CGroupNode* g);
     // Deletes every group and the root.
     void DeleteAllGNodes();
@@ -102,6 +103,8 @@ protected:
 
 private:
     void FreeGNode(CGroupNode* g);
+    // The root stands only while a group does: the tree shows no empty "Group" item.
+    void FreeRootWithoutGroups();
 };
 
 // Item texts: the root "Group " (the word in the UI language), a head "GP-%02d " (+ " [alias]"), a

@@ -429,8 +429,12 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
     uint8_t id[4];
     if (!in(id, 4)) {
         result.status = TpgReadStatus::Short;
+        result.problem = TpgProblem::NotTopology;
         return result;
     }
+    // An identifier with nothing after it holds no record of either format: whatever it was, it
+    // was never a topology file, and the user is told so rather than that it was cut.
+    const bool idOnly = in.Remaining() == 0;
     if (std::memcmp(id, TPG_ID_MANUAL, 4) == 0) {
         result.bManual = 1;
         std::unique_ptr<CTuningNode> root;
@@ -445,7 +449,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         // something else after its nodes: it is refused like a damaged node section.
         if (!ReadGroups(in, &result.groups)) {
             result.error = "Error:ID mismatched\r\n";
-            result.problem = TpgProblem::Cut;
+            result.problem = idOnly ? TpgProblem::NotTopology : TpgProblem::Cut;
             result.groups = {};
             result.recordOrder.clear();
             result.status = TpgReadStatus::GroupsFailed;
@@ -462,6 +466,8 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         if (!ReadDetectedNode(in, root.get(), &result.error, &result.problem)) {
             ORV_TRACE("Error: ReadTNode() failed\r\n");
             result.status = TpgReadStatus::NodesFailed;
+            if (idOnly)
+                result.problem = TpgProblem::NotTopology;
             return result;
         }
         result.root = std::move(root);
@@ -470,6 +476,7 @@ TpgReadResult DecodeTopologyFile(const std::vector<uint8_t>& bytes) {
         return result;
     }
     result.status = TpgReadStatus::UnknownId;
+    result.problem = TpgProblem::NotTopology;
     return result;
 }
 

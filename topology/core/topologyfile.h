@@ -52,12 +52,14 @@ enum class TpgReadStatus {
     GroupsFailed // the group section is missing or cut (a hand-built file cut anywhere)
 };
 
-// Why a file was refused (NodesFailed, GroupsFailed), for the user.
+// Why a file was refused (every status but Ok), for the user.
 enum class TpgProblem {
     None,
-    Damaged,      // a record's sum does not match, or a value no record can hold
-    Cut,          // it ends in the middle of a record, or before its group section
-    Contradictory // records that contradict each other (addresses, ports, a second root)
+    Damaged,       // a record's sum does not match, or a value no record can hold
+    Cut,           // it ends in the middle of a record, or before its group section
+    Contradictory, // records that contradict each other (addresses, ports, a second root)
+    NotTopology    // no topology file at all: shorter than an identifier, nothing after its
+                   // identifier, or neither identifier
 };
 
 struct TpgReadResult {

@@ -14,6 +14,10 @@ const KeyedText g_TpgReplaceText[] = {
 };
 // clang-format on
 
+bool HasTopologyToSave(bool manual, bool hasRoot) {
+    return manual || hasRoot;
+}
+
 bool SaveWritesCurrentFile(TpgOrigin origin) {
     return origin == TpgOrigin::File;
 }

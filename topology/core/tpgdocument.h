@@ -18,6 +18,11 @@ enum class TpgOrigin {
     Made, // made here: Create New Device File or Detect Device
 };
 
+// Whether there is a topology to save: an empty hand-built one is one (it reopens empty); with no
+// root otherwise (nothing created, opened or detected yet) there is nothing to save, and Save
+// and Save As say so before they ask for a name or touch a file.
+bool HasTopologyToSave(bool manual, bool hasRoot);
+
 // Whether Save writes to the current file at once. Otherwise it works as Save As: the current
 // name is offered and a file that is there is replaced only when the user says so, so a
 // topology made here never silently takes the place of the one the file held.
