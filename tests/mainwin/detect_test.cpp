@@ -61,7 +61,13 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     size_t readsBefore = 0;
     std::string statusInBox;
     int barInBox = -1;
+    bool inBox = false;
     probe.onMessage = [&] {
+        // Only the first box: a command run from here that did ask (were the detection to end
+        // without its job) would otherwise come back here without end.
+        if (inBox)
+            return;
+        inBox = true;
         busyInBox = orv::g_bWorkerBusy.load() == 1;
         statusInBox = StatusText();
         barInBox = BarPercent();
@@ -79,6 +85,8 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     frame->show();
     Detect();
     orv::SetPrompts(&prompts);
+    ASSERT_GE(probe.Count(), 1u);
+    EXPECT_EQ(probe.All().front().text, "Done !\r\nA total of 4 device(s) detected");
     EXPECT_TRUE(busyInBox);
     // The box stands over a finished walk, not over its running count.
     EXPECT_EQ(statusInBox, "Detection done");
