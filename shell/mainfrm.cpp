@@ -732,8 +732,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // One box at a time: a job that ends while the close asks its questions shows its closing
+    // box after them, or none when the answer stopped it.
     m_bInClose = true;
+    m_pJobs->HoldEnd();
     const bool closed = MakeClose();
+    m_pJobs->ReleaseEnd();
     m_bInClose = false;
     if (!closed) {
         event->ignore();

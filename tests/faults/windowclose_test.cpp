@@ -3,8 +3,9 @@
 // - while the window waits for a silent device, the close is held back with the input and
 //   reaches the window inside the box that reports the failure; it is made once that box is
 //   gone (with the question a modified topology asks), never under the waiting call, never lost;
-// - a close that comes while a job's closing box is up is made after it: never two boxes at
-//   once.
+// - a detection that ends while the close asks whether to stop it shows its closing box after
+//   the question, or none when the answer stopped it; a close that comes while the closing box
+//   is up is made after it: never two boxes at once.
 #include "consolerig.h"
 #include "link/common.h"
 #include "session/commands.h"
@@ -162,6 +163,68 @@ TEST_F(WindowClose, AClosedUnderAJobsClosingBoxIsMadeAfterIt) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{done, save}));
     EXPECT_EQ(boxes.mostAtOnce, 1);
 }
+
+struct QuestionCase {
+    const char* name;
+    QMessageBox::StandardButton answer; // to "stop the detection and close ?"
+    bool closed;
+};
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JobEndUnderTheQuestion : public CloseRig, public ::testing::TestWithParam<QuestionCase> {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start()); }
+    void TearDown() override { Stop(); }
+};
+
+// The detection ends while the question is up; the answer decides what follows it: the
+// detection's closing box after the question (kept), or none and the close's next question
+// (stopped).
+TEST_P(JobEndUnderTheQuestion, OneBoxAtATime) {
+    const QuestionCase& c = GetParam();
+    const std::string stop = orv::LocalText(orv::g_CloseJobText, 1);
+    const std::string done = "Done !\r\nA total of 2 device(s) detected";
+    const std::string save = orv::LocalText(orv::g_MainFrameText, 9);
+    // A detection slow enough for the close to come while it walks.
+    orvsim::SimFaults slow;
+    slow.replyDelayMs = 150;
+    engine.SetFaults(slow);
+    // The question is answered a while after the walk has ended under it.
+    orvtest::SteadyClock::time_point walkOver{};
+    BoxAnswerer boxes(
+        Frame(),
+        [&](const std::string& text) {
+            return text == stop ? c.answer : text == save ? QMessageBox::Discard : QMessageBox::Ok;
+        },
+        [&] {
+            if (View()->JobStoppable())
+                return false;
+            if (walkOver == orvtest::SteadyClock::time_point{})
+                walkOver = orvtest::SteadyClock::now();
+            return orvtest::SteadyClock::now() - walkOver > std::chrono::milliseconds(300);
+        });
+    orv::Commands().Run(orv::ID_DETECT_DEVICE);
+    ASSERT_TRUE(orv::AnyWorkerBusy());
+    CloseAsTheWindowManagerDoes();
+    EXPECT_TRUE(orvtest::SpinEvents(
+        [&] { return !orv::AnyWorkerBusy() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(orvtest::SpinEvents([&] { return Frame()->isVisible() == !c.closed; }, 5000));
+    EXPECT_EQ(boxes.texts, (c.closed ? std::vector<std::string>{stop, save}
+                                     : std::vector<std::string>{stop, done}));
+    EXPECT_EQ(boxes.mostAtOnce, 1);
+    // A walk stopped by the close installs nothing; one the user let go on shows its tree.
+    EXPECT_EQ(Left()->Doc().Root() != nullptr, !c.closed);
+}
+
+const QuestionCase kQuestionCases[] = {
+    {"Kept", QMessageBox::No, false},
+    {"Stopped", QMessageBox::Yes, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, JobEndUnderTheQuestion, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace windowclose
