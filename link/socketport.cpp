@@ -50,6 +50,9 @@ std::atomic<bool> g_bClosing{false};
 int g_wakeFd = -1; // signalled by a close; the reader waits on it beside the socket
 // Counts the connections made, and each one lost under the reader: Connection().
 std::atomic<uint32_t> g_uSocConnections{0};
+// The connection the console last wrote on (or opened): what a read waits for comes on that
+// connection or not at all.
+std::atomic<uint32_t> g_uReadConnection{0};
 
 // The reader of the connection, joined by the next close or open, and at the latest at exit: a
 // reader that ended on its own (failed reconnection) leaves the link reported closed, so nobody
@@ -79,6 +82,20 @@ bool ReaderPause(uint32_t ms) {
 void ResetRing() {
     std::lock_guard lock(g_SockRxRing.lock);
     g_SockRxRing.readIndex = g_SockRxRing.writeIndex = 0;
+}
+
+// Nothing more can arrive for the read under way: the connection is down (the device closed it,
+// and the reader is making it again or gave up, or the console closed it), or it was made anew
+// since the console last wrote, so the answer went with the old one.
+bool ReadConnectionGone() {
+    return !g_bConnected || g_uSocConnections != g_uReadConnection;
+}
+
+// Wakes a read waiting for bytes: its connection went. The ring's lock is taken once, so that a
+// reader about to wait sees the change or gets the wake-up.
+void WakeWaitingReads() {
+    { std::lock_guard lock(g_SockRxRing.lock); }
+    g_SockRxRing.arrived.notify_all();
 }
 
 // Non-blocking connect with a deadline; a close (wakeFd) gives up at once. -1 with *error.
@@ -173,7 +190,7 @@ void DropConnection(bool clearRing) {
     g_bLinkUp = false;
     if (clearRing)
         ResetRing();
-    g_SockRxRing.arrived.notify_all();
+    WakeWaitingReads();
 }
 
 // Ends the connection; an address the console added stays for the connection made next.
@@ -368,7 +385,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
         g_bConnected = 1;
     }
     g_bLinkUp = true;
-    ++g_uSocConnections;
+    g_uReadConnection = ++g_uSocConnections;
     g_SockRxRing.purge = 0;
     LinkSleepMs(timing.socketSettleMs);
     ResetRing();
@@ -388,9 +405,10 @@ int SocReOpenConnection() {
         if (fd >= 0)
             close(fd);
         g_bConnected = 0;
+        // A command under way now lost its connection: whatever it waits for comes no more.
+        ++g_uSocConnections;
     }
-    // A command under way now lost its connection: whatever it waits for comes no more.
-    ++g_uSocConnections;
+    WakeWaitingReads();
     const LinkTiming& timing = GetLinkTiming();
     // The ring keeps what arrived before the close: a reply sent just before the device dropped
     // the connection is still the answer the caller waits for.
@@ -494,10 +512,12 @@ int SocRxQueued() {
 }
 
 void SocWaitRxFifo(uint32_t ms) {
-    // Woken the moment the reader appends; otherwise the time-out ends the wait.
+    // Woken the moment the reader appends or the connection goes; otherwise the time-out ends
+    // the wait.
     std::unique_lock lock(g_SockRxRing.lock);
-    if (g_SockRxRing.readIndex == g_SockRxRing.writeIndex)
-        g_SockRxRing.arrived.wait_for(lock, std::chrono::milliseconds(ms));
+    g_SockRxRing.arrived.wait_for(lock, std::chrono::milliseconds(ms), [] {
+        return g_SockRxRing.readIndex != g_SockRxRing.writeIndex || ReadConnectionGone();
+    });
 }
 
 int SocReceiveData(uint8_t* buffer, int n, int* received) {
@@ -518,6 +538,15 @@ int SocReceiveData(uint8_t* buffer, int n, int* received) {
             got += taken;
         if (got == n)
             break;
+        // A read on a connection that is gone ends now, as the link's failure: with what the
+        // device sent before it went (the reader appends it before it notes the loss).
+        if (ReadConnectionGone()) {
+            taken = SocReadRxFifo(buffer + got, n - got);
+            if (taken > 0)
+                got += taken;
+            ORV_TRACE("SocReceiveData(), the connection is gone\r\n");
+            break;
+        }
         int left = Remaining(deadline);
         if (left == 0)
             break;
@@ -538,6 +567,9 @@ int SocWriteCommBlock(const uint8_t* buffer, int n) {
     const int fd = g_Socket;
     if (fd < 0)
         return 0;
+    // Its answer comes on this connection: a reconnection under the reply's wait ends it. Noted
+    // before the bytes go, under the lock the reader takes to replace the socket.
+    g_uReadConnection = g_uSocConnections.load();
     const uint32_t deadline = TickMs() + GetLinkTiming().socketSendWaitMs;
     int sent = 0;
     while (sent < n) {
@@ -602,7 +634,13 @@ bool SocTransport::ReceiveData(uint8_t* buffer, int n, int* received) {
     return SocReceiveData(buffer, n, received) == 1;
 }
 int SocTransport::ReadAvailable(uint8_t* buffer, int count) {
-    return SocReadRxFifo(buffer, count);
+    const int taken = SocReadRxFifo(buffer, count);
+    if (taken != 0 || count <= 0 || !ReadConnectionGone())
+        return taken;
+    // The connection the reply would come on is gone: the prompt read ends as the link's
+    // failure, once what the device sent before it went is taken.
+    const int last = SocReadRxFifo(buffer, count);
+    return last > 0 ? last : -1;
 }
 void SocTransport::WaitReadable(uint32_t ms) {
     SocWaitRxFifo(ms);

@@ -7,6 +7,8 @@ PACKAGES=(
     # The test command's sanitizer builds compile with clang and link its sanitizer runtimes.
     clang libclang-rt-dev
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-svg-dev libgl-dev
+    # Qt's private headers: the main window sees the window system's close before Qt drops it.
+    qt6-base-private-dev
     qtkeychain-qt6-dev fonts-dejavu-core
     # Chinese glyphs, Traditional and Simplified: without them the Chinese interface shows boxes.
     fonts-wqy-microhei

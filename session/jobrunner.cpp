@@ -65,6 +65,9 @@ JobRunner::~JobRunner() {
     m_Control.m_bPause = false;
     if (m_Thread.joinable())
         m_Thread.join();
+    // An end still held shows nothing now; its busy flag is cleared as a late end's is.
+    if (m_heldEnd)
+        m_heldEnd();
 }
 
 bool JobRunner::Start(const char* name, std::atomic<int>* busyFlag, JobBody body,
@@ -91,24 +94,45 @@ bool JobRunner::Start(const char* name, std::atomic<int>* busyFlag, JobBody body
         JobEnd end = body(m_Control, report);
         auto alive = m_pAlive;
         PostToUiThread([this, alive, busyFlag, onEnd, end] {
-            if (alive->load()) {
-                if (m_pReceiver)
-                    m_pReceiver->OnJobFinished(m_strName, end);
-                if (onEnd)
-                    onEnd(end);
-                m_bRunning = false;
-            }
-            // Only now: the busy rule covers whatever onEnd showed.
-            if (busyFlag)
-                busyFlag->store(0);
-            if (alive->load() && m_pReceiver)
-                m_pReceiver->OnJobEnded(m_strName);
+            auto finish = [this, alive, busyFlag, onEnd, end] {
+                if (alive->load()) {
+                    JobEnd last = end;
+                    last.bStopped = last.bStopped || m_Control.m_bStop.load();
+                    if (m_pReceiver)
+                        m_pReceiver->OnJobFinished(m_strName, last);
+                    if (onEnd)
+                        onEnd(last);
+                    m_bRunning = false;
+                }
+                // Only now: the busy rule covers whatever onEnd showed.
+                if (busyFlag)
+                    busyFlag->store(0);
+                if (alive->load() && m_pReceiver)
+                    m_pReceiver->OnJobEnded(m_strName);
+            };
+            if (alive->load() && m_iEndHolds > 0)
+                m_heldEnd = std::move(finish);
+            else
+                finish();
         });
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_bThreadDone = true;
         m_Done.notify_all();
     });
     return true;
+}
+
+void JobRunner::HoldEnd() {
+    ++m_iEndHolds;
+}
+
+void JobRunner::ReleaseEnd() {
+    if (m_iEndHolds == 0 || --m_iEndHolds > 0 || !m_heldEnd)
+        return;
+    // After the handler that held it has returned. Like any end, it clears its busy flag even
+    // when the runner has gone meanwhile (it then shows nothing).
+    PostToUiThread(std::move(m_heldEnd));
+    m_heldEnd = nullptr;
 }
 
 bool JobRunner::Join(uint32_t timeoutMs) {

@@ -102,6 +102,13 @@ public:
     bool Paused() const { return m_Control.m_bPause.load(); }
     void RequestStop() { m_Control.m_bStop = true; }
 
+    // While held (UI thread), a job that ends waits with its end: its end handler, and so its
+    // closing box, runs only once the hold is released, after what holds it (the frame's close
+    // and its questions). Holds nest. A job asked to stop ends as stopped, even when its body had
+    // returned before the request: its end had not been shown when the stop was asked for.
+    void HoldEnd();
+    void ReleaseEnd();
+
     // Waits up to timeoutMs for the worker thread to end and joins it. True when no worker
     // thread is left.
     bool Join(uint32_t timeoutMs);
@@ -114,6 +121,9 @@ private:
     std::thread m_Thread;
     std::atomic<bool> m_bRunning{false};
     std::string m_strName;
+    // UI thread only: the holds on the job's end, and the end that waits for their release.
+    int m_iEndHolds = 0;
+    std::function<void()> m_heldEnd;
     std::mutex m_Mutex;
     std::condition_variable m_Done;
     bool m_bThreadDone = true;

@@ -7,6 +7,7 @@
 #include "link/conlink.h"
 #include "link/socketport.h"
 #include "link/tcframe.h"
+#include "platform/qt/closewatch.h"
 #include "platform/trace.h"
 #include "platform/uidispatch.h"
 #include "session/busyflags.h"
@@ -192,9 +193,12 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
     m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
     UpdateCommandStates();
+    m_pCloseWatch =
+        std::make_unique<WindowCloseWatch>(this, [this] { return OnWindowSystemClose(); });
 }
 
 CMainFrame::~CMainFrame() {
+    m_pCloseWatch.reset();
     ShowBusyState(false);
     // The commands go with the window, the tree view's too.
     Commands().Clear();
@@ -682,14 +686,27 @@ void CMainFrame::NextPane() {
 }
 
 bool CMainFrame::CloseHeldBack() const {
-    return g_bDeviceWaitBusy || (g_bWorkerBusy && !m_pMainView->JobStoppable());
+    // A box or dialog over the window (the one that reports a device call's failure, a job's
+    // closing box) or an open menu: the close comes after it, never under it.
+    return g_bDeviceWaitBusy || (g_bWorkerBusy && !m_pMainView->JobStoppable()) ||
+           QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+bool CMainFrame::OnWindowSystemClose() {
+    // The close's own question is up: this one is the same request, and it is being answered.
+    if (m_bInClose)
+        return true;
+    if (!CloseHeldBack())
+        return false; // made now, as Qt makes it
+    CloseWhenFree();
+    return true;
 }
 
 void CMainFrame::CloseWhenFree() {
     if (m_bCloseWanted)
         return;
     m_bCloseWanted = true;
-    ORV_TRACE("CMainFrame: the close waits for the device call or the job's end\r\n");
+    ORV_TRACE("CMainFrame: the close waits for the device call, the box or the job's end\r\n");
     QTimer::singleShot(kCloseRetryMs, this, &CMainFrame::RetryClose);
 }
 
@@ -707,26 +724,38 @@ void CMainFrame::RetryClose() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // A device call may be waiting for its answer below this event, or a job that cannot be
-    // stopped may be ending (its closing box): the close is made once they are over, never
-    // dropped.
+    // A device call may be waiting for its answer below this event, a box may stand over the
+    // window, or a job that cannot be stopped may be ending (its closing box): the close is made
+    // once they are over, never dropped.
     if (CloseHeldBack()) {
         CloseWhenFree();
         event->ignore();
         return;
     }
-    if (!StopJobForClose()) {
+    // One box at a time: a job that ends while the close asks its questions shows its closing
+    // box after them, or none when the answer stopped it.
+    m_bInClose = true;
+    m_pJobs->HoldEnd();
+    const bool closed = MakeClose();
+    m_pJobs->ReleaseEnd();
+    m_bInClose = false;
+    if (!closed) {
         event->ignore();
         return;
     }
+    m_bCloseWanted = false;
+    event->accept();
+}
+
+bool CMainFrame::MakeClose() {
+    if (!StopJobForClose())
+        return false;
     if (g_bWorkerBusy) {
         // A detection's walk or a restart's wait may be stopped (at its next read or step).
         const int row = m_pJobs->Name() == "reboot" ? 2 : 1;
         if (GetPrompts().Message(LocalText(g_CloseJobText, row), MsgIcon::Question,
-                                 MsgButtons::YesNo) != MsgResult::Yes) {
-            event->ignore();
-            return;
-        }
+                                 MsgButtons::YesNo) != MsgResult::Yes)
+            return false;
         m_pJobs->RequestStop();
         // A read in progress runs to its time-out; the stopped job shows nothing more. The
         // shut-down's own link calls wait for that read under the link's lock in any case.
@@ -737,10 +766,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         g_Setting.TreePaneWidth = static_cast<uint16_t>((g_Setting.TreePaneWidth & 0xE000) |
                                                         ((m_pLeftView->width() + 1) & 0x1FFF));
     // A topology the user wanted saved is not thrown away when saving it failed.
-    if (!SaveModifiedTopology()) {
-        event->ignore();
-        return;
-    }
+    if (!SaveModifiedTopology())
+        return false;
     if (m_onClose)
         m_onClose(); // geometry, settings file, alias file
     if (ConIsOpen()) {
@@ -752,8 +779,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_pMainView->DestroyPropPage();
     if (m_pLeftView)
         m_pLeftView->ClearTopology();
-    m_bCloseWanted = false;
-    event->accept();
+    return true;
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

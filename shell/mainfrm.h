@@ -30,6 +30,7 @@ class JobRunner;
 class CJobStatus;
 class CStatusProgress;
 class CStatusStatic;
+class WindowCloseWatch;
 
 inline constexpr int kProductCodePaneId = 59145;
 inline constexpr int kPortPaneId = 59142;
@@ -101,12 +102,20 @@ private:
     static constexpr uint32_t kJobStopWaitMs = 10000;
     static constexpr int kCloseRetryMs = 100;
     bool StopJobForClose();
+    // The shut-down after closeEvent found nothing holding it back: the questions (stop the
+    // job, save the topology), then the saves, the link and the topology. False: the window
+    // stays.
+    bool MakeClose();
     // What holds a close back for a moment without a question to ask: a device call waiting
-    // below the close, or a job's end (its closing box) that cannot be stopped.
+    // below the close, a box, dialog or menu open over the window, or a job's end (its closing
+    // box) that cannot be stopped.
     bool CloseHeldBack() const;
     // A close held back is not dropped: it is made again once nothing holds it back.
     void CloseWhenFree();
     void RetryClose();
+    // A close the window system asks for: true when it waits (CloseWhenFree) or is the one the
+    // close's questions are answering; false to let it be made now.
+    bool OnWindowSystemClose();
     void CreateMenus();
     void CreateToolBar();
     void CreateAccelerators();
@@ -142,6 +151,8 @@ private:
     int m_iDocWatch = 0;
     bool m_bStatesQueued = false;
     bool m_bCloseWanted = false; // a close held back waits to be made again
+    bool m_bInClose = false;     // the close asks its questions and shuts down
+    std::unique_ptr<WindowCloseWatch> m_pCloseWatch;
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
     std::unique_ptr<CJobStatus> m_pJobReceiver;
