@@ -569,7 +569,9 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 }
 
 int CMainView::RebootDevice() {
-    return RebootNode(SelectedNode());
+    // The command's device is the one whose pages are shown, and only while it is selected: the
+    // screen names one device.
+    return RebootDevice(SelectedNode());
 }
 
 int CMainView::RebootDevice(CTuningNode* node) {

@@ -49,8 +49,9 @@ public:
     int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp,
                     std::string* message = nullptr);
     void AcquireDevice(uint8_t bFromTreeClick) override;
-    // Restarts the selected device and waits for it on the job runner; 1 when the restart went
-    // out and the wait started (its end shows "Done !" or the failure), 0 when nothing started.
+    // Restarts the selected device while its pages are shown (the command's device) and waits
+    // for it on the job runner; 1 when the restart went out and the wait started (its end shows
+    // "Done !" or the failure), 0 when nothing started.
     int RebootDevice() override;
     // The same for node, the device a page shows (refused unless it is that device).
     int RebootDevice(CTuningNode* node) override;

@@ -13,7 +13,8 @@ public:
     virtual ~ITreeHost() = default;
     virtual void AcquireDevice(uint8_t bFromTreeClick) = 0;
     virtual void DestroyPropPage() = 0;
-    // 1 when the device restarted and answered again.
+    // Restarts the device whose pages are shown while it is the selected one; 1 when the
+    // restart went out.
     virtual int RebootDevice() = 0;
     virtual bool HasSheet() const = 0;
     // Whether what the tree selected stands for the device the sheet shows: a device clicked

@@ -67,12 +67,20 @@ TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
     EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
 }
 
-TEST_F(TreeSelection, RightPressOnAnotherItemRebootsThatOne) {
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the matrix's sheet: Reboot needs a sheet
+TEST_F(TreeSelection, RightPressOnTheShownDeviceRebootsItNotTheOneSelectedBefore) {
+    // The receiver's pages, then a click on the matrix: the menu opened on the receiver acts on
+    // the receiver, not on what the last left click selected.
+    QTreeWidgetItem* rx = Item("Receiver");
+    const QPoint at = tree->visualItemRect(rx).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(Item("Digital Matrix")).center());
+    ASSERT_EQ(Left()->Doc().SelectedNode(), Root());
     engine.ClearLog();
     tree->SetMenuRunner([](QMenu*, const QPoint&) { return int(orv::kMenuReboot); });
-    QTreeWidgetItem* rx = Item("Receiver");
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(rx).center());
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Targets(orv::TC_INITIALIZE_NODE), (std::vector<std::string>{"00.02"}));
     EXPECT_EQ(tree->currentItem(), rx);
