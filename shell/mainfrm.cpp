@@ -628,11 +628,8 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         EndLink();
         m_pMainView->DestroyPropPage();
     });
-    add(ID_REBOOT_DEVICE, [this] {
-        // The device whose pages are shown: without them there is none to restart.
-        if (m_pMainView->HasSheet())
-            m_pMainView->RebootDevice();
-    });
+    // Offered only while the selection is the device whose pages are shown: that device.
+    add(ID_REBOOT_DEVICE, [this] { m_pMainView->RebootDevice(); });
     add(ID_COMMUNICATION_PORT, [this] { OnCommunicationPort(); });
     add(ID_LANGUAGE_AUTO, [this] { OnLanguageMode(kLanguageModeAuto); });
     add(ID_LANGUAGE_ENGLISH, [this] { OnLanguageMode(0); });

@@ -45,6 +45,10 @@ const KeyedText g_PaneHintText[] = {
     {"1", "Double-click a device in the tree, or select it and choose Actions > Connect The Selected Device, to show its pages.",
      "在樹狀圖中連按兩下裝置，或選取裝置後選擇「動作 > 連線至選取的裝置」，即可顯示其頁面。",
      "在树中双击设备，或选中设备后选择“操作 > 连接选中的设备”，即可显示其页面。"},
+    {"2", "These pages are not the selected device's. To show its pages, double-click it in the tree or choose Actions > Connect The Selected Device; select the device named above to use these again.",
+     "這些頁面不屬於選取的裝置。若要顯示其頁面，請在樹狀圖中連按兩下該裝置，或選擇「動作 > 連線至選取的裝置」；選取上方所列的裝置即可再使用這些頁面。",
+     "这些页面不属于选中的设备。要显示其页面，请在树中双击该设备，或选择“操作 > 连接选中的设备”；选中上方所列的设备即可再使用这些页面。"},
+    {"3", "Pages of %s", "%s 的頁面", "%s 的页面"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -95,7 +99,7 @@ void CMainView::QueueDocumentShown() {
         pending->store(false);
         if (!self)
             return;
-        self->ShowPaneHint();
+        self->LayoutCanvas();
         if (self->m_pSheet)
             self->m_pSheet->NotifyDocumentChanged();
     });
@@ -173,15 +177,16 @@ void CMainView::LayoutCanvas() {
     // The sheet takes its whole size where the pane has room; where it has not, the sheet is as
     // large as the pane and its pages scroll inside it, so the tab row stays in sight.
     const QSize view = viewport()->size();
+    ShowStripName();
+    // A line over a greyed sheet moves it down rather than cover it.
+    const int top = kTitleStripHeight + PlacePaneHint();
     QSize sheet(m_iPropSheetCx, m_iPropSheetCy);
     if (m_pSheet) {
         const QSize least = m_pSheet->minimumSizeHint().expandedTo(QSize(0, 0));
-        sheet = sheet.boundedTo(QSize(view.width(), view.height() - kTitleStripHeight))
-                    .expandedTo(least);
+        sheet = sheet.boundedTo(QSize(view.width(), view.height() - top)).expandedTo(least);
     }
     const int width = std::max(view.width(), m_bSheetCreated ? sheet.width() : 0);
-    const int height =
-        std::max(view.height(), m_bSheetCreated ? sheet.height() + kTitleStripHeight : 0);
+    const int height = std::max(view.height(), m_bSheetCreated ? sheet.height() + top : 0);
     m_pCanvas->resize(width, height);
     if (m_pStrip) {
         int strip = width + 1;
@@ -192,33 +197,51 @@ void CMainView::LayoutCanvas() {
     if (m_pSheet) {
         // Under the strip at the pane's left edge, whatever the pane's width: a window a wide
         // sheet has widened leaves the room on the right of a smaller one, not a strip before it.
-        m_rcPropSheet = QRect(QPoint(0, kTitleStripHeight), sheet);
+        m_rcPropSheet = QRect(QPoint(0, top), sheet);
         m_pSheet->setGeometry(m_rcPropSheet);
     }
-    ShowPaneHint();
 }
 
-void CMainView::ShowPaneHint() {
-    // A detected device shows its pages once it is connected (a double-click or Connect), not
-    // when it is selected: until then the pane says so, rather than stand empty.
-    const bool shown = !m_pSheet && m_pDoc->Root() && !m_pDoc->IsManual();
-    if (!shown) {
+void CMainView::ShowStripName() {
+    if (!m_pStrip)
+        return;
+    // The strip names the device every page acts on, as the tree names it, so a page that
+    // sends to a device shows which one whatever the tree has selected since.
+    QString text = "  Orvanta";
+    if (const CTuningNode* n = m_pSheet ? PageNode() : nullptr) {
+        const std::string name = m_pTreeView ? m_pTreeView->DeviceName(n) : std::string();
+        if (!name.empty())
+            text += "      " +
+                    QString::fromUtf8(FormatText(LocalText(g_PaneHintText, 3), name.c_str()));
+    }
+    m_pStrip->setText(text);
+}
+
+int CMainView::PlacePaneHint() {
+    // In a detected topology a device shows its pages once it is connected (a double-click or
+    // Connect), not when it is selected: until then the pane says so rather than stand empty,
+    // and over the pages of another device, greyed, it says how to show the selected one's.
+    const bool detected = m_pDoc->Root() && !m_pDoc->IsManual();
+    const int row = !detected ? 0 : !m_pSheet ? 1 : m_bSheetLive ? 0 : 2;
+    if (!row) {
         if (m_pHint)
             m_pHint->hide();
-        return;
+        return 0;
     }
     if (!m_pHint) {
         m_pHint = new QLabel(m_pCanvas);
         m_pHint->setObjectName("PaneHint");
         m_pHint->setWordWrap(true);
-        m_pHint->setText(QString::fromUtf8(LocalText(g_PaneHintText, 1)));
     }
+    m_pHint->setText(QString::fromUtf8(LocalText(g_PaneHintText, row)));
     // Beside the strip's left edge, as wide as the pane: a narrow pane wraps the line rather
     // than cut it.
     const int margin = ScaleByDpi(12);
     const int width = std::max(1, viewport()->width() - 2 * margin);
-    m_pHint->setGeometry(margin, kTitleStripHeight + margin, width, m_pHint->heightForWidth(width));
+    const int height = m_pHint->heightForWidth(width);
+    m_pHint->setGeometry(margin, kTitleStripHeight + margin, width, height);
     m_pHint->show();
+    return row == 2 ? height + 2 * margin : 0;
 }
 
 void CMainView::resizeEvent(QResizeEvent* event) {
@@ -238,9 +261,12 @@ void CMainView::EnableSheet(bool enable) {
 }
 
 void CMainView::SetSheetLive(bool live) {
+    const bool moved = live != m_bSheetLive;
     m_bSheetLive = live;
     if (m_pSheet)
         m_pSheet->setEnabled(live);
+    if (moved)
+        LayoutCanvas(); // the line over a greyed sheet comes and goes with it
 }
 
 void CMainView::JoinWorker() {
@@ -570,7 +596,9 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 }
 
 int CMainView::RebootDevice() {
-    return RebootNode(SelectedNode());
+    // The command's device is the one whose pages are shown, and only while it is selected: the
+    // screen names one device.
+    return RebootDevice(SelectedNode());
 }
 
 int CMainView::RebootDevice(CTuningNode* node) {

@@ -49,8 +49,9 @@ public:
     int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp,
                     std::string* message = nullptr);
     void AcquireDevice(uint8_t bFromTreeClick) override;
-    // Restarts the selected device and waits for it on the job runner; 1 when the restart went
-    // out and the wait started (its end shows "Done !" or the failure), 0 when nothing started.
+    // Restarts the selected device while its pages are shown (the command's device) and waits
+    // for it on the job runner; 1 when the restart went out and the wait started (its end shows
+    // "Done !" or the failure), 0 when nothing started.
     int RebootDevice() override;
     // The same for node, the device a page shows (refused unless it is that device).
     int RebootDevice(CTuningNode* node) override;
@@ -142,8 +143,10 @@ private:
     // The shown pages show the document again once the current change is over.
     void QueueDocumentShown();
     // The line that says how to show a device's pages, while a detected topology is shown and
-    // no device's pages are.
-    void ShowPaneHint();
+    // no device's pages are, or another device's are, greyed. The room it takes above the sheet.
+    int PlacePaneHint();
+    // The strip names the device the pages act on.
+    void ShowStripName();
 
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
@@ -168,7 +171,8 @@ inline constexpr uint32_t kRebootWaitMs = 8000;
 inline constexpr uint32_t kRebootWaitStepMs = 100;
 // The status texts of the restart's wait (rows 1 and 2).
 extern const KeyedText g_RebootStatusText[];
-// What the empty pane says while a detected topology is shown without pages (row 1).
+// What the pane says in a detected topology: row 1 without pages, row 2 over another device's
+// pages, greyed; row 3 the strip's name of the device the pages act on.
 extern const KeyedText g_PaneHintText[];
 
 } // namespace orv

@@ -117,6 +117,10 @@ void CLeftView::EditAlias(CTuningNode* node) {
     m_tree->EditTNodeAlias(node);
 }
 
+std::string CLeftView::DeviceName(const CTuningNode* node) const {
+    return node ? m_tree->DeviceName(node).toStdString() : std::string();
+}
+
 void CLeftView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_tree->resize(event->size());

@@ -87,6 +87,7 @@ public:
         InstallTopology(std::move(root));
     }
     void EditAlias(CTuningNode* node) override;
+    std::string DeviceName(const CTuningNode* node) const override;
 
     ITreeHost* Host() const { return m_pHost; }
     void SetHost(ITreeHost* host) { m_pHost = host; }

@@ -116,9 +116,20 @@ int CMyTreeCtrl::ImageIndexOf(const QTreeWidgetItem* item) {
 }
 
 QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
-    const NodeDescriptor& d = node->m_NodeDescX;
     if (!Doc().IsManual())
-        return QString::fromUtf8(ProdTypeName(d.Prod_Type));
+        return QString::fromUtf8(ProdTypeName(node->m_NodeDescX.Prod_Type));
+    return ManualNodeText(node) + (m_bShowAddress ? AddressSuffix(node) : QString());
+}
+
+QString CMyTreeCtrl::DeviceName(const CTuningNode* node) const {
+    const QString text = Doc().IsManual()
+                             ? ManualNodeText(node)
+                             : QString::fromUtf8(ProdTypeName(node->m_NodeDescX.Prod_Type));
+    return text + AddressSuffix(node);
+}
+
+QString CMyTreeCtrl::ManualNodeText(const CTuningNode* node) const {
+    const NodeDescriptor& d = node->m_NodeDescX;
     QString text;
     const bool onExpansion = node->m_pParent && node->m_bParentPort == kExpansionSlot;
     if (!node->m_pParent) {
@@ -140,12 +151,17 @@ QString CMyTreeCtrl::FormatTNodeText(const CTuningNode* node) const {
     const QString alias = AliasOf(node);
     if (!alias.isEmpty())
         text += " [" + alias + "]";
+    return text;
+}
+
+QString CMyTreeCtrl::AddressSuffix(const CTuningNode* node) {
+    // " (00.02)": the packet's layer bytes; a display has no address of its own.
     const int n = node->m_bAddressPacket[0];
-    if (m_bShowAddress && !IsDisplayType(d.Prod_Type) && n >= 1 && n <= kMaxPacketLayers) {
-        text += " (";
-        for (int i = 2; i <= n + 1; ++i)
-            text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
-    }
+    if (IsDisplayType(node->m_NodeDescX.Prod_Type) || n < 1 || n > kMaxPacketLayers)
+        return {};
+    QString text = " (";
+    for (int i = 2; i <= n + 1; ++i)
+        text += QString::asprintf(i == n + 1 ? "%02X)" : "%02X.", node->m_bAddressPacket[i]);
     return text;
 }
 
@@ -375,11 +391,20 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
     if (FindTNodeByItem(Doc().Root(), item, &node)) {
         Doc().Select(node);
         HighlightNode(1, node);
+        if (!Doc().IsManual()) {
+            // A click only selects a detected device (a double-click or Connect reads it): the
+            // pages of another stay shown, greyed, until their own device is selected again, so
+            // no page acts on a device the tree does not name.
+            if (host && host->HasSheet())
+                host->SetSheetLive(node == Doc().PageNode() &&
+                                   IsDeviceType(node->m_NodeDescX.Prod_Type));
+            return;
+        }
         // A click on a device that is not of a broadcast chain reads it; the console does not.
         const uint8_t t = node->m_NodeDescX.Prod_Type;
         if (byConsole && !IsChainType(t) && !IsNoDeviceType(t))
             return;
-        if (Doc().IsManual() && host) {
+        if (host) {
             // Live for a device; AcquireDevice disables it again for an empty port or a display.
             host->SetSheetLive(true);
             host->AcquireDevice(1);

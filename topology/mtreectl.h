@@ -59,6 +59,9 @@ public:
     // Deletes a branch: items, service blocks and nodes.
     int DeleteTNode(CTuningNode* node);
     QString FormatTNodeText(const CTuningNode* node) const;
+    // The node as its item names it, and its address whether the items show addresses or not
+    // (none for a display): what names the device elsewhere.
+    QString DeviceName(const CTuningNode* node) const;
     // Rewrites the texts of a hand-built branch (after the address display changed).
     int RefreshTNodeText(CTuningNode* node);
 
@@ -148,6 +151,10 @@ private:
     // may go to a device for it.
     void SelectItem(QTreeWidgetItem* item, bool byConsole = false);
     void DispatchMenuCommand(int id);
+    // A hand-built node's item text without its address: its slot, kind and alias.
+    QString ManualNodeText(const CTuningNode* node) const;
+    // " (00.02)" with the node's layer bytes; empty for a display.
+    static QString AddressSuffix(const CTuningNode* node);
     QIcon ImageFor(int index) const;
     void SetItemImage(QTreeWidgetItem* item, int image);
     QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);

@@ -79,12 +79,10 @@ void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
 }
 
 bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
-    // The command table offers Add only on an empty port of a hand-built topology.
+    // The command table offers Add only where it can put a device (CanAddDeviceOn): an empty
+    // port of a hand-built topology, not a Tx 1-Port's expansion port.
     CancelCopy();
     CTuningNode* parent = node->m_pParent;
-    if (IsEmptyExpansionPortType(node->m_NodeDescX.Prod_Type) && parent &&
-        parent->m_bKXRDeviceType == kKindTx1Port)
-        return false; // a Tx 1-Port cascades nothing
     Doc().Select(node);
     const std::optional<int> chosen = m_pView->ChooseDeviceKind(node);
     if (!chosen)

@@ -3,6 +3,7 @@
 // else of the shell.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace orv {
 
@@ -13,12 +14,13 @@ public:
     virtual ~ITreeHost() = default;
     virtual void AcquireDevice(uint8_t bFromTreeClick) = 0;
     virtual void DestroyPropPage() = 0;
-    // 1 when the device restarted and answered again.
+    // Restarts the device whose pages are shown while it is the selected one; 1 when the
+    // restart went out.
     virtual int RebootDevice() = 0;
     virtual bool HasSheet() const = 0;
     // Whether what the tree selected stands for the device the sheet shows: a device clicked
-    // (live), a group head (not live). A sheet that is not live stays disabled, even when a job
-    // that disabled it ends.
+    // (live), a group head or, in a detected topology, another device (not live). A sheet that
+    // is not live stays disabled, even when a job that disabled it ends.
     virtual void SetSheetLive(bool live) = 0;
     // True when the run started.
     virtual bool ApplyAllDevices(uint8_t mode, int value) = 0;
@@ -38,6 +40,8 @@ public:
     // The alias and icon dialog on a node, as the tree's Alias command runs it; the node is the
     // document's alias node meanwhile.
     virtual void EditAlias(CTuningNode* node) = 0;
+    // The node as the tree names it, with its alias where it has one and its address (UTF-8).
+    virtual std::string DeviceName(const CTuningNode* node) const = 0;
 };
 
 } // namespace orv

@@ -1,6 +1,6 @@
 // The device a command acts on is the one the tree highlights: after arrow keys, after a right
 // press, and a double-click connects without folding the item. A page acts on the device it
-// shows, which a single click in a detected topology does not change.
+// shows, which a single click in a detected topology does not change: it greys the page.
 #include "maintenance/upgradepage.h"
 #include "mainwinfixture.h"
 #include "session/commands.h"
@@ -67,33 +67,45 @@ TEST_F(TreeSelection, KeysDoNothingWhileBusy) {
     EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Root()));
 }
 
-TEST_F(TreeSelection, RightPressOnAnotherItemRebootsThatOne) {
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the matrix's sheet: Reboot needs a sheet
+TEST_F(TreeSelection, RightPressOnTheShownDeviceRebootsItNotTheOneSelectedBefore) {
+    // The receiver's pages, then a click on the matrix: the menu opened on the receiver acts on
+    // the receiver, not on what the last left click selected.
+    QTreeWidgetItem* rx = Item("Receiver");
+    const QPoint at = tree->visualItemRect(rx).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_NE(View()->m_pSheet, nullptr) << prompts.Last().text;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(Item("Digital Matrix")).center());
+    ASSERT_EQ(Left()->Doc().SelectedNode(), Root());
     engine.ClearLog();
     tree->SetMenuRunner([](QMenu*, const QPoint&) { return int(orv::kMenuReboot); });
-    QTreeWidgetItem* rx = Item("Receiver");
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(rx).center());
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Targets(orv::TC_INITIALIZE_NODE), (std::vector<std::string>{"00.02"}));
     EXPECT_EQ(tree->currentItem(), rx);
 }
 
-TEST_F(TreeSelection, AClickOnAnotherDeviceLeavesThePagesOnTheOneTheyShow) {
+TEST_F(TreeSelection, AGreyedPageActsOnNothingUntilItsDeviceIsSelectedAgain) {
     orv::Commands().Run(orv::ID_CONNECT_DEVICE); // the matrix's sheet
     ASSERT_NE(View()->m_pSheet, nullptr);
+    QWidget* upgrade = View()->m_pSheet->Page(orv::PageKind::Upgrade);
+    ASSERT_NE(upgrade, nullptr);
+    View()->m_pSheet->setCurrentWidget(upgrade);
     QTreeWidgetItem* rx = Item("Receiver");
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(rx).center());
     ASSERT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
     ASSERT_NE(View()->m_pSheet, nullptr);
     EXPECT_EQ(View()->m_bProductType, 7) << "a single click connects nothing";
-    QWidget* upgrade = View()->m_pSheet->Page(orv::PageKind::Upgrade);
-    ASSERT_NE(upgrade, nullptr);
-    View()->m_pSheet->setCurrentWidget(upgrade);
     engine.ClearLog();
     QTest::mouseClick(orv::FindControl(upgrade, orv::IDC_UPG_REBOOT), Qt::LeftButton);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Targets(orv::TC_INITIALIZE_NODE), (std::vector<std::string>{"00"}))
-        << "the matrix the page shows restarts, not the receiver";
+    EXPECT_TRUE(engine.Log().empty()) << "the matrix's greyed page restarts neither device";
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(Item("Digital Matrix")).center());
+    QTest::mouseClick(orv::FindControl(upgrade, orv::IDC_UPG_REBOOT), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Targets(orv::TC_INITIALIZE_NODE), (std::vector<std::string>{"00"}));
 }
 
 TEST_F(TreeSelection, DoubleClickConnectsWithoutFoldingTheItem) {

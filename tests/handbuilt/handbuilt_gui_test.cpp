@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -424,6 +425,35 @@ TEST_F(HandBuilt, TheCommandsFollowAClickThroughTheDocument) {
     Click(orv::CMyTreeCtrl::ItemOf(Root()));
     EXPECT_TRUE(orvtest::SpinUntil([&] { return !enabled(orv::ID_ADD_NEW_DEVICE); }));
     EXPECT_TRUE(enabled(orv::ID_QUIT_GROUP)) << "the root is in GP-03";
+}
+
+TEST_F(HandBuilt, TheStripNamesTheDeviceThePagesActOnWithItsAliasAndAddress) {
+    frame->show();
+    NewChain(2); // Tx 8-Port
+    orv::CTuningNode* rx = Root()->Child(1);
+    orv::MakeNodeDescriptor(0x8000, &rx->m_NodeDescX);
+    rx->m_bKXRDeviceType = 4;
+    std::memcpy(rx->m_pService->szAlias, u"Lobby", 5 * sizeof(char16_t));
+    tree->RefreshTNodeText(Root());
+    auto strip = [this] {
+        QCoreApplication::processEvents();
+        return View()->findChild<QLabel*>("TitleStrip")->text().toStdString();
+    };
+    // The tree's name with the alias, and the address though the tree shows none.
+    Click(Item("<2> 300M Rx [Lobby]"));
+    EXPECT_EQ(strip(), "  Orvanta      Pages of <2> 300M Rx [Lobby] (00.01)");
+    Click(orv::CMyTreeCtrl::ItemOf(Root()));
+    EXPECT_EQ(strip(), "  Orvanta      Pages of Tx  8-Port (00)");
+    // A group head greys the pages: they still act on the root, and say so.
+    AnswerNextDialog(2);
+    orv::Commands().Run(orv::ID_JOIN_GROUP);
+    Click(Item("GP-03 "));
+    ASSERT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeHead);
+    EXPECT_FALSE(View()->m_pSheet->isEnabled());
+    EXPECT_EQ(strip(), "  Orvanta      Pages of Tx  8-Port (00)");
+    // An empty port: the pages act on no device, and name none.
+    Click(Item("<3> "));
+    EXPECT_EQ(strip(), "  Orvanta");
 }
 
 TEST_F(HandBuilt, AddressDisplayRewritesDeviceAndGroupTexts) {

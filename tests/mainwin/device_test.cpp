@@ -185,8 +185,9 @@ TEST_F(DeviceCommands, DisconnectLeavesNoSheetFrameBehind) {
 }
 
 TEST_F(DeviceCommands, RebootWaitsEightSecondsAndReportsDone) {
-    orv::Commands().Run(orv::ID_REBOOT_DEVICE); // no sheet: nothing
-    EXPECT_EQ(Count(orv::TC_INITIALIZE_NODE), 0);
+    // Without the device's pages Reboot is not offered: there is no device it names.
+    EXPECT_FALSE(orv::Commands().Enabled(orv::ID_REBOOT_DEVICE));
+    EXPECT_FALSE(frame->Action(orv::ID_REBOOT_DEVICE)->isEnabled());
     orv::Commands().Run(orv::ID_CONNECT_DEVICE);
     engine.ClearLog();
     const uint32_t start = clock.TickMs();

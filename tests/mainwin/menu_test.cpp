@@ -23,14 +23,17 @@ namespace {
 using orvtest::MainWinFixture;
 
 // What is selected: a node of the topology (in a hand-built one a Tx 4-Port root with a
-// receiver on port 1), or none.
+// receiver on port 1; in a detected one the matrix with a receiver on port 3), or none.
 enum class Pick {
-    Root,             // the root device, in no group
+    Root,             // the root device, in no group (no device's pages shown)
     RootInAGroup,     // the root device, a member of a group
     EmptyPort,        // port 3 of the root
     EmptyExpansion,   // the root's expansion port
     ReceiverDisplay,  // the display on the receiver's port
     ExpansionDisplay, // a display on the root's expansion port
+    Tx1Expansion,     // the expansion port of a Tx 1-Port root (one read from a file)
+    ShownRoot,        // the detected root with its pages shown
+    NotTheShownOne,   // the detected receiver while the root's pages are shown
     Nothing,
 };
 
@@ -143,6 +146,14 @@ const OfferCase kOfferCases[] = {
      kCopied,
      !kLinkOpen,
      {orv::ID_REMOVE_DEVICE, orv::ID_EDIT_ALIAS}},
+    // A Tx 1-Port cascades nothing: Add there would do nothing.
+    {"Tx1PortExpansionPort",
+     kManual,
+     Pick::Tx1Expansion,
+     orv::kGNodeNone,
+     !kCopied,
+     !kLinkOpen,
+     {orv::ID_EDIT_ALIAS}},
     {"HandBuiltWithNothingSelected",
      kManual,
      Pick::Nothing,
@@ -172,20 +183,35 @@ const OfferCase kOfferCases[] = {
      kCopied,
      kLinkOpen,
      {orv::ID_DISCONNECT_DEVICE, orv::ID_EDIT_ALIAS, orv::ID_QUIT_GROUP}},
+    // Reboot restarts the device whose pages are shown, only while it is the one selected.
     {"Detected",
      kDetected,
      Pick::Root,
      orv::kGNodeNone,
      !kCopied,
      !kLinkOpen,
-     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
+     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE}},
     {"DetectedAfterAGroupHead",
      kDetected,
      Pick::Root,
      orv::kGNodeHead,
      kCopied,
      kLinkOpen,
+     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE}},
+    {"DetectedWithItsPagesShown",
+     kDetected,
+     Pick::ShownRoot,
+     orv::kGNodeNone,
+     !kCopied,
+     kLinkOpen,
      {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE, orv::ID_REBOOT_DEVICE}},
+    {"DetectedWhileAnothersPagesAreShown",
+     kDetected,
+     Pick::NotTheShownOne,
+     orv::kGNodeNone,
+     !kCopied,
+     kLinkOpen,
+     {orv::ID_CONNECT_DEVICE, orv::ID_DISCONNECT_DEVICE}},
     // A detection refused leaves an empty tree and the link open.
     {"DetectedWithNothingSelected",
      kDetected,
@@ -209,6 +235,23 @@ protected:
             if (pick != Pick::Nothing)
                 Detect();
             doc.Select(pick == Pick::Nothing ? nullptr : Root());
+            if (pick == Pick::ShownRoot || pick == Pick::NotTheShownOne) {
+                orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+                ASSERT_EQ(doc.PageNode(), Root());
+            }
+            if (pick == Pick::NotTheShownOne)
+                doc.Select(Root()->Child(2));
+            return;
+        }
+        if (pick == Pick::Tx1Expansion) {
+            auto one = orv::BuildNewTopology(orv::kKindTx1Port);
+            one->m_NodeDescX.wDeviceFlags |= orv::kDeviceExpansionPort;
+            ASSERT_EQ(
+                orv::AddPassiveNode(one.get(), orv::kExpansionSlot, orv::kPassiveEmptyExpansion),
+                1);
+            doc.SetManual(true);
+            Left()->InstallTopology(std::move(one));
+            doc.Select(Root()->Child(orv::kExpansionSlot));
             return;
         }
         auto top = orv::BuildNewTopology(0);
@@ -236,6 +279,9 @@ protected:
             picked = Root()->Child(1)->Child(0);
             break;
         case Pick::Nothing:
+        case Pick::Tx1Expansion:
+        case Pick::ShownRoot:
+        case Pick::NotTheShownOne:
             picked = nullptr;
             break;
         }
@@ -387,8 +433,8 @@ TEST_F(TreeMouse, RightPressSelectsTheItemUnderThePointerAndItsMenuActsOnIt) {
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, Centre("Receiver"));
     EXPECT_EQ(menusShown, 1);
-    EXPECT_EQ(shownEnabled,
-              (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect, orv::kMenuReboot}));
+    // No device's pages are shown: nothing for Reboot to restart.
+    EXPECT_EQ(shownEnabled, (std::vector<int>{orv::kMenuConnect, orv::kMenuDisconnect}));
     ASSERT_NE(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedNode()->m_NodeDescX.Prod_Type, 8);
     EXPECT_EQ(tree->currentItem(), orv::CMyTreeCtrl::ItemOf(Left()->Doc().SelectedNode()));

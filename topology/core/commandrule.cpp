@@ -3,6 +3,7 @@
 #include "session/commandids.h"
 #include "session/productkind.h"
 #include "topology/core/topologydoc.h"
+#include "topology/core/topologyedit.h"
 
 namespace orv {
 
@@ -52,6 +53,12 @@ Offer OfferOf(SelectionRow row, int commandId) {
     // A receiver's display goes only with its receiver; a display on an expansion port leaves
     // the empty port behind.
     constexpr Offer R = Offer::WhileRemovable;
+    // Add fills an empty port, but the expansion port of a Tx 1-Port takes nothing.
+    constexpr Offer A = Offer::WhileAddable;
+    // A detected device is read only on a double-click or Connect: Reboot restarts the device
+    // whose pages are shown, and only while it is the one selected, so the pages, the tree and
+    // the command name one device.
+    constexpr Offer S = Offer::WhileShown;
     // An empty port takes a device (Add, Paste) and a name (Alias), which its parent's pages show;
     // it holds nothing to remove, copy, group or apply. A display takes a name too. A device is
     // no empty port: Add and Paste would only refuse it.
@@ -60,9 +67,9 @@ Offer OfferOf(SelectionRow row, int commandId) {
         //                      device root head member empty display detected none
         {ID_CONNECT_DEVICE,    {N,     N,   N,   N,     N,    N,      Y,       N}},
         {ID_DISCONNECT_DEVICE, {L,     N,   N,   L,     L,    L,      Y,       L}},
-        {ID_REBOOT_DEVICE,     {N,     N,   N,   N,     N,    N,      Y,       N}},
+        {ID_REBOOT_DEVICE,     {N,     N,   N,   N,     N,    N,      S,       N}},
         {ID_APPLY_ALL_DEVICES, {Y,     N,   Y,   N,     N,    N,      N,       N}},
-        {ID_ADD_NEW_DEVICE,    {N,     N,   N,   N,     Y,    N,      N,       N}},
+        {ID_ADD_NEW_DEVICE,    {N,     N,   N,   N,     A,    N,      N,       N}},
         {ID_REMOVE_DEVICE,     {Y,     N,   N,   N,     N,    R,      N,       N}},
         {ID_COPY_DEVICE,       {Y,     N,   N,   N,     N,    N,      N,       N}},
         {ID_PARSE_DEVICE,      {N,     N,   N,   N,     C,    N,      N,       N}},
@@ -97,6 +104,10 @@ bool SelectionOffers(const CTopologyDoc& doc, int commandId, bool linkOpen) {
         return node && !IsGroupMember(*node);
     case Offer::WhileRemovable:
         return doc.CanRemove(node);
+    case Offer::WhileAddable:
+        return CanAddDeviceOn(node);
+    case Offer::WhileShown:
+        return node && node == doc.PageNode() && IsDeviceType(node->m_NodeDescX.Prod_Type);
     }
     return false;
 }

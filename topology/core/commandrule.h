@@ -45,6 +45,8 @@ enum class Offer : uint8_t {
     WhileMember,    // while the selected device is in a group (Quit Group)
     WhileNoMember,  // while the selected device is in no group (Join Group)
     WhileRemovable, // while Remove Device would remove the node (not a receiver's display)
+    WhileAddable,   // while Add New Device can put a device on the empty port
+    WhileShown,     // while the node is the device whose pages are shown (PageNode)
 };
 // The table (No for a command that does not act on the selection).
 Offer OfferOf(SelectionRow row, int commandId);

@@ -201,6 +201,13 @@ int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target) {
     return r < 0 ? r : 0;
 }
 
+bool CanAddDeviceOn(const CTuningNode* node) {
+    if (!node || !IsEmptyPortType(node->m_NodeDescX.Prod_Type))
+        return false;
+    const CTuningNode* parent = node->m_pParent;
+    return !(OnExpansionPort(node) && parent && parent->m_bKXRDeviceType == kKindTx1Port);
+}
+
 bool ExpansionChildStorable(const CTuningNode* node) {
     return node && ExpansionAllowedAt(node->m_bAddressPacket);
 }

@@ -34,6 +34,9 @@ int CheckPasteLimit(const CTuningNode* copied, const CTuningNode* target);
 // root is not empty (-11); a receiver's display takes nothing (-13); anything else that is not an
 // empty port is not empty either (-11); then the add, sub-branch and limit rules.
 int CheckPasteRule(const CTuningNode* copied, const CTuningNode* target);
+// Whether Add New Device can put a device on node: an empty port, but not the expansion port of
+// a Tx 1-Port, which cascades nothing.
+bool CanAddDeviceOn(const CTuningNode* node);
 // Whether the node may get an empty expansion port: one the file can hold.
 bool ExpansionChildStorable(const CTuningNode* node);
 
