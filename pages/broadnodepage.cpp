@@ -468,6 +468,7 @@ void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
     const KnownSwitches own = OwnSwitches(node);
     ComputePortIconStates(own, EffectiveSwitches(own, node, Manual()), node->m_NodeDescX.Prod_Type,
                           SinkPortSlots(*node), m_iTxIconState, m_iLocalIconState);
+    ShowMissingFunctionsOff(node->m_NodeDescX.wPortFeatures, m_iTxIconState, m_iLocalIconState);
 }
 
 void CBroadNodePage::OnDocumentChanged() {

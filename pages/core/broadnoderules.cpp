@@ -13,7 +13,13 @@ bool ValidFunction(int f) {
     return f >= 0 && f < kFunctionCount;
 }
 
-bool FeatureAllows(uint16_t portFeatures, int f) {
+int ScaleV(int v, int scale) {
+    return v * scale / 1000;
+}
+
+} // namespace
+
+bool PortHasFunction(uint16_t portFeatures, int f) {
     if (f == 1)
         return (portFeatures & 0x0004) != 0;
     if (f == 2)
@@ -21,11 +27,17 @@ bool FeatureAllows(uint16_t portFeatures, int f) {
     return true;
 }
 
-int ScaleV(int v, int scale) {
-    return v * scale / 1000;
+void ShowMissingFunctionsOff(uint16_t portFeatures, int txIcon[kFunctionCount][kTxPortMax],
+                             int localIcon[kFunctionCount][kLocalPortMax]) {
+    for (int f = 0; f < kFunctionCount; ++f) {
+        if (PortHasFunction(portFeatures, f))
+            continue;
+        for (int p = 0; p < kTxPortMax; ++p)
+            txIcon[f][p] = 0;
+        for (int i = 0; i < kLocalPortMax; ++i)
+            localIcon[f][i] = 0;
+    }
 }
-
-} // namespace
 
 int PortIconState(int own, int effective) {
     if (own == kSwitchUnknown)
@@ -54,7 +66,7 @@ void ComputePortIconStates(const KnownSwitches& own, const KnownSwitches& real, 
 }
 
 int TxPortState(const KnownSwitches& k, uint8_t prodType, uint16_t portFeatures, int f, int p) {
-    if (!FeatureAllows(portFeatures, f))
+    if (!PortHasFunction(portFeatures, f))
         return 0;
     if (IsReceiverType(prodType) && p >= kLocalPortMax)
         return 0; // no byte for a fifth output
@@ -62,7 +74,7 @@ int TxPortState(const KnownSwitches& k, uint8_t prodType, uint16_t portFeatures,
 }
 
 int LocalPortState(const KnownSwitches& k, uint16_t portFeatures, int f, int i) {
-    if (!FeatureAllows(portFeatures, f))
+    if (!PortHasFunction(portFeatures, f))
         return 0;
     return KnownSwitch(k, 0, false, f, i);
 }

@@ -44,6 +44,13 @@ inline void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_
                           localIcon);
 }
 
+// Whether the ports have function f by the port-feature word (descriptor bytes 40..41): audio
+// needs bit 2, RS-232 bit 1; video and buzzer are always there.
+bool PortHasFunction(uint16_t portFeatures, int f);
+// The state icons of a function the ports lack show it off, as the ports' states do.
+void ShowMissingFunctionsOff(uint16_t portFeatures, int txIcon[kFunctionCount][kTxPortMax],
+                             int localIcon[kFunctionCount][kLocalPortMax]);
+
 // The state shown for f on Tx port p: a receiver's from its local byte p (0 beyond its fourth
 // output), others from the mask; audio is off without port feature bit 2, RS-232 without bit 1;
 // kSwitchUnknown where the switch is not known.

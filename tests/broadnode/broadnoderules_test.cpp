@@ -276,6 +276,23 @@ TEST(BroadNodeTemporary, FlagsAndCommandOfEachButton) {
         EXPECT_EQ(TempCommandType(f, 2), 4 + f);
 }
 
+// A function the ports lack shows off in the state icons as in the port's state, whatever is
+// known of it: the icon and the button agree.
+TEST(BroadNodeIcons, AFunctionThePortsLackShowsOff) {
+    int tx[kFunctionCount][kTxPortMax];
+    int local[kFunctionCount][kLocalPortMax];
+    const KnownSwitches unknown;
+    ComputePortIconStates(unknown, unknown, 14, 4, tx, local);
+    ShowMissingFunctionsOff(0x0014, tx, local); // audio, no RS-232
+    for (int f = 0; f < kFunctionCount; ++f) {
+        SCOPED_TRACE(f);
+        const int expected = f == 2 ? 0 : kSwitchUnknown;
+        EXPECT_EQ(tx[f][3], expected);
+        EXPECT_EQ(local[f][0], expected);
+        EXPECT_EQ(TxPortState(unknown, 14, 0x0014, f, 3), expected);
+    }
+}
+
 TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
     auto rx = MakeNode(kProdReceiver, 4, 1);
     BROADNODE_SETTING real;
