@@ -40,11 +40,10 @@ void CBroadNodePage::SelectTxPort(int p) {
     m_bSelectedTxPort = static_cast<uint8_t>(p);
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON + p)))
         b->EnableButtonColors(1);
-    TxFunctionBits(m_TmpSetting, n->m_NodeDescX.Prod_Type, p, m_iTxFunc);
-    int shown[kFunctionCount];
+    // The buttons toggle what they show: the port's states as the page shows them.
     for (int f = 0; f < kFunctionCount; ++f)
-        shown[f] = m_iTxState[f][p];
-    SetFunctionIcons(shown, true);
+        m_iTxFunc[f] = m_iTxState[f][p];
+    SetFunctionIcons(m_iTxFunc, true);
 }
 
 void CBroadNodePage::SelectLocalPort(int p) {
@@ -60,18 +59,16 @@ void CBroadNodePage::SelectLocalPort(int p) {
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_LOCAL_BUTTON + p)))
         b->EnableButtonColors(1);
     m_bFuncOnTx = 0;
-    int shown[kFunctionCount];
     for (int f = 0; f < kFunctionCount; ++f)
-        shown[f] = m_iLocalState[f][p];
-    SetFunctionIcons(shown, true);
-    LocalFunctionBits(m_TmpSetting, p, m_iLocalFunc);
+        m_iLocalFunc[f] = m_iLocalState[f][p];
+    SetFunctionIcons(m_iLocalFunc, true);
 }
 
 void CBroadNodePage::SetTxStateOn(int f) {
     // Without a device shown nothing changes: not the page, the node or the modified flag.
     if (f < 0 || f >= kFunctionCount || !Selected())
         return;
-    m_iTxFunc[f] = m_iTxFunc[f] ? 0 : 1;
+    m_iTxFunc[f] = NextSwitchState(m_iTxFunc[f]);
     const int s = m_iTxFunc[f];
     const int p = m_bSelectedTxPort;
     m_iTxState[f][p] = s;
@@ -89,10 +86,17 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
     if (IsReceiverType(n->m_NodeDescX.Prod_Type) && p > 3)
         return;
     m_iTxState[f][p] = s;
-    SyncServicePS(0, n, &m_TmpSetting);
-    WriteTxSwitch(&m_TmpSetting, n->m_NodeDescX.Prod_Type, f, p, s);
-    SyncServicePS(1, n, &m_TmpSetting);
-    PropagatePortState(n->Child(p), f, 0, s);
+    if (Manual()) {
+        SyncServicePS(0, n, &m_TmpSetting);
+        WriteTxSwitch(&m_TmpSetting, n->m_NodeDescX.Prod_Type, f, p, s);
+        SyncServicePS(1, n, &m_TmpSetting);
+        PropagatePortState(n->Child(p), f, 0, s);
+    } else {
+        // A detected node's block stays all zero: the page keeps the switch, the node what the
+        // device accepted.
+        SetKnownSwitch(&m_Shown, n->m_NodeDescX.Prod_Type, true, f, p, s);
+        m_TmpSetting = m_Shown.value;
+    }
     UpdatePortIconStates(n);
     SetStateIcon(TxStateIconId(f, p), f, m_iTxIconState[f][p]);
     SendSwitchCommand(n, f, true, p);
@@ -101,7 +105,7 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
 void CBroadNodePage::SetLocalStateOn(int f) {
     if (f < 0 || f >= kFunctionCount || !Selected())
         return;
-    m_iLocalFunc[f] = m_iLocalFunc[f] ? 0 : 1;
+    m_iLocalFunc[f] = NextSwitchState(m_iLocalFunc[f]);
     const int s = m_iLocalFunc[f];
     const int p = m_bSelectedLocalPort;
     ORV_TRACE("SetLocalStateOn( %d ): State=%d\r\n", f, s);
@@ -119,9 +123,14 @@ void CBroadNodePage::SetLocalSwitch(int f, int p, int s) {
     if (!n || !n->m_pService || p < 0 || p >= kLocalPortMax)
         return;
     m_iLocalState[f][p] = s;
-    SyncServicePS(0, n, &m_TmpSetting);
-    WriteLocalSwitch(&m_TmpSetting, f, p, s);
-    SyncServicePS(1, n, &m_TmpSetting);
+    if (Manual()) {
+        SyncServicePS(0, n, &m_TmpSetting);
+        WriteLocalSwitch(&m_TmpSetting, f, p, s);
+        SyncServicePS(1, n, &m_TmpSetting);
+    } else {
+        SetKnownSwitch(&m_Shown, n->m_NodeDescX.Prod_Type, false, f, p, s);
+        m_TmpSetting = m_Shown.value;
+    }
     UpdatePortIconStates(n);
     SetStateIcon(LocalStateIconId(f, p), f, m_iLocalIconState[f][p]);
     SendSwitchCommand(n, f, false, p);
@@ -135,30 +144,57 @@ void CBroadNodePage::SendSwitchCommand(CTuningNode* n, int f, bool tx, int p) {
         m_bSending = 0;
         return;
     }
+    const bool manual = Manual();
+    const KnownSwitches own = OwnSwitches(n);
     std::optional<SwitchCommand> command;
     if (tx) {
-        BROADNODE_SETTING real;
-        GetChainEnableBits(&real, n);
-        command = TxSwitchCommand(*n, real, f, p, m_iTxState[f][p]);
+        const KnownSwitches real = EffectiveSwitches(own, n, manual);
+        command = TxSwitchCommand(*n, real.value, f, p, m_iTxState[f][p]);
     } else {
-        command = LocalSwitchCommand(*n, f);
+        // A hand-built node sends its local byte 0 whichever local port is selected; a detected
+        // one the port clicked, the only one known for sure.
+        command = LocalSwitchCommand(*n, own, f, manual ? 0 : p);
     }
     if (command) {
         const int rc =
             ChainSend(command->target->m_bAddressPacket, command->type, command->flags, 1);
         if (rc == Err_None) {
             m_PrevSetting = m_TmpSetting;
+            if (!manual)
+                RememberSetSwitch(n, tx, f, p, tx ? m_iTxState[f][p] : m_iLocalState[f][p]);
         } else {
             ORV_TRACE("Error! Failed to call TxtPortControlRetry()\r\n");
+            if (!manual)
+                ShowSwitchUnknown(n, f, tx, p);
             ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
         }
     }
     m_bSending = 0;
 }
 
+void CBroadNodePage::ShowSwitchUnknown(CTuningNode* n, int f, bool tx, int p) {
+    RememberSetSwitch(n, tx, f, p, kSwitchUnknown);
+    SetKnownSwitch(&m_Shown, n->m_NodeDescX.Prod_Type, tx, f, p, kSwitchUnknown);
+    m_TmpSetting = m_Shown.value;
+    UpdatePortIconStates(n);
+    if (tx) {
+        m_iTxState[f][p] = kSwitchUnknown;
+        if (m_bFuncOnTx && m_bSelectedTxPort == p)
+            m_iTxFunc[f] = kSwitchUnknown;
+        SetStateIcon(TxStateIconId(f, p), f, m_iTxIconState[f][p]);
+    } else {
+        m_iLocalState[f][p] = kSwitchUnknown;
+        if (!m_bFuncOnTx && m_bSelectedLocalPort == p)
+            m_iLocalFunc[f] = kSwitchUnknown;
+        SetStateIcon(LocalStateIconId(f, p), f, m_iLocalIconState[f][p]);
+    }
+    SetFunctionButtonIcon(f, FunctionIconId(f, m_bFuncOnTx ? m_iTxFunc[f] : m_iLocalFunc[f]));
+}
+
 void CBroadNodePage::OnTemporaryButton(int f, int k) {
     CTuningNode* n = Selected();
-    if (!n || !n->m_pService || f < 0 || f >= kFunctionCount || k < 0 || k > 2)
+    // Only a hand-built chain has the buttons: a detected node's block is never written.
+    if (!n || !n->m_pService || !Manual() || f < 0 || f >= kFunctionCount || k < 0 || k > 2)
         return;
     for (int j = 0; j < 3; ++j)
         m_iTempRadio[f][j] = j == k ? 1 : 0;
@@ -186,7 +222,9 @@ void CBroadNodePage::SendTemporaryCommand(int type) {
 
 void CBroadNodePage::OnApply() {
     CTuningNode* n = Selected();
-    if (!n || !n->m_pService || Busy() || !m_pContext)
+    // Apply stores the page into the node and sends what the node keeps: a detected node keeps
+    // nothing (its Apply is greyed, and says why).
+    if (!n || !n->m_pService || Busy() || !m_pContext || !Manual())
         return;
     m_bAutoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->isChecked() ? 1 : 0;
     if (m_pContext->OpenLink() != 1)

@@ -10,7 +10,7 @@ namespace orv {
 QIcon BroadNodeIcon(int id) {
     // The state icons by the numbers the page's rules give them.
     for (int f = 0; f < kFunctionCount; ++f)
-        for (int state = 0; state < 3; ++state)
+        for (int state = 0; state <= kSwitchUnknown; ++state)
             if (StateIconId(f, state) == id)
                 return PictureIcon(FunctionPicture(f, state));
     struct Entry {

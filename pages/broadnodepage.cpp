@@ -54,7 +54,11 @@ constexpr ControlRow kTemplate[] = {
     {IDC_BN_AUTO_APPLY, CtlKind::Check, 410, 12, 94, 20, 0, "Auto Apply"},
     {IDC_BN_APPLY, CtlKind::Button, 508, 8, 84, 30, 0, "Apply"},
     {IDC_BN_GROUP_BOX, CtlKind::Group, 8, kBoxTop, 584, kBoxHeight, 0, "Tx Port Control"},
+    // In the temporary row's place, which a detected node does not have.
+    {IDC_BN_APPLY_REASON, CtlKind::Label, 8, kBoxTop + kBoxHeight + 8, 584, 18},
 };
+// The row of g_BroadNodeText that says why Apply is greyed for a detected device.
+constexpr int kApplyReasonRow = 29;
 
 // The status copies the pages share, from the trailer after a node's AV setting (the power-on
 // and schedule bytes and the counts stay the routing pages').
@@ -116,6 +120,7 @@ void CBroadNodePage::CreateTemplateControls() {
         this, kTemplate, [](int v) { return v; }, hooks);
     // The group box stays behind the port controls made on it later.
     Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
+    Control<QLabel>(this, IDC_BN_APPLY_REASON)->hide();
     FitGroupBox();
 }
 
@@ -126,6 +131,8 @@ void CBroadNodePage::FitGroupBox() {
     auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
     const int frame = box->height() - box->contentsRect().height();
     box->resize(box->width(), ScaleByDpi(kBoxHeight) + frame);
+    auto* reason = Control<QLabel>(this, IDC_BN_APPLY_REASON);
+    reason->move(reason->x(), box->geometry().bottom() + 1 + ScaleByDpi(8));
     setMinimumSize(
         ScaleByDpi(kPageWidth),
         std::max(ScaleByDpi(kPageHeight), box->geometry().bottom() + 1 + ScaleByDpi(kBelowBox)));
@@ -149,6 +156,14 @@ bool CBroadNodePage::event(QEvent* e) {
 
 CTuningNode* CBroadNodePage::Selected() const {
     return m_pContext ? m_pContext->PageNode() : nullptr;
+}
+
+bool CBroadNodePage::Manual() const {
+    return m_pContext && m_pContext->ManualTopology();
+}
+
+KnownSwitches CBroadNodePage::OwnSwitches(const CTuningNode* node) const {
+    return Manual() ? NodeSwitches(node, true) : m_Shown;
 }
 
 bool CBroadNodePage::Busy() const {
@@ -450,11 +465,10 @@ void CBroadNodePage::InvalidateTemporaryGroup(int f) {
 void CBroadNodePage::UpdatePortIconStates(const CTuningNode* node) {
     if (!node || !node->m_pService)
         return;
-    BROADNODE_SETTING own, real;
-    ReadNodeSetting(node, &own);
-    GetChainEnableBits(&real, node);
-    ComputePortIconStates(own, real, node->m_NodeDescX.Prod_Type, SinkPortSlots(*node),
-                          m_iTxIconState, m_iLocalIconState);
+    const KnownSwitches own = OwnSwitches(node);
+    ComputePortIconStates(own, EffectiveSwitches(own, node, Manual()), node->m_NodeDescX.Prod_Type,
+                          SinkPortSlots(*node), m_iTxIconState, m_iLocalIconState);
+    ShowMissingFunctionsOff(node->m_NodeDescX.wPortFeatures, m_iTxIconState, m_iLocalIconState);
 }
 
 void CBroadNodePage::OnDocumentChanged() {
@@ -503,8 +517,17 @@ void CBroadNodePage::ShowNode(const CTuningNode* n) {
     else
         group->setText(Local(6));
     const bool editable = n->m_bKXRDeviceType != kKindNone;
-    FindControl(this, IDC_BN_APPLY)->setEnabled(editable);
+    QWidget* apply = FindControl(this, IDC_BN_APPLY);
+    apply->setEnabled(editable);
     group->setEnabled(editable);
+    // A detected device keeps no setting in the topology for Apply to send: it is greyed, and
+    // says why.
+    const bool saysWhy = !editable && !Manual();
+    const QString reason = Local(kApplyReasonRow);
+    auto* reasonLine = Control<QLabel>(this, IDC_BN_APPLY_REASON);
+    reasonLine->setText(reason);
+    reasonLine->setVisible(saysWhy);
+    apply->setToolTip(saysWhy ? reason : QString::fromUtf8(PageText(19)));
     UpdateApplyColors(n);
 }
 
@@ -519,6 +542,8 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
 
     m_bSelectedTxPort = 0;
     m_bSelectedLocalPort = 0;
+    // A hand-built node's setting, or what the console set on a detected device this run.
+    m_Shown = NodeSwitches(n, Manual());
 
     // Local ports.
     const LocalPortInfo local = LocalPorts(*n);
@@ -528,7 +553,6 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     CreatePortControls(false, local.count, local.enabled);
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_LOCAL_BUTTON)))
         b->EnableButtonColors(1);
-    LocalFunctionBits(m_TmpSetting, 0, m_iLocalFunc);
     UpdatePortIconStates(n);
 
     auto* groupBox = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
@@ -542,14 +566,12 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     m_bFuncOnTx = t > 0 ? 1 : 0;
     if (auto* b = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON)); b && t > 0)
         b->EnableButtonColors(1);
-    TxFunctionBits(m_TmpSetting, type, 0, m_iTxFunc);
 
     // Function buttons: on the Tx port when there is one, else on the local port.
     CreateFunctionButtons();
     const bool anyPort = t > 0 || local.enabled;
     for (int f = 0; f < kFunctionCount; ++f)
         FindControl(this, IDC_BN_FUNCTION + f)->setEnabled(anyPort);
-    SetFunctionIcons(m_iTxFunc, anyPort);
 
     CreateTemporaryButtons();
     std::memset(m_iTempRadio, 0, sizeof m_iTempRadio);
@@ -563,7 +585,7 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
 
     for (int i = 0; i < t; ++i) {
         for (int f = 0; f < kFunctionCount; ++f) {
-            m_iTxState[f][i] = TxPortState(m_TmpSetting, type, d.wPortFeatures, f, i);
+            m_iTxState[f][i] = TxPortState(m_Shown, type, d.wPortFeatures, f, i);
             SetStateIcon(TxStateIconId(f, i), f, m_iTxIconState[f][i]);
         }
     }
@@ -571,10 +593,16 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
         const int nibble = std::min(LocalPortCount(d), kLocalPortMax);
         for (int i = 0; i < nibble; ++i)
             for (int f = 0; f < kFunctionCount; ++f) {
-                m_iLocalState[f][i] = LocalPortState(m_TmpSetting, d.wPortFeatures, f, i);
+                m_iLocalState[f][i] = LocalPortState(m_Shown, d.wPortFeatures, f, i);
                 SetStateIcon(LocalStateIconId(f, i), f, m_iLocalIconState[f][i]);
             }
     }
+    // The function buttons draw the state of port 0 that their click changes.
+    for (int f = 0; f < kFunctionCount; ++f) {
+        m_iTxFunc[f] = t > 0 ? m_iTxState[f][0] : 0;
+        m_iLocalFunc[f] = local.enabled ? m_iLocalState[f][0] : 0;
+    }
+    SetFunctionIcons(m_bFuncOnTx ? m_iTxFunc : m_iLocalFunc, anyPort);
 
     m_bAutoApply = g_Setting.LinkType == 1 ? 0 : (g_Setting.LanguageMode & 1);
     groupBox->setEnabled(anyPort);

@@ -1,9 +1,11 @@
 #pragma once
 // The port-control page of a broadcast-chain node: video, audio, RS-232 and buzzer on each Tx
 // port and on the local port, temporary overrides for the node's branch, Auto Apply and Apply.
-// The node's chain setting is the master copy: every action loads it, changes it and stores it
-// back; the devices hear of it through text commands at once (Auto Apply) or through Apply's
-// apply-to-all run. Nothing is read from a device.
+// In a hand-built chain the node's chain setting is the master copy: every action loads it,
+// changes it and stores it back; the devices hear of it through text commands at once (Auto
+// Apply) or through Apply's apply-to-all run. A detected node's block stays all zero: the page
+// shows what the console set this run and no more, a switch it never set as unknown, and each
+// switch goes out as it is clicked (Auto Apply). No switch is read from a device.
 #include "pages/core/broadnoderules.h"
 #include "widgets/doubleclicktime.h"
 #include "widgets/sheetpage.h"
@@ -29,11 +31,12 @@ enum BroadNodeControl : int {
     IDC_BN_GROUP = 1396,
     IDC_BN_ALIAS = 1399,
     IDC_BN_APPLY = 1626,
-    IDC_BN_TX_CAPTION = 1190, // + i
-    IDC_BN_TX_ICON_V = 1286,  // + i
-    IDC_BN_TX_ICON_A = 1302,  // + i
-    IDC_BN_TX_NAME = 1450,    // + i
-    IDC_BN_TX_BUTTON = 1698,  // + i
+    IDC_BN_APPLY_REASON = 1627, // below the group box: why Apply is greyed
+    IDC_BN_TX_CAPTION = 1190,   // + i
+    IDC_BN_TX_ICON_V = 1286,    // + i
+    IDC_BN_TX_ICON_A = 1302,    // + i
+    IDC_BN_TX_NAME = 1450,      // + i
+    IDC_BN_TX_BUTTON = 1698,    // + i
     IDC_BN_LOCAL_BUTTON = 1714,
     IDC_BN_LOCAL_NAME = 1718,
     IDC_BN_LOCAL_CAPTION = 1722,
@@ -103,6 +106,9 @@ public:
 
     BROADNODE_SETTING m_TmpSetting;
     BROADNODE_SETTING m_PrevSetting;
+    // A detected node's switches as the page shows them: those the console set this run and the
+    // clicks since (its block says nothing of the device and is never written).
+    KnownSwitches m_Shown;
     int m_bAutoApply = 0;
     int m_bInitialized = 0;
     int m_iDpiScale = 1000;
@@ -141,6 +147,11 @@ private:
     void SetLocalSwitch(int f, int port, int state);
     // Sends a switch's command when Auto Apply is on and nothing else is sending.
     void SendSwitchCommand(CTuningNode* node, int f, bool tx, int port);
+    // A switch of a detected node whose command failed: the device may or may not have taken it.
+    void ShowSwitchUnknown(CTuningNode* node, int f, bool tx, int port);
+    bool Manual() const;
+    // What is known of the node's own switches: a hand-built node's setting, else m_Shown.
+    KnownSwitches OwnSwitches(const CTuningNode* node) const;
     void UpdateApplyColors(const CTuningNode* node);
     // The node's type icon, kind, alias, group and Apply's mark.
     void ShowNode(const CTuningNode* node);

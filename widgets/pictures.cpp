@@ -78,6 +78,10 @@ constexpr std::array<const char*, kPictureCount> kFiles = {
     "buzzer-off",
     "buzzer-on",
     "buzzer-blocked",
+    "video-unknown",
+    "audio-unknown",
+    "rs232-unknown",
+    "buzzer-unknown",
     "no-port",
     "temporary-on",
     "temporary-off",
@@ -258,13 +262,13 @@ Picture TypeIconPicture(int slot) {
 }
 
 Picture FunctionPicture(int f, int state) {
-    static constexpr Picture kStates[4][3] = {
-        {Picture::VideoOff, Picture::VideoOn, Picture::VideoBlocked},
-        {Picture::AudioOff, Picture::AudioOn, Picture::AudioBlocked},
-        {Picture::Rs232Off, Picture::Rs232On, Picture::Rs232Blocked},
-        {Picture::BuzzerOff, Picture::BuzzerOn, Picture::BuzzerBlocked},
+    static constexpr Picture kStates[4][4] = {
+        {Picture::VideoOff, Picture::VideoOn, Picture::VideoBlocked, Picture::VideoUnknown},
+        {Picture::AudioOff, Picture::AudioOn, Picture::AudioBlocked, Picture::AudioUnknown},
+        {Picture::Rs232Off, Picture::Rs232On, Picture::Rs232Blocked, Picture::Rs232Unknown},
+        {Picture::BuzzerOff, Picture::BuzzerOn, Picture::BuzzerBlocked, Picture::BuzzerUnknown},
     };
-    if (f < 0 || f > 3 || state < 0 || state > 2)
+    if (f < 0 || f > 3 || state < 0 || state > 3)
         return Picture::NoPort;
     return kStates[f][state];
 }

@@ -51,7 +51,8 @@ enum class Picture {
     // The routing pages' row marks.
     InputMark,
     OutputMark,
-    // The broadcast-chain functions, each off, on and on-but-blocked further up the chain.
+    // The broadcast-chain functions, each off, on and on-but-blocked further up the chain (and,
+    // after them, not known to the console).
     VideoOff,
     VideoOn,
     VideoBlocked,
@@ -64,6 +65,10 @@ enum class Picture {
     BuzzerOff,
     BuzzerOn,
     BuzzerBlocked,
+    VideoUnknown,
+    AudioUnknown,
+    Rs232Unknown,
+    BuzzerUnknown,
     NoPort,
     TemporaryOn,
     TemporaryOff,
@@ -100,7 +105,7 @@ Picture DeviceIconPicture(int k);
 // display, empty expansion port, group and the spare.
 Picture TypeIconPicture(int slot);
 // Function f (0 video, 1 audio, 2 RS-232, 3 buzzer) in state 0 off, 1 on, 2 on but blocked
-// further up the chain.
+// further up the chain, 3 not known to the console.
 Picture FunctionPicture(int f, int state);
 
 QIcon ProductTypeIcon(int prodType);

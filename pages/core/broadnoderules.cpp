@@ -13,7 +13,13 @@ bool ValidFunction(int f) {
     return f >= 0 && f < kFunctionCount;
 }
 
-bool FeatureAllows(uint16_t portFeatures, int f) {
+int ScaleV(int v, int scale) {
+    return v * scale / 1000;
+}
+
+} // namespace
+
+bool PortHasFunction(uint16_t portFeatures, int f) {
     if (f == 1)
         return (portFeatures & 0x0004) != 0;
     if (f == 2)
@@ -21,55 +27,60 @@ bool FeatureAllows(uint16_t portFeatures, int f) {
     return true;
 }
 
-int ScaleV(int v, int scale) {
-    return v * scale / 1000;
+void ShowMissingFunctionsOff(uint16_t portFeatures, int txIcon[kFunctionCount][kTxPortMax],
+                             int localIcon[kFunctionCount][kLocalPortMax]) {
+    for (int f = 0; f < kFunctionCount; ++f) {
+        if (PortHasFunction(portFeatures, f))
+            continue;
+        for (int p = 0; p < kTxPortMax; ++p)
+            txIcon[f][p] = 0;
+        for (int i = 0; i < kLocalPortMax; ++i)
+            localIcon[f][i] = 0;
+    }
 }
 
-} // namespace
-
-int PortIconState(bool own, bool effective) {
-    return !own ? 0 : effective ? 1 : 2;
+int PortIconState(int own, int effective) {
+    if (own == kSwitchUnknown)
+        return kSwitchUnknown;
+    return !own ? 0 : effective == 0 ? 2 : 1;
 }
 
-void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& real,
-                           uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
+void ComputePortIconStates(const KnownSwitches& own, const KnownSwitches& real, uint8_t prodType,
+                           int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]) {
+    auto state = [prodType](const KnownSwitches& k, bool tx, int f, int port) {
+        return KnownSwitch(k, prodType, tx, f, port);
+    };
     for (int f = 0; f < kFunctionCount; ++f) {
         if (IsReceiverType(prodType)) {
             const int n = std::clamp(txPorts, 0, kLocalPortMax);
             for (int p = 0; p < n; ++p)
-                txIcon[f][p] = PortIconState(own.LocalBit(p, f), real.LocalBit(p, f));
+                txIcon[f][p] = PortIconState(state(own, true, f, p), state(real, true, f, p));
             continue;
         }
         for (int p = 0; p < kTxPortMax; ++p)
-            txIcon[f][p] = PortIconState(own.MaskBit(f, p), real.MaskBit(f, p));
+            txIcon[f][p] = PortIconState(state(own, true, f, p), state(real, true, f, p));
         for (int i = 0; i < kLocalPortMax; ++i)
-            localIcon[f][i] = PortIconState(own.LocalBit(i, f), real.LocalBit(i, f));
+            localIcon[f][i] = PortIconState(state(own, false, f, i), state(real, false, f, i));
     }
 }
 
-int TxPortState(const BROADNODE_SETTING& s, uint8_t prodType, uint16_t portFeatures, int f, int p) {
-    if (!FeatureAllows(portFeatures, f))
+int TxPortState(const KnownSwitches& k, uint8_t prodType, uint16_t portFeatures, int f, int p) {
+    if (!PortHasFunction(portFeatures, f))
         return 0;
-    if (IsReceiverType(prodType))
-        return s.LocalBit(p, f) ? 1 : 0;
-    return s.MaskBit(f, p) ? 1 : 0;
+    if (IsReceiverType(prodType) && p >= kLocalPortMax)
+        return 0; // no byte for a fifth output
+    return KnownSwitch(k, prodType, true, f, p);
 }
 
-int LocalPortState(const BROADNODE_SETTING& s, uint16_t portFeatures, int f, int i) {
-    if (!FeatureAllows(portFeatures, f))
+int LocalPortState(const KnownSwitches& k, uint16_t portFeatures, int f, int i) {
+    if (!PortHasFunction(portFeatures, f))
         return 0;
-    return s.LocalBit(i, f) ? 1 : 0;
+    return KnownSwitch(k, 0, false, f, i);
 }
 
-void TxFunctionBits(const BROADNODE_SETTING& s, uint8_t prodType, int p, int out[kFunctionCount]) {
-    for (int f = 0; f < kFunctionCount; ++f)
-        out[f] = (IsReceiverType(prodType) ? s.LocalBit(p, f) : s.MaskBit(f, p)) ? 1 : 0;
-}
-
-void LocalFunctionBits(const BROADNODE_SETTING& s, int i, int out[kFunctionCount]) {
-    for (int f = 0; f < kFunctionCount; ++f)
-        out[f] = s.LocalBit(i, f) ? 1 : 0;
+int NextSwitchState(int shown) {
+    return shown == 1 ? 0 : 1;
 }
 
 bool WriteTxSwitch(BROADNODE_SETTING* s, uint8_t prodType, int f, int p, int state) {
@@ -175,15 +186,19 @@ PortIconRef PortIconFor(const CTuningNode* m, uint8_t portAliasIcon) {
 }
 
 int StateIconId(int f, int state) {
-    static const int kIds[3][kFunctionCount] = {
-        {407, 401, 405, 404}, {408, 402, 406, 403}, {479, 476, 478, 477}};
-    if (!ValidFunction(f) || state < 0 || state > 2)
+    // Unknown: pictures of this console's own, numbered after the others.
+    static const int kIds[4][kFunctionCount] = {
+        {407, 401, 405, 404},
+        {408, 402, 406, 403},
+        {479, 476, 478, 477},
+        {kUnknownIconBase, kUnknownIconBase + 1, kUnknownIconBase + 2, kUnknownIconBase + 3}};
+    if (!ValidFunction(f) || state < 0 || state > kSwitchUnknown)
         return 0;
     return kIds[state][f];
 }
 
 int FunctionIconId(int f, int state) {
-    return StateIconId(f, state ? 1 : 0);
+    return StateIconId(f, state == kSwitchUnknown ? kSwitchUnknown : state ? 1 : 0);
 }
 
 int TempRowIconId(int f) {
@@ -250,14 +265,15 @@ TxSwitchCommand(const CTuningNode& n, const BROADNODE_SETTING& effective, int f,
     return c;
 }
 
-std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& n, int f) {
-    BROADNODE_SETTING own;
-    if (!ValidFunction(f) || !ReadNodeSetting(&n, &own))
+std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& n, const KnownSwitches& own,
+                                                int f, int flagPort) {
+    const int state = KnownSwitch(own, n.m_NodeDescX.Prod_Type, false, f, flagPort);
+    if (state == kSwitchUnknown)
         return std::nullopt;
     SwitchCommand c;
     c.type = 1;
     c.target = &n;
-    c.flags[f] = own.LocalBit(0, f) ? '1' : '0';
+    c.flags[f] = state ? '1' : '0';
     return c;
 }
 

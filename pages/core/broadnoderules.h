@@ -13,7 +13,7 @@
 
 namespace orv {
 
-// Rows 1..28: tooltips, group texts and captions of both broadcast-chain pages.
+// Rows 1..29: tooltips, group texts and captions of both broadcast-chain pages.
 extern const KeyedText g_BroadNodeText[];
 // Rows 1..3: the row captions of the video-tuning page, "EQ", "Gain", "Skew".
 extern const KeyedText g_BroadVidText[];
@@ -25,26 +25,49 @@ inline constexpr int kLocalPortMax = 4;
 // A receiver keeps the switches of its outputs in the four local bytes.
 inline constexpr uint8_t kProdReceiver = 8;
 
-// Icon states: 0 off, 1 on, 2 on but blocked by a link above.
-int PortIconState(bool own, bool effective);
-// The page's icon arrays from the node's own setting and its effective one: a receiver fills
-// the entries of its Tx ports from its local bytes (txPorts at most 4 of them); any other node
-// fills all 16 Tx entries from its masks and the 4 local entries from its local bytes. Entries
-// not named are left as they are.
-void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& effective,
+// Icon states: 0 off, 1 on, 2 on but blocked by a link above, kSwitchUnknown (3) not known
+// to the console; from the switch's own state (0, 1 or unknown) and its effective one.
+int PortIconState(int own, int effective);
+// The page's icon arrays from what is known of the node's own switches and of its effective
+// ones: a receiver fills the entries of its Tx ports from its local bytes (txPorts at most 4 of
+// them); any other node fills all 16 Tx entries from its masks and the 4 local entries from its
+// local bytes. Entries not named are left as they are.
+void ComputePortIconStates(const KnownSwitches& own, const KnownSwitches& effective,
                            uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]);
+// The same for a hand-built node, whose setting is wholly known.
+inline void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& effective,
+                                  uint8_t prodType, int txPorts,
+                                  int txIcon[kFunctionCount][kTxPortMax],
+                                  int localIcon[kFunctionCount][kLocalPortMax]) {
+    ComputePortIconStates(FullyKnown(own), FullyKnown(effective), prodType, txPorts, txIcon,
+                          localIcon);
+}
+
+// Whether the ports have function f by the port-feature word (descriptor bytes 40..41): audio
+// needs bit 2, RS-232 bit 1; video and buzzer are always there.
+bool PortHasFunction(uint16_t portFeatures, int f);
+// The state icons of a function the ports lack show it off, as the ports' states do.
+void ShowMissingFunctionsOff(uint16_t portFeatures, int txIcon[kFunctionCount][kTxPortMax],
+                             int localIcon[kFunctionCount][kLocalPortMax]);
 
 // The state shown for f on Tx port p: a receiver's from its local byte p (0 beyond its fourth
-// output), others from the mask; audio is off without port feature bit 2, RS-232 without bit 1.
-int TxPortState(const BROADNODE_SETTING& setting, uint8_t prodType, uint16_t portFeatures, int f,
-                int p);
+// output), others from the mask; audio is off without port feature bit 2, RS-232 without bit 1;
+// kSwitchUnknown where the switch is not known.
+int TxPortState(const KnownSwitches& known, uint8_t prodType, uint16_t portFeatures, int f, int p);
 // The same for local port i, from local byte i.
-int LocalPortState(const BROADNODE_SETTING& setting, uint16_t portFeatures, int f, int i);
-// The four function bits of Tx port p as the function buttons toggle them (no feature rule).
-void TxFunctionBits(const BROADNODE_SETTING& setting, uint8_t prodType, int p,
-                    int out[kFunctionCount]);
-void LocalFunctionBits(const BROADNODE_SETTING& setting, int i, int out[kFunctionCount]);
+int LocalPortState(const KnownSwitches& known, uint16_t portFeatures, int f, int i);
+// The same for a hand-built node's setting, wholly known.
+inline int TxPortState(const BROADNODE_SETTING& setting, uint8_t prodType, uint16_t portFeatures,
+                       int f, int p) {
+    return TxPortState(FullyKnown(setting), prodType, portFeatures, f, p);
+}
+inline int LocalPortState(const BROADNODE_SETTING& setting, uint16_t portFeatures, int f, int i) {
+    return LocalPortState(FullyKnown(setting), portFeatures, f, i);
+}
+// What a function button's click makes of the state it shows: on from off or from a state the
+// console does not know, off from on.
+int NextSwitchState(int shown);
 
 // Writes state s of f on Tx port p into the setting. False (nothing written) for a port out of
 // range, or beyond a receiver's fourth output.
@@ -81,12 +104,14 @@ struct PortIconRef {
 // portAliasIcon: the icon byte of the port's alias record, used when no node is on the port.
 PortIconRef PortIconFor(const CTuningNode* portNode, uint8_t portAliasIcon);
 
-// Icon resources: the state icons by state (0, 1, 2) and function, the function buttons'
-// off/on icons, the icon of function buttons with no port, the temporary row's icons and the
-// temporary buttons' (on, off, cancel).
+// Icon resources: the state icons by state (0, 1, 2, kSwitchUnknown) and function, the function
+// buttons' off/on/unknown icons, the icon of function buttons with no port, the temporary row's
+// icons and the temporary buttons' (on, off, cancel).
 int StateIconId(int f, int state);
 int FunctionIconId(int f, int state);
 inline constexpr int kNoPortIconId = 409;
+// The state icons of a function the console does not know: 490 + f.
+inline constexpr int kUnknownIconBase = 490;
 int TempRowIconId(int f);
 int TempButtonIconId(int k);
 
@@ -114,9 +139,11 @@ struct SwitchCommand {
 // other node tells the child on p (BS_X=, bit p of the effective mask of f); none without child.
 std::optional<SwitchCommand>
 TxSwitchCommand(const CTuningNode& node, const BROADNODE_SETTING& effective, int f, int p, int s);
-// A local switch of f: X= to the node with bit f of its own local byte 0 (whichever local port
-// is selected). None without a service block.
-std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& node, int f);
+// A local switch of f: X= to the node with bit f of local byte flagPort of own, what is known of
+// the node's switches (a hand-built node's local byte 0 whichever local port is selected). None
+// when that bit is not known.
+std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& node, const KnownSwitches& own,
+                                                int f, int flagPort);
 
 // Where the run-time controls go, in pixels of the page (scaled by the page's DPI scale where
 // the layout says so).

@@ -32,6 +32,9 @@ const KeyedText g_BroadNodeText[] = {
     {"26", "Temporary Buzzer-On", "暫時開啟蜂鳴器", "暂时开启蜂鸣器"},
     {"27", "Temporary Buzzer-Off", "暫時關閉蜂鳴器", "暂时关闭蜂鸣器"},
     {"28", "Cancel Temporary Buzzer Setting", "取消暫時蜂鳴器設定", "取消暂时蜂鸣器设置"},
+    {"29", "Apply is for hand-built chains: here each switch goes out as it is clicked, with Auto Apply.",
+           "套用只用於手動建立的鏈路：此處每個開關在點按時即送出（需勾選自動套用）。",
+           "应用只用于手动建立的链路：此处每个开关在点击时即发送（需勾选自动应用）。"},
     {"**", nullptr, nullptr, nullptr},
 };
 

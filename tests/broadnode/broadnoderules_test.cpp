@@ -44,6 +44,16 @@ TEST(BroadNodeIcons, StateFollowsOwnAndEffectiveBits) {
     EXPECT_EQ(PortIconState(false, true), 0);
     EXPECT_EQ(PortIconState(true, true), 1);
     EXPECT_EQ(PortIconState(true, false), 2);
+    // A switch the console does not know shows as such, never as off.
+    EXPECT_EQ(PortIconState(kSwitchUnknown, 0), kSwitchUnknown);
+    EXPECT_EQ(PortIconState(kSwitchUnknown, kSwitchUnknown), kSwitchUnknown);
+    for (int f = 0; f < kFunctionCount; ++f) {
+        EXPECT_EQ(StateIconId(f, kSwitchUnknown), kUnknownIconBase + f);
+        EXPECT_EQ(FunctionIconId(f, kSwitchUnknown), kUnknownIconBase + f);
+    }
+    EXPECT_EQ(NextSwitchState(kSwitchUnknown), 1);
+    EXPECT_EQ(NextSwitchState(1), 0);
+    EXPECT_EQ(NextSwitchState(0), 1);
 
     struct Row {
         int f, state, id;
@@ -266,6 +276,23 @@ TEST(BroadNodeTemporary, FlagsAndCommandOfEachButton) {
         EXPECT_EQ(TempCommandType(f, 2), 4 + f);
 }
 
+// A function the ports lack shows off in the state icons as in the port's state, whatever is
+// known of it: the icon and the button agree.
+TEST(BroadNodeIcons, AFunctionThePortsLackShowsOff) {
+    int tx[kFunctionCount][kTxPortMax];
+    int local[kFunctionCount][kLocalPortMax];
+    const KnownSwitches unknown;
+    ComputePortIconStates(unknown, unknown, 14, 4, tx, local);
+    ShowMissingFunctionsOff(0x0014, tx, local); // audio, no RS-232
+    for (int f = 0; f < kFunctionCount; ++f) {
+        SCOPED_TRACE(f);
+        const int expected = f == 2 ? 0 : kSwitchUnknown;
+        EXPECT_EQ(tx[f][3], expected);
+        EXPECT_EQ(local[f][0], expected);
+        EXPECT_EQ(TxPortState(unknown, 14, 0x0014, f, 3), expected);
+    }
+}
+
 TEST(BroadNodeCommands, AReceiverTellsItselfASplitterTellsTheChildOnThePort) {
     auto rx = MakeNode(kProdReceiver, 4, 1);
     BROADNODE_SETTING real;
@@ -298,16 +325,65 @@ TEST(BroadNodeCommands, ALocalSwitchSendsTheNodesOwnLocalByteZero) {
     auto n = MakeNode(14, 3, 1, 1);
     n->m_pService->bSetting[18] = 0x0B; // video, audio and buzzer on
     n->m_pService->bSetting[19] = 0x00;
-    auto c = LocalSwitchCommand(*n, 2);
+    auto c = LocalSwitchCommand(*n, NodeSwitches(n.get(), true), 2, 0);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, 1);
     EXPECT_EQ(c->target, n.get());
     EXPECT_EQ(std::string(c->flags, 4), "**0*");
-    c = LocalSwitchCommand(*n, 3);
+    c = LocalSwitchCommand(*n, NodeSwitches(n.get(), true), 3, 0);
     ASSERT_TRUE(c);
     EXPECT_EQ(std::string(c->flags, 4), "***1");
     n->m_pService.reset();
-    EXPECT_FALSE(LocalSwitchCommand(*n, 0));
+    EXPECT_FALSE(LocalSwitchCommand(*n, NodeSwitches(n.get(), true), 0, 0));
+}
+
+// What a function button shows, what its click makes of it and what the line then carries, on
+// a detected repeater: its block is all zero and says nothing, so a switch the console never
+// set is unknown, a click on it sets it on, and the next one off.
+TEST(BroadNodeCommands, AClickSendsWhatTheButtonThenShows) {
+    // A matrix on the link with the repeater on its output 5, a device on the repeater's port 2;
+    // every block all zero, as detection leaves them.
+    auto matrix = MakeNode(7, kKindNone, 8);
+    matrix->m_bAddressPacket[0] = 1;
+    CTuningNode* rep = matrix->SetChild(5, MakeNode(14, kKindNone, 4));
+    for (CTuningNode* n : {matrix.get(), rep})
+        *n->m_pService = TNODE_SERVICE{};
+    rep->SetChild(2, Create());
+    KnownSwitches shown = NodeSwitches(rep, false);
+    struct Step {
+        int before; // the state the button shows before the click
+        char flag;  // the video flag of the BS_X= line the click sends
+        int icon;   // the picture the button shows after it
+    } steps[] = {{kSwitchUnknown, '1', 408}, {1, '0', 407}, {0, '1', 408}};
+    int state = TxPortState(shown, 14, 0x0016, 0, 2);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.before);
+        EXPECT_EQ(state, step.before);
+        EXPECT_EQ(FunctionIconId(0, state), step.before == kSwitchUnknown ? kUnknownIconBase
+                                            : step.before                 ? 408
+                                                                          : 407);
+        state = NextSwitchState(state);
+        ASSERT_TRUE(SetKnownSwitch(&shown, 14, true, 0, 2, state));
+        const auto c =
+            TxSwitchCommand(*rep, EffectiveSwitches(shown, rep, false).value, 0, 2, state);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->type, 2);
+        EXPECT_EQ(std::string(c->flags, 4), std::string(1, step.flag) + "***");
+        EXPECT_EQ(FunctionIconId(0, state), step.icon);
+        state = TxPortState(shown, 14, 0x0016, 0, 2);
+    }
+    // The other switches stay unknown, and the node's block untouched.
+    EXPECT_EQ(TxPortState(shown, 14, 0x0016, 0, 1), kSwitchUnknown);
+    EXPECT_EQ(TxPortState(shown, 14, 0x0016, 1, 2), kSwitchUnknown);
+    EXPECT_EQ(*rep->m_pService, TNODE_SERVICE{});
+    // A detected receiver's local switch: the clicked port's state, or nothing while unknown.
+    auto rx = MakeNode(kProdReceiver, kKindNone, 1, 2);
+    KnownSwitches rxShown = NodeSwitches(rx.get(), false);
+    EXPECT_FALSE(LocalSwitchCommand(*rx, rxShown, 1, 1));
+    ASSERT_TRUE(SetKnownSwitch(&rxShown, kProdReceiver, false, 1, 1, 0));
+    const auto local = LocalSwitchCommand(*rx, rxShown, 1, 1);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(std::string(local->flags, 4), "*0**");
 }
 
 bool Inside(const PixRect& inner, const PixRect& outer) {

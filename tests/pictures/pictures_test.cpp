@@ -129,7 +129,7 @@ TEST(Pictures, EveryFunctionStateHasItsOwnIcon) {
     std::set<qint64> icons;
     std::set<Picture> pictures;
     for (int f = 0; f < orv::kFunctionCount; ++f) {
-        for (int state = 0; state < 3; ++state) {
+        for (int state = 0; state <= orv::kSwitchUnknown; ++state) {
             const QIcon icon = orv::BroadNodeIcon(orv::StateIconId(f, state));
             ASSERT_FALSE(icon.isNull()) << f << " " << state;
             EXPECT_TRUE(icons.insert(icon.cacheKey()).second) << f << " " << state;

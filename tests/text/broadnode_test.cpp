@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -286,6 +287,165 @@ TEST_F(Chain, LinkWithoutServiceBlockBelowIsNotWritten) {
     PropagatePortState(nullptr, kVideo, 0, 0);
     PropagatePortState(root.get(), 4, 0, 0);
     EXPECT_EQ(Setting(root.get()), DecodeBroadNodeSetting(DefaultHandBuiltService().bSetting));
+}
+
+// A detected topology: a matrix on the link; on its output 5 a repeater with a receiver on port
+// 2 and a second repeater on port 1, a receiver on that one's port 0; on output 2 a receiver
+// with a repeater on its second output. Every block is all zero and every m_bParentPort 0, as
+// detection leaves them.
+class DetectedChain : public ::testing::Test {
+protected:
+    DetectedChain() : matrix(Create()) {
+        matrix->m_bAddressPacket[0] = 1;
+        Dress(matrix.get(), 7, 8);
+        rep = Add(matrix.get(), 5, 14, 4);
+        rx = Add(rep, 2, 8, 1);
+        rep2 = Add(rep, 1, 14, 4);
+        rx2 = Add(rep2, 0, 8, 1);
+        rxAbove = Add(matrix.get(), 2, 8, 2);
+        repBelowRx = Add(rxAbove, 1, 14, 4);
+    }
+    static void Dress(CTuningNode* n, uint8_t type, uint8_t ports) {
+        n->m_NodeDescX.Prod_Type = type;
+        n->m_NodeDescX.bTotal_Sink_Ports = ports;
+        n->m_pService = std::make_unique<TNODE_SERVICE>();
+    }
+    static CTuningNode* Add(CTuningNode* parent, int slot, uint8_t type, uint8_t ports) {
+        CTuningNode* n = parent->SetChild(slot, Create());
+        EXPECT_EQ(SetChildAddress(parent, static_cast<uint8_t>(slot)), 1);
+        Dress(n, type, ports);
+        return n;
+    }
+
+public: // the cases name the nodes
+    std::unique_ptr<CTuningNode> matrix;
+    CTuningNode* rep = nullptr;
+    CTuningNode* rx = nullptr;
+    CTuningNode* rep2 = nullptr;
+    CTuningNode* rx2 = nullptr;
+    CTuningNode* rxAbove = nullptr;
+    CTuningNode* repBelowRx = nullptr;
+};
+
+// A switch: on a Tx port (a receiver's output) or the local port, of function f.
+struct SwitchAt {
+    bool tx;
+    int f, port;
+};
+
+struct WalkCase {
+    const char* name;
+    // What the console set before: on which node, which switch, to what.
+    std::vector<std::tuple<CTuningNode * DetectedChain::*, SwitchAt, int>> set;
+    CTuningNode* DetectedChain::*node;
+    SwitchAt own;
+    int ownState; // what the page shows of it (kSwitchUnknown: not set)
+    int effective;
+};
+
+// The effective state of a switch of a detected device: only the links the console set limit
+// it; a matrix above it and the zeros of the blocks do not.
+TEST_F(DetectedChain, OnlyTheLinksTheConsoleSetLimitASwitch) {
+    const SwitchAt video0{true, kVideo, 0};
+    const WalkCase cases[] = {
+        {"a matrix above is no link", {}, &DetectedChain::rep, video0, 1, 1},
+        {"an unknown link lets it through", {}, &DetectedChain::rx, video0, 1, 1},
+        {"a link set off blocks",
+         {{&DetectedChain::rep, {true, kVideo, 2}, 0}},
+         &DetectedChain::rx,
+         video0,
+         1,
+         0},
+        {"a link set on passes",
+         {{&DetectedChain::rep, {true, kVideo, 2}, 1}},
+         &DetectedChain::rx,
+         video0,
+         1,
+         1},
+        {"the link is the one of the port the node is on",
+         {{&DetectedChain::rep, {true, kVideo, 0}, 0}},
+         &DetectedChain::rx,
+         video0,
+         1,
+         1},
+        {"another function's link",
+         {{&DetectedChain::rep, {true, kAudio, 2}, 0}},
+         &DetectedChain::rx,
+         video0,
+         1,
+         1},
+        {"two links up",
+         {{&DetectedChain::rep, {true, kAudio, 1}, 0}},
+         &DetectedChain::rx2,
+         {true, kAudio, 0},
+         1,
+         0},
+        {"a switch never set stays unknown",
+         {},
+         &DetectedChain::rx,
+         video0,
+         kSwitchUnknown,
+         kSwitchUnknown},
+        {"below a link set off it is known off",
+         {{&DetectedChain::rep, {true, kVideo, 2}, 0}},
+         &DetectedChain::rx,
+         video0,
+         kSwitchUnknown,
+         0},
+        {"a receiver's output set off",
+         {{&DetectedChain::rxAbove, {true, kBuzzer, 1}, 0}},
+         &DetectedChain::repBelowRx,
+         {false, kBuzzer, 0},
+         1,
+         0},
+        {"a receiver's other output",
+         {{&DetectedChain::rxAbove, {true, kBuzzer, 0}, 0}},
+         &DetectedChain::repBelowRx,
+         {true, kBuzzer, 3},
+         1,
+         1},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CTuningNode* n : {matrix.get(), rep, rx, rep2, rx2, rxAbove, repBelowRx})
+            n->m_pSetSwitches.reset();
+        for (const auto& [who, at, state] : c.set)
+            RememberSetSwitch(this->*who, at.tx, at.f, at.port, state);
+        const CTuningNode* n = this->*c.node;
+        const uint8_t type = n->m_NodeDescX.Prod_Type;
+        KnownSwitches own = NodeSwitches(n, false);
+        ASSERT_TRUE(SetKnownSwitch(&own, type, c.own.tx, c.own.f, c.own.port, c.ownState));
+        const KnownSwitches real = EffectiveSwitches(own, n, false);
+        EXPECT_EQ(KnownSwitch(real, type, c.own.tx, c.own.f, c.own.port), c.effective);
+    }
+    for (CTuningNode* n : {matrix.get(), rep, rx, rep2, rx2, rxAbove, repBelowRx})
+        EXPECT_EQ(*n->m_pService, TNODE_SERVICE{}) << "no block is written";
+}
+
+// A detected node's block says nothing of the device, whatever it holds; what the console set
+// is kept beside it, and forgotten switch by switch. A hand-built node's setting is all known.
+TEST_F(DetectedChain, WhatIsKnownOfANodesSwitches) {
+    rep->m_pService->bSetting[10] = 0xFF; // a block an older console wrote
+    EXPECT_EQ(NodeSwitches(rep, false), KnownSwitches{});
+    RememberSetSwitch(rep, true, kRs232, 3, 1);
+    RememberSetSwitch(rep, false, kVideo, 0, 0);
+    KnownSwitches known = NodeSwitches(rep, false);
+    EXPECT_EQ(KnownSwitch(known, 14, true, kRs232, 3), 1);
+    EXPECT_EQ(KnownSwitch(known, 14, false, kVideo, 0), 0);
+    EXPECT_EQ(KnownSwitch(known, 14, true, kRs232, 2), kSwitchUnknown);
+    RememberSetSwitch(rep, true, kRs232, 3, kSwitchUnknown);
+    EXPECT_EQ(KnownSwitch(NodeSwitches(rep, false), 14, true, kRs232, 3), kSwitchUnknown);
+    // A receiver's output p and its local port p are one switch.
+    RememberSetSwitch(rx, true, kAudio, 0, 1);
+    EXPECT_EQ(KnownSwitch(NodeSwitches(rx, false), 8, false, kAudio, 0), 1);
+
+    rep->m_pService = std::make_unique<TNODE_SERVICE>(DefaultHandBuiltService());
+    rep->m_pService->bSetting[10] = 0xFE; // video off on port 0
+    known = NodeSwitches(rep, true);
+    EXPECT_EQ(KnownSwitch(known, 14, true, kVideo, 0), 0);
+    EXPECT_EQ(KnownSwitch(known, 14, true, kVideo, 15), 1);
+    EXPECT_EQ(KnownSwitch(known, 14, false, kBuzzer, 3), 1);
+    EXPECT_EQ(NodeSwitches(nullptr, true), KnownSwitches{});
 }
 
 class Retry : public orvtest::text::TextRig, public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "platform/trace.h"
 #include "session/productkind.h"
 
+#include <memory>
+
 namespace orv {
 
 namespace {
@@ -106,11 +108,86 @@ void ClearNodeSettingChanged(CTuningNode* node) {
         node->m_pService->bFlags &= static_cast<uint8_t>(~kServiceChanged);
 }
 
-bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N) {
-    BROADNODE_SETTING own;
-    if (!RealPS || !ReadNodeSetting(N, &own))
+namespace {
+
+// Where a switch lives: its value bit in setting s (the same place in known).
+bool SwitchBit(const BROADNODE_SETTING& s, uint8_t prodType, bool tx, int f, int port) {
+    if (tx && !IsReceiverType(prodType))
+        return s.MaskBit(f, port);
+    return s.LocalBit(port, f);
+}
+
+bool SwitchInRange(uint8_t prodType, bool tx, int f, int port) {
+    if (!ValidFunction(f) || port < 0)
         return false;
-    *RealPS = own;
+    return tx && !IsReceiverType(prodType) ? port < kMaxSinkPorts : port < kLocalPortBytes;
+}
+
+void SetSwitchBit(BROADNODE_SETTING* s, uint8_t prodType, bool tx, int f, int port, bool on) {
+    if (tx && !IsReceiverType(prodType))
+        s->SetMaskBit(f, port, on);
+    else
+        s->SetLocalBit(port, f, on);
+}
+
+// The slot of Q in its parent P: a detected node's m_bParentPort is 0 whatever port it is on.
+int SlotInParent(const CTuningNode& P, const CTuningNode* Q) {
+    if (Q->m_bParentPort < kChildSlots && P.Child(Q->m_bParentPort) == Q)
+        return Q->m_bParentPort;
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (P.Child(slot) == Q)
+            return slot;
+    return -1;
+}
+
+} // namespace
+
+KnownSwitches FullyKnown(const BROADNODE_SETTING& setting) {
+    KnownSwitches k;
+    k.value = setting;
+    for (int f = 0; f < kChainFunctions; ++f)
+        k.known.wPortMask[f] = 0xFFFF;
+    for (int i = 0; i < kLocalPortBytes; ++i)
+        k.known.bLocal[i] = 0x0F;
+    return k;
+}
+
+int KnownSwitch(const KnownSwitches& k, uint8_t prodType, bool tx, int f, int port) {
+    if (!SwitchInRange(prodType, tx, f, port) || !SwitchBit(k.known, prodType, tx, f, port))
+        return kSwitchUnknown;
+    return SwitchBit(k.value, prodType, tx, f, port) ? 1 : 0;
+}
+
+bool SetKnownSwitch(KnownSwitches* k, uint8_t prodType, bool tx, int f, int port, int state) {
+    if (!k || !SwitchInRange(prodType, tx, f, port))
+        return false;
+    const bool known = state == 0 || state == 1;
+    SetSwitchBit(&k->known, prodType, tx, f, port, known);
+    SetSwitchBit(&k->value, prodType, tx, f, port, known && state == 1);
+    return true;
+}
+
+KnownSwitches NodeSwitches(const CTuningNode* node, bool manual) {
+    if (!node)
+        return {};
+    if (!manual)
+        return node->m_pSetSwitches ? *node->m_pSetSwitches : KnownSwitches{};
+    BROADNODE_SETTING own;
+    return ReadNodeSetting(node, &own) ? FullyKnown(own) : KnownSwitches{};
+}
+
+void RememberSetSwitch(CTuningNode* node, bool tx, int f, int port, int state) {
+    if (!node)
+        return;
+    if (!node->m_pSetSwitches)
+        node->m_pSetSwitches = std::make_unique<KnownSwitches>();
+    SetKnownSwitch(node->m_pSetSwitches.get(), node->m_NodeDescX.Prod_Type, tx, f, port, state);
+}
+
+KnownSwitches EffectiveSwitches(const KnownSwitches& own, const CTuningNode* N, bool manual) {
+    KnownSwitches real = own;
+    if (!N)
+        return real;
     const int ports = SinkPortSlots(*N);
     const CTuningNode* Q = N;
     for (int link = 0; link < kMaxChainLinks; ++link) {
@@ -118,29 +195,44 @@ bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N) {
         if (Q->m_bAddressPacket[0] == 1)
             break;
         const CTuningNode* P = Q->m_pParent;
-        BROADNODE_SETTING parent;
-        if (!P || P->m_bAddressPacket[0] == 0 || !ReadNodeSetting(P, &parent))
+        if (!P || P->m_bAddressPacket[0] == 0 || !P->m_pService)
             break;
-        bool pass[kChainFunctions];
-        if (Q->m_bParentPort < kMaxSinkPorts) {
-            for (int f = 0; f < kChainFunctions; ++f)
-                pass[f] = parent.MaskBit(f, Q->m_bParentPort);
-        } else if (Q->m_bParentPort == kExpansionSlot) {
-            for (int f = 0; f < kChainFunctions; ++f)
-                pass[f] = parent.LocalBit(0, f);
-        } else {
+        // A device that is no node of the chain (a matrix on the link) switches no link of it:
+        // its block, all zero in a detected topology, is no "every function off".
+        const uint8_t parentType = P->m_NodeDescX.Prod_Type;
+        if (!IsChainSenderType(parentType) && !IsReceiverType(parentType))
+            break;
+        const int slot = SlotInParent(*P, Q);
+        if (slot < 0 || (slot >= kMaxSinkPorts && slot != kExpansionSlot))
             break; // no link of that number
-        }
+        const KnownSwitches parent = NodeSwitches(P, manual);
         for (int f = 0; f < kChainFunctions; ++f) {
-            if (pass[f])
-                continue;
-            for (int l = 0; l < kLocalPortBytes; ++l)
-                RealPS->SetLocalBit(l, f, false);
-            for (int p = 0; p < ports; ++p)
-                RealPS->SetMaskBit(f, p, false);
+            // The expansion link is the parent's local byte 0; a Tx port's is its switch there
+            // (a receiver's output in its local byte).
+            const int link = slot == kExpansionSlot
+                                 ? KnownSwitch(parent, parentType, false, f, 0)
+                                 : KnownSwitch(parent, parentType, true, f, slot);
+            if (link != 0)
+                continue; // on, or not known: the function goes through
+            for (int l = 0; l < kLocalPortBytes; ++l) {
+                real.value.SetLocalBit(l, f, false);
+                real.known.SetLocalBit(l, f, true);
+            }
+            for (int p = 0; p < ports; ++p) {
+                real.value.SetMaskBit(f, p, false);
+                real.known.SetMaskBit(f, p, true);
+            }
         }
         Q = P;
     }
+    return real;
+}
+
+bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N) {
+    BROADNODE_SETTING own;
+    if (!RealPS || !ReadNodeSetting(N, &own))
+        return false;
+    *RealPS = EffectiveSwitches(FullyKnown(own), N, true).value;
     return true;
 }
 

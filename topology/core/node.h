@@ -25,6 +25,8 @@ inline constexpr uint8_t kGroupNone = 127;
 // Opaque, non-owning handle of the node's tree item; 0 while it has none.
 using TreeItemHandle = std::uintptr_t;
 
+struct KnownSwitches; // topology/core/broadnode.h
+
 struct CTuningNode {
     TreeItemHandle m_hItem = 0;
     CTuningNode* m_pParent = nullptr;
@@ -36,6 +38,10 @@ struct CTuningNode {
     uint8_t m_bParentPort = 0;
     // 0..15 the nodes on Tx ports, 16 the node on the expansion port.
     std::array<std::unique_ptr<CTuningNode>, kChildSlots> m_pSinkPortNodeConnected;
+    // The broadcast-chain switches the console set on this device during the run, in a detected
+    // topology (whose service blocks stay all zero); null while it set none. Never saved: it
+    // goes with the node.
+    std::unique_ptr<KnownSwitches> m_pSetSwitches;
 
     CTuningNode(const CTuningNode&) = delete;
     CTuningNode& operator=(const CTuningNode&) = delete;
