@@ -1,7 +1,6 @@
 // The port-control page: its controls, its first showing and its refresh from the node.
 #include "pages/broadnodepage.h"
 
-#include "link/byteorder.h"
 #include "link/common.h"
 #include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
@@ -59,17 +58,6 @@ constexpr ControlRow kTemplate[] = {
 };
 // The row of g_BroadNodeText that says why Apply is greyed for a detected device.
 constexpr int kApplyReasonRow = 29;
-
-// The status copies the pages share, from the trailer after a node's AV setting (the power-on
-// and schedule bytes and the counts stay the routing pages').
-void TakeTrailerCopies(CDeviceSession& session, const uint8_t* t) {
-    std::memcpy(session.m_DeviceStatus, t, sizeof session.m_DeviceStatus);
-    std::memcpy(session.m_DeviceCounts, t + 32, sizeof session.m_DeviceCounts);
-    session.m_dwInputSignalMask = Le16(t + 34);
-    // No 16-bit field: the output mask's high byte lies at 40, not 37.
-    session.m_dwOutputSignalMask = t[36] | (t[40] << 8);
-    session.m_bPowerOnPreset = 0;
-}
 
 } // namespace
 
@@ -232,7 +220,9 @@ bool CBroadNodePage::ReadDeviceSetting(CTuningNode* node) {
         return false;
     }
     ComposePS(1, b, &m_TmpSetting);
-    TakeTrailerCopies(m_pContext->Session(), b + kBroadNodeSettingSize);
+    // The power-on and schedule bytes and the counts stay the routing pages'.
+    m_pContext->Session().UnpackTrailer(b + kBroadNodeSettingSize,
+                                        CDeviceSession::TrailerCopies::NodeStatus);
     return true;
 }
 

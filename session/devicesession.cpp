@@ -37,17 +37,21 @@ AvSettingFormat ChooseAvSettingFormat(uint8_t productType, const uint8_t product
     }
 }
 
-void CDeviceSession::UnpackTrailer(const uint8_t tr[kAvTrailerSize]) {
+void CDeviceSession::UnpackTrailer(const uint8_t tr[kAvTrailerSize], TrailerCopies copies) {
     std::memcpy(m_DeviceStatus, tr, 32);
     std::memcpy(m_DeviceCounts, tr + 32, 12);
+    m_dwInputSignalMask = Le16(tr + 34);
+    // No 16-bit field: the output mask's high byte lies at 40, not 37.
+    m_dwOutputSignalMask = tr[36] | (tr[40] << 8);
+    if (copies == TrailerCopies::NodeStatus) {
+        m_bPowerOnPreset = 0;
+        return;
+    }
     m_bPowerOnPreset = tr[2];
     m_bPowerOnSchedule = tr[3] & 0x0F;
     m_bScheduleEnableMask = tr[4];
     m_bScheduleCount = tr[32];
     m_bPresetCount = tr[33];
-    m_dwInputSignalMask = Le16(tr + 34);
-    // No 16-bit field: the output mask's high byte lies at 40, not 37.
-    m_dwOutputSignalMask = tr[36] | (tr[40] << 8);
 }
 
 } // namespace orv

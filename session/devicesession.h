@@ -36,8 +36,13 @@ struct CDeviceSession {
         m_wAvSettingLength = f.wLength;
         m_bAvSettingFormat = f.bFormat;
     }
-    // Takes the status copies and counts from the 44-byte trailer after the AV setting.
-    void UnpackTrailer(const uint8_t trailer[kAvTrailerSize]);
+    // What a read takes from the 44-byte trailer after the AV setting: everything (the device on
+    // the link, for the routing, schedule and tools pages), or a broadcast-chain node's status
+    // copies only (the status, the counts' bytes and the signal masks; the power-on preset 0,
+    // the power-on and schedule bytes and the preset and schedule counts as they were).
+    enum class TrailerCopies : uint8_t { Whole, NodeStatus };
+    void UnpackTrailer(const uint8_t trailer[kAvTrailerSize],
+                       TrailerCopies copies = TrailerCopies::Whole);
 };
 
 } // namespace orv

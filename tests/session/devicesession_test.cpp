@@ -58,6 +58,22 @@ TEST(DeviceSession, TrailerFillsTheStatusCopiesAndCounts) {
     EXPECT_EQ(s.m_bPresetCount, 34);
     EXPECT_EQ(s.m_dwInputSignalMask, 35 | (36 << 8));
     EXPECT_EQ(s.m_dwOutputSignalMask, 37 | (41 << 8));
+
+    // A broadcast-chain node's read takes its status copies only: the routing pages' power-on
+    // and schedule bytes and counts stay, and no power-on preset is named.
+    uint8_t node[kAvTrailerSize];
+    for (int i = 0; i < kAvTrailerSize; ++i)
+        node[i] = static_cast<uint8_t>(0x80 + i);
+    s.UnpackTrailer(node, CDeviceSession::TrailerCopies::NodeStatus);
+    EXPECT_EQ(0, std::memcmp(s.m_DeviceStatus, node, 32));
+    EXPECT_EQ(0, std::memcmp(s.m_DeviceCounts, node + 32, 12));
+    EXPECT_EQ(s.m_dwInputSignalMask, 0xA2 | (0xA3 << 8));
+    EXPECT_EQ(s.m_dwOutputSignalMask, 0xA4 | (0xA8 << 8));
+    EXPECT_EQ(s.m_bPowerOnPreset, 0);
+    EXPECT_EQ(s.m_bPowerOnSchedule, 0x07);
+    EXPECT_EQ(s.m_bScheduleEnableMask, 5);
+    EXPECT_EQ(s.m_bScheduleCount, 33);
+    EXPECT_EQ(s.m_bPresetCount, 34);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/uidispatch.h"
 #include "tests/support/textrig.h"
 #include "topology/core/broadnode.h"
+#include "topology/core/chainlink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,6 @@
 #include "topology/core/broadnode.h"
 
 #include "link/byteorder.h"
-#include "link/linkhooks.h"
-#include "link/resultcodes.h"
-#include "link/textcontrol.h"
-#include "platform/linktiming.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
 
@@ -271,20 +267,6 @@ void PropagatePortState(CTuningNode* N, int f, int mode, int value) {
             store(kExpansionSlot);
         PropagatePortState(E, f, mode, value);
     }
-}
-
-int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[kChainFunctions],
-                        int tries) {
-    if (!flags)
-        return Err_Invalid_Parameter;
-    int result = 0;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        result = TxtPortControl(packet, type, flags[0], flags[1], flags[2], flags[3]);
-        if (result == Err_None)
-            break;
-        LinkSleepMs(GetLinkTiming().textRetryWaitMs);
-    }
-    return result;
 }
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
 // The broadcast-chain setting of a node: a typed view of the 28 setting bytes of its service
-// block, the rule by which the links above a node limit its switches, the copy of a switch
-// down a branch, and the text sender that tries a command a given number of times.
+// block, the rule by which the links above a node limit its switches, and the copy of a switch
+// down a branch. (The text commands that carry the switches: topology/core/chainlink.h.)
 #include "topology/core/node.h"
 #include "topology/core/tnodeservice.h"
 
@@ -106,11 +106,5 @@ bool GetChainEnableBits(BROADNODE_SETTING* RealPS, const CTuningNode* N);
 // mask of f; the expansion link in local byte 0) to value; mode 1 sets the temporary mode of f
 // to value. Changed bits are left alone; a receiver's ports above 3 are not written.
 void PropagatePortState(CTuningNode* N, int f, int mode, int value);
-
-// TxtPortControl (packet, type, the four flags) until it gives 128 or tries attempts were
-// made, waiting after each attempt that failed (the last one too); the last result. Tries 0
-// sends nothing and gives 0.
-int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[kChainFunctions],
-                        int tries);
 
 } // namespace orv

@@ -6,6 +6,11 @@
 
 namespace orv {
 
+// TxtPortControl (packet, type, the four flags) until it gives 128 or tries attempts were
+// made, waiting after each attempt that failed (the last one too); the last result. Tries 0
+// sends nothing and gives 0.
+int TxtPortControlRetry(const uint8_t* packet, int type, const char flags[4], int tries);
+
 // X= (1), BS_X= (2), TEMP_X= (3) or a temporary cancel (4..7) to the node at packet, tries
 // attempts with the pause after each failed one. The last result code.
 int ChainSend(const uint8_t* packet, int type, const char flags[4], int tries);
