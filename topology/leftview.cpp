@@ -6,7 +6,6 @@
 #include "settings/core/settingsrecord.h"
 #include "topology/core/handbuilt.h"
 #include "topology/devicepic.h"
-#include "topology/devicetype.h"
 #include "topology/treehost.h"
 #include "widgets/dpiscale.h"
 #include "widgets/pictures.h"
@@ -19,14 +18,13 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     setObjectName("LeftView");
     for (int k = 0; k < 32; ++k)
         m_hDeviceIcon[k] = DeviceIcon(k);
-    for (int i = 0; i < 8; ++i)
-        m_hTypeIcon[i] = TypeIcon(i);
     m_iDpiScale = DpiScaleFor(logicalDpiX());
-    m_tree = new CMyTreeCtrl(this);
+    m_tree = new CMyTreeCtrl(m_pDoc, m_hDeviceIcon, this);
+    m_tree->SetHost(host);
     m_tree->setGeometry(rect());
     // The keyboard focus given to the pane goes to the tree.
     setFocusProxy(m_tree);
-    m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
+    m_tree->SetShowAddress((g_Setting.FrameLeft & kShowDeviceAddressBit) != 0);
     PublishTreeDeviceIcons(m_hDeviceIcon);
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
@@ -63,18 +61,6 @@ CLeftView* CLeftView::ClearTopology() {
     m_tree->CancelCopy();
     m_pDoc->Clear();
     return this;
-}
-
-std::optional<int> CLeftView::ChooseDeviceKind(const CTuningNode* node) {
-    if (m_deviceTypeRunner)
-        return m_deviceTypeRunner(false, node);
-    return CDeviceType::Ask(nullptr, node, window());
-}
-
-std::optional<int> CLeftView::ChooseGroup() {
-    if (m_deviceTypeRunner)
-        return m_deviceTypeRunner(true, nullptr);
-    return CDeviceType::Ask(m_tree, nullptr, window());
 }
 
 int CLeftView::CreateNewTopology() {

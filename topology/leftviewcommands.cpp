@@ -23,16 +23,12 @@ bool CLeftView::CommandOffered(int id) const {
 }
 
 bool CLeftView::ShowsAddresses() const {
-    return m_tree->m_bShowAddress != 0;
+    return m_tree->ShowsAddress();
 }
 
 void CLeftView::ShowAddresses(bool shown) {
     ORV_TRACE("---> OnDisplayAddress \r\n");
-    m_tree->m_bShowAddress = shown ? 1 : 0;
-    if (m_pDoc->IsManual()) {
-        m_tree->RefreshTNodeText(m_pDoc->Root());
-        m_tree->RefreshAllGNodeTexts();
-    }
+    m_tree->SetShowAddress(shown);
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
                                                 (shown ? kShowDeviceAddressBit : 0));
 }

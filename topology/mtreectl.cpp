@@ -7,7 +7,7 @@
 #include "session/busyflags.h"
 #include "session/commands.h"
 #include "session/productkind.h"
-#include "topology/leftview.h"
+#include "topology/devicetype.h"
 #include "topology/treehost.h"
 #include "widgets/pictures.h"
 
@@ -59,11 +59,9 @@ QString KindText(uint8_t kind) {
 
 } // namespace
 
-CTopologyDoc& CMyTreeCtrl::Doc() const {
-    return m_pView->Doc();
-}
-
-CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
+CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceIcons,
+                         QWidget* parent)
+    : QTreeWidget(parent), m_pDoc(std::move(doc)), m_pDeviceIcons(deviceIcons) {
     setObjectName("DeviceTree");
     setHeaderHidden(true);
     setColumnCount(1);
@@ -81,6 +79,26 @@ CMyTreeCtrl::~CMyTreeCtrl() {
     delete m_pPopupMenu;
 }
 
+void CMyTreeCtrl::SetShowAddress(bool shown) {
+    m_bShowAddress = shown ? 1 : 0;
+    if (Doc().IsManual()) {
+        RefreshTNodeText(Doc().Root());
+        RefreshAllGNodeTexts();
+    }
+}
+
+std::optional<int> CMyTreeCtrl::ChooseDeviceKind(const CTuningNode* node) {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(false, node);
+    return CDeviceType::Ask(nullptr, node, window());
+}
+
+std::optional<int> CMyTreeCtrl::ChooseGroup() {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(true, nullptr);
+    return CDeviceType::Ask(this, nullptr, window());
+}
+
 void CMyTreeCtrl::CreateImageList() {
     m_images.assign(kImageCount, QIcon());
     for (int t = 0; t <= kLastPicturedType; ++t) {
@@ -90,9 +108,10 @@ void CMyTreeCtrl::CreateImageList() {
     m_images[38] = m_images[39] = GroupIcon();
     m_images[kUnknownTypeImage] = PictureIcon(Picture::Unknown);
     for (int k = 0; k < 32; ++k)
-        m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
+        m_images[40 + 2 * k] = m_images[41 + 2 * k] =
+            m_pDeviceIcons ? m_pDeviceIcons[k] : DeviceIcon(k);
     m_iGroupImage = 38;
-    m_pView->m_iUserIconImageBase = 40;
+    m_iUserIconImageBase = 40;
     // The items show the new pictures at once, as an image list's users would.
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         (*it)->setIcon(0, ImageFor(ImageIndexOf(*it)));
@@ -223,7 +242,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
 int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     const uint8_t prodType = node->m_NodeDescX.Prod_Type;
     if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
-        return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+        return m_iUserIconImageBase + 2 * node->m_pService->bIcon;
     return TypeImage(prodType, node->m_bParentPort == kExpansionSlot && node->m_pParent);
 }
 
@@ -346,8 +365,8 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(Doc().Root(), itemAt(event->position().toPoint()), &node)) {
         Doc().Select(node);
-        if (ITreeHost* host = m_pView->Host())
-            host->AcquireDevice(0);
+        if (m_pHost)
+            m_pHost->AcquireDevice(0);
     }
 }
 
@@ -386,7 +405,7 @@ void CMyTreeCtrl::UnfoldTop() {
 }
 
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
-    ITreeHost* host = m_pView->Host();
+    ITreeHost* host = m_pHost;
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(Doc().Root(), item, &node)) {
         Doc().Select(node);
@@ -548,7 +567,7 @@ QString CMyTreeCtrl::GroupText(const CGroupNode* g) const {
 QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
     if (m_images.empty())
         CreateImageList();
-    const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+    const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
     auto* item = new QTreeWidgetItem(QStringList{GroupText(g)});
     item->setIcon(0, ImageFor(image));
     item->setData(0, kImageRole, image);
@@ -635,7 +654,7 @@ GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) 
 void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     // The command table offers it on a device of a hand-built topology that is in no group.
     CancelCopy();
-    const std::optional<int> row = m_pView->ChooseGroup();
+    const std::optional<int> row = ChooseGroup();
     if (!row)
         return;
     CGroupNode* member = JoinGroupRow(node, *row);

@@ -9,7 +9,6 @@
 #include "settings/core/aliasfile.h"
 #include "topology/core/topologyedit.h"
 #include "topology/devicepic.h"
-#include "topology/leftview.h"
 #include "topology/treehost.h"
 #include "widgets/pictures.h"
 
@@ -65,7 +64,7 @@ void CMyTreeCtrl::RefreshMemberItem(CTuningNode* device) {
     if (!FindGNodeInChain(m_pGroupHead[device->m_bGroupNo & 0x7F], device, &member))
         return;
     if (QTreeWidgetItem* item = ItemOf(member)) {
-        const int image = GNodeImage(*member, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        const int image = GNodeImage(*member, m_iGroupImage, m_iUserIconImageBase);
         item->setText(0, GroupText(member));
         SetItemImage(item, image);
     }
@@ -84,7 +83,7 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
     CTuningNode* parent = node->m_pParent;
     Doc().Select(node);
-    const std::optional<int> chosen = m_pView->ChooseDeviceKind(node);
+    const std::optional<int> chosen = ChooseDeviceKind(node);
     if (!chosen)
         return false;
     if (!parent && node != Doc().Root())
@@ -121,18 +120,18 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     case CTopologyDoc::Removed::Nothing:
         return;
     case CTopologyDoc::Removed::Root:
-        if (ITreeHost* host = m_pView->Host())
-            host->DestroyPropPage();
+        if (m_pHost)
+            m_pHost->DestroyPropPage();
         DeleteAllGNodes();
         return;
     case CTopologyDoc::Removed::Device:
         break;
     }
     RefreshTNodeItem(node);
-    if (ITreeHost* host = m_pView->Host()) {
+    if (m_pHost) {
         // The pages were the device's: none of them may act on the port it leaves.
-        host->DestroyPropPage();
-        host->AcquireDevice(1);
+        m_pHost->DestroyPropPage();
+        m_pHost->AcquireDevice(1);
     }
     if (member)
         DeleteOneGNode(member);
@@ -157,8 +156,8 @@ bool CMyTreeCtrl::ParseDevice(CTuningNode* target) {
             MsgIcon::Stop);
     if (r >= 0) {
         // The pages shown belonged to what the port was before the paste.
-        if (ITreeHost* host = m_pView->Host(); host && target == Doc().SelectedNode())
-            host->DestroyPropPage();
+        if (m_pHost && target == Doc().SelectedNode())
+            m_pHost->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
         EditHooks hooks;
@@ -178,23 +177,20 @@ void CMyTreeCtrl::SetParentPortMask(CTuningNode* node) {
 }
 
 bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
-    QIcon* icons = m_pView->m_hDeviceIcon;
-    qint64 before[12];
-    for (int k = 0; k < 12; ++k)
-        before[k] = icons[20 + k].cacheKey();
-    const QIcon kept = icons[0];
-    icons[0] = firstIcon;
+    // The dialog edits the pane's user icons (20..31) in place.
+    qint64 before[12] = {};
+    for (int k = 0; k < 12 && m_pDeviceIcons; ++k)
+        before[k] = m_pDeviceIcons[20 + k].cacheKey();
     bool ok = false;
     if (m_aliasRunner) {
         ok = m_aliasRunner();
     } else {
-        CDevicePic dlg(window(), Doc().IsManual());
+        CDevicePic dlg(window(), Doc().IsManual(), firstIcon);
         ok = dlg.exec() == QDialog::Accepted;
     }
-    icons[0] = kept;
     *iconsChanged = false;
-    for (int k = 0; k < 12; ++k)
-        *iconsChanged = *iconsChanged || before[k] != icons[20 + k].cacheKey();
+    for (int k = 0; k < 12 && m_pDeviceIcons; ++k)
+        *iconsChanged = *iconsChanged || before[k] != m_pDeviceIcons[20 + k].cacheKey();
     return ok;
 }
 
@@ -240,7 +236,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
         record.bIcon = g->m_bIcon;
         CopyAlias(g->m_szAlias, record.szAlias.data());
     }
-    const QIcon first = device ? NodeTypeIcon(device) : m_pView->m_hTypeIcon[kGroupTypeIcon];
+    const QIcon first = device ? NodeTypeIcon(device) : TypeIcon(kGroupTypeIcon);
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;
@@ -257,7 +253,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     g->m_bIcon = record.bIcon;
     CopyAlias(record.szAlias.data(), g->m_szAlias);
     if (QTreeWidgetItem* item = ItemOf(g)) {
-        const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
         item->setText(0, GroupText(g));
         SetItemImage(item, image);
     }
