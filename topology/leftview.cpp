@@ -33,10 +33,8 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
 
 CLeftView::~CLeftView() {
     Commands().RemoveOwnedBy(this);
-    // The groups go while their devices exist; the nodes before the tree's items, which the
-    // tree deletes itself.
-    m_tree->DeleteAllGNodes();
-    // Whoever shares the document finds it empty (and is not told: the window is going).
+    // Whoever shares the document finds it empty, groups and nodes (and is not told: the window
+    // is going); the tree deletes its items itself.
     m_pDoc->ClearUntold();
     if (TreeDeviceIcons() == m_hDeviceIcon)
         PublishTreeDeviceIcons(nullptr);
@@ -48,17 +46,14 @@ int CLeftView::DpiScaleFor(int dpi) {
 
 CLeftView* CLeftView::ClearTopology() {
     // The sheet belongs to a node of this topology: it goes before the nodes do.
-    if (m_pHost && (m_pDoc->Root() || m_tree->m_pGroupRoot))
+    if (m_pHost && (m_pDoc->Root() || m_pDoc->Groups().GroupRoot()))
         m_pHost->DestroyPropPage();
     if (CTuningNode* root = m_pDoc->Root()) {
-        m_tree->DeleteTNode(root); // the document frees the nodes
-        m_tree->viewport()->update();
-    }
-    if (m_tree->m_pGroupRoot) {
-        m_tree->DeleteAllGNodes();
+        m_tree->DeleteTNode(root); // the document frees the nodes and their groups' members
         m_tree->viewport()->update();
     }
     m_tree->CancelCopy();
+    // The groups go with the topology; the tree drops their items as it is told.
     m_pDoc->Clear();
     return this;
 }

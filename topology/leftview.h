@@ -1,10 +1,10 @@
 #pragma once
-// The left pane: shows the topology document (the root and every node, the selection, the mode)
-// in its tree control and forwards the user's actions to it; owns the groups through its tree
-// control, and the device icons and the topology file's commands, and runs the tree's commands
-// (the editing commands on the selection and the address display), which it puts in the command
-// table itself. Its whole area is the device tree control. The view calls its control; the
-// control never calls the view (it is given the document, the icons and the main view).
+// The left pane: shows the topology document (the root and every node, the groups, the
+// selection, the mode) in its tree control and forwards the user's actions to it; owns the tree
+// control, the device icons and the topology file's commands, and runs the tree's commands (the
+// editing commands on the selection and the address display), which it puts in the command table
+// itself. Its whole area is the device tree control. The view calls its control; the control
+// never calls the view (it is given the document, the icons and the main view).
 #include "link/texttable.h"
 #include "topology/core/node.h"
 #include "topology/core/topologydoc.h"

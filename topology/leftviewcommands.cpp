@@ -66,14 +66,9 @@ void CLeftView::RegisterCommands() {
         else
             tree->EditTNodeAlias(doc.SelectedNode());
     });
-    edit(ID_JOIN_GROUP, [&doc, tree] {
-        tree->JoinGroup(doc.SelectedNode());
-        doc.SetModified();
-    });
-    edit(ID_QUIT_GROUP, [&doc, tree] {
-        tree->QuitGroup(doc.SelectedNode());
-        doc.SetModified();
-    });
+    // Both mark the topology modified, whatever they find.
+    edit(ID_JOIN_GROUP, [&doc, tree] { tree->JoinGroup(doc.SelectedNode()); });
+    edit(ID_QUIT_GROUP, [&doc, tree] { tree->QuitGroup(doc.SelectedNode()); });
     // Display Device Address: a choice of two, the one that holds checked.
     for (const bool shown : {false, true}) {
         const int id = shown ? ID_DISPLAY_ADDRESS_ENABLE : ID_DISPLAY_ADDRESS_DISABLE;

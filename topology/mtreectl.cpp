@@ -73,9 +73,12 @@ CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceI
         QAction* a = menu->exec(global);
         return a ? a->data().toInt() : 0;
     };
+    // The group items follow the document's groups, whoever changed them.
+    m_iWatch = m_pDoc->Watch([this] { ShowGroups(); });
 }
 
 CMyTreeCtrl::~CMyTreeCtrl() {
+    m_pDoc->Unwatch(m_iWatch);
     delete m_pPopupMenu;
 }
 
@@ -96,7 +99,7 @@ std::optional<int> CMyTreeCtrl::ChooseDeviceKind(const CTuningNode* node) {
 std::optional<int> CMyTreeCtrl::ChooseGroup() {
     if (m_deviceTypeRunner)
         return m_deviceTypeRunner(true, nullptr);
-    return CDeviceType::Ask(this, nullptr, window());
+    return CDeviceType::Ask(&Doc().Groups(), nullptr, window());
 }
 
 void CMyTreeCtrl::CreateImageList() {
@@ -268,10 +271,6 @@ int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item,
 int CMyTreeCtrl::Delete(CTuningNode* node) {
     if (!node)
         return 0;
-    // No member node may outlive the device it stands for.
-    CGroupNode* member = nullptr;
-    if (FindGNodeOfTNode(node, &member))
-        DeleteOneGNode(member);
     if (Doc().CopiedNode() == node)
         CancelCopy();
     Doc().FreeNode(node);
@@ -510,17 +509,26 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 
 // ---- Groups ----
 
-bool CMyTreeCtrl::GroupsActive() const {
-    return Doc().IsManual();
-}
-
-void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
-    if (QTreeWidgetItem* item = ItemOf(g)) {
-        g->m_hItem = 0;
-        DropItem(item);
-    }
-    // Nothing may read a freed group node later: not a highlight, a command or apply-to-all.
-    Doc().Forget(g);
+void CMyTreeCtrl::ShowGroups() {
+    const CGroupChains& groups = Doc().Groups();
+    std::unordered_set<QTreeWidgetItem*> named;
+    auto name = [&named](const CGroupNode* g) {
+        if (QTreeWidgetItem* item = ItemOf(g))
+            named.insert(item);
+    };
+    name(groups.GroupRoot());
+    for (const CGroupNode* head : groups.GroupHeads())
+        for (const CGroupNode* g = head; g; g = g->m_pNext)
+            name(g);
+    // A freed group node is never read: its item is known only as one that no node names.
+    std::vector<QTreeWidgetItem*> gone;
+    for (QTreeWidgetItem* item : m_groupItems)
+        if (!named.count(item))
+            gone.push_back(item);
+    for (QTreeWidgetItem* item : gone)
+        if (m_groupItems.count(item)) // not taken already with its parent's
+            DropItem(item);
+    InsertAllGNodes();
 }
 
 void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
@@ -530,6 +538,7 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
         QTreeWidgetItem* i = todo.back();
         todo.pop_back();
         gone.insert(reinterpret_cast<TreeItemHandle>(i));
+        m_groupItems.erase(i);
         for (QTreeWidgetItem*& h : m_pHighlighted)
             if (h == i)
                 h = nullptr;
@@ -541,8 +550,9 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
         if (g && gone.count(g->m_hItem))
             g->m_hItem = 0;
     };
-    forget(m_pGroupRoot);
-    for (CGroupNode* head : m_pGroupHead)
+    const CGroupChains& groups = Doc().Groups();
+    forget(groups.GroupRoot());
+    for (CGroupNode* head : groups.GroupHeads())
         for (CGroupNode* g = head; g; g = g->m_pNext)
             forget(g);
     if (branch) {
@@ -572,11 +582,12 @@ QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
     item->setIcon(0, ImageFor(image));
     item->setData(0, kImageRole, image);
     g->m_hItem = reinterpret_cast<TreeItemHandle>(item);
+    m_groupItems.insert(item);
     return item;
 }
 
 int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
-    if (!GroupsActive())
+    if (!Doc().IsManual())
         return 0;
     for (; g; g = g->m_pNext) {
         if (g->m_bGNodeNo >= 100 && g->m_bGNodeNo <= 253)
@@ -607,11 +618,12 @@ int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
 }
 
 void CMyTreeCtrl::InsertAllGNodes() {
-    InsertGNodeItems(m_pGroupRoot, nullptr);
-    if (!m_pGroupRoot)
+    const CGroupChains& groups = Doc().Groups();
+    InsertGNodeItems(groups.GroupRoot(), nullptr);
+    if (!groups.GroupRoot())
         return;
-    for (CGroupNode* head : m_pGroupHead)
-        InsertGNodeItems(head, m_pGroupRoot);
+    for (CGroupNode* head : groups.GroupHeads())
+        InsertGNodeItems(head, groups.GroupRoot());
 }
 
 void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
@@ -626,9 +638,10 @@ void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
 }
 
 void CMyTreeCtrl::DeleteAllGNodeItems() {
-    for (CGroupNode* head : m_pGroupHead)
+    const CGroupChains& groups = Doc().Groups();
+    for (CGroupNode* head : groups.GroupHeads())
         DeleteGNodeItem(head);
-    DeleteGNodeItem(m_pGroupRoot);
+    DeleteGNodeItem(groups.GroupRoot());
 }
 
 int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
@@ -642,31 +655,36 @@ int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
 }
 
 void CMyTreeCtrl::RefreshAllGNodeTexts() {
-    RefreshGNodeTexts(m_pGroupRoot, nullptr);
-    for (CGroupNode* head : m_pGroupHead)
-        RefreshGNodeTexts(head, m_pGroupRoot);
+    const CGroupChains& groups = Doc().Groups();
+    RefreshGNodeTexts(groups.GroupRoot(), nullptr);
+    for (CGroupNode* head : groups.GroupHeads())
+        RefreshGNodeTexts(head, groups.GroupRoot());
 }
 
 GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const {
-    return GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
+    return Doc().Groups().GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
 }
 
 void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     // The command table offers it on a device of a hand-built topology that is in no group.
     CancelCopy();
     const std::optional<int> row = ChooseGroup();
-    if (!row)
+    if (!row) {
+        Doc().SetModified(); // the command marks the topology modified whatever it finds
         return;
-    CGroupNode* member = JoinGroupRow(node, *row);
-    if (!member || member->GroupIndex() >= kGroupCount)
+    }
+    CGroupNode* member = nullptr;
+    const int r = Doc().JoinGroup(node, *row, &member); // the items come as the document tells
+    if (const int message = JoinRefusalRow(r)) {
+        ShowMessage(LocalText(g_GeneralErr, message), MsgIcon::Stop);
         return;
-    if (m_pGroupRoot && !m_pGroupRoot->m_hItem)
-        InsertAllGNodes();
-    CGroupNode* head = m_pGroupHead[member->GroupIndex()];
-    InsertGNodeItems(head, m_pGroupRoot);
+    }
+    if (!member)
+        return;
     // The new member is shown, not folded away.
-    for (QTreeWidgetItem* item : {ItemOf(m_pGroupRoot), ItemOf(head)})
-        if (item)
+    const CGroupChains& groups = Doc().Groups();
+    for (const CGroupNode* g : {groups.GroupRoot(), groups.GroupHead(member->GroupIndex())})
+        if (QTreeWidgetItem* item = ItemOf(g))
             item->setExpanded(true);
 }
 
@@ -674,7 +692,7 @@ void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
     // The command table offers it on a group's member, and on a device that is in a group.
     CancelCopy();
     const bool memberSelected = Doc().SelectedKind() == kGNodeMember;
-    if (!QuitGroupOf(node)) // the items go with their nodes
+    if (!Doc().QuitGroup(node)) // the items go as the document tells
         return;
     // The member's item is gone: the device stays selected where it stands in the tree, as a
     // click there selects it, with its pages.

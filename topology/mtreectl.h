@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 class QMenu;
 
@@ -44,11 +45,10 @@ enum TreeMenuId : int {
 // Context-menu texts, rows 1..11.
 extern const KeyedText g_TreeMenuText[];
 
-// The group chains (m_pGroupHead, m_pGroupRoot and their operations) belong to the tree: it
-// gives the group nodes their items, and every group node freed loses its item and every
-// selection that pointed at it. It knows nothing of the view that holds it: it is given the
-// document, the device icons it draws and the main view it calls.
-class CMyTreeCtrl : public QTreeWidget, public CGroupChains {
+// The tree shows the document: the group chains are the document's, and the tree makes and
+// drops their items when the document tells it of a change. It knows nothing of the view that
+// holds it: it is given the document, the device icons it draws and the main view it calls.
+class CMyTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
     // deviceIcons: the pane's 32 device icons, read when the image list is made.
@@ -106,13 +106,17 @@ public:
     using DeviceTypeRunner = std::function<std::optional<int>(bool groups, const CTuningNode*)>;
     void SetDeviceTypeRunner(DeviceTypeRunner runner) { m_deviceTypeRunner = std::move(runner); }
 
-    // The Join Group and Quit Group commands on a device of a hand-built topology.
+    // The Join Group and Quit Group commands on a device of a hand-built topology: the dialog
+    // and the messages here, the change the document's.
     void JoinGroup(CTuningNode* node);
     void QuitGroup(CTuningNode* node);
     // Items of the group chains: g and the nodes after it (parent: the node whose item they go
     // under). 0 for an index byte from 100 to 253, or a missing parent item.
     int InsertGNodeItems(CGroupNode* g, CGroupNode* parent);
     void InsertAllGNodes();
+    // The group items as the document's groups stand: an item whose node went goes, a node
+    // without an item gets one. Run whenever the document tells of a change.
+    void ShowGroups();
     // Removes the items of one chain (or of the root's alone), keeping the nodes.
     void DeleteGNodeItem(CGroupNode* g);
     void DeleteAllGNodeItems();
@@ -159,8 +163,6 @@ public:
     int m_iUserIconImageBase = 40;
 
 protected:
-    bool GroupsActive() const override;
-    void OnFreeGNode(CGroupNode* g) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -199,9 +201,12 @@ private:
     CGroupNode* SelectedGNode() const;
 
     std::shared_ptr<CTopologyDoc> m_pDoc;
+    int m_iWatch = 0;
     const QIcon* m_pDeviceIcons;
     ITreeHost* m_pHost = nullptr;
     int m_bShowAddress = 0;
+    // The group items made here; an item no group node names any more is dropped.
+    std::unordered_set<QTreeWidgetItem*> m_groupItems;
     QMenu* m_pPopupMenu = nullptr;
     std::vector<QIcon> m_images;
     QTreeWidgetItem* m_pHighlighted[2] = {nullptr, nullptr};

@@ -61,7 +61,8 @@ void CMyTreeCtrl::RefreshMemberItem(CTuningNode* device) {
     if (!device || !IsGroupMember(*device) || (device->m_bGroupNo & 0x7F) >= kGroupCount)
         return;
     CGroupNode* member = nullptr;
-    if (!FindGNodeInChain(m_pGroupHead[device->m_bGroupNo & 0x7F], device, &member))
+    if (!CGroupChains::FindGNodeInChain(Doc().Groups().GroupHead(device->m_bGroupNo & 0x7F), device,
+                                        &member))
         return;
     if (QTreeWidgetItem* item = ItemOf(member)) {
         const int image = GNodeImage(*member, m_iGroupImage, m_iUserIconImageBase);
@@ -71,7 +72,7 @@ void CMyTreeCtrl::RefreshMemberItem(CTuningNode* device) {
 }
 
 void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
-    if (m_pGroupRoot && node && Layers(node) == 1) {
+    if (Doc().Groups().GroupRoot() && node && Layers(node) == 1) {
         DeleteAllGNodeItems();
         InsertAllGNodes();
     }
@@ -88,10 +89,10 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
         return false;
     if (!parent && node != Doc().Root())
         return false;
-    Doc().SetModified();
     const int kind = *chosen;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
+        Doc().SetModified(); // a choice confirmed marks the topology modified, also when refused
         ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
         return false;
     }
@@ -103,6 +104,8 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     hooks.made = [this](CTuningNode* made) { InsertTNode(made); };
     hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
     FillAddedDevice(node, kind, code, hooks);
+    // Told once the node work is over: a group member that went with an old child loses its item.
+    Doc().SetModified();
     ReinsertGroupItemsAfter(node);
     return true;
 }
@@ -110,19 +113,16 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
 void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     CancelCopy();
     CTopologyDoc& doc = Doc();
-    CGroupNode* member = nullptr;
-    if (doc.CanRemove(node)) {
-        FindGNodeOfTNode(node, &member);
+    if (doc.CanRemove(node))
         HighlightNode(0, nullptr);
-    }
-    // The document frees the nodes; the items and group members of each branch go first.
+    // The document frees the nodes and the groups' members; the items of each branch go first,
+    // the group items when it tells.
     switch (doc.RemoveDevice(node, [this](CTuningNode* branch) { DeleteTNode(branch); })) {
     case CTopologyDoc::Removed::Nothing:
         return;
     case CTopologyDoc::Removed::Root:
         if (m_pHost)
             m_pHost->DestroyPropPage();
-        DeleteAllGNodes();
         return;
     case CTopologyDoc::Removed::Device:
         break;
@@ -133,8 +133,6 @@ void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
         m_pHost->DestroyPropPage();
         m_pHost->AcquireDevice(1);
     }
-    if (member)
-        DeleteOneGNode(member);
 }
 
 void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
@@ -240,18 +238,17 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;
-    Doc().SetModified();
     if (iconsChanged)
         CreateImageList();
     if (device) {
+        Doc().SetModified();
         device->m_pService->bIcon = record.bIcon;
         CopyAlias(record.szAlias.data(), device->m_pService->szAlias);
         RefreshTNodeItem(device);
         RefreshMemberItem(device);
         return;
     }
-    g->m_bIcon = record.bIcon;
-    CopyAlias(record.szAlias.data(), g->m_szAlias);
+    Doc().SetGroupAlias(g, record.bIcon, record.szAlias.data());
     if (QTreeWidgetItem* item = ItemOf(g)) {
         const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
         item->setText(0, GroupText(g));
