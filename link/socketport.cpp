@@ -50,6 +50,9 @@ std::atomic<bool> g_bClosing{false};
 int g_wakeFd = -1; // signalled by a close; the reader waits on it beside the socket
 // Counts the connections made, and each one lost under the reader: Connection().
 std::atomic<uint32_t> g_uSocConnections{0};
+// Bytes went out on the connection (or it is new) since the last purge emptied the ring: an
+// answer may still be on its way, and the next purge waits for it.
+std::atomic<bool> g_bSentSincePurge{true};
 
 // The reader of the connection, joined by the next close or open, and at the latest at exit: a
 // reader that ended on its own (failed reconnection) leaves the link reported closed, so nobody
@@ -286,6 +289,7 @@ void SocResetState() {
     SocCloseConnection();
     SocForgetClientAddresses();
     g_wSocketReadTimeOut = kSocketReadTimeOutAtStart;
+    g_bSentSincePurge = true;
     {
         std::lock_guard lock(g_socketMutex);
         g_deviceText.clear();
@@ -369,6 +373,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     }
     g_bLinkUp = true;
     ++g_uSocConnections;
+    g_bSentSincePurge = true;
     g_SockRxRing.purge = 0;
     LinkSleepMs(timing.socketSettleMs);
     ResetRing();
@@ -414,6 +419,7 @@ int SocReOpenConnection() {
     g_Socket = fd;
     g_bConnected = 1;
     ++g_uSocConnections;
+    g_bSentSincePurge = true;
     ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
               g_deviceText.c_str(), static_cast<int>(peer.port));
     return fd;
@@ -538,6 +544,7 @@ int SocWriteCommBlock(const uint8_t* buffer, int n) {
     const int fd = g_Socket;
     if (fd < 0)
         return 0;
+    g_bSentSincePurge = true;
     const uint32_t deadline = TickMs() + GetLinkTiming().socketSendWaitMs;
     int sent = 0;
     while (sent < n) {
@@ -562,6 +569,13 @@ int SocWriteCommBlock(const uint8_t* buffer, int n) {
 }
 
 int SocPurgePort() {
+    // Nothing went out since the last purge waited and emptied the ring: no answer can be on its
+    // way, and whatever came unasked since goes at once.
+    if (!g_bSentSincePurge.exchange(false)) {
+        ORV_TRACE("SocPurgePort(), nothing sent since the last purge\n\r");
+        ResetRing();
+        return 1;
+    }
     ORV_TRACE("SocPurgePort()\n\r");
     g_SockRxRing.purge = 1;
     // Late bytes of an earlier exchange arrive during the wait and go with the rest.
