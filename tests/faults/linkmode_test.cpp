@@ -372,6 +372,39 @@ TEST_P(PagesAfterFrames, EachNewConnectionCostsAtMostOneProbe) {
 INSTANTIATE_TEST_SUITE_P(Wires, PagesAfterFrames, ::testing::ValuesIn(kWires),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A detection's connection: the probe, the switch where the port needs it, and the probe that
+// confirms it; the first frame follows with no check of its own of what was just confirmed.
+class DetectionConnection : public ConsoleLink, public ::testing::TestWithParam<WireCase> {
+protected:
+    void TearDown() override { StopConsole(); }
+};
+
+TEST_P(DetectionConnection, ProbesOnlyUntilThePortsModeIsConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    // The device starts in terminal mode. The second detection meets the port as the first left
+    // it (tuning-control mode) where the connection is kept or a bridge keeps the mode; a device's
+    // own network module starts each connection in terminal mode.
+    const bool secondInTerminal = GetParam().wire == Wire::Tcp && !GetParam().keepMode;
+    for (const bool terminal : {true, secondInTerminal}) {
+        SCOPED_TRACE(terminal ? "in terminal mode" : "in tuning-control mode");
+        ClearWritten();
+        ASSERT_NO_FATAL_FAILURE(Detect());
+        ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+        const std::string written = WrittenText();
+        // The first frame: the sync byte, then a code byte.
+        size_t frame = 0;
+        while (frame + 1 < written.size() &&
+               !(written[frame] == '>' && (static_cast<uint8_t>(written[frame + 1]) & 0x80)))
+            ++frame;
+        ASSERT_LT(frame + 1, written.size()) << written;
+        const std::string before = written.substr(0, frame);
+        EXPECT_EQ(before, terminal ? ">>>>\r@TC@\r>>>>" : ">>>>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, DetectionConnection, ::testing::ValuesIn(kWires),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A detection over TCP/IP whose connection the device drops: the reader makes it again, and the
 // new connection meets the port in terminal mode.
 struct DropCase {
