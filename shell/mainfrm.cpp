@@ -533,8 +533,11 @@ bool CMainFrame::SaveModifiedTopology() {
 }
 
 void CMainFrame::EndLink() {
+    // The window paints through the switch's waits; the status says what it waits for.
+    m_pMainView->SetStatusText(JobTitle(kDisconnectJobName));
     TcEndPortMode(1);
     ConClose();
+    m_pMainView->SetStatusText({});
 }
 
 void CMainFrame::ReplaceTopology(const std::function<void()>& command) {
@@ -621,8 +624,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     });
     add(ID_DISCONNECT_DEVICE, [this] {
         update();
-        EndLink();
-        m_pMainView->DestroyPropPage();
+        m_pMainView->DisconnectDevice();
     });
     add(ID_REBOOT_DEVICE, [this] {
         // The device whose pages are shown: without them there is none to restart.

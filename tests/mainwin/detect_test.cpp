@@ -324,6 +324,7 @@ TEST_F(Detection, ThePaneSaysHowToShowADetectedDevicesPagesWhileNoneAreShown) {
     orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     QCoreApplication::processEvents();
     EXPECT_TRUE(hintShown());
+    ASSERT_TRUE(WaitIdle()); // the link ends on the job runner
     // A detection refused leaves no device to connect.
     *engine.LockedChain() = orvtest::ParseChain("device 00 type=1 code=VS0104 sinks=4\n");
     Left()->Doc().Saved();
