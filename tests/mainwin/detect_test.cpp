@@ -61,7 +61,12 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     size_t readsBefore = 0;
     std::string statusInBox;
     int barInBox = -1;
+    // The close asked for in the box is made once the job is over, maybe before Detect() below
+    // has seen the job end: from the box on, boxes go to the test's prompts, which answer the
+    // close's question about the detected topology.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     probe.onMessage = [&] {
+        orv::SetPrompts(&prompts);
         busyInBox = orv::g_bWorkerBusy.load() == 1;
         statusInBox = StatusText();
         barInBox = BarPercent();
@@ -78,7 +83,6 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     };
     frame->show();
     Detect();
-    orv::SetPrompts(&prompts);
     EXPECT_TRUE(busyInBox);
     // The box stands over a finished walk, not over its running count.
     EXPECT_EQ(statusInBox, "Detection done");
@@ -89,7 +93,6 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_EQ(frame->Progress()->value(), 0);
     // The close asked for meanwhile is not dropped: once the job is over it is made, with its
     // own question about the detected topology.
-    prompts.QueueAnswer(orv::MsgResult::DontSave);
     EXPECT_TRUE(orvtest::SpinUntil([&] { return !frame->isVisible(); }));
     EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::SaveDontSaveCancel);
 }
