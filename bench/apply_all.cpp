@@ -3,6 +3,8 @@
 // Prints the run's time against the protocol's floor: for each text command the wait after its
 // escape and the wait after its line, or the wire time of the bytes each covers when that is
 // longer (the line and the console's echo, result and prompts travel during the second wait).
+// The port is new to the console, so its mode is not known: one probe (">>>>", the echo, the CR
+// and the console's answer) may come before the first command, and its wire time is in the floor.
 //   apply_all [members (default 50, at most 50)]
 #include "link/conlink.h"
 #include "link/textcontrol.h"
@@ -136,10 +138,22 @@ int main(int argc, char** argv) {
     const double measured = NowMs() - start;
     ok = param->iOk;
 
-    // The floor, command by command, from the lines the simulator took.
+    // The floor, command by command, from the lines the simulator took: the commands begin with
+    // an escape; a probe leaves its own line on the console.
     double floor = 0;
-    const std::vector<orvsim::SimTextLine> lines = text.Log();
-    for (const orvsim::SimTextLine& l : lines) {
+    int commands = 0, probes = 0, others = 0;
+    for (const orvsim::SimTextLine& l : text.Log()) {
+        if (!l.escaped) {
+            if (l.command == ">>>>" && l.address.empty())
+                ++probes;
+            else
+                ++others;
+            // Out ">>>>" and CR; in the echo, then the answer between line ends and a prompt.
+            const size_t answer = l.result.empty() ? 0 : 2 + l.result.size() + 3;
+            floor += WireMs(5 + 4 + answer);
+            continue;
+        }
+        ++commands;
         const size_t line = (l.address.empty() ? 0 : l.address.size() + 2) + l.command.size() + 1;
         const size_t reply = 3 + line - 1 + 2 + l.result.size() + 3; // prompt, echo, result, prompt
         floor += std::max<double>(timing.textEscapeWaitMs, WireMs(1));
@@ -148,12 +162,13 @@ int main(int argc, char** argv) {
     ConClose();
     pty.Stop();
 
-    const bool allSent = static_cast<int>(lines.size()) == members && ok == 1;
+    // Every member's command, and no more than the one probe a port new to the console needs.
+    const bool allSent = commands == members && probes <= 1 && others == 0 && ok == 1;
     const double overhead = 100.0 * (measured - floor) / floor;
     const bool within = allSent && overhead <= kMaxOverheadPercent;
-    std::printf("apply all, group of %d (pty, %d baud): %zu commands, %.0f ms, floor %.0f ms, "
-                "overhead %+.2f %%  %s\n",
-                members, kBaud, lines.size(), measured, floor, overhead,
+    std::printf("apply all, group of %d (pty, %d baud): %d commands, %d probe(s), %.0f ms, floor "
+                "%.0f ms, overhead %+.2f %%  %s\n",
+                members, kBaud, commands, probes + others, measured, floor, overhead,
                 within ? "ok" : (allSent ? "OVER LIMIT" : "FAILED"));
     return within ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // ratio, then the CPU the process uses while a TCP link sits idle. Last, the page action of a
 // broadcast-chain page over TCP/IP to a bridge in front of a 38400-baud serial port: a new
 // connection (each action opens the link anew) and one text line, with the probe that finds the
-// new connection's port mode timed on its own.
+// new connection's port mode timed on its own, against the floor of the open's and the line's
+// fixed waits plus the probe's own exchange on the wire (limit 1.03).
 //   link_round_trip [commands (default 50)] [idle seconds (default 10)]
 #include "link/conlink.h"
 #include "link/tcframe.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int kBaud = 38400;
 constexpr double kMaxOverheadMs = 2.0;
 constexpr double kMaxIdleCpuPercent = 1.0;
+constexpr double kMaxActionRatio = 1.03;
 
 double NowMs() {
     using namespace std::chrono;
@@ -196,6 +198,23 @@ int main(int argc, char** argv) {
                     "%.2f\n",
                     "tcp page action", action, openMs / actions, probeMs / actions,
                     100.0 * probeMs / actions / action, lineMs / actions);
+        // The floor: the open's fixed waits (the address check, the settling, the reader's start
+        // and the purge); the probe's bytes on the bridge's line (">>>>" and CR out, the echo and
+        // "Incorrect Command" between line ends and a prompt back); the line's purge and waits
+        // (its bytes, the echo and the answer travel within the wait after it).
+        const double byteMs = 10.0 * 1000.0 / kBaud;
+        const double openFloor = timing.socketAddressPauseMs + timing.socketSettleMs +
+                                 timing.socketStartPauseMs + timing.socketPurgeMs;
+        const double probeFloor = (5 + 4 + 2 + 17 + 3) * byteMs;
+        const double lineFloor =
+            timing.socketPurgeMs + timing.textEscapeWaitMs + timing.textLongWaitMs;
+        const double floor = openFloor + probeFloor + lineFloor;
+        const bool actionOk = action / floor <= kMaxActionRatio;
+        std::printf("%-22s floor %8.2f ms (open %.0f, the probe's exchange %.2f, line %.0f)  ratio "
+                    "%.3f (limit %.2f)  %s\n",
+                    "", floor, openFloor, probeFloor, lineFloor, action / floor, kMaxActionRatio,
+                    actionOk ? "ok" : "OVER LIMIT");
+        ok &= actionOk;
         ConClose();
         server.Stop();
     }

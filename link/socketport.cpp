@@ -53,6 +53,9 @@ std::atomic<uint32_t> g_uSocConnections{0};
 // The connection the console last wrote on (or opened): what a read waits for comes on that
 // connection or not at all.
 std::atomic<uint32_t> g_uReadConnection{0};
+// Bytes went out on the connection (or it is new) since the last purge emptied the ring: an
+// answer may still be on its way, and the next purge waits for it.
+std::atomic<bool> g_bSentSincePurge{true};
 
 // The reader of the connection, joined by the next close or open, and at the latest at exit: a
 // reader that ended on its own (failed reconnection) leaves the link reported closed, so nobody
@@ -303,6 +306,7 @@ void SocResetState() {
     SocCloseConnection();
     SocForgetClientAddresses();
     g_wSocketReadTimeOut = kSocketReadTimeOutAtStart;
+    g_bSentSincePurge = true;
     {
         std::lock_guard lock(g_socketMutex);
         g_deviceText.clear();
@@ -386,6 +390,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     }
     g_bLinkUp = true;
     g_uReadConnection = ++g_uSocConnections;
+    g_bSentSincePurge = true;
     g_SockRxRing.purge = 0;
     LinkSleepMs(timing.socketSettleMs);
     ResetRing();
@@ -432,6 +437,7 @@ int SocReOpenConnection() {
     g_Socket = fd;
     g_bConnected = 1;
     ++g_uSocConnections;
+    g_bSentSincePurge = true;
     ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
               g_deviceText.c_str(), static_cast<int>(peer.port));
     return fd;
@@ -570,6 +576,7 @@ int SocWriteCommBlock(const uint8_t* buffer, int n) {
     // Its answer comes on this connection: a reconnection under the reply's wait ends it. Noted
     // before the bytes go, under the lock the reader takes to replace the socket.
     g_uReadConnection = g_uSocConnections.load();
+    g_bSentSincePurge = true;
     const uint32_t deadline = TickMs() + GetLinkTiming().socketSendWaitMs;
     int sent = 0;
     while (sent < n) {
@@ -594,6 +601,13 @@ int SocWriteCommBlock(const uint8_t* buffer, int n) {
 }
 
 int SocPurgePort() {
+    // Nothing went out since the last purge waited and emptied the ring: no answer can be on its
+    // way, and whatever came unasked since goes at once.
+    if (!g_bSentSincePurge.exchange(false)) {
+        ORV_TRACE("SocPurgePort(), nothing sent since the last purge\n\r");
+        ResetRing();
+        return 1;
+    }
     ORV_TRACE("SocPurgePort()\n\r");
     g_SockRxRing.purge = 1;
     // Late bytes of an earlier exchange arrive during the wait and go with the rest.

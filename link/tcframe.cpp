@@ -297,13 +297,11 @@ int TcProbePortMode() {
     return result;
 }
 
-int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
-    // A hand-built topology switches too: its text lines need the port in terminal mode, and
-    // Disconnect and the close leave it there.
-    if (LinkCallRefused())
-        return Err_Failed;
-    LinkGuard guard(LinkMutex());
-    NoteConnection();
+namespace {
+
+// The switch itself, under the link mutex on a noted connection. *probedAt receives the tick at
+// which the last probe started.
+int SetPortModeLocked(uint8_t bModeRequest, uint8_t showBusy, uint32_t* probedAt) {
     const LinkTiming& timing = GetLinkTiming();
     if (showBusy)
         LinkShowIcon(true);
@@ -311,6 +309,7 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
     for (int retry = 0; retry < 2; ++retry) {
         ConPurgePort();
         ORV_TRACE("\t>iRetry= %d, bModeRequest=%d\r\n", retry, bModeRequest);
+        *probedAt = TickMs();
         int mode = TcProbePortMode();
         if (mode == 1) {
             g_PortMode = PortMode::Tuning;
@@ -356,6 +355,26 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
     }
     if (showBusy)
         LinkShowIcon(false);
+    return result;
+}
+
+} // namespace
+
+int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
+    // A hand-built topology switches too: its text lines need the port in terminal mode, and
+    // Disconnect and the close leave it there.
+    if (LinkCallRefused())
+        return Err_Failed;
+    LinkGuard guard(LinkMutex());
+    NoteConnection();
+    uint32_t probedAt = 0;
+    const int result = SetPortModeLocked(bModeRequest, showBusy, &probedAt);
+    // The port just answered in tuning-control mode: that is the check the next frame would
+    // make, so it is no longer due, and the interval runs from this probe.
+    if (bModeRequest == 1 && result == Err_None) {
+        g_bCheckPending = 0;
+        g_dwLastCommandTick = probedAt;
+    }
     return result;
 }
 
@@ -408,7 +427,8 @@ int WriteCommandLocked(const uint8_t* frame, uint16_t frameLength, int replyKind
         if (g_bCheckPending || g_PortMode != PortMode::Tuning ||
             (elapsed > timing.modeCheckIntervalMs && !LinkIsManualTopology())) {
             g_bCheckPending = 0;
-            int r = TcSetPortMode(1, 0);
+            uint32_t probedAt = 0;
+            int r = SetPortModeLocked(1, 0, &probedAt);
             if (r != Err_None)
                 return r;
         }

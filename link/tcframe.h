@@ -52,8 +52,10 @@ int TcProbePortMode();
 void TcSettleLine();
 // Switches the port to tuning-control mode (bModeRequest 1) or terminal mode (any other),
 // whatever the topology: 128, 149 not confirmed, 255 the port could not be reached. After a
-// switch to terminal mode the next frame checks the mode again. A probe that finds terminal mode
-// reads the console's answer to the probe's line before anything else is sent.
+// switch to terminal mode the next frame checks the mode again; a switch to tuning-control mode
+// that a probe confirmed is the check the next frame would make, and the next one is due only
+// once the interval has passed since that probe. A probe that finds terminal mode reads the
+// console's answer to the probe's line before anything else is sent.
 int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy);
 // Before a text line: unless the port is known to be in terminal mode on this connection (a
 // probe found it so, or the console switched it there), the mode is found out and the port

@@ -17,7 +17,9 @@ inline std::atomic<int> g_bDeviceWaitBusy{0};
 inline constexpr const char* kDetectJobName = "detect";
 inline constexpr const char* kApplyAllJobName = "apply-to-all"; // a group's members
 inline constexpr const char* kApplyNodeJobName = "apply-node";  // the selected device
-inline constexpr const char* kRebootJobName = "reboot";   // the wait for a restarting device
+inline constexpr const char* kRebootJobName = "reboot";         // the wait for a restarting device
+// The device's port back to terminal mode and the link closed (Disconnect).
+inline constexpr const char* kDisconnectJobName = "disconnect";
 inline constexpr const char* kProgramJobName = "program"; // firmware or EEPROM programming
 inline constexpr const char* kVerifyJobName = "verify";
 inline constexpr const char* kBackupJobName = "backup"; // the EEPROM read into a file

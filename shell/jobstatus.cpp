@@ -32,6 +32,9 @@ const KeyedText g_JobStatusText[] = {
     {"17", "Device restarted", "裝置已重新啟動", "设备已重新启动"},
     {"18", "Done", "完成", "完成"},
     {"19", "Selected device's settings applied", "已套用所選裝置的設定", "已应用所选设备的设置"},
+    {"20", "Disconnecting: waiting for the device's port to return to terminal mode",
+     "正在中斷連線：等待裝置的連接埠回到終端模式", "正在断开连接：等待设备的端口回到终端模式"},
+    {"21", "Disconnected", "已中斷連線", "已断开连接"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on
@@ -49,7 +52,7 @@ struct JobRows {
 const JobRows kJobRows[] = {
     {kDetectJobName, 1, 11},   {kApplyAllJobName, 2, 12}, {kApplyNodeJobName, 10, 19},
     {kProgramJobName, 3, 13},  {kVerifyJobName, 4, 14},   {kBackupJobName, 5, 15},
-    {kLanSetupJobName, 6, 16}, {kRebootJobName, 7, 17},
+    {kLanSetupJobName, 6, 16}, {kRebootJobName, 7, 17},   {kDisconnectJobName, 20, 21},
 };
 
 } // namespace

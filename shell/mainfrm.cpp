@@ -537,8 +537,11 @@ bool CMainFrame::SaveModifiedTopology() {
 }
 
 void CMainFrame::EndLink() {
+    // The window paints through the switch's waits; the status says what it waits for.
+    m_pMainView->SetStatusText(JobTitle(kDisconnectJobName));
     TcEndPortMode(1);
     ConClose();
+    m_pMainView->SetStatusText({});
 }
 
 void CMainFrame::ReplaceTopology(const std::function<void()>& command) {
@@ -625,8 +628,7 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
     });
     add(ID_DISCONNECT_DEVICE, [this] {
         update();
-        EndLink();
-        m_pMainView->DestroyPropPage();
+        m_pMainView->DisconnectDevice();
     });
     // Offered only while the selection is the device whose pages are shown: that device.
     add(ID_REBOOT_DEVICE, [this] { m_pMainView->RebootDevice(); });

@@ -78,8 +78,9 @@ public:
     // (Save, Don't Save, Cancel), and saves it on Save. False on Cancel, and when the save was
     // wanted and did not happen: nothing may replace the topology then.
     bool SaveModifiedTopology();
-    // What Disconnect The Selected Device does to the link: the device's port back in terminal
-    // mode, the link closed.
+    // What Disconnect The Selected Device does to the link (there on the job runner), here on the
+    // UI thread for a topology replaced under its link: the device's port back in terminal mode,
+    // the link closed.
     void EndLink();
     // Runs a file command that may replace the topology (Create New, Open). A detected topology
     // it replaces while its link is open takes that link with it, as Disconnect does.

@@ -41,6 +41,11 @@ const KeyedText g_RebootStatusText[] = {
     {"**", "", "", ""},
 };
 
+const KeyedText g_ConnectStatusText[] = {
+    {"1", "Connecting to the selected device", "正在連線至選取的裝置", "正在连接选中的设备"},
+    {"**", "", "", ""},
+};
+
 const KeyedText g_PaneHintText[] = {
     {"1", "Double-click a device in the tree, or select it and choose Actions > Connect The Selected Device, to show its pages.",
      "在樹狀圖中連按兩下裝置，或選取裝置後選擇「動作 > 連線至選取的裝置」，即可顯示其頁面。",
@@ -555,6 +560,13 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     // Device path. The sheet stays while a worker runs: nothing is torn down under it.
     if (AnyWorkerBusy())
         return;
+    // The open, the mode switch and the reads wait for the device (the window paints through
+    // them): until they are over the status says what it waits for.
+    struct ConnectingStatus {
+        CMainView* view;
+        ~ConnectingStatus() { view->SetStatusText({}); }
+    } connecting{this};
+    SetStatusText(LocalText(g_ConnectStatusText, 1));
     DestroyPropPage();
     ConClose();
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
@@ -593,6 +605,23 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     if (m_pSheet && m_pSheet->InfoPageReady())
         m_pSheet->NotifyDeviceChanged(n);
     update();
+}
+
+bool CMainView::DisconnectDevice() {
+    // The switch back costs the device 1.8 s: like the wait for a restarting device, it is waited
+    // for on the job runner, so the window stays alive and says what it waits for, and the busy
+    // flag keeps every device command away meanwhile (no click queues up behind the wait).
+    DestroyPropPage();
+    return StartJob(
+        kDisconnectJobName, &g_bWorkerBusy,
+        [](JobControl&, IJobReport&) {
+            TcEndPortMode(1);
+            ConClose();
+            JobEnd end;
+            end.bDone = true;
+            return end;
+        },
+        nullptr);
 }
 
 int CMainView::RebootDevice() {

@@ -49,6 +49,9 @@ public:
     int OpenLinkTcp(uint32_t deviceIp, uint32_t port, uint32_t clientIp,
                     std::string* message = nullptr);
     void AcquireDevice(uint8_t bFromTreeClick) override;
+    // Disconnect: the pages go at once; the device's port goes back to terminal mode and the
+    // link closes on the job runner. False when nothing started (a job runs).
+    bool DisconnectDevice();
     // Restarts the selected device while its pages are shown (the command's device) and waits
     // for it on the job runner; 1 when the restart went out and the wait started (its end shows
     // "Done !" or the failure), 0 when nothing started.
@@ -171,6 +174,8 @@ inline constexpr uint32_t kRebootWaitMs = 8000;
 inline constexpr uint32_t kRebootWaitStepMs = 100;
 // The status texts of the restart's wait (rows 1 and 2).
 extern const KeyedText g_RebootStatusText[];
+// What the status says while Connect waits for the device (row 1).
+extern const KeyedText g_ConnectStatusText[];
 // What the pane says in a detected topology: row 1 without pages, row 2 over another device's
 // pages, greyed; row 3 the strip's name of the device the pages act on.
 extern const KeyedText g_PaneHintText[];

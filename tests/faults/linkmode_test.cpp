@@ -10,6 +10,7 @@
 #include "session/commands.h"
 #include "session/workermsg.h"
 #include "settings/core/settingsrecord.h"
+#include "shell/jobstatus.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
 #include "tests/sim/simtext.h"
@@ -19,7 +20,11 @@
 #include "widgets/controlid.h"
 
 #include <QCheckBox>
+#include <QStatusBar>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -159,6 +164,12 @@ protected:
         return out;
     }
 
+    // Disconnect The Selected Device, until the link has ended (on the job runner).
+    void Disconnect() {
+        orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+        ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
+    }
+
     bool DisconnectOffered() {
         Frame()->UpdateCommandStates();
         return Frame()->Action(orv::ID_DISCONNECT_DEVICE)->isEnabled();
@@ -278,7 +289,7 @@ TEST_P(PagesAfterFrames, DisconnectInAHandBuiltTopologyLeavesThePortInTerminalMo
 
     Left()->Doc().Select(Root());
     EXPECT_TRUE(DisconnectOffered());
-    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+    ASSERT_NO_FATAL_FAILURE(Disconnect());
     EXPECT_FALSE(engine.InTuningMode());
     EXPECT_EQ(orv::ConIsOpen(), 0);
     EXPECT_FALSE(DisconnectOffered());
@@ -330,7 +341,7 @@ TEST_P(PagesAfterFrames, DisconnectAndExitSendNothingToAPortTheConsoleNeverSwitc
         if (std::string(how) == "Disconnect") {
             Left()->Doc().Select(Root());
             ASSERT_TRUE(DisconnectOffered());
-            orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+            ASSERT_NO_FATAL_FAILURE(Disconnect());
         } else {
             KeepTheFileAsItIs();
             ASSERT_TRUE(Frame()->close());
@@ -371,6 +382,107 @@ TEST_P(PagesAfterFrames, EachNewConnectionCostsAtMostOneProbe) {
 
 INSTANTIATE_TEST_SUITE_P(Wires, PagesAfterFrames, ::testing::ValuesIn(kWires),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A detection's connection: the probe, the switch where the port needs it, and the probe that
+// confirms it; the first frame follows with no check of its own of what was just confirmed.
+class DetectionConnection : public ConsoleLink, public ::testing::TestWithParam<WireCase> {
+protected:
+    void TearDown() override { StopConsole(); }
+};
+
+TEST_P(DetectionConnection, ProbesOnlyUntilThePortsModeIsConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
+    // The device starts in terminal mode. The second detection meets the port as the first left
+    // it (tuning-control mode) where the connection is kept or a bridge keeps the mode; a device's
+    // own network module starts each connection in terminal mode.
+    const bool secondInTerminal = GetParam().wire == Wire::Tcp && !GetParam().keepMode;
+    for (const bool terminal : {true, secondInTerminal}) {
+        SCOPED_TRACE(terminal ? "in terminal mode" : "in tuning-control mode");
+        ClearWritten();
+        ASSERT_NO_FATAL_FAILURE(Detect());
+        ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+        const std::string written = WrittenText();
+        // The first frame: the sync byte, then a code byte.
+        size_t frame = 0;
+        while (frame + 1 < written.size() &&
+               !(written[frame] == '>' && (static_cast<uint8_t>(written[frame + 1]) & 0x80)))
+            ++frame;
+        ASSERT_LT(frame + 1, written.size()) << written;
+        const std::string before = written.substr(0, frame);
+        EXPECT_EQ(before, terminal ? ">>>>\r@TC@\r>>>>" : ">>>>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, DetectionConnection, ::testing::ValuesIn(kWires),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Disconnect, and Connect after it, over TCP/IP with the protocol's own waits (the device's 1.8 s
+// after the switch back to terminal mode; the open's and the switch's): the window's event loop
+// runs all the while and the status bar says what the console waits for. Disconnect waits in no
+// link call of the UI thread at all, so the window takes the user's input meanwhile, and the busy
+// rule turns a Connect away until the link is closed instead of queueing it behind the wait.
+class WindowThroughTheLinksWaits : public ConsoleLink, public ::testing::Test {
+protected:
+    void TearDown() override { StopConsole(); }
+};
+
+TEST_F(WindowThroughTheLinksWaits, DisconnectAndConnectSayWhatTheyWaitFor) {
+    ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Tcp, kMatrixChain));
+    ASSERT_NO_FATAL_FAILURE(Detect());
+    ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
+    Left()->Doc().Select(Root());
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+    ASSERT_NE(View()->m_pSheet, nullptr);
+    ASSERT_TRUE(engine.InTuningMode());
+    orv::GetLinkTiming() = orv::LinkTiming{};
+
+    // Every turn of the event loop: its time, what the status bar says, and whether the UI
+    // thread turns it from inside a wait for the device.
+    orvtest::LoopPauses pauses;
+    std::vector<std::string> said;
+    bool turnedInsideAWait = false;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        pauses.Mark();
+        const std::string text = Frame()->statusBar()->currentMessage().toStdString();
+        if (said.empty() || said.back() != text)
+            said.push_back(text);
+        turnedInsideAWait = turnedInsideAWait || orv::g_bDeviceWaitBusy.load();
+    });
+    ticker.start();
+    const auto start = pauses.Mark();
+    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+    // The pages are gone; the link ends on the job runner, and a Connect meanwhile is refused.
+    // From here on the event loop turns from the top, never from inside a wait.
+    turnedInsideAWait = false;
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    EXPECT_TRUE(orv::AnyWorkerBusy());
+    EXPECT_FALSE(orv::Commands().Run(orv::ID_CONNECT_DEVICE));
+    ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
+    const auto disconnected = pauses.Mark();
+    EXPECT_FALSE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 0);
+    EXPECT_FALSE(turnedInsideAWait);
+    const std::string disconnecting = orv::JobTitle(orv::kDisconnectJobName);
+    EXPECT_TRUE(std::count(said.begin(), said.end(), disconnecting) > 0)
+        << ::testing::PrintToString(said);
+
+    said.clear();
+    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+    const auto connected = pauses.Mark();
+    ticker.stop();
+    ASSERT_NE(View()->m_pSheet, nullptr) << timed.Last().text;
+    EXPECT_TRUE(engine.InTuningMode());
+    const std::string connecting = orv::LocalText(orv::g_ConnectStatusText, 1);
+    EXPECT_TRUE(std::count(said.begin(), said.end(), connecting) > 0)
+        << ::testing::PrintToString(said);
+    EXPECT_NE(Frame()->statusBar()->currentMessage().toStdString(), connecting);
+
+    // Never a pause of a second: the waits are 1.8 s and more.
+    EXPECT_LT(pauses.Longest(start, disconnected).count(), 1000);
+    EXPECT_LT(pauses.Longest(disconnected, connected).count(), 1000);
+}
 
 // A detection over TCP/IP whose connection the device drops: the reader makes it again, and the
 // new connection meets the port in terminal mode.
@@ -486,7 +598,7 @@ TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
     EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(orv::ConIsOpen(), 0);
     Left()->Doc().Select(Root());
-    orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+    ASSERT_NO_FATAL_FAILURE(Disconnect());
     ASSERT_NO_FATAL_FAILURE(PutBack());
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");

@@ -78,3 +78,38 @@ TEST_F(PortMode, CheckIsDueFirstAndThenAfter2000ms) {
         EXPECT_EQ(engine.ProbeCount(), s.probes ? 1 : 0) << s.gapMs;
     }
 }
+
+// A switch to tuning-control mode that its probe confirmed is the check the next frame would
+// make: that frame sends no probe of its own, although the start state makes a check due and the
+// last command lies long back; the next check is due once the interval has passed since the
+// confirming probe.
+TEST_F(PortMode, AConfirmedSwitchIsTheNextFramesCheck) {
+    struct Case {
+        const char* name;
+        bool tuning;    // the port's mode before the switch
+        uint32_t gapMs; // from the end of the switch to the frame
+        int probes;     // the frame's
+    };
+    const Case cases[] = {
+        {"FromTerminalModeAtOnce", false, 0, 0},
+        {"FromTuningControlModeAtOnce", true, 0, 0},
+        {"WithinTheInterval", false, 1900, 0},
+        {"AfterTheInterval", false, 2001, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcInitState();
+        clock.Advance(10000);
+        engine.SetTuningMode(c.tuning);
+        ASSERT_EQ(TcSetPortMode(1, 1), Err_None);
+        ClearWritten();
+        clock.Advance(c.gapMs);
+        ASSERT_EQ(SendTestReady(), Err_None);
+        const std::string written = WrittenText();
+        int probes = 0;
+        for (size_t at = written.find(">>>>"); at != std::string::npos;
+             at = written.find(">>>>", at + 4))
+            ++probes;
+        EXPECT_EQ(probes, c.probes) << written;
+    }
+}

@@ -61,13 +61,12 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     size_t readsBefore = 0;
     std::string statusInBox;
     int barInBox = -1;
-    bool inBox = false;
+    // The close asked for in the box is made once the job is over, maybe before Detect() below
+    // has seen the job end: from the box on, boxes go to the test's prompts, which answer the
+    // close's question about the detected topology.
+    prompts.QueueAnswer(orv::MsgResult::DontSave);
     probe.onMessage = [&] {
-        // Only the first box: a command run from here that did ask (were the detection to end
-        // without its job) would otherwise come back here without end.
-        if (inBox)
-            return;
-        inBox = true;
+        orv::SetPrompts(&prompts);
         busyInBox = orv::g_bWorkerBusy.load() == 1;
         statusInBox = StatusText();
         barInBox = BarPercent();
@@ -84,7 +83,6 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     };
     frame->show();
     Detect();
-    orv::SetPrompts(&prompts);
     ASSERT_GE(probe.Count(), 1u);
     EXPECT_EQ(probe.All().front().text, "Done !\r\nA total of 4 device(s) detected");
     EXPECT_TRUE(busyInBox);
@@ -97,7 +95,6 @@ TEST_F(Detection, BusyUntilTheBoxClosesAndEverythingWaitsMeanwhile) {
     EXPECT_EQ(frame->Progress()->value(), 0);
     // The close asked for meanwhile is not dropped: once the job is over it is made, with its
     // own question about the detected topology.
-    prompts.QueueAnswer(orv::MsgResult::DontSave);
     EXPECT_TRUE(orvtest::SpinUntil([&] { return !frame->isVisible(); }));
     EXPECT_EQ(prompts.Last().buttons, orv::MsgButtons::SaveDontSaveCancel);
 }
@@ -332,6 +329,7 @@ TEST_F(Detection, ThePaneSaysHowToShowADetectedDevicesPagesWhileNoneAreShown) {
     orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
     QCoreApplication::processEvents();
     EXPECT_TRUE(hintShown());
+    ASSERT_TRUE(WaitIdle()); // the link ends on the job runner
     // A detection refused leaves no device to connect.
     *engine.LockedChain() = orvtest::ParseChain("device 00 type=1 code=VS0104 sinks=4\n");
     Left()->Doc().Saved();

@@ -136,6 +136,9 @@ TEST_F(DeviceCommands, DisconnectSwitchesTheLinkBackToTerminalMode) {
     ASSERT_NE(View()->m_pSheet, nullptr);
     const int terminal = engine.ToTerminalCount();
     orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
+    // The pages go at once; the port's switch and the close on the job runner.
+    EXPECT_EQ(View()->m_pSheet, nullptr);
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(engine.ToTerminalCount(), terminal + 1);
     EXPECT_FALSE(engine.InTuningMode());
     EXPECT_EQ(orv::ConIsOpen(), 0);
