@@ -257,8 +257,9 @@ TEST_P(SelectionOfGroups, NeverNamesAGroupNodeThatWent) {
     EXPECT_EQ(doc.SelectedGroup(), nullptr);
     EXPECT_EQ(Groups().GroupHead(1), nullptr);
     EXPECT_EQ(Groups().GroupRoot() != nullptr, GetParam().groupsLeft);
-    if (const CGroupNode* head = Groups().GroupHead(6))
+    if (const CGroupNode* head = Groups().GroupHead(6)) {
         EXPECT_EQ(head->m_pNext->m_pTNode, Rx2());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,12 +319,17 @@ TEST_F(DocGroups, NothingChangesOutsideAHandBuiltTopology) {
 
 // The paths of the member devices, from the root.
 std::string PathOf(const CTuningNode* node) {
-    std::string path;
+    std::vector<int> slots; // from the node up
     for (; node && node->m_pParent; node = node->m_pParent)
         for (int slot = 0; slot < kChildSlots; ++slot)
             if (node->m_pParent->Child(slot) == node)
-                path.insert(0, "/" + std::to_string(slot));
-    return "root" + path;
+                slots.push_back(slot);
+    std::string path = "root";
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        path += '/';
+        path += std::to_string(*it);
+    }
+    return path;
 }
 
 // What the file keeps of the groups comes back into a document: the members (in the order of
