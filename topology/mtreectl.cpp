@@ -40,6 +40,8 @@ const KeyedText g_TreeMenuText[] = {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
+// Set on the items of group nodes (the group root's stands at the top, the others below it).
+constexpr int kGroupItemRole = Qt::UserRole + 2;
 // Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
 constexpr int kImageCount = kUnknownTypeImage + 1;
 
@@ -511,7 +513,7 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 
 void CMyTreeCtrl::ShowGroups() {
     const CGroupChains& groups = Doc().Groups();
-    std::unordered_set<QTreeWidgetItem*> named;
+    std::unordered_set<const QTreeWidgetItem*> named;
     auto name = [&named](const CGroupNode* g) {
         if (QTreeWidgetItem* item = ItemOf(g))
             named.insert(item);
@@ -520,14 +522,25 @@ void CMyTreeCtrl::ShowGroups() {
     for (const CGroupNode* head : groups.GroupHeads())
         for (const CGroupNode* g = head; g; g = g->m_pNext)
             name(g);
-    // A freed group node is never read: its item is known only as one that no node names.
+    // A freed group node is never read: its item is known only as a group item that no node
+    // names. Such an item takes its children along, so they are not looked at.
     std::vector<QTreeWidgetItem*> gone;
-    for (QTreeWidgetItem* item : m_groupItems)
-        if (!named.count(item))
+    std::vector<QTreeWidgetItem*> todo;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, kGroupItemRole).toBool())
+            todo.push_back(topLevelItem(i));
+    while (!todo.empty()) {
+        QTreeWidgetItem* item = todo.back();
+        todo.pop_back();
+        if (!named.count(item)) {
             gone.push_back(item);
+            continue;
+        }
+        for (int c = 0; c < item->childCount(); ++c)
+            todo.push_back(item->child(c));
+    }
     for (QTreeWidgetItem* item : gone)
-        if (m_groupItems.count(item)) // not taken already with its parent's
-            DropItem(item);
+        DropItem(item);
     InsertAllGNodes();
 }
 
@@ -538,7 +551,6 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
         QTreeWidgetItem* i = todo.back();
         todo.pop_back();
         gone.insert(reinterpret_cast<TreeItemHandle>(i));
-        m_groupItems.erase(i);
         for (QTreeWidgetItem*& h : m_pHighlighted)
             if (h == i)
                 h = nullptr;
@@ -581,8 +593,8 @@ QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
     auto* item = new QTreeWidgetItem(QStringList{GroupText(g)});
     item->setIcon(0, ImageFor(image));
     item->setData(0, kImageRole, image);
+    item->setData(0, kGroupItemRole, true);
     g->m_hItem = reinterpret_cast<TreeItemHandle>(item);
-    m_groupItems.insert(item);
     return item;
 }
 

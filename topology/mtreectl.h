@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 class QMenu;
 
@@ -205,8 +204,6 @@ private:
     const QIcon* m_pDeviceIcons;
     ITreeHost* m_pHost = nullptr;
     int m_bShowAddress = 0;
-    // The group items made here; an item no group node names any more is dropped.
-    std::unordered_set<QTreeWidgetItem*> m_groupItems;
     QMenu* m_pPopupMenu = nullptr;
     std::vector<QIcon> m_images;
     QTreeWidgetItem* m_pHighlighted[2] = {nullptr, nullptr};
