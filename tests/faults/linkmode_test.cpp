@@ -513,7 +513,10 @@ TEST_P(DroppedDetection, EndsAsTheLinksFailureWithWhatWasFound) {
     engine.ScheduleFaults(c.framesBefore, {}, [this] { tcp->DropConnection(); });
     const int connections = tcp->Connections();
     ASSERT_NO_FATAL_FAILURE(Detect());
-    // The detection's own connection and the one the reader made again.
+    // The detection's own connection and the one the reader made again. The reader gives up
+    // on the new connection without waiting for an answer, so the simulator's thread may accept
+    // it only after the detection has ended.
+    orvtest::SpinEvents([&] { return tcp->Connections() >= connections + 2; }, 5000);
     EXPECT_EQ(tcp->Connections(), connections + 2);
     // Not "Done !", and no device blamed for what the link did.
     EXPECT_EQ(timed.Last().text,
