@@ -433,14 +433,45 @@ int SocReOpenConnection() {
         TraceSystemError(error);
         return -1;
     }
-    std::lock_guard lock(g_socketMutex);
-    g_Socket = fd;
-    g_bConnected = 1;
-    ++g_uSocConnections;
-    g_bSentSincePurge = true;
-    ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
-              g_deviceText.c_str(), static_cast<int>(peer.port));
+    {
+        std::lock_guard lock(g_socketMutex);
+        g_Socket = fd;
+        g_bConnected = 1;
+        ++g_uSocConnections;
+        g_bSentSincePurge = true;
+        ORV_TRACE("SocReOpenConnection- Succeeded to connect server: %s (port: %d)\r\n",
+                  g_deviceText.c_str(), static_cast<int>(peer.port));
+    }
+    // A write waiting for the connection goes on now.
+    WakeWaitingReads();
     return fd;
+}
+
+// The device dropped the connection and the reader is making it again: a write waits for the
+// outcome (its pauses, the address check and the connect), so a caller's next try goes over the
+// new connection instead of failing while it is being made. The window turns meanwhile; a close
+// or a failed reconnection ends the wait. False when no connection came.
+bool AwaitReconnection() {
+    if (g_bConnected)
+        return true;
+    const LinkTiming& timing = GetLinkTiming();
+    const uint32_t deadline = TickMs() + 2 * timing.socketReconnectPauseMs +
+                              timing.socketAddressPauseMs + timing.socketConnectTimeoutMs;
+    const auto settled = [] { return g_bConnected || !g_bLinkUp || g_bClosing; };
+    LinkWait wait;
+    while (!settled()) {
+        const int left = Remaining(deadline);
+        if (left == 0)
+            break;
+        {
+            std::unique_lock lock(g_SockRxRing.lock);
+            g_SockRxRing.arrived.wait_for(
+                lock, std::chrono::milliseconds(wait.Slice(static_cast<uint32_t>(left))), settled);
+        }
+        wait.Tick();
+    }
+    ORV_TRACE("AwaitReconnection(), connected=%d\r\n", static_cast<int>(g_bConnected.load()));
+    return g_bConnected != 0;
 }
 
 void SockThreadProc(SockRxRing* ring) {
@@ -566,7 +597,7 @@ int SocReceiveData(uint8_t* buffer, int n, int* received) {
 }
 
 int SocWriteCommBlock(const uint8_t* buffer, int n) {
-    if (!g_bConnected || n < 0)
+    if (n < 0 || !AwaitReconnection())
         return 0;
     ORV_TRACE("SocWriteCommBlock(), BytesToWrite=%d \r\n", n);
     std::lock_guard lock(g_socketMutex);

@@ -28,6 +28,9 @@ constexpr const char* kBasicModeText =
     "Error !\r\nThe target device is set as Basic mode.\n\rUser only can manage it by "
     "Front-Panel or Remote-Control.\n\rOr, switch back to Advanced mode.";
 constexpr const char* kNoAnswerText = "Error !\r\nFailed to communicate with device.";
+// Why the buttons without an action are greyed (their tooltip).
+const PlainText kNoActionReason[] = {
+    {"This button has no action.", "此按鈕沒有動作。", "此按钮没有动作。"}};
 
 struct Column {
     const char* title;
@@ -71,8 +74,11 @@ void CDebugPage::OnInitDialog() {
     combo(IDC_DBG_TRANSMITTER)->addItems({"TX A", "TX B", "TX C", "TX D"});
     combo(IDC_DBG_UNUSED_COMBO)->setEnabled(false);
     // Buttons without an action are greyed, whatever the page is.
-    for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION})
-        FindControl(this, id)->setEnabled(false);
+    for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION}) {
+        QWidget* button = FindControl(this, id);
+        button->setEnabled(false);
+        button->setToolTip(QString::fromUtf8(GetPlainText(kNoActionReason, 0, g_bLanguage)));
+    }
     m_pRegTable = RegisterTable(m_iChipType);
 
     m_pRegList = static_cast<QTableWidget*>(FindControl(this, IDC_DBG_REGISTER_LIST));

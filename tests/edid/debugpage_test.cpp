@@ -315,16 +315,18 @@ TEST_F(DebugPageTest, ADeviceInItsBootLoaderGetsADisabledPage) {
     EXPECT_TRUE(Page().isEnabled());
 }
 
-// Vendor InfoFrame and Win Version do nothing: greyed on an enabled page, and still greyed once
-// the page was disabled and enabled again; the InfoFrame buttons that act are not.
+// Vendor InfoFrame and Win Version do nothing: greyed with a reason on an enabled page, and still
+// greyed once the page was disabled and enabled again; the InfoFrame buttons that act are not.
 TEST_F(DebugPageTest, ButtonsWithoutAnActionAreGreyed) {
     for (bool bootLoader : {false, true, false}) {
         SCOPED_TRACE(bootLoader);
         orv::SetBootLoaderRunning(m_Node->m_NodeDescX, bootLoader);
         Page().OnDeviceChanged(m_Node.get());
         ASSERT_EQ(Page().isEnabled(), !bootLoader);
-        EXPECT_FALSE(Button(IDC_DBG_VENDOR_INFOFRAME)->isEnabled());
-        EXPECT_FALSE(Button(IDC_DBG_WIN_VERSION)->isEnabled());
+        for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION}) {
+            EXPECT_FALSE(Button(id)->isEnabled()) << id;
+            EXPECT_EQ(Button(id)->toolTip().toStdString(), "This button has no action.") << id;
+        }
         EXPECT_EQ(Button(IDC_DBG_AVI_INFOFRAME)->isEnabled(), !bootLoader);
         EXPECT_EQ(Button(IDC_DBG_ADO_INFOFRAME)->isEnabled(), !bootLoader);
     }

@@ -38,6 +38,12 @@ namespace orvtest {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A matrix with a receiver on its one output port: one layer behind the link.
+inline const char* const kMatrixWithReceiver = R"(
+device 00 type=7 code=MX0404 flags=0x0800 fw=0x105 sources=2 sinks=1 features=0x0C74
+device 00.00 type=8 code=RX0102 fw=0x102 sources=1 sinks=1 features=0x0004
+)";
+
 // Scripted prompts that also note when each box came (as a mark of pauses, when given).
 class TimedPrompts : public FakePrompts {
 public:

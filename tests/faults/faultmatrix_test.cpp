@@ -187,12 +187,17 @@ protected:
     void SetUp() override {
         if (GetParam().job != Job::ApplyAll) {
             StartConsole(GetParam().wire, kChain);
-            return;
+        } else {
+            m_handBuilt = HandBuiltChain();
+            std::string chain;
+            orvtest::AppendSimNodes(*m_handBuilt, &chain, nullptr);
+            StartConsole(GetParam().wire, chain);
         }
-        m_handBuilt = HandBuiltChain();
-        std::string chain;
-        orvtest::AppendSimNodes(*m_handBuilt, &chain, nullptr);
-        StartConsole(GetParam().wire, chain);
+        // A dropped connection is made again in the product's own time, longer than the purge
+        // before a caller's next try: that try must wait for it, not fail on a connection being
+        // made. Set while no reader runs (the console opens the link itself).
+        if (GetParam().fault == Fault::Dropped)
+            orv::GetLinkTiming().socketReconnectPauseMs = orv::LinkTiming{}.socketReconnectPauseMs;
     }
     void TearDown() override { StopConsole(); }
 

@@ -99,6 +99,15 @@ protected:
         ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }, 60000));
     }
 
+    // Connects the device on the link as the user does: its pages shown, its port in
+    // tuning-control mode.
+    void ConnectRoot() {
+        Left()->Doc().Select(Root());
+        orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+        ASSERT_NE(View()->m_pSheet, nullptr);
+        ASSERT_TRUE(engine.InTuningMode());
+    }
+
     // What the device-type dialog answers from now on.
     void AnswerKind(int kind) {
         Left()->SetDeviceTypeRunner(
@@ -187,10 +196,7 @@ TEST_P(PagesAfterFrames, ConnectThenCreateNewAndAReceiverByHand) {
     ASSERT_NO_FATAL_FAILURE(StartOn(GetParam(), kMatrixChain));
     ASSERT_NO_FATAL_FAILURE(Detect());
     ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
-    Left()->Doc().Select(Root());
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
-    ASSERT_NE(View()->m_pSheet, nullptr);
-    ASSERT_TRUE(engine.InTuningMode());
+    ASSERT_NO_FATAL_FAILURE(ConnectRoot());
 
     // The new topology takes the detected one's link with it, as Disconnect does.
     CreateNew(kKindTx4);
@@ -217,10 +223,7 @@ TEST_P(PagesAfterFrames, FileNewOverAConnectedDetectionEndsItsLink) {
     const std::string chain = WriteChainFile();
     ASSERT_TRUE(orv::SetSettingPath(&orv::g_Setting.TpgFileName, chain));
     ASSERT_NO_FATAL_FAILURE(Detect());
-    Left()->Doc().Select(Root());
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
-    ASSERT_NE(View()->m_pSheet, nullptr);
-    ASSERT_TRUE(engine.InTuningMode());
+    ASSERT_NO_FATAL_FAILURE(ConnectRoot());
 
     KeepTheFileAsItIs();
     orv::Commands().Run(orv::ID_FILE_NEW);
@@ -430,10 +433,7 @@ TEST_F(WindowThroughTheLinksWaits, DisconnectAndConnectSayWhatTheyWaitFor) {
     ASSERT_NO_FATAL_FAILURE(StartOn(Wire::Tcp, kMatrixChain));
     ASSERT_NO_FATAL_FAILURE(Detect());
     ASSERT_EQ(timed.Last().text, "Done !\r\nA total of 3 device(s) detected");
-    Left()->Doc().Select(Root());
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
-    ASSERT_NE(View()->m_pSheet, nullptr);
-    ASSERT_TRUE(engine.InTuningMode());
+    ASSERT_NO_FATAL_FAILURE(ConnectRoot());
     orv::GetLinkTiming() = orv::LinkTiming{};
 
     // Every turn of the event loop: its time, what the status bar says, and whether the UI
@@ -513,7 +513,10 @@ TEST_P(DroppedDetection, EndsAsTheLinksFailureWithWhatWasFound) {
     engine.ScheduleFaults(c.framesBefore, {}, [this] { tcp->DropConnection(); });
     const int connections = tcp->Connections();
     ASSERT_NO_FATAL_FAILURE(Detect());
-    // The detection's own connection and the one the reader made again.
+    // The detection's own connection and the one the reader made again. The reader gives up
+    // on the new connection without waiting for an answer, so the simulator's thread may accept
+    // it only after the detection has ended.
+    orvtest::SpinEvents([&] { return tcp->Connections() >= connections + 2; }, 5000);
     EXPECT_EQ(tcp->Connections(), connections + 2);
     // Not "Done !", and no device blamed for what the link did.
     EXPECT_EQ(timed.Last().text,

@@ -13,11 +13,7 @@ namespace {
 
 using orvtest::Wire;
 
-// A matrix with a receiver on its one output port: one layer behind the link.
-const char* const kChain = R"(
-device 00 type=7 code=MX0404 flags=0x0800 fw=0x105 sources=2 sinks=1 features=0x0C74
-device 00.00 type=8 code=RX0102 fw=0x102 sources=1 sinks=1 features=0x0004
-)";
+const char* const kChain = orvtest::kMatrixWithReceiver;
 
 class LinkGoneUnderConnect : public orvtest::ConsoleRig, public ::testing::Test {
 protected:

@@ -27,10 +27,7 @@ namespace {
 
 using orvtest::Wire;
 
-const char* const kChain = R"(
-device 00 type=7 code=MX0404 flags=0x0800 fw=0x105 sources=2 sinks=1 features=0x0C74
-device 00.00 type=8 code=RX0102 fw=0x102 sources=1 sinks=1 features=0x0004
-)";
+const char* const kChain = orvtest::kMatrixWithReceiver;
 
 // Answers the real boxes as a user would, one at a time, and notes what it saw: each box's text
 // in order, whether the main window was still shown when it came, and the most boxes shown at

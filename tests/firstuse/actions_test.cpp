@@ -27,12 +27,7 @@ protected:
         QObject::connect(frame->statusBar(), &QStatusBar::messageChanged,
                          [this](const QString& m) { messages << m; });
     }
-    int Count(uint8_t command) const {
-        int n = 0;
-        for (const orvsim::SimFrame& f : engine.Log())
-            n += f.command == command;
-        return n;
-    }
+    int Count(uint8_t command) const { return engine.FrameCount(command); }
     QStringList messages;
 };
 

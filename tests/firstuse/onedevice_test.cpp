@@ -70,12 +70,7 @@ protected:
                            : "-");
         return out;
     }
-    int Count(uint8_t command) const {
-        int n = 0;
-        for (const orvsim::SimFrame& f : engine.Log())
-            n += f.command == command;
-        return n;
-    }
+    int Count(uint8_t command) const { return engine.FrameCount(command); }
     QLabel* Hint() { return View()->findChild<QLabel*>("PaneHint"); }
     bool HintShown() { return Hint() && Hint()->isVisible(); }
     QString Strip() { return View()->findChild<QLabel*>("TitleStrip")->text(); }

@@ -184,12 +184,7 @@ protected:
                 out.push_back(f);
         return out;
     }
-    int Count(uint8_t command) const {
-        int n = 0;
-        for (const orvsim::SimFrame& f : engine.Log())
-            n += f.command == command;
-        return n;
-    }
+    int Count(uint8_t command) const { return engine.FrameCount(command); }
     // Answers the next frames of a command with these statuses, then lets the device answer.
     void ScriptStatuses(uint8_t command, std::vector<uint8_t> statuses) {
         auto script = std::make_shared<std::vector<uint8_t>>(std::move(statuses));

@@ -107,6 +107,14 @@ std::vector<SimFrame> SimEngine::Log() const {
     return m_log;
 }
 
+int SimEngine::FrameCount(uint8_t command) const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const SimFrame& f : m_log)
+        n += f.command == command;
+    return n;
+}
+
 void SimEngine::ClearLog() {
     std::lock_guard lock(m_mutex);
     m_log.clear();

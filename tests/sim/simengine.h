@@ -96,6 +96,8 @@ public:
 
     // Frames received so far (routed or not), oldest first.
     std::vector<SimFrame> Log() const;
+    // How many of them carried command.
+    int FrameCount(uint8_t command) const;
     void ClearLog();
     // Counts of port-mode events.
     int ProbeCount() const;

@@ -71,6 +71,22 @@ TEST(TuningNode, SinkPortSlotsAreClampedTo16) {
     EXPECT_EQ(SinkPortSlots(d), 16);
 }
 
+// The slots say where a child is: a detected child's parent port is 0 on whatever port it hangs.
+TEST(TuningNode, SlotInParentIsTheSlotThatHoldsTheChild) {
+    auto root = Create();
+    CTuningNode* onFive = root->SetChild(5, Create());
+    CTuningNode* onZero = root->SetChild(0, Create());
+    CTuningNode* behind = root->SetChild(kExpansionSlot, Create());
+    behind->m_bParentPort = kExpansionSlot;
+    auto stranger = Create();
+    EXPECT_EQ(onFive->m_bParentPort, 0);
+    EXPECT_EQ(SlotInParent(*root, onFive), 5);
+    EXPECT_EQ(SlotInParent(*root, onZero), 0);
+    EXPECT_EQ(SlotInParent(*root, behind), kExpansionSlot);
+    EXPECT_EQ(SlotInParent(*root, stranger.get()), -1);
+    EXPECT_EQ(SlotInParent(*root, nullptr), -1);
+}
+
 struct ChildAddressCase {
     const char* name;
     Packet parent;

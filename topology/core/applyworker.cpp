@@ -30,16 +30,6 @@ std::unique_ptr<CTuningNode> ShallowCopy(const CTuningNode& n) {
     return c;
 }
 
-// The slot of child in its parent.
-int SlotOf(const CTuningNode& parent, const CTuningNode* child) {
-    if (child->m_bParentPort < kChildSlots && parent.Child(child->m_bParentPort) == child)
-        return child->m_bParentPort;
-    for (int slot = 0; slot < kChildSlots; ++slot)
-        if (parent.Child(slot) == child)
-            return slot;
-    return -1;
-}
-
 void Flags(char out[4], uint8_t bits) {
     for (int f = 0; f < kChainFunctions; ++f)
         out[f] = (bits >> f) & 1 ? '1' : '0';
@@ -147,7 +137,7 @@ CTuningNode* CopyNodeForApply(ApplyWorkerParam* param, const CTuningNode* node) 
     // The ancestors, for the links above the node.
     const CTuningNode* below = node;
     for (const CTuningNode* up = node->m_pParent; up; below = up, up = up->m_pParent) {
-        const int slot = SlotOf(*up, below);
+        const int slot = SlotInParent(*up, below);
         if (slot < 0)
             break;
         std::unique_ptr<CTuningNode> parent = ShallowCopy(*up);

@@ -126,16 +126,6 @@ void SetSwitchBit(BROADNODE_SETTING* s, uint8_t prodType, bool tx, int f, int po
         s->SetLocalBit(port, f, on);
 }
 
-// The slot of Q in its parent P: a detected node's m_bParentPort is 0 whatever port it is on.
-int SlotInParent(const CTuningNode& P, const CTuningNode* Q) {
-    if (Q->m_bParentPort < kChildSlots && P.Child(Q->m_bParentPort) == Q)
-        return Q->m_bParentPort;
-    for (int slot = 0; slot < kChildSlots; ++slot)
-        if (P.Child(slot) == Q)
-            return slot;
-    return -1;
-}
-
 } // namespace
 
 KnownSwitches FullyKnown(const BROADNODE_SETTING& setting) {

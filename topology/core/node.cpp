@@ -97,6 +97,17 @@ int SinkPortSlots(const NodeDescriptor& desc) {
     return desc.bTotal_Sink_Ports < kMaxSinkPorts ? desc.bTotal_Sink_Ports : kMaxSinkPorts;
 }
 
+int SlotInParent(const CTuningNode& parent, const CTuningNode* child) {
+    if (!child)
+        return -1;
+    if (child->m_bParentPort < kChildSlots && parent.Child(child->m_bParentPort) == child)
+        return child->m_bParentPort;
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (parent.Child(slot) == child)
+            return slot;
+    return -1;
+}
+
 int SetChildAddress(CTuningNode* parent, uint8_t port) {
     if (!parent || port > kExpansionSlot)
         return 0;

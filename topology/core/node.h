@@ -75,6 +75,10 @@ inline int SinkPortSlots(const CTuningNode& node) {
     return SinkPortSlots(node.m_NodeDescX);
 }
 
+// The slot (0..15, 16 expansion) that holds child in parent, -1 when none does. A detected
+// node's m_bParentPort is 0 whatever port it is on: the slots themselves say.
+int SlotInParent(const CTuningNode& parent, const CTuningNode* child);
+
 // Gives the child in parent's slot port (0..15, 16 expansion) its address packet. Returns 1, or
 // 0 with nothing changed for an empty slot, a parent with more than 6 layers, or an expansion
 // chain that already has its 3 hops.
