@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     int ok = 0;
     const double start = NowMs();
     std::shared_ptr<ApplyWorkerParam> param =
-        MakeApplyWorkerParam(2, nullptr, groups.m_pGroupHead[0]->m_pNext, 0);
+        MakeApplyWorkerParam(2, nullptr, groups.GroupHead(0)->m_pNext, 0);
     runner.Start(
         "apply-to-all", &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },

@@ -71,8 +71,9 @@ PORT_ALIAS& AliasExchangeRecord(bool manual) {
     return g_PortAlias[static_cast<size_t>(side * 16 + (g_bAliasPort & 0x0F))];
 }
 
-CDevicePic::CDevicePic(QWidget* parent, bool manual)
-    : COkCancelDialog(parent, ButtonLook::Colour, g_DevicePicText, 4, 5), m_bManual(manual) {
+CDevicePic::CDevicePic(QWidget* parent, bool manual, const QIcon& firstIcon)
+    : COkCancelDialog(parent, ButtonLook::Colour, g_DevicePicText, 4, 5), m_firstIcon(firstIcon),
+      m_bManual(manual) {
     setObjectName("DevicePic");
     m_iDpiScale = DpiScaleFor(logicalDpiX());
     if (QIcon* icons = TreeDeviceIcons()) {
@@ -100,6 +101,8 @@ int CDevicePic::Scale(int v) const {
 QIcon CDevicePic::IconOf(int i) const {
     if (i >= kDevicePicFirstUserIcon && i < kDevicePicIcons)
         return m_hUserIconCopy[i - kDevicePicFirstUserIcon];
+    if (i == 0 && !m_firstIcon.isNull())
+        return m_firstIcon;
     return i >= 0 && i < kDevicePicIcons ? m_phDeviceIcon[i] : QIcon();
 }
 

@@ -47,8 +47,9 @@ class CDevicePic : public COkCancelDialog {
     Q_OBJECT
 public:
     // Edits the record of g_bAliasPort (manual: the topology is hand-built); the icons are the
-    // tree view's (built-in ones when there is no tree view).
-    explicit CDevicePic(QWidget* parent, bool manual);
+    // tree view's (built-in ones when there is no tree view). firstIcon, when given, is the
+    // picture of button 0 (the type of what is named) in place of device icon 0.
+    CDevicePic(QWidget* parent, bool manual, const QIcon& firstIcon = QIcon());
     ~CDevicePic() override;
 
     // For a page: sets g_bAliasPort to aliasPort and runs the dialog modally. True on Apply;
@@ -74,6 +75,7 @@ private:
     QIcon IconOf(int i) const;
 
     QIcon m_ownIcons[kDevicePicIcons]; // used when there is no tree view
+    QIcon m_firstIcon;
     QLineEdit* m_pAlias = nullptr;
     QLabel* m_pIcon = nullptr;
     bool m_bManual = false;

@@ -6,7 +6,6 @@
 #include "settings/core/settingsrecord.h"
 #include "topology/core/handbuilt.h"
 #include "topology/devicepic.h"
-#include "topology/devicetype.h"
 #include "topology/treehost.h"
 #include "widgets/dpiscale.h"
 #include "widgets/pictures.h"
@@ -19,14 +18,13 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
     setObjectName("LeftView");
     for (int k = 0; k < 32; ++k)
         m_hDeviceIcon[k] = DeviceIcon(k);
-    for (int i = 0; i < 8; ++i)
-        m_hTypeIcon[i] = TypeIcon(i);
     m_iDpiScale = DpiScaleFor(logicalDpiX());
-    m_tree = new CMyTreeCtrl(this);
+    m_tree = new CMyTreeCtrl(m_pDoc, m_hDeviceIcon, this);
+    m_tree->SetHost(host);
     m_tree->setGeometry(rect());
     // The keyboard focus given to the pane goes to the tree.
     setFocusProxy(m_tree);
-    m_tree->m_bShowAddress = (g_Setting.FrameLeft & kShowDeviceAddressBit) ? 1 : 0;
+    m_tree->SetShowAddress((g_Setting.FrameLeft & kShowDeviceAddressBit) != 0);
     PublishTreeDeviceIcons(m_hDeviceIcon);
     m_tree->InitImageList();
     m_tree->CreatePopupMenu();
@@ -35,10 +33,8 @@ CLeftView::CLeftView(ITreeHost* host, QWidget* parent) : QWidget(parent), m_pHos
 
 CLeftView::~CLeftView() {
     Commands().RemoveOwnedBy(this);
-    // The groups go while their devices exist; the nodes before the tree's items, which the
-    // tree deletes itself.
-    m_tree->DeleteAllGNodes();
-    // Whoever shares the document finds it empty (and is not told: the window is going).
+    // Whoever shares the document finds it empty, groups and nodes (and is not told: the window
+    // is going); the tree deletes its items itself.
     m_pDoc->ClearUntold();
     if (TreeDeviceIcons() == m_hDeviceIcon)
         PublishTreeDeviceIcons(nullptr);
@@ -50,31 +46,16 @@ int CLeftView::DpiScaleFor(int dpi) {
 
 CLeftView* CLeftView::ClearTopology() {
     // The sheet belongs to a node of this topology: it goes before the nodes do.
-    if (m_pHost && (m_pDoc->Root() || m_tree->m_pGroupRoot))
+    if (m_pHost && (m_pDoc->Root() || m_pDoc->Groups().GroupRoot()))
         m_pHost->DestroyPropPage();
     if (CTuningNode* root = m_pDoc->Root()) {
-        m_tree->DeleteTNode(root); // the document frees the nodes
-        m_tree->viewport()->update();
-    }
-    if (m_tree->m_pGroupRoot) {
-        m_tree->DeleteAllGNodes();
+        m_tree->DeleteTNode(root); // the document frees the nodes and their groups' members
         m_tree->viewport()->update();
     }
     m_tree->CancelCopy();
+    // The groups go with the topology; the tree drops their items as it is told.
     m_pDoc->Clear();
     return this;
-}
-
-std::optional<int> CLeftView::ChooseDeviceKind(const CTuningNode* node) {
-    if (m_deviceTypeRunner)
-        return m_deviceTypeRunner(false, node);
-    return CDeviceType::Ask(nullptr, node, window());
-}
-
-std::optional<int> CLeftView::ChooseGroup() {
-    if (m_deviceTypeRunner)
-        return m_deviceTypeRunner(true, nullptr);
-    return CDeviceType::Ask(m_tree, nullptr, window());
 }
 
 int CLeftView::CreateNewTopology() {

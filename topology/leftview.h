@@ -1,9 +1,10 @@
 #pragma once
-// The left pane: shows the topology document (the root and every node, the selection, the mode)
-// in its tree control and forwards the user's actions to it; owns the groups through its tree
-// control, and the device and type icons, and runs the tree's commands (the editing commands on
-// the selection and the address display), which it puts in the command table itself. Its whole
-// area is the device tree control.
+// The left pane: shows the topology document (the root and every node, the groups, the
+// selection, the mode) in its tree control and forwards the user's actions to it; owns the tree
+// control, the device icons and the topology file's commands, and runs the tree's commands (the
+// editing commands on the selection and the address display), which it puts in the command table
+// itself. Its whole area is the device tree control. The view calls its control; the control
+// never calls the view (it is given the document, the icons and the main view).
 #include "link/texttable.h"
 #include "topology/core/node.h"
 #include "topology/core/topologydoc.h"
@@ -63,14 +64,14 @@ public:
     // Create New Device File: the user picks the root's kind, and a hand-built topology of that
     // transmitter with its empty ports replaces the one shown. 1 when one was built.
     int CreateNewTopology();
-    // The device-type dialog, run modally on the kinds that fit node (null: the root kinds of a
-    // new topology): the chosen kind (kKindDisplay for a display), nothing on Cancel.
-    std::optional<int> ChooseDeviceKind(const CTuningNode* node);
-    // The same dialog on the 50 groups: the chosen group row, nothing on Cancel.
-    std::optional<int> ChooseGroup();
-    // Tests answer the device-type dialog here instead: groups, or the kinds that fit node.
-    using DeviceTypeRunner = std::function<std::optional<int>(bool groups, const CTuningNode*)>;
-    void SetDeviceTypeRunner(DeviceTypeRunner runner) { m_deviceTypeRunner = std::move(runner); }
+    // The device-type dialog of the tree control (CMyTreeCtrl::ChooseDeviceKind), which Create
+    // New asks too; tests answer it with SetDeviceTypeRunner.
+    std::optional<int> ChooseDeviceKind(const CTuningNode* node) {
+        return m_tree->ChooseDeviceKind(node);
+    }
+    void SetDeviceTypeRunner(CMyTreeCtrl::DeviceTypeRunner runner) {
+        m_tree->SetDeviceTypeRunner(std::move(runner));
+    }
     // The item texts end with the node's address (Display Device Address; stored in the
     // settings, read at construction).
     bool ShowsAddresses() const;
@@ -90,7 +91,10 @@ public:
     std::string DeviceName(const CTuningNode* node) const override;
 
     ITreeHost* Host() const { return m_pHost; }
-    void SetHost(ITreeHost* host) { m_pHost = host; }
+    void SetHost(ITreeHost* host) {
+        m_pHost = host;
+        m_tree->SetHost(host);
+    }
     CMyTreeCtrl* Tree() const { return m_tree; }
     // The document shown. It outlives the view for whoever shares it (emptied when the view
     // goes).
@@ -99,8 +103,6 @@ public:
 
     CMyTreeCtrl* m_tree = nullptr;
     QIcon m_hDeviceIcon[32];
-    int m_iUserIconImageBase = 40;
-    QIcon m_hTypeIcon[8];
     int m_iDpiScale = 1000;
 
 protected:
@@ -125,7 +127,6 @@ private:
 
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();
     ITreeHost* m_pHost;
-    DeviceTypeRunner m_deviceTypeRunner;
 };
 
 } // namespace orv

@@ -23,16 +23,12 @@ bool CLeftView::CommandOffered(int id) const {
 }
 
 bool CLeftView::ShowsAddresses() const {
-    return m_tree->m_bShowAddress != 0;
+    return m_tree->ShowsAddress();
 }
 
 void CLeftView::ShowAddresses(bool shown) {
     ORV_TRACE("---> OnDisplayAddress \r\n");
-    m_tree->m_bShowAddress = shown ? 1 : 0;
-    if (m_pDoc->IsManual()) {
-        m_tree->RefreshTNodeText(m_pDoc->Root());
-        m_tree->RefreshAllGNodeTexts();
-    }
+    m_tree->SetShowAddress(shown);
     g_Setting.FrameLeft = static_cast<uint16_t>((g_Setting.FrameLeft & ~kShowDeviceAddressBit) |
                                                 (shown ? kShowDeviceAddressBit : 0));
 }
@@ -70,14 +66,9 @@ void CLeftView::RegisterCommands() {
         else
             tree->EditTNodeAlias(doc.SelectedNode());
     });
-    edit(ID_JOIN_GROUP, [&doc, tree] {
-        tree->JoinGroup(doc.SelectedNode());
-        doc.SetModified();
-    });
-    edit(ID_QUIT_GROUP, [&doc, tree] {
-        tree->QuitGroup(doc.SelectedNode());
-        doc.SetModified();
-    });
+    // Both mark the topology modified, whatever they find.
+    edit(ID_JOIN_GROUP, [&doc, tree] { tree->JoinGroup(doc.SelectedNode()); });
+    edit(ID_QUIT_GROUP, [&doc, tree] { tree->QuitGroup(doc.SelectedNode()); });
     // Display Device Address: a choice of two, the one that holds checked.
     for (const bool shown : {false, true}) {
         const int id = shown ? ID_DISPLAY_ADDRESS_ENABLE : ID_DISPLAY_ADDRESS_DISABLE;

@@ -253,10 +253,8 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
     m_pDoc->Select(nullptr);
     std::vector<CTuningNode*> order = std::move(read.recordOrder);
     PutTopology(std::move(read.root));
-    if (m_pDoc->IsManual()) {
-        ApplyTopologyGroups(*m_tree, order, read.groups);
-        m_tree->InsertAllGNodes();
-    }
+    // The tree makes the group items as the document tells it of them.
+    m_pDoc->InstallFileGroups(order, read.groups);
     m_tree->UnfoldTop();
     // The root is selected once its groups are there, and shows what a click on it shows.
     m_tree->SelectNode(m_pDoc->Root());
@@ -264,7 +262,7 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
 
 bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {
     if (m_pDoc->IsManual()) {
-        *bytes = EncodeHandBuiltTopology(m_pDoc->Root(), GroupHeadsOf(*m_tree));
+        *bytes = EncodeHandBuiltTopology(m_pDoc->Root(), GroupHeadsOf(m_pDoc->Groups()));
         return true;
     }
     return EncodeDetectedTopology(m_pDoc->Root(), bytes);

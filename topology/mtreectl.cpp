@@ -7,7 +7,7 @@
 #include "session/busyflags.h"
 #include "session/commands.h"
 #include "session/productkind.h"
-#include "topology/leftview.h"
+#include "topology/devicetype.h"
 #include "topology/treehost.h"
 #include "widgets/pictures.h"
 
@@ -40,6 +40,8 @@ const KeyedText g_TreeMenuText[] = {
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
+// Set on the items of group nodes (the group root's stands at the top, the others below it).
+constexpr int kGroupItemRole = Qt::UserRole + 2;
 // Images 0..105 as the tree has always numbered them, then the device of a type it does not know.
 constexpr int kImageCount = kUnknownTypeImage + 1;
 
@@ -59,11 +61,9 @@ QString KindText(uint8_t kind) {
 
 } // namespace
 
-CTopologyDoc& CMyTreeCtrl::Doc() const {
-    return m_pView->Doc();
-}
-
-CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
+CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceIcons,
+                         QWidget* parent)
+    : QTreeWidget(parent), m_pDoc(std::move(doc)), m_pDeviceIcons(deviceIcons) {
     setObjectName("DeviceTree");
     setHeaderHidden(true);
     setColumnCount(1);
@@ -75,10 +75,33 @@ CMyTreeCtrl::CMyTreeCtrl(CLeftView* view) : QTreeWidget(view), m_pView(view) {
         QAction* a = menu->exec(global);
         return a ? a->data().toInt() : 0;
     };
+    // The group items follow the document's groups, whoever changed them.
+    m_iWatch = m_pDoc->Watch([this] { ShowGroups(); });
 }
 
 CMyTreeCtrl::~CMyTreeCtrl() {
+    m_pDoc->Unwatch(m_iWatch);
     delete m_pPopupMenu;
+}
+
+void CMyTreeCtrl::SetShowAddress(bool shown) {
+    m_bShowAddress = shown ? 1 : 0;
+    if (Doc().IsManual()) {
+        RefreshTNodeText(Doc().Root());
+        RefreshAllGNodeTexts();
+    }
+}
+
+std::optional<int> CMyTreeCtrl::ChooseDeviceKind(const CTuningNode* node) {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(false, node);
+    return CDeviceType::Ask(nullptr, node, window());
+}
+
+std::optional<int> CMyTreeCtrl::ChooseGroup() {
+    if (m_deviceTypeRunner)
+        return m_deviceTypeRunner(true, nullptr);
+    return CDeviceType::Ask(&Doc().Groups(), nullptr, window());
 }
 
 void CMyTreeCtrl::CreateImageList() {
@@ -90,9 +113,10 @@ void CMyTreeCtrl::CreateImageList() {
     m_images[38] = m_images[39] = GroupIcon();
     m_images[kUnknownTypeImage] = PictureIcon(Picture::Unknown);
     for (int k = 0; k < 32; ++k)
-        m_images[40 + 2 * k] = m_images[41 + 2 * k] = m_pView->m_hDeviceIcon[k];
+        m_images[40 + 2 * k] = m_images[41 + 2 * k] =
+            m_pDeviceIcons ? m_pDeviceIcons[k] : DeviceIcon(k);
     m_iGroupImage = 38;
-    m_pView->m_iUserIconImageBase = 40;
+    m_iUserIconImageBase = 40;
     // The items show the new pictures at once, as an image list's users would.
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         (*it)->setIcon(0, ImageFor(ImageIndexOf(*it)));
@@ -223,7 +247,7 @@ int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
 int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
     const uint8_t prodType = node->m_NodeDescX.Prod_Type;
     if (node->m_pService && node->m_pService->bIcon > 0 && node->m_pService->bIcon < 32)
-        return m_pView->m_iUserIconImageBase + 2 * node->m_pService->bIcon;
+        return m_iUserIconImageBase + 2 * node->m_pService->bIcon;
     return TypeImage(prodType, node->m_bParentPort == kExpansionSlot && node->m_pParent);
 }
 
@@ -249,10 +273,6 @@ int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item,
 int CMyTreeCtrl::Delete(CTuningNode* node) {
     if (!node)
         return 0;
-    // No member node may outlive the device it stands for.
-    CGroupNode* member = nullptr;
-    if (FindGNodeOfTNode(node, &member))
-        DeleteOneGNode(member);
     if (Doc().CopiedNode() == node)
         CancelCopy();
     Doc().FreeNode(node);
@@ -346,8 +366,8 @@ void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(Doc().Root(), itemAt(event->position().toPoint()), &node)) {
         Doc().Select(node);
-        if (ITreeHost* host = m_pView->Host())
-            host->AcquireDevice(0);
+        if (m_pHost)
+            m_pHost->AcquireDevice(0);
     }
 }
 
@@ -386,7 +406,7 @@ void CMyTreeCtrl::UnfoldTop() {
 }
 
 void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
-    ITreeHost* host = m_pView->Host();
+    ITreeHost* host = m_pHost;
     CTuningNode* node = nullptr;
     if (FindTNodeByItem(Doc().Root(), item, &node)) {
         Doc().Select(node);
@@ -491,17 +511,37 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 
 // ---- Groups ----
 
-bool CMyTreeCtrl::GroupsActive() const {
-    return Doc().IsManual();
-}
-
-void CMyTreeCtrl::OnFreeGNode(CGroupNode* g) {
-    if (QTreeWidgetItem* item = ItemOf(g)) {
-        g->m_hItem = 0;
-        DropItem(item);
+void CMyTreeCtrl::ShowGroups() {
+    const CGroupChains& groups = Doc().Groups();
+    std::unordered_set<const QTreeWidgetItem*> named;
+    auto name = [&named](const CGroupNode* g) {
+        if (QTreeWidgetItem* item = ItemOf(g))
+            named.insert(item);
+    };
+    name(groups.GroupRoot());
+    for (const CGroupNode* head : groups.GroupHeads())
+        for (const CGroupNode* g = head; g; g = g->m_pNext)
+            name(g);
+    // A freed group node is never read: its item is known only as a group item that no node
+    // names. Such an item takes its children along, so they are not looked at.
+    std::vector<QTreeWidgetItem*> gone;
+    std::vector<QTreeWidgetItem*> todo;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, kGroupItemRole).toBool())
+            todo.push_back(topLevelItem(i));
+    while (!todo.empty()) {
+        QTreeWidgetItem* item = todo.back();
+        todo.pop_back();
+        if (!named.count(item)) {
+            gone.push_back(item);
+            continue;
+        }
+        for (int c = 0; c < item->childCount(); ++c)
+            todo.push_back(item->child(c));
     }
-    // Nothing may read a freed group node later: not a highlight, a command or apply-to-all.
-    Doc().Forget(g);
+    for (QTreeWidgetItem* item : gone)
+        DropItem(item);
+    InsertAllGNodes();
 }
 
 void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
@@ -522,8 +562,9 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
         if (g && gone.count(g->m_hItem))
             g->m_hItem = 0;
     };
-    forget(m_pGroupRoot);
-    for (CGroupNode* head : m_pGroupHead)
+    const CGroupChains& groups = Doc().Groups();
+    forget(groups.GroupRoot());
+    for (CGroupNode* head : groups.GroupHeads())
         for (CGroupNode* g = head; g; g = g->m_pNext)
             forget(g);
     if (branch) {
@@ -548,16 +589,17 @@ QString CMyTreeCtrl::GroupText(const CGroupNode* g) const {
 QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
     if (m_images.empty())
         CreateImageList();
-    const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+    const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
     auto* item = new QTreeWidgetItem(QStringList{GroupText(g)});
     item->setIcon(0, ImageFor(image));
     item->setData(0, kImageRole, image);
+    item->setData(0, kGroupItemRole, true);
     g->m_hItem = reinterpret_cast<TreeItemHandle>(item);
     return item;
 }
 
 int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
-    if (!GroupsActive())
+    if (!Doc().IsManual())
         return 0;
     for (; g; g = g->m_pNext) {
         if (g->m_bGNodeNo >= 100 && g->m_bGNodeNo <= 253)
@@ -588,11 +630,12 @@ int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
 }
 
 void CMyTreeCtrl::InsertAllGNodes() {
-    InsertGNodeItems(m_pGroupRoot, nullptr);
-    if (!m_pGroupRoot)
+    const CGroupChains& groups = Doc().Groups();
+    InsertGNodeItems(groups.GroupRoot(), nullptr);
+    if (!groups.GroupRoot())
         return;
-    for (CGroupNode* head : m_pGroupHead)
-        InsertGNodeItems(head, m_pGroupRoot);
+    for (CGroupNode* head : groups.GroupHeads())
+        InsertGNodeItems(head, groups.GroupRoot());
 }
 
 void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
@@ -607,9 +650,10 @@ void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
 }
 
 void CMyTreeCtrl::DeleteAllGNodeItems() {
-    for (CGroupNode* head : m_pGroupHead)
+    const CGroupChains& groups = Doc().Groups();
+    for (CGroupNode* head : groups.GroupHeads())
         DeleteGNodeItem(head);
-    DeleteGNodeItem(m_pGroupRoot);
+    DeleteGNodeItem(groups.GroupRoot());
 }
 
 int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
@@ -623,31 +667,36 @@ int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
 }
 
 void CMyTreeCtrl::RefreshAllGNodeTexts() {
-    RefreshGNodeTexts(m_pGroupRoot, nullptr);
-    for (CGroupNode* head : m_pGroupHead)
-        RefreshGNodeTexts(head, m_pGroupRoot);
+    const CGroupChains& groups = Doc().Groups();
+    RefreshGNodeTexts(groups.GroupRoot(), nullptr);
+    for (CGroupNode* head : groups.GroupHeads())
+        RefreshGNodeTexts(head, groups.GroupRoot());
 }
 
 GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const {
-    return GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
+    return Doc().Groups().GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
 }
 
 void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     // The command table offers it on a device of a hand-built topology that is in no group.
     CancelCopy();
-    const std::optional<int> row = m_pView->ChooseGroup();
-    if (!row)
+    const std::optional<int> row = ChooseGroup();
+    if (!row) {
+        Doc().SetModified(); // the command marks the topology modified whatever it finds
         return;
-    CGroupNode* member = JoinGroupRow(node, *row);
-    if (!member || member->GroupIndex() >= kGroupCount)
+    }
+    CGroupNode* member = nullptr;
+    const int r = Doc().JoinGroup(node, *row, &member); // the items come as the document tells
+    if (const int message = JoinRefusalRow(r)) {
+        ShowMessage(LocalText(g_GeneralErr, message), MsgIcon::Stop);
         return;
-    if (m_pGroupRoot && !m_pGroupRoot->m_hItem)
-        InsertAllGNodes();
-    CGroupNode* head = m_pGroupHead[member->GroupIndex()];
-    InsertGNodeItems(head, m_pGroupRoot);
+    }
+    if (!member)
+        return;
     // The new member is shown, not folded away.
-    for (QTreeWidgetItem* item : {ItemOf(m_pGroupRoot), ItemOf(head)})
-        if (item)
+    const CGroupChains& groups = Doc().Groups();
+    for (const CGroupNode* g : {groups.GroupRoot(), groups.GroupHead(member->GroupIndex())})
+        if (QTreeWidgetItem* item = ItemOf(g))
             item->setExpanded(true);
 }
 
@@ -655,7 +704,7 @@ void CMyTreeCtrl::QuitGroup(CTuningNode* node) {
     // The command table offers it on a group's member, and on a device that is in a group.
     CancelCopy();
     const bool memberSelected = Doc().SelectedKind() == kGNodeMember;
-    if (!QuitGroupOf(node)) // the items go with their nodes
+    if (!Doc().QuitGroup(node)) // the items go as the document tells
         return;
     // The member's item is gone: the device stays selected where it stands in the tree, as a
     // click there selects it, with its pages.

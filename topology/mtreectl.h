@@ -8,18 +8,21 @@
 #include "topology/core/commandrule.h"
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
+#include "topology/core/topologydoc.h"
 
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QMenu;
 
 namespace orv {
 
-class CLeftView;
-class CTopologyDoc;
+class ITreeHost;
 
 inline constexpr int kTreeCtrlId = 1002;
 // The context menu's items: the commands on the selection (kSelectionCommands), in that order.
@@ -41,14 +44,24 @@ enum TreeMenuId : int {
 // Context-menu texts, rows 1..11.
 extern const KeyedText g_TreeMenuText[];
 
-// The group chains (m_pGroupHead, m_pGroupRoot and their operations) belong to the tree: it
-// gives the group nodes their items, and every group node freed loses its item and every
-// selection that pointed at it.
-class CMyTreeCtrl : public QTreeWidget, public CGroupChains {
+// The tree shows the document: the group chains are the document's, and the tree makes and
+// drops their items when the document tells it of a change. It knows nothing of the view that
+// holds it: it is given the document, the device icons it draws and the main view it calls.
+class CMyTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit CMyTreeCtrl(CLeftView* view);
+    // deviceIcons: the pane's 32 device icons, read when the image list is made.
+    CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceIcons,
+                QWidget* parent = nullptr);
     ~CMyTreeCtrl() override;
+
+    // The main view the tree calls (null: none, as in some tests).
+    ITreeHost* Host() const { return m_pHost; }
+    void SetHost(ITreeHost* host) { m_pHost = host; }
+    // The item texts end with the node's address (Display Device Address); rewrites the texts
+    // shown.
+    bool ShowsAddress() const { return m_bShowAddress != 0; }
+    void SetShowAddress(bool shown);
 
     int InsertTNode(CTuningNode* node);
     // The node of item in the branch of start; 1 with it in *out.
@@ -83,14 +96,26 @@ public:
     int TNodeImage(const CTuningNode* node) const;
     // The alias dialog, run on the exchange record; tests answer it here instead.
     void SetAliasDialogRunner(std::function<bool()> runner) { m_aliasRunner = std::move(runner); }
+    // The device-type dialog, run modally on the kinds that fit node (null: the root kinds of a
+    // new topology): the chosen kind (kKindDisplay for a display), nothing on Cancel.
+    std::optional<int> ChooseDeviceKind(const CTuningNode* node);
+    // The same dialog on the 50 groups: the chosen group row, nothing on Cancel.
+    std::optional<int> ChooseGroup();
+    // Tests answer the device-type dialog here instead: groups, or the kinds that fit node.
+    using DeviceTypeRunner = std::function<std::optional<int>(bool groups, const CTuningNode*)>;
+    void SetDeviceTypeRunner(DeviceTypeRunner runner) { m_deviceTypeRunner = std::move(runner); }
 
-    // The Join Group and Quit Group commands on a device of a hand-built topology.
+    // The Join Group and Quit Group commands on a device of a hand-built topology: the dialog
+    // and the messages here, the change the document's.
     void JoinGroup(CTuningNode* node);
     void QuitGroup(CTuningNode* node);
     // Items of the group chains: g and the nodes after it (parent: the node whose item they go
     // under). 0 for an index byte from 100 to 253, or a missing parent item.
     int InsertGNodeItems(CGroupNode* g, CGroupNode* parent);
     void InsertAllGNodes();
+    // The group items as the document's groups stand: an item whose node went goes, a node
+    // without an item gets one. Run whenever the document tells of a change.
+    void ShowGroups();
     // Removes the items of one chain (or of the root's alone), keeping the nodes.
     void DeleteGNodeItem(CGroupNode* g);
     void DeleteAllGNodeItems();
@@ -129,15 +154,14 @@ public:
         m_menuRunner = std::move(runner);
     }
 
-    // The document the view shows.
-    CTopologyDoc& Doc() const;
+    // The document the tree shows.
+    CTopologyDoc& Doc() const { return *m_pDoc; }
 
-    int m_bShowAddress = 0;
     int m_iGroupImage = 38;
+    // Index in the image list of device icon 0; device icon k is image base + 2k.
+    int m_iUserIconImageBase = 40;
 
 protected:
-    bool GroupsActive() const override;
-    void OnFreeGNode(CGroupNode* g) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -175,12 +199,17 @@ private:
     // The group node the selection of the current type stands for (head or member), or null.
     CGroupNode* SelectedGNode() const;
 
-    CLeftView* m_pView;
+    std::shared_ptr<CTopologyDoc> m_pDoc;
+    int m_iWatch = 0;
+    const QIcon* m_pDeviceIcons;
+    ITreeHost* m_pHost = nullptr;
+    int m_bShowAddress = 0;
     QMenu* m_pPopupMenu = nullptr;
     std::vector<QIcon> m_images;
     QTreeWidgetItem* m_pHighlighted[2] = {nullptr, nullptr};
     std::function<int(QMenu*, const QPoint&)> m_menuRunner;
     std::function<bool()> m_aliasRunner;
+    DeviceTypeRunner m_deviceTypeRunner;
 };
 
 } // namespace orv

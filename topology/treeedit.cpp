@@ -9,7 +9,6 @@
 #include "settings/core/aliasfile.h"
 #include "topology/core/topologyedit.h"
 #include "topology/devicepic.h"
-#include "topology/leftview.h"
 #include "topology/treehost.h"
 #include "widgets/pictures.h"
 
@@ -62,17 +61,18 @@ void CMyTreeCtrl::RefreshMemberItem(CTuningNode* device) {
     if (!device || !IsGroupMember(*device) || (device->m_bGroupNo & 0x7F) >= kGroupCount)
         return;
     CGroupNode* member = nullptr;
-    if (!FindGNodeInChain(m_pGroupHead[device->m_bGroupNo & 0x7F], device, &member))
+    if (!CGroupChains::FindGNodeInChain(Doc().Groups().GroupHead(device->m_bGroupNo & 0x7F), device,
+                                        &member))
         return;
     if (QTreeWidgetItem* item = ItemOf(member)) {
-        const int image = GNodeImage(*member, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        const int image = GNodeImage(*member, m_iGroupImage, m_iUserIconImageBase);
         item->setText(0, GroupText(member));
         SetItemImage(item, image);
     }
 }
 
 void CMyTreeCtrl::ReinsertGroupItemsAfter(const CTuningNode* node) {
-    if (m_pGroupRoot && node && Layers(node) == 1) {
+    if (Doc().Groups().GroupRoot() && node && Layers(node) == 1) {
         DeleteAllGNodeItems();
         InsertAllGNodes();
     }
@@ -84,15 +84,15 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     CancelCopy();
     CTuningNode* parent = node->m_pParent;
     Doc().Select(node);
-    const std::optional<int> chosen = m_pView->ChooseDeviceKind(node);
+    const std::optional<int> chosen = ChooseDeviceKind(node);
     if (!chosen)
         return false;
     if (!parent && node != Doc().Root())
         return false;
-    Doc().SetModified();
     const int kind = *chosen;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
+        Doc().SetModified(); // a choice confirmed marks the topology modified, also when refused
         ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
         return false;
     }
@@ -104,6 +104,8 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     hooks.made = [this](CTuningNode* made) { InsertTNode(made); };
     hooks.changed = [this](CTuningNode* changed) { RefreshTNodeItem(changed); };
     FillAddedDevice(node, kind, code, hooks);
+    // Told once the node work is over: a group member that went with an old child loses its item.
+    Doc().SetModified();
     ReinsertGroupItemsAfter(node);
     return true;
 }
@@ -111,31 +113,26 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
 void CMyTreeCtrl::RemoveDevice(CTuningNode* node) {
     CancelCopy();
     CTopologyDoc& doc = Doc();
-    CGroupNode* member = nullptr;
-    if (doc.CanRemove(node)) {
-        FindGNodeOfTNode(node, &member);
+    if (doc.CanRemove(node))
         HighlightNode(0, nullptr);
-    }
-    // The document frees the nodes; the items and group members of each branch go first.
+    // The document frees the nodes and the groups' members; the items of each branch go first,
+    // the group items when it tells.
     switch (doc.RemoveDevice(node, [this](CTuningNode* branch) { DeleteTNode(branch); })) {
     case CTopologyDoc::Removed::Nothing:
         return;
     case CTopologyDoc::Removed::Root:
-        if (ITreeHost* host = m_pView->Host())
-            host->DestroyPropPage();
-        DeleteAllGNodes();
+        if (m_pHost)
+            m_pHost->DestroyPropPage();
         return;
     case CTopologyDoc::Removed::Device:
         break;
     }
     RefreshTNodeItem(node);
-    if (ITreeHost* host = m_pView->Host()) {
+    if (m_pHost) {
         // The pages were the device's: none of them may act on the port it leaves.
-        host->DestroyPropPage();
-        host->AcquireDevice(1);
+        m_pHost->DestroyPropPage();
+        m_pHost->AcquireDevice(1);
     }
-    if (member)
-        DeleteOneGNode(member);
 }
 
 void CMyTreeCtrl::CopyDevice(CTuningNode* node) {
@@ -157,8 +154,8 @@ bool CMyTreeCtrl::ParseDevice(CTuningNode* target) {
             MsgIcon::Stop);
     if (r >= 0) {
         // The pages shown belonged to what the port was before the paste.
-        if (ITreeHost* host = m_pView->Host(); host && target == Doc().SelectedNode())
-            host->DestroyPropPage();
+        if (m_pHost && target == Doc().SelectedNode())
+            m_pHost->DestroyPropPage();
         for (int slot = 0; slot < kChildSlots; ++slot)
             DeleteTNode(target->Child(slot));
         EditHooks hooks;
@@ -178,23 +175,20 @@ void CMyTreeCtrl::SetParentPortMask(CTuningNode* node) {
 }
 
 bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
-    QIcon* icons = m_pView->m_hDeviceIcon;
-    qint64 before[12];
-    for (int k = 0; k < 12; ++k)
-        before[k] = icons[20 + k].cacheKey();
-    const QIcon kept = icons[0];
-    icons[0] = firstIcon;
+    // The dialog edits the pane's user icons (20..31) in place.
+    qint64 before[12] = {};
+    for (int k = 0; k < 12 && m_pDeviceIcons; ++k)
+        before[k] = m_pDeviceIcons[20 + k].cacheKey();
     bool ok = false;
     if (m_aliasRunner) {
         ok = m_aliasRunner();
     } else {
-        CDevicePic dlg(window(), Doc().IsManual());
+        CDevicePic dlg(window(), Doc().IsManual(), firstIcon);
         ok = dlg.exec() == QDialog::Accepted;
     }
-    icons[0] = kept;
     *iconsChanged = false;
-    for (int k = 0; k < 12; ++k)
-        *iconsChanged = *iconsChanged || before[k] != icons[20 + k].cacheKey();
+    for (int k = 0; k < 12 && m_pDeviceIcons; ++k)
+        *iconsChanged = *iconsChanged || before[k] != m_pDeviceIcons[20 + k].cacheKey();
     return ok;
 }
 
@@ -240,24 +234,23 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
         record.bIcon = g->m_bIcon;
         CopyAlias(g->m_szAlias, record.szAlias.data());
     }
-    const QIcon first = device ? NodeTypeIcon(device) : m_pView->m_hTypeIcon[kGroupTypeIcon];
+    const QIcon first = device ? NodeTypeIcon(device) : TypeIcon(kGroupTypeIcon);
     bool iconsChanged = false;
     if (!RunAliasDialog(first, &iconsChanged))
         return;
-    Doc().SetModified();
     if (iconsChanged)
         CreateImageList();
     if (device) {
+        Doc().SetModified();
         device->m_pService->bIcon = record.bIcon;
         CopyAlias(record.szAlias.data(), device->m_pService->szAlias);
         RefreshTNodeItem(device);
         RefreshMemberItem(device);
         return;
     }
-    g->m_bIcon = record.bIcon;
-    CopyAlias(record.szAlias.data(), g->m_szAlias);
+    Doc().SetGroupAlias(g, record.bIcon, record.szAlias.data());
     if (QTreeWidgetItem* item = ItemOf(g)) {
-        const int image = GNodeImage(*g, m_iGroupImage, m_pView->m_iUserIconImageBase);
+        const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
         item->setText(0, GroupText(g));
         SetItemImage(item, image);
     }

@@ -252,8 +252,9 @@ if grep -lwE 'CLeftView|CMyTreeCtrl|ITreeHost|ITopologyView|g_pLeftView' -r "$sr
     status=1
 fi
 
-# The document's state: its fields, as its header declares them. Only the document writes them
-# (an assignment, an increment, or a reset, release or swap of the root).
+# The document's state: its fields, as its header declares them (the group chains among them).
+# Only the document writes them: an assignment, an increment, or any call on one (a reset of the
+# root, a join or a deletion of the groups; nothing else reaches a field even to read it).
 doc_header="$src/topology/core/topologydoc.h"
 fields=$(sed -nE 's#^ {4}[^/]*[ *&>](m_[A-Za-z0-9_]+)( = [^;]*)?;( *//.*)?$#\1#p' "$doc_header" |
     sort -u | paste -sd'|')
@@ -261,7 +262,8 @@ if [ -z "$fields" ]; then
     echo "no fields found in $doc_header" >&2
     exit 1
 fi
-write="(->|\.)($fields)\b[[:space:]]*(=[^=]|[-+*/%&|^]=|<<=|>>=|\+\+|--|\.(reset|release|swap)\()"
+write="(->|\.)($fields)\b[[:space:]]*(=[^=]|[-+*/%&|^]=|<<=|>>=|\+\+|--"
+write="$write|(\.|->)[[:space:]]*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\()"
 write="$write|(\+\+|--)[[:space:]]*[A-Za-z_][A-Za-z0-9_.()>-]*(->|\.)($fields)\b"
 if grep -rnE "$write" "${sources[@]}" --include='*.h' --include='*.cpp' 2>/dev/null |
         grep -vE "^$src/topology/core/topologydoc\.(h|cpp):"; then

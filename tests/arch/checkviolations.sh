@@ -74,6 +74,8 @@ violation "the tree control writing the selection's kind" topology/mtreectl.cpp 
     'void Touch(orv::CTopologyDoc& doc) { doc.m_bSelectedNodeType = orv::kGNodeNone; }'
 violation "a test that resets the document's root" tests/violation.cpp \
     'void Touch(orv::CTopologyDoc& doc) { doc.m_pRootTNode.reset(); }'
+violation "the tree control deleting the document's groups" topology/mtreectl.cpp \
+    'void Touch(orv::CTopologyDoc& doc) { doc.m_groups.DeleteAllGNodes(); }'
 
 # Climbs, each spelled from the top of the tree.
 violation "the session including the topology (a lower layer a higher one)" session/violation.cpp \

@@ -72,17 +72,15 @@ protected:
         return qobject_cast<orv::CBroadNodePage*>(page);
     }
     std::vector<std::string> Lines() { return text.Commands(); }
-    // Puts the devices into group index, with their tree items, as Join Group does.
+    // Puts the devices into group index, their tree items unfolded, as Join Group does.
     orv::CGroupNode* Group(int index, std::initializer_list<orv::CTuningNode*> members) {
         for (orv::CTuningNode* n : members)
-            EXPECT_NE(tree->JoinGroupRow(n, index), nullptr);
-        if (tree->m_pGroupRoot && !tree->m_pGroupRoot->m_hItem)
-            tree->InsertAllGNodes();
-        orv::CGroupNode* head = tree->m_pGroupHead[index];
-        tree->InsertGNodeItems(head, tree->m_pGroupRoot);
-        for (QTreeWidgetItem* item :
-             {orv::CMyTreeCtrl::ItemOf(tree->m_pGroupRoot), orv::CMyTreeCtrl::ItemOf(head)})
-            item->setExpanded(true);
+            EXPECT_EQ(Left()->Doc().JoinGroup(n, index), orv::kJoinDone);
+        const orv::CGroupChains& groups = Left()->Doc().Groups();
+        orv::CGroupNode* head = groups.GroupHead(index);
+        for (orv::CGroupNode* g : {groups.GroupRoot(), head})
+            if (QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(g))
+                item->setExpanded(true);
         return head;
     }
 
@@ -215,7 +213,8 @@ class QuitGroupThenApply : public ApplyAll, public ::testing::WithParamInterface
 
 TEST_P(QuitGroupThenApply, TheDeviceStaysSelectedAndShownAndApplyGoesToIt) {
     Group(3, {rx}); // its last member: the head goes with it
-    QTreeWidgetItem* memberItem = orv::CMyTreeCtrl::ItemOf(tree->m_pGroupHead[3]->m_pNext);
+    QTreeWidgetItem* memberItem =
+        orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupHead(3)->m_pNext);
     ASSERT_NE(memberItem, nullptr);
     tree->scrollToItem(memberItem);
     const QPoint at = tree->visualItemRect(memberItem).center();
@@ -232,7 +231,7 @@ TEST_P(QuitGroupThenApply, TheDeviceStaysSelectedAndShownAndApplyGoesToIt) {
     }
     QApplication::processEvents();
     EXPECT_EQ(rx->m_bGroupNo, orv::kGroupNone);
-    EXPECT_EQ(tree->m_pGroupHead[3], nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupHead(3), nullptr);
     // Selected where it stands, and the only item in bold.
     EXPECT_EQ(Left()->Doc().SelectedKind(), orv::kGNodeNone);
     EXPECT_EQ(Left()->Doc().SelectedNode(), rx);

@@ -24,7 +24,7 @@ TEST_F(ApplyOverTcp, AGroupRunReachesEveryMember) {
         ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
     }
     StartChain(Wire::Tcp, *root);
-    const orv::JobEnd end = Run(2, nullptr, groups.m_pGroupHead[0]->m_pNext);
+    const orv::JobEnd end = Run(2, nullptr, groups.GroupHead(0)->m_pNext);
     EXPECT_EQ(Lines(), (Lines_{"(00.00)X=1100", "(00.02.00)BS_X=1111", "(00.02)X=1111"}));
     EXPECT_EQ(State(*rx, "text.X"), "1100");
     EXPECT_TRUE(report.boxes.empty());

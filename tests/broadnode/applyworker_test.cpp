@@ -95,7 +95,7 @@ APPLY_TEST(AGroupRunGoesOnPastAFailedMember) {
         ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
     }
     StartChain(Wire::Pipe, *root, b);
-    const orv::JobEnd end = Run(2, nullptr, groups.m_pGroupHead[4]->m_pNext);
+    const orv::JobEnd end = Run(2, nullptr, groups.GroupHead(4)->m_pNext);
     EXPECT_EQ(Lines(), (Lines_{"(00.00)X=1000", "(00.01)X=1111", "(00.01)X=1111",
                                "(00.03.00)BS_X=1111", "(00.03)X=1111"}));
     EXPECT_EQ(report.boxes.size(), 1u);
@@ -106,7 +106,7 @@ APPLY_TEST(AGroupRunGoesOnPastAFailedMember) {
     text.ClearLog();
     report.boxes.clear();
     EXPECT_EQ(Run(2, nullptr, nullptr).iMessageRow, 0);
-    const orv::JobEnd empty = Run(2, nullptr, groups.m_pGroupHead[5]);
+    const orv::JobEnd empty = Run(2, nullptr, groups.GroupHead(5));
     EXPECT_EQ(empty.iResult, 0);
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(report.boxes.empty());
@@ -134,7 +134,7 @@ APPLY_TEST(ARunThatSendsNothingSaysSoAndIsNotDone) {
     empty->m_bGroupNo = 1;
     orv::CGroupNode* member = nullptr;
     ASSERT_EQ(groups.TNodeJoinGroup(empty.get(), &member), orv::kJoinDone);
-    const orv::JobEnd group = Run(2, nullptr, groups.m_pGroupHead[1]->m_pNext);
+    const orv::JobEnd group = Run(2, nullptr, groups.GroupHead(1)->m_pNext);
     EXPECT_FALSE(group.bDone);
     EXPECT_EQ(group.iMessageRow, orv::kRowNothingToSendGroup);
     EXPECT_EQ(group.text, orv::LocalText(orv::g_WorkerMsg, orv::kRowNothingToSendGroup));
@@ -189,7 +189,7 @@ APPLY_TEST(TheBarOfALargeGroupNeverRunsBackwards) {
         ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
     }
     StartChain(Wire::Pipe, *root);
-    const orv::JobEnd end = Run(2, nullptr, groups.m_pGroupHead[6]->m_pNext);
+    const orv::JobEnd end = Run(2, nullptr, groups.GroupHead(6)->m_pNext);
     EXPECT_TRUE(end.bDone);
     EXPECT_TRUE(report.boxes.empty()) << report.boxes.front();
     EXPECT_EQ(Lines().size(), 300u);

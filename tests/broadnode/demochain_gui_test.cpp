@@ -62,9 +62,9 @@ TEST_F(DemoChainPages, ASwitchAStepAndAGroupRunAreAllAnswered) {
 
     text.ClearLog();
     orv::CMyTreeCtrl* tree = Left()->m_tree;
-    ASSERT_NE(tree->JoinGroupRow(rx, 0), nullptr);
-    ASSERT_NE(tree->JoinGroupRow(rep, 0), nullptr);
-    Left()->Doc().SelectGroup(tree->m_pGroupHead[0]);
+    ASSERT_EQ(tree->Doc().JoinGroup(rx, 0), orv::kJoinDone);
+    ASSERT_EQ(tree->Doc().JoinGroup(rep, 0), orv::kJoinDone);
+    Left()->Doc().SelectGroup(tree->Doc().Groups().GroupHead(0));
     orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Answered(),

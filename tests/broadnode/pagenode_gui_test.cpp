@@ -35,9 +35,8 @@ protected:
         Left()->Doc().SetManual(true);
         Left()->InstallTopology(std::move(top));
         tree = Left()->m_tree;
-        // The receiver in group 3, with the group items shown.
-        EXPECT_NE(tree->JoinGroupRow(rx, 3), nullptr);
-        tree->InsertAllGNodes();
+        // The receiver in group 3: the tree shows its items as the document tells it.
+        EXPECT_EQ(Left()->Doc().JoinGroup(rx, 3), orv::kJoinDone);
         frame->show();
     }
 
@@ -120,7 +119,8 @@ TEST_F(PageNode, AfterANodeThatIsNoDeviceNoPageActionReachesTheWire) {
     const NoDeviceCase cases[] = {
         {"an empty port", [this] { return orv::CMyTreeCtrl::ItemOf(Root()->Child(0)); }, true},
         {"the receiver's display", [this] { return orv::CMyTreeCtrl::ItemOf(rx->Child(0)); }, true},
-        {"a group head", [this] { return orv::CMyTreeCtrl::ItemOf(tree->m_pGroupHead[3]); }, false},
+        {"a group head",
+         [this] { return orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupHead(3)); }, false},
     };
     for (const NoDeviceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +168,7 @@ TEST_F(PageNode, AfterANodeThatIsNoDeviceNoPageActionReachesTheWire) {
 
 TEST_F(PageNode, TheGroupRootLeavesTheSheetAsItIs) {
     OpenReceiverPages();
-    Click(orv::CMyTreeCtrl::ItemOf(tree->m_pGroupRoot));
+    Click(orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupRoot()));
     ASSERT_NE(Sheet(), nullptr);
     EXPECT_TRUE(Sheet()->isEnabled());
     ClearWire();
@@ -177,8 +177,8 @@ TEST_F(PageNode, TheGroupRootLeavesTheSheetAsItIs) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01)EQ+"})) << "to the receiver it shows";
 
     // After a group head the group root keeps the sheet disabled.
-    Click(orv::CMyTreeCtrl::ItemOf(tree->m_pGroupHead[3]));
-    Click(orv::CMyTreeCtrl::ItemOf(tree->m_pGroupRoot));
+    Click(orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupHead(3)));
+    Click(orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupRoot()));
     ASSERT_NE(Sheet(), nullptr);
     EXPECT_FALSE(Sheet()->isEnabled());
 }

@@ -86,7 +86,7 @@ TEST(GroupRows, ExistingGroupsShowTheirAlias) {
     root->m_bGroupNo = 2;
     CGroupNode* member = nullptr;
     ASSERT_EQ(groups.TNodeJoinGroup(root.get(), &member), kJoinDone);
-    std::memcpy(groups.m_pGroupHead[2]->m_szAlias, u"Stage", 5 * sizeof(char16_t));
+    std::memcpy(groups.GroupHead(2)->m_szAlias, u"Stage", 5 * sizeof(char16_t));
     const std::vector<std::string> rows = GroupRows(groups);
     ASSERT_EQ(rows.size(), 50u);
     EXPECT_EQ(rows[0], "GP-01");

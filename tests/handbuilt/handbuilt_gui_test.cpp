@@ -375,17 +375,17 @@ TEST_F(HandBuilt, JoinAndQuitAGroupFromTheMenuAndTheTree) {
     // A click on the head selects the group; Quit of its last member takes the head along.
     Click(Item("GP-03 "));
     EXPECT_EQ(tree->Doc().SelectedKind(), orv::kGNodeHead);
-    EXPECT_EQ(Left()->Doc().SelectedGroup(), tree->m_pGroupHead[2]);
+    EXPECT_EQ(Left()->Doc().SelectedGroup(), tree->Doc().Groups().GroupHead(2));
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->Action(orv::ID_QUIT_GROUP)->isEnabled());
     Left()->Doc().Select(Root());
     orv::Commands().Run(orv::ID_QUIT_GROUP);
     EXPECT_EQ(Root()->m_bGroupNo, orv::kGroupNone);
-    EXPECT_EQ(tree->m_pGroupHead[2], nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupHead(2), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
     // The last group gone, no empty "Group " item stays; the next join brings it back.
     EXPECT_EQ(Item("Group "), nullptr);
-    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupRoot(), nullptr);
     QApplication::processEvents(); // the answers left for the dialogs not run above
     Left()->Doc().Select(Root());
     AnswerNextDialog(4);
@@ -479,23 +479,24 @@ TEST_F(HandBuilt, FreeingMembersAndTheTopologyLeavesNoGroupNodeBehind) {
         AnswerNextDialog(d == rx ? 4 : 0);
         orv::Commands().Run(orv::ID_JOIN_GROUP);
     }
-    ASSERT_NE(tree->m_pGroupHead[4], nullptr);
+    ASSERT_NE(tree->Doc().Groups().GroupHead(4), nullptr);
     Click(Item("GP-05 ")->child(0));
     ASSERT_NE(Left()->Doc().SelectedMember(), nullptr);
-    // The receiver's node is freed (as Remove will): its member, its selection and its now
-    // empty head go with it.
-    tree->DeleteTNode(rx);
-    EXPECT_EQ(Root()->Child(0), nullptr);
-    EXPECT_EQ(tree->m_pGroupHead[4], nullptr);
+    // The receiver is removed (its port selected as a device, the member still named): its
+    // member, the selection of it and its now empty head go with it, items and all.
+    Left()->Doc().Select(rx);
+    orv::Commands().Run(orv::ID_REMOVE_DEVICE);
+    EXPECT_EQ(Root()->Child(0)->m_NodeDescX.Prod_Type, 0) << "an empty port";
+    EXPECT_EQ(tree->Doc().Groups().GroupHead(4), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedMember(), nullptr);
     EXPECT_EQ(Item("GP-05 "), nullptr);
-    ASSERT_NE(tree->m_pGroupHead[0], nullptr);
+    ASSERT_NE(tree->Doc().Groups().GroupHead(0), nullptr);
 
     Click(Item("GP-01 "));
     ASSERT_NE(Left()->Doc().SelectedGroup(), nullptr);
     Left()->ClearTopology();
-    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
-    EXPECT_EQ(tree->m_pGroupHead[0], nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupRoot(), nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupHead(0), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedGroup(), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedMember(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
@@ -507,7 +508,7 @@ TEST_F(HandBuilt, GroupItemsWithBadIndexesAreNotShown) {
     Left()->Doc().Select(Root());
     AnswerNextDialog(0);
     orv::Commands().Run(orv::ID_JOIN_GROUP);
-    orv::CGroupNode* head = tree->m_pGroupHead[0];
+    orv::CGroupNode* head = tree->Doc().Groups().GroupHead(0);
     tree->DeleteAllGNodeItems();
     EXPECT_EQ(Item("Group "), nullptr);
     EXPECT_EQ(head->m_hItem, 0u);

@@ -261,7 +261,7 @@ protected:
         doc.SetManual(true);
         Left()->InstallTopology(std::move(top));
         if (pick == Pick::RootInAGroup) {
-            ASSERT_NE(Left()->m_tree->JoinGroupRow(Root(), 2), nullptr);
+            ASSERT_EQ(doc.JoinGroup(Root(), 2), orv::kJoinDone);
         }
         orv::CTuningNode* picked = Root();
         switch (pick) {

@@ -41,13 +41,13 @@ protected:
 };
 
 TEST_F(HandBuiltText, KindAliasPortPrefixAndAddress) {
-    tree->m_bShowAddress = 1;
+    tree->SetShowAddress(true);
     EXPECT_EQ(tree->FormatTNodeText(Root()).toStdString(), "Tx  8-Port [Hall] (00)");
     // An empty node shows its port prefix only (kind 15 has no name).
     EXPECT_EQ(tree->FormatTNodeText(empty).toStdString(), "<3>  (00.02)");
     // A display never shows an address.
     EXPECT_EQ(tree->FormatTNodeText(display).toStdString(), "Display");
-    tree->m_bShowAddress = 0;
+    tree->SetShowAddress(false);
     EXPECT_EQ(tree->FormatTNodeText(empty).toStdString(), "<3> ");
     tree->InsertTNode(Root());
     EXPECT_EQ(TreeDump(), "Tx  8-Port [Hall]\n  <3> \n  Display\n");

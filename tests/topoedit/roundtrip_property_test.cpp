@@ -109,10 +109,10 @@ protected:
                 Paste(n);
         } else if (op < 84) {
             aliasAnswer = rng() % 8 != 0;
-            if (rng() % 4 == 0 && tree->m_pGroupRoot) {
+            if (rng() % 4 == 0 && tree->Doc().Groups().GroupRoot()) {
                 std::vector<int> heads;
                 for (int i = 0; i < orv::kGroupCount; ++i)
-                    if (tree->m_pGroupHead[i])
+                    if (tree->Doc().Groups().GroupHead(i))
                         heads.push_back(i);
                 if (!heads.empty()) {
                     SelectHead(heads[rng() % heads.size()]);

@@ -104,7 +104,7 @@ protected:
         Left()->Doc().Select(node);
         tree->HighlightNode(1, node);
     }
-    void SelectHead(int index) { Left()->Doc().SelectGroup(tree->m_pGroupHead[index]); }
+    void SelectHead(int index) { Left()->Doc().SelectGroup(tree->Doc().Groups().GroupHead(index)); }
     // The frame's commands on a node.
     void Add(orv::CTuningNode* node, int kind) {
         Select(node);
@@ -186,7 +186,7 @@ protected:
         TopologySnapshot s;
         Walk(Root(), "root", &s.nodes);
         for (int i = 0; i < orv::kGroupCount; ++i) {
-            const orv::CGroupNode* head = tree->m_pGroupHead[i];
+            const orv::CGroupNode* head = tree->Doc().Groups().GroupHead(i);
             if (!head)
                 continue;
             GroupRecord& g = s.groups[i];
@@ -201,7 +201,7 @@ protected:
         // The device items; the group items keep the order of joining, which no file holds.
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = tree->topLevelItem(i);
-            if (orv::CMyTreeCtrl::ItemOf(tree->m_pGroupRoot) != item)
+            if (orv::CMyTreeCtrl::ItemOf(tree->Doc().Groups().GroupRoot()) != item)
                 s.items += ItemDump(item, 0);
         }
         return s;

@@ -189,7 +189,7 @@ TEST_F(TpgFile, TheGroupItemGoesWithTheLastGroupAndTheFileAgrees) {
     ASSERT_TRUE(hasGroupItem()) << "GP-03 keeps the receiver";
     Remove(Root()->Child(0)->Child(0)); // the last member's device
     EXPECT_FALSE(hasGroupItem()) << TreeDump();
-    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupRoot(), nullptr);
     savedAndReopened("removed.tpg");
     EXPECT_FALSE(hasGroupItem());
 

@@ -133,7 +133,7 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     Add(Root()->Child(1), 5);
     orv::CTuningNode* rx = Root()->Child(1);
     Join(rx, 4);
-    ASSERT_NE(tree->m_pGroupHead[4], nullptr);
+    ASSERT_NE(tree->Doc().Groups().GroupHead(4), nullptr);
     // A receiver's display stays.
     Remove(rx->Child(0));
     EXPECT_NE(rx->Child(0), nullptr);
@@ -144,7 +144,7 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     EXPECT_EQ(rx->Child(0), nullptr);
     EXPECT_EQ(ItemOf(rx)->text(0), "<2> ");
     EXPECT_EQ(ItemOf(rx)->childCount(), 0);
-    EXPECT_EQ(tree->m_pGroupHead[4], nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupHead(4), nullptr);
     EXPECT_EQ(rx->m_bGroupNo, 0);
     // The root: the topology, the sheet and the groups are gone.
     Add(Root()->Child(0), 4);
@@ -155,7 +155,7 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     EXPECT_EQ(Root(), nullptr);
     EXPECT_EQ(Left()->Doc().SelectedNode(), nullptr);
     EXPECT_EQ(View()->m_pSheet, nullptr);
-    EXPECT_EQ(tree->m_pGroupRoot, nullptr);
+    EXPECT_EQ(tree->Doc().Groups().GroupRoot(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(orv::TNodeCount(), 0u);
 }
@@ -193,13 +193,14 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     // A group head: the sheet of the device selected before stays, disabled; the group root
     // leaves it as it is.
     Join(Root()->Child(2), 3);
-    for (orv::CGroupNode* group : {tree->m_pGroupHead[3], tree->m_pGroupRoot}) {
+    for (orv::CGroupNode* group :
+         {tree->Doc().Groups().GroupHead(3), tree->Doc().Groups().GroupRoot()}) {
         Click(ItemOf(Root()->Child(2)));
         QPointer<QWidget> shown = View()->m_pSheet;
         ASSERT_FALSE(shown.isNull());
         Click(orv::CMyTreeCtrl::ItemOf(group));
         EXPECT_EQ(View()->m_pSheet, shown.data());
-        EXPECT_EQ(View()->m_pSheet->isEnabled(), group == tree->m_pGroupRoot);
+        EXPECT_EQ(View()->m_pSheet->isEnabled(), group == tree->Doc().Groups().GroupRoot());
     }
 
     // Create New: the sheet goes with the topology; the new root shows its own.
@@ -562,7 +563,7 @@ TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
         Apply(dlg);
     });
     orv::Commands().Run(orv::ID_EDIT_ALIAS);
-    orv::CGroupNode* head = tree->m_pGroupHead[0];
+    orv::CGroupNode* head = tree->Doc().Groups().GroupHead(0);
     EXPECT_EQ(head->m_bIcon, 9);
     EXPECT_EQ(orv::CMyTreeCtrl::ItemOf(head)->text(0), "GP-01  [Hall]");
     EXPECT_EQ(orv::CMyTreeCtrl::ImageIndexOf(orv::CMyTreeCtrl::ItemOf(head)), 40 + 18);

@@ -1,6 +1,7 @@
 // The topology file: golden files assembled here byte by byte from the file's layout (not by our
 // writer), round trips of both formats, damaged files, and the writer's address rule.
 #include "tests/support/casename.h"
+#include "topology/core/topologydoc.h"
 #include "topology/core/topologyfile.h"
 
 #include <gtest/gtest.h>
@@ -280,26 +281,29 @@ TEST(HandBuiltTopologyFile, GroupsTakeTheirMembersInRecordOrderAndTheHeadsTheirN
     Append(f, groups);
     TpgReadResult r = DecodeTopologyFile(f);
     ASSERT_EQ(r.status, TpgReadStatus::Ok) << r.error;
-    CGroupChains chains;
-    ApplyTopologyGroups(chains, r.recordOrder, r.groups);
-    ASSERT_NE(chains.m_pGroupHead[3], nullptr);
-    ASSERT_NE(chains.m_pGroupHead[1], nullptr);
-    EXPECT_EQ(chains.m_pGroupHead[9], nullptr);
-    const CGroupNode* first = chains.m_pGroupHead[3]->m_pNext;
+    // Read into a document as Open does.
+    CTopologyDoc doc;
+    doc.SetManual(true);
+    doc.Install(std::move(r.root));
+    doc.InstallFileGroups(r.recordOrder, r.groups);
+    const CGroupChains& chains = doc.Groups();
+    ASSERT_NE(chains.GroupHead(3), nullptr);
+    ASSERT_NE(chains.GroupHead(1), nullptr);
+    EXPECT_EQ(chains.GroupHead(9), nullptr);
+    const CGroupNode* first = chains.GroupHead(3)->m_pNext;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->m_pTNode, r.root->Child(1));
+    EXPECT_EQ(first->m_pTNode, doc.Root()->Child(1));
     ASSERT_NE(first->m_pNext, nullptr);
-    EXPECT_EQ(first->m_pNext->m_pTNode, r.root->Child(0));
-    EXPECT_EQ(chains.m_pGroupHead[3]->m_bIcon, 2);
-    EXPECT_EQ(std::u16string(chains.m_pGroupHead[3]->m_szAlias), u"Stage");
-    EXPECT_EQ(chains.m_pGroupHead[3]->m_bGNodeNo, 6);
+    EXPECT_EQ(first->m_pNext->m_pTNode, doc.Root()->Child(0));
+    EXPECT_EQ(chains.GroupHead(3)->m_bIcon, 2);
+    EXPECT_EQ(std::u16string(chains.GroupHead(3)->m_szAlias), u"Stage");
+    EXPECT_EQ(chains.GroupHead(3)->m_bGNodeNo, 6);
     // Written back: the heads that exist, with their names.
     const TpgGroupHeads heads = GroupHeadsOf(chains);
     ASSERT_TRUE(heads[3].has_value());
     EXPECT_EQ(heads[3]->bIcon, 2);
     EXPECT_TRUE(heads[1].has_value());
     EXPECT_FALSE(heads[9].has_value());
-    chains.DeleteAllGNodes();
 }
 
 struct StorableCase {

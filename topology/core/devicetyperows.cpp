@@ -68,7 +68,7 @@ int KindOfRow(const CTuningNode* node, int row) {
 std::vector<std::string> GroupRows(const CGroupChains& groups) {
     std::vector<std::string> rows;
     for (int i = 0; i < kGroupCount; ++i) {
-        const CGroupNode* head = groups.m_pGroupHead[i];
+        const CGroupNode* head = groups.GroupHead(i);
         const std::string alias = head ? Utf16ToUtf8(head->m_szAlias, kAliasUnits) : "";
         // A group without a name shows its number alone, not an empty pair of brackets.
         if (alias.empty())

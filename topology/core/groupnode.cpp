@@ -5,6 +5,7 @@
 #include "platform/trace.h"
 #include "session/productkind.h"
 
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -28,6 +29,9 @@ void AppendAlias(std::string* text, const char16_t* alias, uint8_t icon) {
 
 } // namespace
 
+CGroupChains::CGroupChains(std::function<void(const CGroupNode*)> onFree)
+    : m_onFree(std::move(onFree)) {}
+
 CGroupChains::~CGroupChains() {
     for (CGroupNode*& head : m_pGroupHead) {
         for (CGroupNode* g = head; g;) {
@@ -50,7 +54,8 @@ CGroupNode* CGroupChains::NewGNode(uint8_t index, CGroupNode* prev, CTuningNode*
 }
 
 void CGroupChains::FreeGNode(CGroupNode* g) {
-    OnFreeGNode(g);
+    if (m_onFree)
+        m_onFree(g);
     for (CGroupNode*& head : m_pGroupHead)
         if (head == g)
             head = nullptr;
@@ -62,7 +67,7 @@ void CGroupChains::FreeGNode(CGroupNode* g) {
 int CGroupChains::AppendGNode(uint8_t index, CTuningNode* device, CGroupNode** member) {
     if (member)
         *member = nullptr;
-    if (!GroupsActive() || !device || (index != kGroupRootIndex && index >= kGroupCount))
+    if (!device || (index != kGroupRootIndex && index >= kGroupCount))
         return 0;
     ORV_TRACE("AppendGNode()\r\n");
     if (!m_pGroupRoot)
@@ -91,7 +96,7 @@ int CGroupChains::AppendGNode(uint8_t index, CTuningNode* device, CGroupNode** m
 
 int CGroupChains::TNodeJoinGroup(CTuningNode* device, CGroupNode** member) {
     *member = nullptr;
-    if (!GroupsActive() || !device)
+    if (!device)
         return kJoinRefused;
     if (IsNoDeviceType(device->m_NodeDescX.Prod_Type)) {
         device->m_bGroupNo = kGroupNone;
@@ -110,25 +115,29 @@ int CGroupChains::TNodeJoinGroup(CTuningNode* device, CGroupNode** member) {
     return kJoinRefused;
 }
 
-CGroupNode* CGroupChains::JoinGroupRow(CTuningNode* device, int row) {
-    if (!GroupsActive() || !device)
-        return nullptr;
+int CGroupChains::JoinGroupRow(CTuningNode* device, int row, CGroupNode** member) {
+    *member = nullptr;
+    if (!device)
+        return kJoinRefused;
     if (!IsGroupMember(*device))
         device->m_bGroupNo = static_cast<uint8_t>(kGroupMemberBit | (row & 0x7F));
-    CGroupNode* member = nullptr;
-    const int r = TNodeJoinGroup(device, &member);
-    if (r == kJoinAlreadyMember || r == kJoinRefused) {
-        ShowMessage(
-            LocalText(g_GeneralErr, r == kJoinAlreadyMember ? kRowAlreadyInGroup : kRowCannotJoin),
-            MsgIcon::Stop);
-        return nullptr;
+    return TNodeJoinGroup(device, member);
+}
+
+int JoinRefusalRow(int joinResult) {
+    switch (joinResult) {
+    case kJoinAlreadyMember:
+        return kRowAlreadyInGroup;
+    case kJoinRefused:
+        return kRowCannotJoin;
+    default:
+        return 0;
     }
-    return member;
 }
 
 int CGroupChains::QuitGroupOf(CTuningNode* device) {
     CGroupNode* member = nullptr;
-    if (!GroupsActive() || !FindGNodeOfTNode(device, &member))
+    if (!FindGNodeOfTNode(device, &member))
         return 0;
     DeleteOneGNode(member);
     device->m_bGroupNo = kGroupNone;

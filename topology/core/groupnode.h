@@ -1,10 +1,12 @@
 #pragma once
 // Device groups of a hand-built topology: a chain of group nodes per group (its head, then one
-// member per device in it) under one group root. Qt-free: the tree control derives from
-// CGroupChains and gives the nodes their items.
+// member per device in it) under one group root. Qt-free: the topology document holds the chains
+// and changes them through its operations; the tree control gives the nodes their items.
 #include "topology/core/node.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orv {
@@ -46,16 +48,23 @@ inline bool IsGroupMember(const CTuningNode& node) {
     return (node.m_bGroupNo & kGroupMemberBit) != 0;
 }
 
+// The 50 chains and the root. Their state is private: only the operations below change it.
 class CGroupChains {
 public:
-    CGroupChains() = default;
-    // Frees the nodes left; touches no device and no item (both may be gone by then).
-    virtual ~CGroupChains();
+    // onFree: called just before a group node is freed, so whoever holds it lets go first.
+    explicit CGroupChains(std::function<void(const CGroupNode*)> onFree = {});
+    // Frees the nodes left; touches no device and tells no one (both may be gone by then).
+    ~CGroupChains();
     CGroupChains(const CGroupChains&) = delete;
     CGroupChains& operator=(const CGroupChains&) = delete;
 
-    CGroupNode* m_pGroupHead[kGroupCount] = {};
-    CGroupNode* m_pGroupRoot = nullptr;
+    // The head of group index (0..49), null while the group does not exist or out of range.
+    CGroupNode* GroupHead(int index) const {
+        return index >= 0 && index < kGroupCount ? m_pGroupHead[index] : nullptr;
+    }
+    const std::array<CGroupNode*, kGroupCount>& GroupHeads() const { return m_pGroupHead; }
+    // The group root, null while no group exists.
+    CGroupNode* GroupRoot() const { return m_pGroupRoot; }
 
     // A new zeroed node: index byte index x 2, after prev, standing for device.
     static CGroupNode* NewGNode(uint8_t index, CGroupNode* prev, CTuningNode* device);
@@ -68,8 +77,8 @@ public:
     // port, expansion port or display, or no valid group; the group byte becomes 127).
     int TNodeJoinGroup(CTuningNode* device, CGroupNode** member);
     // Join Group after the user chose row: a member keeps its group byte, any other device takes
-    // the row. Refusals show their message (stop icon). The new member, or null.
-    CGroupNode* JoinGroupRow(CTuningNode* device, int row);
+    // the row. TNodeJoinGroup's result (JoinRefusalRow names the message of a refusal).
+    int JoinGroupRow(CTuningNode* device, int row, CGroupNode** member);
     // Quit Group: the device's member node goes (and its head with the last member); the group
     // byte becomes 127. 1 when the device was in a group, else 0 with nothing changed.
     int QuitGroupOf(CTuningNode* device);
@@ -95,17 +104,19 @@ public:
     // The head whose chain holds g (g itself for a head), or null.
     CGroupNode* HeadOf(const CGroupNode* g) const;
 
-protected:
-    // Groups exist only in a hand-built topology; every operation is neutral otherwise.
-    virtual bool GroupsActive() const { return true; }
-    // Called just before g is freed: its item and every reference to it go.
-    virtual void OnFreeGNode(CGroupNode*) {}
-
 private:
     void FreeGNode(CGroupNode* g);
     // The root stands only while a group does: the tree shows no empty "Group" item.
     void FreeRootWithoutGroups();
+
+    std::array<CGroupNode*, kGroupCount> m_pGroupHead{};
+    CGroupNode* m_pGroupRoot = nullptr;
+    std::function<void(const CGroupNode*)> m_onFree;
 };
+
+// The message row of g_GeneralErr for a refused join (kRowAlreadyInGroup, kRowCannotJoin), 0
+// for a join that was made.
+int JoinRefusalRow(int joinResult);
 
 // Item texts: the root "Group " (the word in the UI language), a head "GP-%02d " (+ " [alias]"), a
 // member the kind name of its device (+ " [alias]" + the address while shown). The brackets also

@@ -7,6 +7,9 @@
 
 namespace orv {
 
+// A group node that goes leaves no selection naming it.
+CTopologyDoc::CTopologyDoc() : m_groups([this](const CGroupNode* g) { Forget(g); }) {}
+
 int CTopologyDoc::Watch(std::function<void()> watcher) {
     const int id = m_iNextWatcher++;
     m_watchers.emplace_back(id, std::move(watcher));
@@ -102,6 +105,8 @@ void CTopologyDoc::Install(std::unique_ptr<CTuningNode> root) {
 }
 
 void CTopologyDoc::DropPointers() {
+    // The groups first, while the devices their members name are there.
+    m_groups.DeleteAllGNodes();
     m_pThisPictureNode = nullptr;
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
@@ -142,10 +147,22 @@ void CTopologyDoc::Forget(const CGroupNode* g) {
         m_pSelectedGroup = nullptr;
 }
 
+void CTopologyDoc::LeaveGroups(const CTuningNode* node) {
+    if (!node || !m_groups.GroupRoot())
+        return;
+    CGroupNode* member = nullptr;
+    if (m_groups.FindGNodeOfTNode(node, &member))
+        m_groups.DeleteOneGNode(member);
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        LeaveGroups(node->Child(slot));
+}
+
 void CTopologyDoc::FreeNode(CTuningNode* node) {
     if (!node)
         return;
     Forget(node);
+    // No member node may outlive the device it stands for.
+    LeaveGroups(node);
     node->m_pService.reset();
     // Freeing the node takes the live node count down (its destructor).
     if (CTuningNode* parent = node->m_pParent) {
@@ -188,10 +205,12 @@ CTopologyDoc::RemoveDevice(CTuningNode* node, const std::function<void(CTuningNo
     if (node == m_pRootTNode.get()) {
         freeBranch(node);
         m_pRootTNode.reset(); // when freeBranch left it
+        m_groups.DeleteAllGNodes();
         ClearSelection();
         return Removed::Root;
     }
     MakeEmptyPort(node);
+    LeaveGroups(node);
     Changed();
     return Removed::Device;
 }
@@ -201,6 +220,55 @@ void CTopologyDoc::ClearSelection() {
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
     m_pAliasNode = nullptr;
+    Changed();
+}
+
+int CTopologyDoc::JoinGroup(CTuningNode* device, int row, CGroupNode** member) {
+    CGroupNode* joined = nullptr;
+    if (member)
+        *member = nullptr;
+    if (!m_bManualTopology)
+        return kJoinRefused;
+    m_bTopologyModified = 1;
+    const int r = m_groups.JoinGroupRow(device, row, &joined);
+    if (member)
+        *member = joined;
+    Changed();
+    return r;
+}
+
+bool CTopologyDoc::QuitGroup(CTuningNode* device) {
+    if (!m_bManualTopology)
+        return false;
+    m_bTopologyModified = 1;
+    CGroupNode* member = nullptr;
+    const bool memberSelected = m_bSelectedNodeType == kGNodeMember &&
+                                m_groups.FindGNodeOfTNode(device, &member) &&
+                                member == m_pSelectedGNode;
+    const bool quit = m_groups.QuitGroupOf(device) != 0;
+    // The member's device stays selected, in its own place.
+    if (memberSelected) {
+        m_pThisPictureNode = device;
+        m_bSelectedNodeType = kGNodeNone;
+    }
+    Changed();
+    return quit;
+}
+
+void CTopologyDoc::SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias) {
+    if (!m_groups.IsHead(head) || !alias)
+        return;
+    m_bTopologyModified = 1;
+    head->m_bIcon = icon;
+    std::copy_n(alias, kAliasUnits, head->m_szAlias);
+    Changed();
+}
+
+void CTopologyDoc::InstallFileGroups(const std::vector<CTuningNode*>& recordOrder,
+                                     const TpgGroupHeads& heads) {
+    if (!m_bManualTopology)
+        return;
+    ApplyTopologyGroups(m_groups, recordOrder, heads);
     Changed();
 }
 

@@ -1,14 +1,15 @@
 #pragma once
-// The topology as a document: the root and through it every node, what is selected (the node
-// the tree's and the menu's commands act on, the group head, the group member, and which of them
-// the selection is), the mode (hand-built or detected), whether it changed since it was last
-// saved, what it has to do with the current file, the branch waiting to be pasted, the node
-// whose alias is edited and the node the page sheet shows. Qt-free: the tree view shows it and
-// forwards the user's actions to it; the main view and the frame share it, the pages read it
-// through the page context. Its state changes only through its operations, and whoever watches
-// it hears of every change they make.
+// The topology as a document: the root and through it every node, the groups of a hand-built
+// topology, what is selected (the node the tree's and the menu's commands act on, the group head,
+// the group member, and which of them the selection is), the mode (hand-built or detected),
+// whether it changed since it was last saved, what it has to do with the current file, the
+// branch waiting to be pasted, the node whose alias is edited and the node the page sheet shows.
+// Qt-free: the tree view shows it and forwards the user's actions to it; the main view and the
+// frame share it, the pages read it through the page context. Its state changes only through its
+// operations, and whoever watches it hears of every change they make.
 #include "topology/core/groupnode.h"
 #include "topology/core/node.h"
+#include "topology/core/topologyfile.h"
 #include "topology/core/tpgdocument.h"
 
 #include <functional>
@@ -20,12 +21,15 @@ namespace orv {
 
 class CTopologyDoc {
 public:
-    CTopologyDoc() = default;
+    CTopologyDoc();
     CTopologyDoc(const CTopologyDoc&) = delete;
     CTopologyDoc& operator=(const CTopologyDoc&) = delete;
 
     // What it holds. Whoever has the document reads it here; only the operations below change it.
     CTuningNode* Root() const { return m_pRootTNode.get(); }
+    // The group chains: the heads, the root and the lookups (empty outside a hand-built
+    // topology).
+    const CGroupChains& Groups() const { return m_groups; }
     // The selected node: what the tree's and the menu's commands act on.
     CTuningNode* SelectedNode() const { return m_pThisPictureNode; }
     // The group head and the group member last selected (kept while another item is selected).
@@ -70,9 +74,9 @@ public:
 
     // Makes root the topology (the one before must be gone: Clear) and selects it.
     void Install(std::unique_ptr<CTuningNode> root);
-    // Empties the document: the root and every node go, nothing stays selected, copied, aliased
-    // or on the sheet; the selection's kind, the mode, the modified flag and the origin stay.
-    // Untold: for the one who shows it, when it goes.
+    // Empties the document: the root, every node and every group go, nothing stays selected,
+    // copied, aliased or on the sheet; the selection's kind, the mode, the modified flag and the
+    // origin stay. Untold: for the one who shows it, when it goes.
     void Clear();
     void ClearUntold();
     // Forgets every pointer to node, which is about to be freed: selection, copy, alias, the
@@ -81,7 +85,8 @@ public:
     // Forgets every pointer to the group node g, which is about to be freed.
     void Forget(const CGroupNode* g);
     // Frees one node: its slot in the parent, or the root (its children go with it). Every
-    // pointer to it is forgotten first.
+    // pointer to it is forgotten first, and the group members of the devices that go leave
+    // their groups (a head left without members goes too, the group root with the last group).
     void FreeNode(CTuningNode* node);
     // Frees a branch: the children first, then node.
     void FreeBranch(CTuningNode* node);
@@ -90,21 +95,40 @@ public:
     // a receiver (which goes only with its receiver).
     bool CanRemove(const CTuningNode* node) const;
     // Remove Device on node. The command marks the topology modified whatever it finds. The root
-    // goes whole and nothing stays selected; any other device leaves an empty port behind and the
-    // selection stays (unless it was inside the branch that went). freeBranch frees each branch
-    // that goes (the tree view drops its items and group members first; FreeBranch when nothing
-    // shows the topology).
+    // goes whole with every group and nothing stays selected; any other device leaves an empty
+    // port behind, its membership and those of its branch go, and the selection stays (unless it
+    // was inside the branch that went). freeBranch frees each branch that goes (the tree view
+    // drops its items first; FreeBranch when nothing shows the topology).
     enum class Removed { Nothing, Root, Device };
     Removed RemoveDevice(CTuningNode* node, const std::function<void(CTuningNode*)>& freeBranch);
     // Drops every selection pointer (the nodes stay).
     void ClearSelection();
 
+    // The groups, in a hand-built topology only (elsewhere they do nothing and give kJoinRefused
+    // or false). Join Group: device joins the group of row (0..49) unless it is in one already;
+    // TNodeJoinGroup's result, the new member in *member. Quit Group: the device's member goes,
+    // with its head when it was the last, and the root with the last group; true when the device
+    // was in a group. Both mark the topology modified whatever they find, as the commands do;
+    // a member selected that goes leaves its device selected.
+    int JoinGroup(CTuningNode* device, int row, CGroupNode** member = nullptr);
+    bool QuitGroup(CTuningNode* device);
+    // The Alias command on a group head: its icon and name (kAliasUnits characters).
+    void SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias);
+    // The group section of a file just read, applied to the topology installed from it: each
+    // node of recordOrder whose group byte names a member joins its group, then the heads that
+    // exist take their names and icons.
+    void InstallFileGroups(const std::vector<CTuningNode*>& recordOrder,
+                           const TpgGroupHeads& heads);
+
 private:
     // Tells the watchers.
     void Changed();
     void DropPointers();
+    // The members of the devices of node's branch leave their groups.
+    void LeaveGroups(const CTuningNode* node);
 
     std::unique_ptr<CTuningNode> m_pRootTNode;
+    CGroupChains m_groups;
     CTuningNode* m_pThisPictureNode = nullptr;
     CGroupNode* m_pSelectedGNode = nullptr;
     CGroupNode* m_pSelectedGroup = nullptr;

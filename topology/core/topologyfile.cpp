@@ -393,7 +393,7 @@ bool EncodeDetectedTopology(const CTuningNode* root, std::vector<uint8_t>* out) 
 TpgGroupHeads GroupHeadsOf(const CGroupChains& chains) {
     TpgGroupHeads heads;
     for (int i = 0; i < kTpgGroupCount; ++i) {
-        const CGroupNode* g = chains.m_pGroupHead[i];
+        const CGroupNode* g = chains.GroupHead(i);
         if (!g)
             continue;
         TpgGroupHead h;
@@ -414,7 +414,7 @@ void ApplyTopologyGroups(CGroupChains& chains, const std::vector<CTuningNode*>& 
         chains.TNodeJoinGroup(node, &member);
     }
     for (int i = 0; i < kTpgGroupCount; ++i) {
-        CGroupNode* g = chains.m_pGroupHead[i];
+        CGroupNode* g = chains.GroupHead(i);
         if (!g || !heads[i])
             continue;
         // The index byte stays index x 2: a stored member bit would make the head read as a member.
