@@ -1,50 +1,14 @@
 #pragma once
-// The broadcast-chain setting of a node: a typed view of the 28 setting bytes of its service
-// block, the rule by which the links above a node limit its switches, and the copy of a switch
-// down a branch. (The text commands that carry the switches: topology/core/chainlink.h.)
+// The rules of a node's broadcast-chain setting (the setting itself:
+// topology/core/broadsetting.h): its place in the service block, what the console knows of the
+// switches, the rule by which the links above a node limit them, and the copy of a switch down a
+// branch. (The text commands that carry the switches: topology/core/chainlink.h.)
+#include "topology/core/broadsetting.h"
 #include "topology/core/node.h"
-#include "topology/core/tnodeservice.h"
 
 #include <cstdint>
 
 namespace orv {
-
-// Functions, in the order of the text protocol's four flag characters.
-inline constexpr int kChainFunctions = 4; // 0 video, 1 audio, 2 RS-232, 3 buzzer
-inline constexpr int kLocalPortBytes = 4;
-inline constexpr int kTuneStepBytes = 9;
-inline constexpr int kMaxChainLinks = 6; // links above a node that limit it
-
-// Values of one function's temporary mode.
-inline constexpr uint8_t kTempOff = 0;
-inline constexpr uint8_t kTempOn = 1;
-inline constexpr uint8_t kTempCancelled = 2;
-inline constexpr uint8_t kTempNone = 3; // no temporary button selected
-
-// Offsets in the 28 bytes.
-inline constexpr int kSettingLocalOffset = 18;
-
-struct BROADNODE_SETTING {
-    uint8_t bTempModes = 0;                   // 0: function f in bits 2f..2f+1
-    int8_t cTuneStep[kTuneStepBytes] = {};    // 1..9: colour n: gain 1+3n, EQ 2+3n, skew 3+3n
-    uint16_t wPortMask[kChainFunctions] = {}; // 10..17: bit p = the function on Tx port p
-    uint8_t bLocal[kLocalPortBytes] = {};     // 18..21: local port's byte, bit f = function f
-    uint8_t bFlags = 0;                       // 22: bit 0 cleared by Apply
-    uint8_t bReserved[5] = {};                // 23..27
-
-    bool operator==(const BROADNODE_SETTING&) const = default;
-
-    // Out-of-range functions, ports and local ports read 0 and are never written.
-    uint8_t TempMode(int f) const;
-    void SetTempMode(int f, uint8_t mode);
-    bool MaskBit(int f, int port) const;
-    void SetMaskBit(int f, int port, bool on);
-    bool LocalBit(int localPort, int f) const;
-    void SetLocalBit(int localPort, int f, bool on);
-};
-
-BROADNODE_SETTING DecodeBroadNodeSetting(const uint8_t bytes[kBroadNodeSettingSize]);
-void EncodeBroadNodeSetting(const BROADNODE_SETTING& setting, uint8_t bytes[kBroadNodeSettingSize]);
 
 // The setting in a node's service block; false (out untouched) without a node or block.
 bool ReadNodeSetting(const CTuningNode* node, BROADNODE_SETTING* out);
@@ -57,16 +21,6 @@ bool NodeSettingChanged(const CTuningNode* node);
 // Clears the changed bit once an Apply has taken the node's setting; nothing without a node or
 // block.
 void ClearNodeSettingChanged(CTuningNode* node);
-
-// What the console knows of a node's switches, in the layout of the setting: value, and in
-// known a bit set for each switch (mask bit, local-byte bit) of value that is known. Only the
-// masks and the local bytes of known are used.
-struct KnownSwitches {
-    BROADNODE_SETTING value;
-    BROADNODE_SETTING known;
-
-    bool operator==(const KnownSwitches&) const = default;
-};
 
 // A setting whose every switch is known: a hand-built node's.
 KnownSwitches FullyKnown(const BROADNODE_SETTING& setting);

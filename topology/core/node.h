@@ -25,7 +25,7 @@ inline constexpr uint8_t kGroupNone = 127;
 // Opaque, non-owning handle of the node's tree item; 0 while it has none.
 using TreeItemHandle = std::uintptr_t;
 
-struct KnownSwitches; // topology/core/broadnode.h
+struct KnownSwitches; // topology/core/broadsetting.h
 
 struct CTuningNode {
     TreeItemHandle m_hItem = 0;
