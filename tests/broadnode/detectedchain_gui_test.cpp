@@ -174,7 +174,8 @@ TEST_F(DetectedChainPage, AReceiversVideoOnThenOffSendsWhatTheButtonShows) {
     ASSERT_NE(Root(), nullptr);
     EXPECT_FALSE(Left()->Doc().IsManual());
     ASSERT_NE(Root()->Child(5), nullptr);
-    EXPECT_EQ(Root()->Child(5)->m_pSetSwitches, nullptr) << "what was set goes with the topology";
+    EXPECT_FALSE(Root()->Child(5)->m_SetSwitches.has_value())
+        << "what was set goes with the topology";
 }
 
 } // namespace

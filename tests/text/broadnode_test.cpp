@@ -409,7 +409,7 @@ TEST_F(DetectedChain, OnlyTheLinksTheConsoleSetLimitASwitch) {
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (CTuningNode* n : {matrix.get(), rep, rx, rep2, rx2, rxAbove, repBelowRx})
-            n->m_pSetSwitches.reset();
+            n->m_SetSwitches.reset();
         for (const auto& [who, at, state] : c.set)
             RememberSetSwitch(this->*who, at.tx, at.f, at.port, state);
         const CTuningNode* n = this->*c.node;

@@ -157,7 +157,7 @@ KnownSwitches NodeSwitches(const CTuningNode* node, bool manual) {
     if (!node)
         return {};
     if (!manual)
-        return node->m_pSetSwitches ? *node->m_pSetSwitches : KnownSwitches{};
+        return node->m_SetSwitches.value_or(KnownSwitches{});
     BROADNODE_SETTING own;
     return ReadNodeSetting(node, &own) ? FullyKnown(own) : KnownSwitches{};
 }
@@ -165,9 +165,9 @@ KnownSwitches NodeSwitches(const CTuningNode* node, bool manual) {
 void RememberSetSwitch(CTuningNode* node, bool tx, int f, int port, int state) {
     if (!node)
         return;
-    if (!node->m_pSetSwitches)
-        node->m_pSetSwitches = std::make_unique<KnownSwitches>();
-    SetKnownSwitch(node->m_pSetSwitches.get(), node->m_NodeDescX.Prod_Type, tx, f, port, state);
+    if (!node->m_SetSwitches)
+        node->m_SetSwitches.emplace();
+    SetKnownSwitch(&*node->m_SetSwitches, node->m_NodeDescX.Prod_Type, tx, f, port, state);
 }
 
 KnownSwitches EffectiveSwitches(const KnownSwitches& own, const CTuningNode* N, bool manual) {

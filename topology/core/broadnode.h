@@ -36,7 +36,7 @@ bool SetKnownSwitch(KnownSwitches* known, uint8_t prodType, bool tx, int f, int 
 
 // What the console knows of a node's switches. A hand-built node's setting is its own master
 // copy: all known. A detected node's block is all zero by the file's rule and says nothing of
-// the device: only the switches the console set this run are known (m_pSetSwitches).
+// the device: only the switches the console set this run are known (m_SetSwitches).
 KnownSwitches NodeSwitches(const CTuningNode* node, bool manual);
 // Keeps a switch the console set on a detected device (state 0 or 1) for the run, never in its
 // block; kSwitchUnknown forgets it. Nothing without a node.

@@ -3,7 +3,6 @@
 #include "link/common.h"
 #include "platform/trace.h"
 #include "session/productkind.h"
-#include "topology/core/broadsetting.h"
 
 #include <atomic>
 #include <cstdio>

@@ -3,12 +3,14 @@
 // group byte, kind and children. Qt-free: the tree item is an opaque handle that the tree view
 // gives meaning to.
 #include "link/nodedescriptor.h"
+#include "topology/core/broadsetting.h"
 #include "topology/core/nodekind.h"
 #include "topology/core/tnodeservice.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orv {
@@ -25,8 +27,6 @@ inline constexpr uint8_t kGroupNone = 127;
 // Opaque, non-owning handle of the node's tree item; 0 while it has none.
 using TreeItemHandle = std::uintptr_t;
 
-struct KnownSwitches; // topology/core/broadsetting.h
-
 struct CTuningNode {
     TreeItemHandle m_hItem = 0;
     CTuningNode* m_pParent = nullptr;
@@ -39,9 +39,9 @@ struct CTuningNode {
     // 0..15 the nodes on Tx ports, 16 the node on the expansion port.
     std::array<std::unique_ptr<CTuningNode>, kChildSlots> m_pSinkPortNodeConnected;
     // The broadcast-chain switches the console set on this device during the run, in a detected
-    // topology (whose service blocks stay all zero); null while it set none. Never saved: it
+    // topology (whose service blocks stay all zero); empty while it set none. Never saved: it
     // goes with the node.
-    std::unique_ptr<KnownSwitches> m_pSetSwitches;
+    std::optional<KnownSwitches> m_SetSwitches;
 
     CTuningNode(const CTuningNode&) = delete;
     CTuningNode& operator=(const CTuningNode&) = delete;
