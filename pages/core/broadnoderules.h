@@ -35,14 +35,6 @@ int PortIconState(int own, int effective);
 void ComputePortIconStates(const KnownSwitches& own, const KnownSwitches& effective,
                            uint8_t prodType, int txPorts, int txIcon[kFunctionCount][kTxPortMax],
                            int localIcon[kFunctionCount][kLocalPortMax]);
-// The same for a hand-built node, whose setting is wholly known.
-inline void ComputePortIconStates(const BROADNODE_SETTING& own, const BROADNODE_SETTING& effective,
-                                  uint8_t prodType, int txPorts,
-                                  int txIcon[kFunctionCount][kTxPortMax],
-                                  int localIcon[kFunctionCount][kLocalPortMax]) {
-    ComputePortIconStates(FullyKnown(own), FullyKnown(effective), prodType, txPorts, txIcon,
-                          localIcon);
-}
 
 // Whether the ports have function f by the port-feature word (descriptor bytes 40..41): audio
 // needs bit 2, RS-232 bit 1; video and buzzer are always there.
@@ -57,14 +49,6 @@ void ShowMissingFunctionsOff(uint16_t portFeatures, int txIcon[kFunctionCount][k
 int TxPortState(const KnownSwitches& known, uint8_t prodType, uint16_t portFeatures, int f, int p);
 // The same for local port i, from local byte i.
 int LocalPortState(const KnownSwitches& known, uint16_t portFeatures, int f, int i);
-// The same for a hand-built node's setting, wholly known.
-inline int TxPortState(const BROADNODE_SETTING& setting, uint8_t prodType, uint16_t portFeatures,
-                       int f, int p) {
-    return TxPortState(FullyKnown(setting), prodType, portFeatures, f, p);
-}
-inline int LocalPortState(const BROADNODE_SETTING& setting, uint16_t portFeatures, int f, int i) {
-    return LocalPortState(FullyKnown(setting), portFeatures, f, i);
-}
 // What a function button's click makes of the state it shows: on from off or from a state the
 // console does not know, off from on.
 int NextSwitchState(int shown);

@@ -80,7 +80,7 @@ TEST(BroadNodeIcons, ASplitterBlockedAboveShowsItsOnPortsAsBlocked) {
     int tx[4][16], local[4][4];
     std::memset(tx, 0x7F, sizeof tx);
     std::memset(local, 0x7F, sizeof local);
-    ComputePortIconStates(own, real, 1, 4, tx, local);
+    ComputePortIconStates(FullyKnown(own), FullyKnown(real), 1, 4, tx, local);
     EXPECT_EQ(tx[0][0], 2);
     EXPECT_EQ(tx[0][1], 0);
     EXPECT_EQ(tx[0][2], 2);
@@ -97,7 +97,7 @@ TEST(BroadNodeIcons, AReceiverShowsItsOutputsFromItsLocalBytesOnly) {
     int tx[4][16], local[4][4];
     std::memset(tx, 0x7F, sizeof tx);
     std::memset(local, 0x7F, sizeof local);
-    ComputePortIconStates(own, real, kProdReceiver, 16, tx, local);
+    ComputePortIconStates(FullyKnown(own), FullyKnown(real), kProdReceiver, 16, tx, local);
     EXPECT_EQ(tx[0][0], 1);
     EXPECT_EQ(tx[1][0], 0);
     EXPECT_EQ(tx[2][0], 2);
@@ -106,7 +106,7 @@ TEST(BroadNodeIcons, AReceiverShowsItsOutputsFromItsLocalBytesOnly) {
 }
 
 TEST(BroadNodeStates, PortFeaturesHideAudioAndRs232) {
-    BROADNODE_SETTING s = DefaultSetting();
+    const KnownSwitches s = FullyKnown(DefaultSetting());
     struct Row {
         uint16_t features;
         int f, expect;
