@@ -2,6 +2,7 @@
 // stands only while a group does, what a removal or the end of the topology takes along, the
 // selection that never names a group node that went, and the group records of the file read
 // back into a document.
+#include "tests/support/adddevice.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologydoc.h"
 #include "topology/core/topologyedit.h"
@@ -34,9 +35,7 @@ protected:
     }
     void TearDown() override { doc.Unwatch(watch); }
     static void Add(CTuningNode* node, int kind) {
-        const int code = CheckAddRule(node, kind);
-        ASSERT_GE(code, 0) << kind;
-        FillAddedDevice(node, kind, code, {});
+        ASSERT_GE(orvtest::AddDevice(node, kind), 0) << kind;
     }
 
 public:

@@ -1,6 +1,7 @@
 // Editing a hand-built chain without the tree: the add rule as one table, the sub-branch and
 // paste-limit rules, what Add, Remove and Copy do to the nodes, and the parent's port masks.
 #include "link/common.h"
+#include "tests/support/adddevice.h"
 #include "tests/support/casename.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/nodetable.h"
@@ -27,13 +28,7 @@ Packet PacketOf(const CTuningNode* node) {
 
 constexpr int kDisplay = 0x1000;
 
-// Add New Device without the dialog: the rule, then the node work. The rule's result.
-int Add(CTuningNode* node, int kind) {
-    const int code = CheckAddRule(node, kind);
-    if (code >= 0)
-        FillAddedDevice(node, kind, code, {});
-    return code;
-}
+using orvtest::AddDevice;
 
 // Paste without the tree: every rule, then the copy. 0 or the refusal.
 int Paste(const CTuningNode* copied, CTuningNode* target) {
@@ -54,20 +49,20 @@ protected:
     void SetUp() override {
         root = BuildNewTopology(0);
         ASSERT_NE(root, nullptr);
-        ASSERT_GE(Add(root->Child(0), 3), 0);
+        ASSERT_GE(AddDevice(root->Child(0), 3), 0);
         r1 = root->Child(0);
         CTuningNode* r = r1;
         for (int i = 0; i < 3; ++i) {
-            ASSERT_GE(Add(r->Child(0), 3), 0);
+            ASSERT_GE(AddDevice(r->Child(0), 3), 0);
             r = r->Child(0);
         }
         r4 = r;
-        ASSERT_GE(Add(root->Child(1), 4), 0);
+        ASSERT_GE(AddDevice(root->Child(1), 4), 0);
         rx = root->Child(1);
-        ASSERT_GE(Add(root->Child(16), 1), 0);
-        ASSERT_GE(Add(root->Child(16)->Child(16), 6), 0);
-        ASSERT_GE(Add(root->Child(16)->Child(16)->Child(16), 0), 0);
-        ASSERT_GE(Add(r1->Child(16), 0), 0);
+        ASSERT_GE(AddDevice(root->Child(16), 1), 0);
+        ASSERT_GE(AddDevice(root->Child(16)->Child(16), 6), 0);
+        ASSERT_GE(AddDevice(root->Child(16)->Child(16)->Child(16), 0), 0);
+        ASSERT_GE(AddDevice(r1->Child(16), 0), 0);
         t1 = r1->Child(16);
         // Hop 2 below layer 1: only the paste gets a transmitter there.
         ASSERT_EQ(Paste(root->Child(16), t1->Child(16)), 0);
@@ -227,12 +222,12 @@ TEST_F(Chain, AddMakesTheDevicesPorts) {
 
 TEST_F(Chain, ADisplayOnATxPortIsAnEmptyPortOfNoKind) {
     CTuningNode* port = root->Child(2);
-    ASSERT_EQ(Add(port, kDisplay), 15);
+    ASSERT_EQ(AddDevice(port, kDisplay), 15);
     EXPECT_EQ(port->m_bKXRDeviceType, kKindNone) << "not the Tx 4-Port that 0x1000 would give";
     EXPECT_EQ(port->m_NodeDescX, NodeDescriptor{});
     // A display on an expansion port.
     CTuningNode* slot = r1->Child(0)->Child(16);
-    ASSERT_EQ(Add(slot, kDisplay), 0);
+    ASSERT_EQ(AddDevice(slot, kDisplay), 0);
     EXPECT_EQ(slot->m_NodeDescX.Prod_Type, 17);
     EXPECT_EQ(slot->m_bKXRDeviceType, kKindNone);
 }
@@ -254,10 +249,10 @@ TEST_F(Chain, RemoveLeavesAnEmptyPortOfItsSlot) {
 // What is not an empty port takes no paste, and the refusal says why: a device or the root is
 // not empty, a receiver's display is a receiver's port.
 TEST_F(Chain, PasteOntoWhatIsNotAnEmptyPortNamesWhy) {
-    ASSERT_GE(Add(r4->Child(0), 4), 0); // a receiver at layer 6, its display at layer 7
+    ASSERT_GE(AddDevice(r4->Child(0), 4), 0); // a receiver at layer 6, its display at layer 7
     CTuningNode* deepDisplay = r4->Child(0)->Child(0);
     CTuningNode* r2Expansion = r1->Child(0)->Child(16);
-    ASSERT_GE(Add(r2Expansion, kDisplay), 0); // a display on a repeater's expansion port
+    ASSERT_GE(AddDevice(r2Expansion, kDisplay), 0); // a display on a repeater's expansion port
     const CTuningNode* tx8 = root->Child(16);
     struct Case {
         const char* name;
@@ -301,7 +296,7 @@ TEST_F(Chain, SubBranchRule) {
 TEST_F(Chain, APasteThatWouldDropADeviceBeyondTheHopLimitIsRefusedWhole) {
     // T1 carries T2 on its expansion port; pasted at hop 2, T2 would land at hop 3.
     CTuningNode* r2exp = r1->Child(0)->Child(16);
-    ASSERT_GE(Add(r2exp, 0), 0); // a Tx 4-Port at hop 1 behind R2
+    ASSERT_GE(AddDevice(r2exp, 0), 0); // a Tx 4-Port at hop 1 behind R2
     CTuningNode* hop2 = r2exp->Child(16);
     ASSERT_NE(hop2, nullptr);
     EXPECT_EQ(CheckAddRule(hop2, t1->m_bKXRDeviceType), 0x1000);
@@ -321,8 +316,8 @@ TEST_F(Chain, APasteThatWouldDropADeviceBeyondTheHopLimitIsRefusedWhole) {
 TEST_F(Chain, ABranchBeyondTheRootLayersFourthTransmitterIsRefused) {
     // T1 with T2 behind it, pasted at 0x30 of a fresh root layer: T2 would be a fifth.
     auto other = BuildNewTopology(0);
-    ASSERT_GE(Add(other->Child(16), 0), 0);
-    ASSERT_GE(Add(other->Child(16)->Child(16), 0), 0);
+    ASSERT_GE(AddDevice(other->Child(16), 0), 0);
+    ASSERT_GE(AddDevice(other->Child(16)->Child(16), 0), 0);
     CTuningNode* fourth = other->Child(16)->Child(16)->Child(16);
     EXPECT_EQ(PacketOf(fourth), (Packet{1, 0, 0x30}));
     EXPECT_EQ(Paste(t1, fourth), -15);
@@ -336,7 +331,7 @@ TEST_F(Chain, CopyTakesTheBranchWithItsNamesButNotItsGroup) {
     r2->m_pService->szAlias[0] = u'A';
     r2->m_pService->bSetting[5] = 0x42;
     r2->m_bGroupNo = 0x83;
-    ASSERT_GE(Add(r2->Child(0)->Child(0)->Child(0), 5), 0); // a receiver at layer 6
+    ASSERT_GE(AddDevice(r2->Child(0)->Child(0)->Child(0), 5), 0); // a receiver at layer 6
     // Onto root port 2: R2 at layer 2, R3 at 3, R4 at 4, the receiver at 5 with its display.
     CTuningNode* target = root->Child(2);
     ASSERT_EQ(Paste(r2, target), 0);
@@ -361,8 +356,8 @@ TEST_F(Chain, ARepeaterThatWouldStandAtLayer6IsLeftOutAndItsSiblingsCopied) {
     CTuningNode* r3 = r1->Child(0)->Child(0);
     // A free Tx port at layer 5: R2 -> Tx (hop 1) -> a repeater on its port 0 at layer 4.
     CTuningNode* r2exp = r1->Child(0)->Child(16);
-    ASSERT_GE(Add(r2exp, 1), 0);
-    ASSERT_GE(Add(r2exp->Child(0), 3), 0);
+    ASSERT_GE(AddDevice(r2exp, 1), 0);
+    ASSERT_GE(AddDevice(r2exp->Child(0), 3), 0);
     CTuningNode* at5 = r2exp->Child(0)->Child(0);
     ASSERT_EQ(at5->m_bAddressPacket[0], 5);
     ASSERT_EQ(Paste(r3, at5), 0);

@@ -2,6 +2,7 @@
 // forgets, when the topology counts as modified, what the first Save after Create New or Detect
 // does, and who is told of a change.
 #include "session/productkind.h"
+#include "tests/support/adddevice.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologydoc.h"
 #include "topology/core/topologyedit.h"
@@ -32,9 +33,7 @@ protected:
         ASSERT_NE(Display(), nullptr);
     }
     static void Add(CTuningNode* node, int kind) {
-        const int code = CheckAddRule(node, kind);
-        ASSERT_GE(code, 0) << kind;
-        FillAddedDevice(node, kind, code, {});
+        ASSERT_GE(orvtest::AddDevice(node, kind), 0) << kind;
     }
 
 public:
