@@ -1,6 +1,7 @@
 #include "link/comport.h"
 
 #include "link/common.h"
+#include "link/conlink.h"
 #include "link/linkhooks.h"
 #include "link/portholders.h"
 #include "platform/clock.h"
@@ -87,12 +88,18 @@ int ReadSome(int fd, uint8_t* buffer, int count) {
 // name: it is closed at the end of the operation that found it so (not in the middle, where the
 // descriptor is still in use), and the next open makes it anew. The hang-up stays noted until
 // then, so a walk over many devices stops as the link's failure.
-void CloseIfHungUp() {
+// underWay: the operation of an action found it (the action ends as the link's failure).
+void CloseIfHungUp(bool underWay = true) {
     if (g_bComHungUp && g_hComPort >= 0) {
         ORV_TRACE("ComPort: the line hung up, the port is closed\r\n");
         ComCloseDevice(g_hComPort);
         g_hComPort = -1;
         g_bComPortOpen = 255;
+        // Down until the next action opens the port again.
+        if (underWay)
+            ConLinkWentDown();
+        else
+            LinkStateChanged();
     }
 }
 
@@ -450,6 +457,16 @@ bool ComTransport::IsOpen() {
 bool ComTransport::Lost() {
     return ComIsOpen() != 1 || g_bComHungUp.load();
 }
+void ComTransport::CheckLine() {
+    const int fd = g_hComPort;
+    if (fd < 0)
+        return;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        g_bComHungUp = true;
+    CloseIfHungUp(false);
+}
+
 uint32_t ComTransport::Connection() {
     return g_uComOpens;
 }

@@ -61,6 +61,7 @@ public:
     bool IsOpen() override;
     void ClearRxBuff() override;
     bool Lost() override;
+    void CheckLine() override;
     // Each open of a port; the device keeps its port's mode across them.
     uint32_t Connection() override;
 };

@@ -7,9 +7,11 @@
 #include "link/socketport.h"
 #include "platform/trace.h"
 
+#include <atomic>
+
 namespace orv {
 
-uint16_t g_wLinkType = 0;
+std::atomic<uint16_t> g_wLinkType{0};
 
 namespace {
 // Installed replacements; an empty slot uses the real transport.
@@ -27,6 +29,15 @@ Transport* Slot(uint16_t linkType) {
 Transport* Active() {
     return Slot(g_wLinkType);
 }
+
+// Whether the link the user opened stays theirs (until a close or a failed open): a link that
+// goes down under it is opened again, with the settings stored then (those it was opened with
+// when nothing stores any).
+std::atomic<bool> g_bLinkWanted{false};
+LinkSettings g_wantedSettings;
+// A reopen was tried since the user's last action, or the link went down during it: each action
+// that finds the link down opens it again once.
+std::atomic<bool> g_bReopenTried{false};
 } // namespace
 
 std::recursive_mutex& LinkMutex() {
@@ -42,6 +53,8 @@ void ConSetTransport(uint16_t linkType, Transport* transport) {
 
 void ConResetState() {
     LinkGuard guard(LinkMutex());
+    g_bLinkWanted = false;
+    g_bReopenTried = false;
     // An installed transport is closed before it is let go, the active one or not.
     for (Transport*& t : g_transports) {
         if (t)
@@ -60,6 +73,8 @@ Transport* ConGetTransport(uint16_t linkType) {
 int ConOpenQuiet(const LinkSettings& s, std::string* message) {
     if (LinkCallRefused())
         return 0; // the link is in use by the exchange that waits
+    if (LinkCallGoesOffUi())
+        return RunOffUi([&] { return ConOpenQuiet(s, message); });
     LinkGuard guard(LinkMutex());
     LinkShowIcon(true);
     int result = 0;
@@ -88,7 +103,14 @@ int ConOpenQuiet(const LinkSettings& s, std::string* message) {
         text += "\r\n" + hint;
     if (message)
         *message = text;
+    // The user's link from now on, or none: a failed open closed what there was.
+    g_bLinkWanted = result == 1;
+    if (result == 1) {
+        g_wantedSettings = s;
+        g_bReopenTried = false;
+    }
     LinkShowIcon(false);
+    LinkStateChanged();
     return result;
 }
 
@@ -122,9 +144,14 @@ int ConWriteBlock(const uint8_t* buffer, int n) {
 int ConClose() {
     if (LinkCallRefused())
         return 0;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([] { return ConClose(); });
     LinkGuard guard(LinkMutex());
+    g_bLinkWanted = false;
     Transport* t = Active();
-    return t ? t->Close() : 0;
+    const int result = t ? t->Close() : 0;
+    LinkStateChanged();
+    return result;
 }
 
 int ConPurgePort() {
@@ -145,6 +172,52 @@ int ConIsOpen() {
 bool ConLinkLost() {
     Transport* t = Active();
     return !t || t->Lost();
+}
+
+bool ConLinkDown() {
+    // Read without the link's lock: the window asks while an exchange holds it.
+    return g_bLinkWanted && ConLinkLost();
+}
+
+bool ConReopenIfDown() {
+    if (!g_bLinkWanted)
+        return true;
+    {
+        LinkGuard guard(LinkMutex());
+        if (Transport* t = Active())
+            t->CheckLine();
+    }
+    if (!ConLinkLost())
+        return true;
+    // A device that restarted, an adapter put back: the link comes back at the next use,
+    // once for each action, so a device still away costs one message, not one per command.
+    if (g_bReopenTried.exchange(true))
+        return false;
+    ORV_TRACE("ConReopenIfDown(): the link is down, opened again\r\n");
+    // The settings as they are stored now: a port or address the user chose since is the one
+    // used, never the one the link had before.
+    LinkSettings settings;
+    {
+        LinkGuard guard(LinkMutex());
+        settings = LinkStoredSettings(g_wantedSettings);
+    }
+    std::string message;
+    if (ConOpenQuiet(settings, &message) == 1)
+        return true;
+    // Still the user's link: the next action tries again.
+    g_bLinkWanted = true;
+    if (!message.empty())
+        ShowMessage(message, MsgIcon::Stop);
+    return false;
+}
+
+void ConNoteUserAction() {
+    g_bReopenTried = false;
+}
+
+void ConLinkWentDown() {
+    g_bReopenTried = true;
+    LinkStateChanged();
 }
 
 uint64_t ConConnection() {

@@ -1,6 +1,7 @@
 #include "link/socketport.h"
 
 #include "link/common.h"
+#include "link/conlink.h"
 #include "link/linkhooks.h"
 #include "link/netaddr.h"
 #include "platform/clock.h"
@@ -507,8 +508,10 @@ void SockThreadProc(SockRxRing* ring) {
         ORV_TRACE("dwBytesTransferred==0\r\n");
         if (SocReOpenConnection() == -1) {
             // What the device sent before it closed stays readable.
-            if (!g_bClosing)
+            if (!g_bClosing) {
                 DropConnection(false);
+                ConLinkWentDown(); // down until the next action opens it again
+            }
             break;
         }
     }

@@ -85,6 +85,8 @@ bool Write(const uint8_t* bytes, int n) {
 } // namespace
 
 void TcSettleLine() {
+    if (LinkCallGoesOffUi())
+        return RunLinkCallOffUi([] { TcSettleLine(); });
     LinkGuard guard(LinkMutex());
     // Reads with the current read time-out, the failed command's reply wait, until one whole wait
     // passes without a byte; then both directions are emptied.
@@ -365,6 +367,12 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
     // Disconnect and the close leave it there.
     if (LinkCallRefused())
         return Err_Failed;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([=] { return TcSetPortMode(bModeRequest, showBusy); });
+    // Only a switch to tuning-control mode brings a link that went down back: the switch back
+    // to terminal mode comes before the link closes.
+    if (bModeRequest == 1 && !ConReopenIfDown())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     NoteConnection();
     uint32_t probedAt = 0;
@@ -381,6 +389,10 @@ int TcSetPortMode(uint8_t bModeRequest, uint8_t showBusy) {
 int TcPortForText() {
     if (LinkCallRefused())
         return Err_Failed;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([] { return TcPortForText(); });
+    if (!ConReopenIfDown())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     NoteConnection();
     if (g_PortMode == PortMode::Terminal)
@@ -394,6 +406,8 @@ int TcPortForText() {
 int TcEndPortMode(uint8_t showBusy) {
     if (LinkCallRefused())
         return Err_Failed;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([=] { return TcEndPortMode(showBusy); });
     LinkGuard guard(LinkMutex());
     NoteConnection();
     // A hand-built chain speaks text only: its port is switched back only where the console
@@ -487,6 +501,12 @@ int TcWriteCommand(const uint8_t* frame, int replyKind, uint16_t baseTimeOut, ui
     // Something the window ran while this thread waits for the device: its bytes would land in
     // the middle of that exchange.
     if (LinkCallRefused())
+        return Err_Failed;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([&] {
+            return TcWriteCommand(frame, replyKind, baseTimeOut, data, bufferLength, dataLength);
+        });
+    if (!ConReopenIfDown())
         return Err_Failed;
     LinkGuard guard(LinkMutex());
     NoteConnection();

@@ -133,6 +133,10 @@ int TxtWriteCommand(const uint8_t* line, int length, uint16_t timeOut) {
         return Err_Invalid_Parameter;
     if (LinkCallRefused())
         return Err_Failed;
+    if (LinkCallGoesOffUi())
+        return RunOffUi([=] { return TxtWriteCommand(line, length, timeOut); });
+    if (!ConReopenIfDown())
+        return Err_Failed;
     LinkGuard guard(LinkMutex());
     const LinkTiming& timing = GetLinkTiming();
     LinkShowIcon(true);

@@ -45,6 +45,9 @@ public:
     // The link can no longer carry bytes (a hung-up line, a dropped connection): a walk over
     // many devices stops instead of reading every one into a time-out.
     virtual bool Lost() { return !IsOpen(); }
+    // Before an action's first exchange: a line that hung up while nothing used it (an adapter
+    // pulled out between two actions) is found so now, before the action counts on it.
+    virtual void CheckLine() {}
     // Changes whenever the way to the device is made anew: a port opened again, a new TCP/IP
     // connection (and the reader's reconnection, from the moment the old connection went). What
     // the console knew of the device port's mode holds only while it stays the same: a new

@@ -50,8 +50,24 @@ public:
     }
 };
 
+// The installed prompts; on a thread that runs a call for the UI thread (PromptsOnUiThread),
+// prompts that show each box on the UI thread and wait for its answer.
 Prompts& GetPrompts();
 // Installs prompts; nullptr restores the silent ones. The caller keeps ownership.
 void SetPrompts(Prompts* prompts);
+
+// While one lives on a thread, the boxes that thread asks for are shown on the UI thread and
+// waited for, as if the UI thread had asked: for a thread that runs a call for the UI thread
+// while it waits with the window going (it must run posted calls meanwhile).
+class PromptsOnUiThread {
+public:
+    PromptsOnUiThread();
+    ~PromptsOnUiThread();
+    PromptsOnUiThread(const PromptsOnUiThread&) = delete;
+    PromptsOnUiThread& operator=(const PromptsOnUiThread&) = delete;
+
+private:
+    bool m_bOuter;
+};
 
 } // namespace orv

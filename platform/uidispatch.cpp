@@ -1,6 +1,8 @@
 #include "platform/uidispatch.h"
 
 #include <atomic>
+#include <future>
+#include <memory>
 
 namespace orv {
 
@@ -12,7 +14,9 @@ void SetUiDispatcher(UiDispatcher* dispatcher) {
     g_dispatcher.store(dispatcher, std::memory_order_release);
 }
 
-UiDispatcher* GetUiDispatcher() { return g_dispatcher.load(std::memory_order_acquire); }
+UiDispatcher* GetUiDispatcher() {
+    return g_dispatcher.load(std::memory_order_acquire);
+}
 
 void RunOnUiThread(std::function<void()> fn) {
     UiDispatcher* d = GetUiDispatcher();
@@ -28,6 +32,21 @@ void PostToUiThread(std::function<void()> fn) {
         fn();
     else
         d->Post(std::move(fn));
+}
+
+void RunOnUiThreadAndWait(const std::function<void()>& fn) {
+    UiDispatcher* d = GetUiDispatcher();
+    if (!d || d->IsUiThread()) {
+        fn();
+        return;
+    }
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> over = ran->get_future();
+    d->Post([&fn, ran] {
+        fn();
+        ran->set_value();
+    });
+    over.wait();
 }
 
 bool IsUiThread() {

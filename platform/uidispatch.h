@@ -22,5 +22,9 @@ void RunOnUiThread(std::function<void()> fn);
 // Always queues (even from the UI thread), so fn runs after the current handler returns.
 void PostToUiThread(std::function<void()> fn);
 bool IsUiThread();
+// Runs fn on the UI thread and returns once it has run: at once when called there. Only for a
+// thread the UI thread is known to wait for while it runs posted calls (a link call made for
+// it); anywhere else it could wait for ever.
+void RunOnUiThreadAndWait(const std::function<void()>& fn);
 
 } // namespace orv

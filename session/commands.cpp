@@ -80,7 +80,12 @@ void CommandTable::SetRunObserver(std::function<void()> observer) {
 
 bool CommandTable::Enabled(int id) const {
     auto it = Table().find(id);
-    return it != Table().end() && (!it->second.enabled || it->second.enabled());
+    if (it == Table().end())
+        return false;
+    if (!it->second.enabled)
+        return true;
+    // Shown as Run takes it: refused while the UI thread waits for a device.
+    return !g_bDeviceWaitBusy.load() && it->second.enabled();
 }
 
 bool CommandTable::Run(int id) const {

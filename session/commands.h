@@ -27,14 +27,16 @@ public:
     bool Has(int id) const;
     // The command has an enabling rule of its own (its state follows what it depends on).
     bool HasRule(int id) const;
+    // A command with a rule shows disabled while the UI thread waits for a device, as Run
+    // refuses it then.
     bool Enabled(int id) const;
     bool HasCheck(int id) const;
     bool Checked(int id) const;
     // Called after every handler that Run ran: the states shown follow the command.
     void SetRunObserver(std::function<void()> observer);
     // Runs the command when it exists and is enabled; false otherwise. While the UI thread waits
-    // for a device (g_bDeviceWaitBusy: the window paints, without user input) no command with a
-    // rule runs, whatever its state shows: none may start under the waiting call.
+    // for a device (g_bDeviceWaitBusy: the window runs, its menus open) no command with a rule
+    // runs, whatever its state shows: none may start under the waiting call.
     bool Run(int id) const;
 };
 

@@ -29,6 +29,7 @@ void ResetProcessState() {
     GetPortHolderRoots() = PortHolderRoots{};
     SetLinkHooks({});
     SetLinkWaitHook(nullptr);
+    SetLinkWaitEndHook(nullptr);
     GetLinkTiming() = LinkTiming{};
     SetClock(nullptr);
     SetLocalTimeSource(nullptr);

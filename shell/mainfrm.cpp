@@ -14,6 +14,7 @@
 #include "settings/core/configfolder.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/core/shelltexts.h"
+#include "shell/devicewait.h"
 #include "shell/environment.h"
 #include "shell/frameicons.h"
 #include "shell/jobstatus.h"
@@ -192,6 +193,11 @@ CMainFrame::CMainFrame(CLanguageSupport* language, QWidget* parent)
     // command run; nothing polls.
     m_iDocWatch = Doc().Watch([this] { QueueCommandStates(); });
     m_pMainView->m_pfnLinkChanged = [this] { UpdateCommandStates(); };
+    // A wait for a device that lasts greys what the busy rule refuses, as a job does.
+    m_pMainView->m_pfnDeviceWaitShown = [this](bool shown) {
+        UpdateCommandStates();
+        ShowBusyState(shown || AnyJobBusy());
+    };
     UpdateCommandStates();
     m_pCloseWatch =
         std::make_unique<WindowCloseWatch>(this, [this] { return OnWindowSystemClose(); });
@@ -351,12 +357,12 @@ void CMainFrame::CreateStatusBar() {
     bar->setObjectName("StatusBar");
     bar->showMessage(T("Ready"));
     // A command prompt lasts while the pointer is on its command; then the pane says what the
-    // running job does, or "Ready".
+    // running job does, that the link is down, or "Ready".
     connect(bar, &QStatusBar::messageChanged, bar, [this, bar](const QString& message) {
         if (!message.isEmpty())
             return;
         const QString job = m_pJobReceiver ? m_pJobReceiver->Text() : QString();
-        bar->showMessage(job.isEmpty() ? T("Ready") : job);
+        bar->showMessage(job.isEmpty() ? RestingMessage() : job);
     });
     m_LinkIcon = new CStatusStatic(bar);
     m_LinkIcon->Create(bar, kLinkIconPaneId);
@@ -470,6 +476,28 @@ void CMainFrame::OnBusyChanged() {
     ShowBusyState(AnyJobBusy());
 }
 
+QString CMainFrame::RestingMessage() const {
+    // A command's prompt that goes while a device is waited for gives the pane back to the wait.
+    if (CDeviceWait* wait = m_pMainView ? m_pMainView->DeviceWait() : nullptr;
+        wait && wait->Shown())
+        return QString::fromStdString(wait->Text());
+    return ConLinkDown() ? T("The link to the device is down: the next action opens it again.")
+                         : T("Ready");
+}
+
+void CMainFrame::ShowLinkState() {
+    const bool down = ConLinkDown();
+    if (m_LinkIcon)
+        m_LinkIcon->SetDown(down);
+    // The pane says so while it says nothing else.
+    QStatusBar* bar = statusBar();
+    const QString ready = T("Ready");
+    const QString downText = T("The link to the device is down: the next action opens it again.");
+    const QString shown = bar->currentMessage();
+    if ((shown == ready || shown == downText) && shown != RestingMessage())
+        bar->showMessage(RestingMessage());
+}
+
 void CMainFrame::UpdatePanes() {
     // Product code of the selected node; nothing when none is (a tree emptied by a refused
     // detection shows no device's code).
@@ -495,6 +523,7 @@ void CMainFrame::UpdatePanes() {
             text = FormatText("COM%d  ", port);
     }
     m_panes[kPortPaneId]->setText(QString::fromStdString(text));
+    ShowLinkState();
 }
 
 void CMainFrame::BuildDisplayAddressMenu() {
@@ -537,8 +566,9 @@ bool CMainFrame::SaveModifiedTopology() {
 }
 
 void CMainFrame::EndLink() {
-    // The window paints through the switch's waits; the status says what it waits for.
+    // The window runs through the switch's waits; the status says what it waits for.
     m_pMainView->SetStatusText(JobTitle(kDisconnectJobName));
+    const CMainView::WaitingFor waiting(m_pMainView, JobTitle(kDisconnectJobName));
     TcEndPortMode(1);
     ConClose();
     m_pMainView->SetStatusText({});
@@ -702,6 +732,10 @@ bool CMainFrame::OnWindowSystemClose() {
 }
 
 void CMainFrame::CloseWhenFree() {
+    // Under a wait for a device the close is taken at once: the status bar says it comes once
+    // the wait is over.
+    if (CDeviceWait* wait = m_pMainView->DeviceWait(); wait && g_bDeviceWaitBusy)
+        wait->CloseWaits();
     if (m_bCloseWanted)
         return;
     m_bCloseWanted = true;

@@ -128,6 +128,10 @@ private:
     void OnLanguageMode(uint8_t mode);
     void OnCommunicationPort();
     void UpdatePanes();
+    // The link icon and the resting status say whether the link the user opened is down.
+    void ShowLinkState();
+    // What the status pane says while nothing else is to say: "Ready", or that the link is down.
+    QString RestingMessage() const;
     // Each of the frame's commands' handler, as RegisterCommands puts it in the command table.
     std::vector<std::pair<int, std::function<void()>>> CommandHandlers();
     // What the selection is (the document's selection kind).

@@ -14,6 +14,8 @@
 #include "session/productkind.h"
 #include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
+#include "shell/devicewait.h"
+#include "shell/jobstatus.h"
 #include "shell/propsht.h"
 #include "shell/statusstatic.h"
 #include "topology/core/applyworker.h"
@@ -73,6 +75,7 @@ CMainView::~CMainView() {
     if (m_pLinkIcon) {
         SetLinkHooks({});
         SetLinkWaitHook(nullptr);
+        SetLinkWaitEndHook(nullptr);
     }
     DestroyPropPage();
 }
@@ -153,24 +156,40 @@ void CMainView::CreateFrameBars() {
     // what follows the link (the port pane, the commands' states) is told once on the UI thread.
     CStatusStatic* icon = m_pLinkIcon;
     QPointer<CMainView> self(this);
+    auto linkChanged = [self, pending = m_pLinkChangePending] {
+        if (pending->exchange(true))
+            return;
+        PostToUiThread([self, pending] {
+            pending->store(false);
+            if (self && self->m_pfnLinkChanged)
+                self->m_pfnLinkChanged();
+        });
+    };
     SetLinkHooks({[doc = m_pDoc] { return doc->IsManual(); },
-                  [icon, self, pending = m_pLinkChangePending](bool busy) {
+                  [icon, linkChanged](bool busy) {
                       if (icon)
                           icon->SetBusy(busy);
-                      if (busy || pending->exchange(true))
-                          return;
-                      PostToUiThread([self, pending] {
-                          pending->store(false);
-                          if (self && self->m_pfnLinkChanged)
-                              self->m_pfnLinkChanged();
-                      });
-                  }});
-    // While the UI thread waits for a device the window keeps painting and its timers run; the
-    // user's input waits, and the busy rule turns away any device command meanwhile.
-    SetLinkWaitHook([] {
-        const int outer = g_bDeviceWaitBusy.exchange(1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        g_bDeviceWaitBusy = outer;
+                      if (!busy)
+                          linkChanged();
+                  },
+                  linkChanged, [] { return ToLinkSettings(g_Setting); }});
+    // While the UI thread waits for a device (its link calls run on a thread of their own) the
+    // window runs: it paints, its menus open, the busy rule turns away any device command.
+    if (!m_pDeviceWait) {
+        m_pDeviceWait = new CDeviceWait(this);
+        m_pDeviceWait->statusText = [this](const std::string& text) { SetStatusText(text); };
+        m_pDeviceWait->onShown = [this](bool shown) {
+            if (m_pfnDeviceWaitShown)
+                m_pfnDeviceWaitShown(shown);
+        };
+    }
+    SetLinkWaitHook([wait = QPointer<CDeviceWait>(m_pDeviceWait)] {
+        if (wait)
+            wait->Tick();
+    });
+    SetLinkWaitEndHook([wait = QPointer<CDeviceWait>(m_pDeviceWait)] {
+        if (wait)
+            wait->Ended();
     });
     if (m_pLinkIcon)
         m_pLinkIcon->SetBusy(false);
@@ -317,6 +336,18 @@ bool CMainView::StartJob(const char* name, std::atomic<int>* busyFlag, JobBody b
     return Jobs().Start(name, busyFlag, std::move(body), std::move(onEnd));
 }
 
+CMainView::WaitingFor::WaitingFor(CMainView* view, const std::string& text) : m_pView(view) {
+    if (CDeviceWait* wait = view ? view->m_pDeviceWait : nullptr) {
+        m_sOuter = wait->WaitingFor();
+        wait->SetWaitingFor(text);
+    }
+}
+
+CMainView::WaitingFor::~WaitingFor() {
+    if (CDeviceWait* wait = m_pView ? m_pView->m_pDeviceWait : nullptr)
+        wait->SetWaitingFor(m_sOuter);
+}
+
 void CMainView::SetStatusText(const std::string& text) {
     if (m_pfnStatusText)
         m_pfnStatusText(text);
@@ -387,6 +418,7 @@ void CMainView::DetectDevice() {
         return;
     // One box for the whole action, whatever the tries met.
     std::string failure;
+    const WaitingFor waiting(this, JobTitle(kDetectJobName));
     const int opened = g_Setting.LinkType == 0
                            ? OpenLinkCom(g_Setting.ComPort, g_Setting.BaudRate, &failure)
                            : OpenLinkTcp(0, 0, 0, &failure);
@@ -567,6 +599,7 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
         ~ConnectingStatus() { view->SetStatusText({}); }
     } connecting{this};
     SetStatusText(LocalText(g_ConnectStatusText, 1));
+    const WaitingFor waiting(this, LocalText(g_ConnectStatusText, 1));
     DestroyPropPage();
     ConClose();
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)

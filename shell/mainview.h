@@ -26,6 +26,7 @@ namespace orv {
 
 class CAllControlsSheet;
 class CStatusStatic;
+class CDeviceWait;
 
 inline constexpr int kTitleStripHeight = 36;
 
@@ -102,8 +103,25 @@ public:
     std::function<void(const std::string&)> m_pfnStatusText;
     // Where ShowProgress goes: where the jobs' reports go (the frame's job status).
     std::function<void(int)> m_pfnProgress;
-    // Called on the UI thread after a device command ended (the link may have opened or closed).
+    // Called on the UI thread after a device command ended (the link may have opened or closed)
+    // and when the link went down or came back by itself.
     std::function<void()> m_pfnLinkChanged;
+    // Called when a wait for a device shows itself (true) and when it is over (false).
+    std::function<void(bool shown)> m_pfnDeviceWaitShown;
+    // The window while the UI thread waits for a device (null before the frame bars exist).
+    CDeviceWait* DeviceWait() const { return m_pDeviceWait; }
+    // While one lives, a wait for a device that shows itself names text as what it waits for.
+    class WaitingFor {
+    public:
+        WaitingFor(CMainView* view, const std::string& text);
+        ~WaitingFor();
+        WaitingFor(const WaitingFor&) = delete;
+        WaitingFor& operator=(const WaitingFor&) = delete;
+
+    private:
+        CMainView* m_pView;
+        std::string m_sOuter;
+    };
     QRect ScaleRect(const QRect& r) const;
     static int DpiScaleFor(int logicalDpiX);
     // Waits for the running job's thread to end.
@@ -154,6 +172,7 @@ private:
     QWidget* m_pCanvas;
     QLabel* m_pStrip = nullptr;
     QLabel* m_pHint = nullptr;
+    CDeviceWait* m_pDeviceWait = nullptr;
     JobRunner* m_pJobs = nullptr;
     std::unique_ptr<JobRunner> m_pOwnJobs;
     std::shared_ptr<CTopologyDoc> m_pDoc = std::make_shared<CTopologyDoc>();

@@ -40,16 +40,36 @@ void CStatusStatic::SetBusy(bool busy) {
 
 void CStatusStatic::Apply(bool busy) {
     m_bBusy = busy;
-    setPixmap(LinkPixmap(busy));
-    setToolTip(busy ? tr("Busy") : tr("Idle"));
+    // A command under way shows busy, also while it opens a link that was down.
+    setPixmap(LinkPixmap(busy, m_bDown && !busy));
+    setToolTip(busy      ? tr("Busy")
+               : m_bDown ? tr("Link down: the next action opens it again")
+                         : tr("Idle"));
 }
 
-QPixmap CStatusStatic::LinkPixmap(bool busy) {
-    // Two linked rings: grey-green while idle, orange while a command runs.
+void CStatusStatic::SetDown(bool down) {
+    if (down == m_bDown)
+        return;
+    m_bDown = down;
+    Apply(m_bBusy);
+}
+
+QPixmap CStatusStatic::LinkPixmap(bool busy, bool down) {
+    // Two linked rings: grey-green while idle, orange while a command runs; apart and red, with
+    // a break between them, while the link is down.
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    if (down) {
+        const QColor red(200, 50, 40);
+        p.setPen(QPen(red, 2));
+        p.drawArc(QRectF(0.5, 4.5, 7, 7), 100 * 16, 160 * 16);
+        p.drawArc(QRectF(8.5, 4.5, 7, 7), -80 * 16, 160 * 16);
+        p.setPen(QPen(red, 1.5));
+        p.drawLine(QPointF(6.5, 2.5), QPointF(9.5, 13.5));
+        return pm;
+    }
     QColor c = busy ? QColor(230, 120, 0) : QColor(70, 140, 90);
     p.setPen(QPen(c, 2));
     p.drawEllipse(QRectF(1.5, 4.5, 8, 7));

@@ -1,6 +1,7 @@
 #pragma once
-// The link icon in its status-bar pane: idle or busy. SetBusy may be called from any thread;
-// the change is made on the UI thread.
+// The link icon in its status-bar pane: idle, busy, or down (the link the user opened went down
+// and comes back at the next use). SetBusy may be called from any thread; the change is made on
+// the UI thread.
 #include <QLabel>
 
 class QStatusBar;
@@ -22,12 +23,16 @@ public:
     // Any thread.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_bBusy; }
+    // UI thread.
+    void SetDown(bool down);
+    bool IsDown() const { return m_bDown; }
 
-    static QPixmap LinkPixmap(bool busy);
+    static QPixmap LinkPixmap(bool busy, bool down = false);
 
 private:
     void Apply(bool busy);
     bool m_bBusy = false;
+    bool m_bDown = false;
 };
 
 } // namespace orv

@@ -75,6 +75,10 @@
         <translation>就绪</translation>
     </message>
     <message>
+        <source>The link to the device is down: the next action opens it again.</source>
+        <translation>与设备的连接已断开：下一个操作会重新连接。</translation>
+    </message>
+    <message>
         <source>Quit the application</source>
         <translation>退出应用程序</translation>
     </message>
@@ -304,6 +308,10 @@
     <message>
         <source>Idle</source>
         <translation>空闲</translation>
+    </message>
+    <message>
+        <source>Link down: the next action opens it again</source>
+        <translation>连接已断开：下一个操作会重新连接</translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,10 @@
         <translation>就緒</translation>
     </message>
     <message>
+        <source>The link to the device is down: the next action opens it again.</source>
+        <translation>與裝置的連線已中斷：下一個動作會重新連線。</translation>
+    </message>
+    <message>
         <source>Quit the application</source>
         <translation>結束應用程式</translation>
     </message>
@@ -304,6 +308,10 @@
     <message>
         <source>Idle</source>
         <translation>閒置</translation>
+    </message>
+    <message>
+        <source>Link down: the next action opens it again</source>
+        <translation>連線已中斷：下一個動作會重新連線</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,7 @@ class PortMode : public LinkFixture {};
 
 TEST_F(PortMode, ShowsBusyIconOnlyWhenAsked) {
     std::vector<bool> icons;
-    SetLinkHooks({nullptr, [&](bool busy) { icons.push_back(busy); }});
+    SetLinkHooks({nullptr, [&](bool busy) { icons.push_back(busy); }, nullptr, nullptr});
     engine.SetTuningMode(true);
     TcSetPortMode(1, 0);
     EXPECT_TRUE(icons.empty());
@@ -30,7 +30,7 @@ TEST_F(PortMode, ShowsBusyIconOnlyWhenAsked) {
 }
 
 TEST_F(PortMode, HandBuiltTopologySwitchesAndChecksOnlyWhenDue) {
-    SetLinkHooks({[] { return true; }, nullptr});
+    SetLinkHooks({[] { return true; }, nullptr, nullptr, nullptr});
     engine.SetTuningMode(true);
     // Disconnect's switch works in a hand-built topology too: the port goes to terminal mode.
     EXPECT_EQ(TcSetPortMode(0, 1), Err_None);

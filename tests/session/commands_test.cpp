@@ -53,10 +53,10 @@ TEST_F(CommandTableTest, ARunAsksTheRuleAndTheObserverFollowsAndAChoiceShowsItsC
     EXPECT_TRUE(table.Run(orv::ID_COPY_DEVICE)); // the handler, and the observer
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(observed, 1);
-    // While the UI thread waits for a device no command with a rule runs, whatever it shows;
-    // one without a rule (the window's own) does.
+    // While the UI thread waits for a device no command with a rule runs, and it shows so; one
+    // without a rule (the window's own) does.
     orv::g_bDeviceWaitBusy = 1;
-    EXPECT_TRUE(table.Enabled(orv::ID_COPY_DEVICE));
+    EXPECT_FALSE(table.Enabled(orv::ID_COPY_DEVICE));
     EXPECT_FALSE(table.Run(orv::ID_COPY_DEVICE));
     EXPECT_EQ(ran, 1);
     orv::g_bDeviceWaitBusy = 0;

@@ -324,7 +324,7 @@ void SimEngine::HandleFrame(const std::vector<uint8_t>& frame, std::vector<SimCh
         device = f.addressed ? Route(f.packet) : m_chain.Root();
     f.routed = device != nullptr;
     m_log.push_back(SimRedactedForLog(f));
-    if (!device || dropped)
+    if (!device || dropped || m_faults.framesUnanswered)
         return; // a damaged frame, an absent device or a dropped link: nobody answers
 
     SimReply reply;

@@ -42,7 +42,10 @@ struct SimReply {
 };
 
 struct SimFaults {
-    bool silent = false;        // no reply at all (frames and the probe)
+    bool silent = false; // no reply at all (frames and the probe)
+    // The port-mode probe and the console answer, no frame does: a device hung behind a live
+    // network converter, a chain that went quiet.
+    bool framesUnanswered = false;
     uint32_t replyDelayMs = 0;  // before a reply starts
     size_t chunkSize = 0;       // split replies into chunks of this size (0: one chunk)
     uint32_t chunkGapMs = 0;    // pause between chunks

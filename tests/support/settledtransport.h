@@ -65,6 +65,7 @@ public:
     void SetReadTimeOut(uint16_t t) override { m_inner.SetReadTimeOut(t); }
     bool IsOpen() override { return m_inner.IsOpen(); }
     bool Lost() override { return m_inner.Lost(); }
+    void CheckLine() override { m_inner.CheckLine(); }
     uint32_t Connection() override { return m_inner.Connection(); }
     void ClearRxBuff() override { m_inner.ClearRxBuff(); }
 

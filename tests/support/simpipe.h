@@ -5,6 +5,7 @@
 #include "link/transport.h"
 #include "tests/sim/simengine.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -50,7 +51,7 @@ private:
     std::deque<Pending> m_rx;
     std::vector<uint8_t> m_written;
     uint16_t m_timeOut = 100;
-    bool m_open = false;
+    std::atomic<bool> m_open{false};
     bool m_openFails = false;
     bool m_writeFails = false;
     int m_opens = 0;

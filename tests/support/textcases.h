@@ -152,7 +152,7 @@ protected:
     void SetUp() override {
         StartText(std::get<0>(GetParam()), false);
         if (std::get<1>(GetParam()))
-            orv::SetLinkHooks({[] { return true; }, nullptr});
+            orv::SetLinkHooks({[] { return true; }, nullptr, nullptr, nullptr});
     }
     void TearDown() override { StopLink(); }
     const uint8_t kRoot[9] = {1, 0, 0x00};
