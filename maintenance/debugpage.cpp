@@ -6,6 +6,7 @@
 #include "maintenance/debugpagelayout.h"
 #include "platform/prompts.h"
 #include "platform/trace.h"
+#include "session/bootloaderreason.h"
 #include "session/devicecall.h"
 #include "session/pagecontext.h"
 #include "session/samedevice.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -72,13 +74,11 @@ void CDebugPage::OnInitDialog() {
     combo(IDC_DBG_DIRECTION)->addItems({"Output", "Input"});
     FillReceiverCombo();
     combo(IDC_DBG_TRANSMITTER)->addItems({"TX A", "TX B", "TX C", "TX D"});
-    combo(IDC_DBG_UNUSED_COMBO)->setEnabled(false);
-    // Buttons without an action are greyed, whatever the page is.
-    for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION}) {
-        QWidget* button = FindControl(this, id);
-        button->setEnabled(false);
-        button->setToolTip(QString::fromUtf8(GetPlainText(kNoActionReason, 0, g_bLanguage)));
-    }
+    // Buttons without an action are greyed, whatever the page is (EnablePage keeps them so).
+    for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION})
+        FindControl(this, id)->setToolTip(
+            QString::fromUtf8(GetPlainText(kNoActionReason, 0, g_bLanguage)));
+    EnablePage(true);
     m_pRegTable = RegisterTable(m_iChipType);
 
     m_pRegList = static_cast<QTableWidget*>(FindControl(this, IDC_DBG_REGISTER_LIST));
@@ -126,19 +126,28 @@ void CDebugPage::OnInitDialog() {
     if (!node)
         return;
     if (IsBootLoaderRunning(node->m_NodeDescX)) {
-        setEnabled(false);
+        EnablePage(false);
         return;
     }
-    setEnabled(true);
+    EnablePage(true);
+    // The page's device is checked where its register commands go: behind the link through its
+    // address packet, not the device on the link.
     DeviceMatch match = DeviceMatch::Unread;
-    DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); },
-               DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
+    DeviceCall(
+        [&] {
+            return ReadDeviceMatch(AddressForCall(node->m_bAddressPacket), &node->m_NodeDescX,
+                                   &match);
+        },
+        DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
     if (match == DeviceMatch::OtherCode) {
         ShowOtherDeviceMessage();
         return;
     }
-    if (match == DeviceMatch::BootLoader)
+    // A device that went to its boot loader since it was read has no registers to show.
+    if (match == DeviceMatch::BootLoader) {
+        EnablePage(false);
         return;
+    }
     OnBnClickedButtonReadAll();
     m_iChipIndex = 1;
     UpdateData(false);
@@ -150,7 +159,19 @@ void CDebugPage::OnInitDialog() {
 }
 
 void CDebugPage::RefreshUI(const CTuningNode* node) {
-    setEnabled(!(node && IsBootLoaderRunning(node->m_NodeDescX)));
+    EnablePage(!(node && IsBootLoaderRunning(node->m_NodeDescX)));
+}
+
+void CDebugPage::EnablePage(bool enable) {
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->setEnabled(enable);
+    for (int id : {IDC_DBG_UNUSED_COMBO, IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION})
+        FindControl(this, id)->setEnabled(false);
+    // A page greyed as a whole says why: only its device's boot loader greys it.
+    auto* reason = Control<QLabel>(this, IDC_DBG_REASON);
+    reason->setText(enable ? QString() : QString::fromUtf8(BootLoaderReason()));
+    reason->setEnabled(true);
+    reason->setVisible(!enable);
 }
 
 void CDebugPage::UpdateData(bool save) {

@@ -28,6 +28,8 @@ public:
     void OnDeviceChanged(const CTuningNode* node) override { RefreshUI(node); }
     // Enables the page unless the selected device runs its boot loader.
     void RefreshUI(const CTuningNode* node);
+    // Enables every control but those without an action, or greys them all and says why.
+    void EnablePage(bool enable);
 
     void OnBnClickedButtonReadAll();
     void OnItemchangedRegisterList();

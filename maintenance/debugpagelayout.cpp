@@ -9,7 +9,7 @@ using K = CtlKind;
 #define CHIP(n)                                                                                    \
     { IDC_DBG_CHIP_INDEX_1 + (n)-1, K::Radio, 20 + 70 * ((n)-1), 62, 60, 20, 0, #n }
 
-// The debug page is English only.
+// The debug page is English only, but for the line that says why it is greyed.
 const ControlRow kControls[] = {
     {-1, K::Label, 8, 12, 70, 20, 0, "Chip Type:"},
     {IDC_DBG_CHIP_TYPE, K::Combo, 80, 8, 160, 26},
@@ -41,6 +41,8 @@ const ControlRow kControls[] = {
     {IDC_DBG_ADO_INFOFRAME, K::Button, 402, 342, 190, 30, 0, "ADO InfoFrame"},
     {IDC_DBG_VENDOR_INFOFRAME, K::Button, 402, 378, 190, 30, 0, "Vendor InfoFrame"},
     {IDC_DBG_WIN_VERSION, K::Button, 402, 440, 190, 30, 0, "Win Version"},
+    // Under the page: why it is greyed, when it is (in the language of the run).
+    {IDC_DBG_REASON, K::Label, 8, 478, 584, 20},
 };
 
 #undef CHIP

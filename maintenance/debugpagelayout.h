@@ -20,6 +20,7 @@ enum DebugPageControl : int {
     IDC_DBG_BYTE = 1268,
     IDC_DBG_RECEIVER = 1270,
     IDC_DBG_TRANSMITTER = 1271,
+    IDC_DBG_REASON = 1394, // under the page: why it is greyed, when it is
     IDC_DBG_CHIP_TYPE = 1600,
     IDC_DBG_CHIP_INDEX_1 = 2000, // radios "1".."8": 2000..2007
     IDC_DBG_VALUE = 2008,

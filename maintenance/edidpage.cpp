@@ -137,6 +137,7 @@ void CEDIDPage::OnInitDialog() {
         CreateColorButton(kColorButtons[slot].id, slot, kColorButtons[slot].row, font);
 
     FindControl(this, IDC_EDID_REASON)->hide();
+    FindControl(this, IDC_EDID_BUILTIN_REASON)->hide();
 
     const CTuningNode* node = m_pContext ? m_pContext->PageNode() : nullptr;
     auto combo = [this](int id) { return static_cast<QComboBox*>(FindControl(this, id)); };
@@ -283,13 +284,22 @@ void CEDIDPage::RefreshUI(const CTuningNode* node) {
                    offers.options);
     // An entry without a format has nothing else to set.
     EnableAudioSubControls(offers.options && m_Audio.iFormat != 0);
-    EnableControls(this, {IDC_EDID_RESOLUTION, IDC_EDID_SAVE}, offers.builtIn);
-    // An inventory EDID greyed as a whole says why.
-    auto* reason = Control<QLabel>(this, IDC_EDID_REASON);
-    reason->setText(offers.reason ? QString::fromUtf8(LocalText(g_EdidReasonText, offers.reason))
-                                  : QString());
-    reason->setVisible(offers.reason != 0);
+    EnableControls(
+        this,
+        {IDC_EDID_GROUP_BUILTIN, IDC_EDID_LABEL_RESOLUTION, IDC_EDID_RESOLUTION, IDC_EDID_SAVE},
+        offers.builtIn);
+    // A group greyed as a whole says why in the line under it; a page greyed as a whole for one
+    // reason says it once, under the page.
+    const bool pageReason = offers.reason != 0 && offers.reason == offers.builtInReason;
+    ShowReason(IDC_EDID_REASON, pageReason ? 0 : offers.reason);
+    ShowReason(IDC_EDID_BUILTIN_REASON, offers.builtInReason);
     UpdateData(false);
+}
+
+void CEDIDPage::ShowReason(int id, int row) {
+    auto* reason = Control<QLabel>(this, id);
+    reason->setText(row ? QString::fromUtf8(LocalText(g_EdidReasonText, row)) : QString());
+    reason->setVisible(row != 0);
 }
 
 void CEDIDPage::EnableAudioSubControls(bool enable) {

@@ -79,12 +79,15 @@ private:
     // What the page offers the node for the method and DVI or HDMI chosen.
     EdidOffers Offers(const CTuningNode* node) const;
     int SinkPorts(const CTuningNode* node) const;
+    // The line under a group (id) that says why it is greyed: a row of g_EdidReasonText, 0 none.
+    void ShowReason(int id, int row);
 
     // Device traffic (edidpagedevice.cpp).
-    // The node check; it keeps the node's mode as the device tells it and shows the page for
-    // it. False when the action stops (what stops it is shown), also when the device turns out
-    // to run its boot loader.
-    bool NodeCheck(CTuningNode* node);
+    // The node check before an action of the inventory EDID, or of the built-in EDID (builtIn);
+    // it keeps the node's mode as the device tells it and shows the page for it. False when the
+    // action stops (what stops it is shown), also when the device turns out to run its boot
+    // loader.
+    bool NodeCheck(CTuningNode* node, bool builtIn = false);
     void StoreOptionsInSettings();
     // Writes the EDID to the ports of mask, each half with its tries, and reports.
     void WriteEdidToPorts(CTuningNode* node, const uint8_t edid[kEdidSize], bool fileMethod,

@@ -45,9 +45,12 @@ void CEDIDPage::ShowProgress(int pos) {
         m_pContext->ShowProgress(pos);
 }
 
-bool CEDIDPage::NodeCheck(CTuningNode* node) {
+bool CEDIDPage::NodeCheck(CTuningNode* node, bool builtIn) {
+    // The device read is the node's, wherever it stands in the chain: the one the action writes.
     DeviceMatch match = DeviceMatch::Unread;
-    const int rc = DeviceCall([&] { return ReadDeviceMatch(nullptr, &node->m_NodeDescX, &match); });
+    const int rc = DeviceCall([&] {
+        return ReadDeviceMatch(AddressForCall(node->m_bAddressPacket), &node->m_NodeDescX, &match);
+    });
     if (rc == Err_None) {
         if (match == DeviceMatch::OtherCode) {
             ShowOtherDeviceMessage();
@@ -55,15 +58,17 @@ bool CEDIDPage::NodeCheck(CTuningNode* node) {
         }
         // The device may have gone to its boot loader since the page was shown (a firmware
         // program stopped half-way): the page greys what it no longer offers, says why, and
-        // neither writes nor reads its EDID memory.
+        // neither writes nor reads its EDID memory, nor stores its built-in resolution.
         const bool bootLoader = match == DeviceMatch::BootLoader;
         if (bootLoader != IsBootLoaderRunning(node->m_NodeDescX)) {
             SetBootLoaderRunning(node->m_NodeDescX, bootLoader);
             RefreshUI(node);
         }
         const EdidOffers offers = Offers(node);
-        if (!offers.inventory) {
-            ShowMessage(LocalText(g_EdidReasonText, offers.reason), MsgIcon::Stop);
+        const bool offered = builtIn ? offers.builtIn : offers.inventory;
+        if (!offered) {
+            ShowMessage(LocalText(g_EdidReasonText, builtIn ? offers.builtInReason : offers.reason),
+                        MsgIcon::Stop);
             return false;
         }
         return true;
@@ -211,8 +216,10 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code, uint16_t mask) {
     g_Setting.EdidPortMask = mask;
     const uint8_t monitor =
         code == kEdidCodeFromMonitor ? static_cast<uint8_t>(std::max(m_iMonitor, 0)) : 0;
+    // The node's device copies, wherever it stands in the chain: the one the node check read.
+    const uint8_t* address = AddressForCall(node->m_bAddressPacket);
     const int rc = DeviceCall(
-        [&] { return TcCopyAllEDID(nullptr, code, static_cast<uint8_t>(m_bBank), mask, monitor); },
+        [&] { return TcCopyAllEDID(address, code, static_cast<uint8_t>(m_bBank), mask, monitor); },
         DeviceCallRule{.iTries = 1});
     if (rc == Err_Invalid_Parameter) {
         EdidMessage(7);
@@ -222,7 +229,7 @@ void CEDIDPage::CopyOnDevice(CTuningNode* node, uint8_t code, uint16_t mask) {
         return;
     uint8_t status[kErrorStatusSize] = {};
     // A copy the device did not take is a failure, whatever an older error status says.
-    if (rc != Err_None || TcGetErrorStatus(nullptr, status) != Err_None) {
+    if (rc != Err_None || TcGetErrorStatus(address, status) != Err_None) {
         ShowProgress(0);
         EdidMessage(8);
         return;
@@ -308,11 +315,16 @@ void CEDIDPage::OnBnClickedSaveBuiltInEdid() {
     if (!m_pContext || m_pContext->Busy())
         return;
     CTuningNode* node = m_pContext->PageNode();
-    if (!node)
+    // Greyed, Save does nothing.
+    if (!node || !Offers(node).builtIn)
         return;
     UpdateData(true);
     g_Setting.EdidMaxResolution =
         static_cast<uint8_t>(std::clamp(m_iMaxResolution, 0, kEdidResolutionCount - 1));
+    // A device that went to its boot loader since the page was shown stores nothing: no "Done !"
+    // for a resolution it never took.
+    if (!NodeCheck(node, true))
+        return;
     const uint8_t value[4] = {g_Setting.EdidMaxResolution, 0, 0, 0};
     const int rc = DeviceCall(
         [&] { return TcSetOption(node->m_bAddressPacket, kOptionBuiltInResolution, value); });

@@ -89,6 +89,9 @@ const ControlRow kControls[] = {
     {IDC_EDID_LABEL_RESOLUTION, K::Label, 20, 573, 160, 22},
     {IDC_EDID_RESOLUTION, K::Combo, 184, 571, 160, 26},
     {IDC_EDID_SAVE, K::Button, 400, 568, 170, 32},
+
+    // Under the built-in EDID: why it is greyed; for a page greyed as a whole, the page's line.
+    {IDC_EDID_BUILTIN_REASON, K::Label, 8, 611, 584, 20},
 };
 
 #undef PORT

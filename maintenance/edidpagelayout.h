@@ -52,8 +52,9 @@ enum EdidPageControl : int {
     IDC_EDID_GROUP_RATE = 1362,
     IDC_EDID_GROUP_VIDEO = 1372,
     IDC_EDID_BACKUP = 1393,
-    IDC_EDID_REASON = 1394, // why the inventory EDID is greyed, when it is
-    IDC_EDID_PORT_1 = 1418, // ports 1..16: 1418..1433
+    IDC_EDID_REASON = 1394,         // why the inventory EDID is greyed, when it is
+    IDC_EDID_BUILTIN_REASON = 1395, // why the built-in EDID (or the whole page) is greyed
+    IDC_EDID_PORT_1 = 1418,         // ports 1..16: 1418..1433
     IDC_EDID_RESOLUTION = 1597,
     IDC_EDID_MONITOR = 1603,
     IDC_EDID_FORMAT = 1640,

@@ -213,9 +213,9 @@ void CUpgradePage::RefreshUI(const CTuningNode* node) {
     FindControl(this, IDC_UPG_PATH_LABEL)->setEnabled(true);
     FindControl(this, IDC_UPG_PATH)->setEnabled(true);
 
-    // A LAN group greyed as a whole says why: over TCP/IP the user can choose a COM port.
-    const bool lanModule = d.wFeatureFlags & kFeatureLan;
-    ShowLanReason(!lanModule ? 2 : LanOffered(d, g_Setting.LinkType) ? 0 : 1);
+    // A LAN group greyed as a whole says why: over TCP/IP the user can choose a COM port; the
+    // boot loader has no LAN setup.
+    ShowLanReason(LanReason(d, g_Setting.LinkType));
     if (LanOffered(d, g_Setting.LinkType)) {
         for (int id : kLanControls)
             FindControl(this, id)->setEnabled(true);

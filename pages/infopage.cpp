@@ -1,6 +1,7 @@
 #include "pages/infopage.h"
 
 #include "link/common.h"
+#include "session/bootloaderreason.h"
 #include "session/productkind.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"
@@ -49,6 +50,7 @@ struct LabelRow {
 constexpr int kValueIds[4] = {1010, 1011, 1012, 1013};
 constexpr int kValueGroupId = 1051;
 constexpr int kFeatureGroupId = 1052;
+constexpr int kBootLoaderLineId = 1394; // under the groups: the device runs its boot loader
 
 constexpr LabelRow kValueLabels[4] = {
     {1021, 1, 1010}, {1022, 2, 1011}, {1023, 3, 1012}, {1024, 4, 1013}};
@@ -74,7 +76,9 @@ int NibbleLight(int nibble) {
 } // namespace
 
 CInfoPage::CInfoPage(QWidget* parent) : QWidget(parent) {
-    auto* top = new QHBoxLayout(this);
+    auto* page = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    page->addLayout(top, 1);
 
     auto* values = new QGroupBox(this);
     SetControlId(values, kValueGroupId);
@@ -108,6 +112,12 @@ CInfoPage::CInfoPage(QWidget* parent) : QWidget(parent) {
         featureGrid->addWidget(label, row, column + 1);
     }
     top->addWidget(features, 2);
+    // Every other page of a device in its boot loader is greyed and says why; this one shows
+    // what the device says of itself and says the same.
+    auto* bootLoader = new QLabel(this);
+    SetControlId(bootLoader, kBootLoaderLineId);
+    bootLoader->hide();
+    page->addWidget(bootLoader);
     // The texts are there from the start, so the page's size hint counts them.
     SetLabelTexts();
 }
@@ -168,6 +178,7 @@ int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
     for (const LabelRow& r : kLightLabels)
         SetLight(r.iconId, kLightUndetermined);
     EnableAll(false);
+    ShowBootLoaderLine(false);
 
     if (!node)
         return 0;
@@ -207,7 +218,14 @@ int CInfoPage::ShowDeviceInfo(const CTuningNode* node) {
     SetLight(1548, Bit(d.wFeatureFlags, 10));
 
     EnableAll(true);
+    ShowBootLoaderLine(IsBootLoaderRunning(d));
     return 1;
+}
+
+void CInfoPage::ShowBootLoaderLine(bool shown) {
+    auto* line = Control<QLabel>(this, kBootLoaderLineId);
+    line->setText(shown ? QString::fromUtf8(BootLoaderReason()) : QString());
+    line->setVisible(shown);
 }
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
 // The first page of every device sheet: product type and port counts, product code, hardware and
 // firmware version and 15 feature lights, all read from the node's descriptor (no device
-// traffic).
+// traffic), and, for a device in its boot loader, a line that says so.
 #include "link/texttable.h"
 #include "pages/lighticon.h"
 #include "widgets/sheetpage.h"
@@ -45,6 +45,8 @@ private:
     void SetLabelTexts();
     void SetLight(int iconId, int index);
     void EnableAll(bool enable);
+    // The line under the groups that says the device runs its boot loader, and what to do.
+    void ShowBootLoaderLine(bool shown);
 
     QIcon m_hIconNo;
     QIcon m_hIconYes;

@@ -11,6 +11,7 @@
 #include "pages/weekbars.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
+#include "session/bootloaderreason.h"
 #include "session/devicecall.h"
 #include "session/deviceclock.h"
 #include "session/devicesession.h"
@@ -59,12 +60,13 @@ constexpr CtlKind Bars = OwnKind(2);
 } // namespace Kind
 
 constexpr int kPageWidth = 780;
-constexpr int kPageHeight = 640;
+constexpr int kPageHeight = 664;
 constexpr int kBarsGroupId = 1406;
 constexpr int kBarsId = 1375;
 constexpr int kTimeCellBase = 1123;
 constexpr int kPresetCellBase = 1153;
 constexpr int kLegendBase = 190; // the swatches beside "Time 1".."Time 4"
+constexpr int kReasonId = 1394;  // under the page: why it is greyed, when it is
 
 std::vector<ControlRow> ControlTable() {
     std::vector<ControlRow> rows = {
@@ -89,6 +91,7 @@ std::vector<ControlRow> ControlTable() {
         {1236, Kind::Button, 484, 156, 80, 26, 8},
         {1344, Kind::Label, 8, 212, 200, 18, 10},
         {kBarsId, Kind::Bars, 56, 398, 708, 228, 0},
+        {kReasonId, Kind::Label, 8, 640, 764, 18, 0},
     };
     for (int s = 0; s < kScheduleSlots; ++s) {
         const int y = 100 + 28 * s;
@@ -178,6 +181,7 @@ void CSchedulePage::CreateControls() {
     for (int s = 0; s < kScheduleSlots; ++s)
         Control<QLabel>(this, kLegendBase + s)->setPixmap(MakeSwatch(kSlotColour[s], scale(14)));
     Control<QLabel>(this, 1318)->setPixmap(MakeClockIcon().pixmap(scale(24)));
+    FindControl(this, kReasonId)->hide();
     m_bControlsMade = true;
 }
 
@@ -366,8 +370,11 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
         ShowOtherDeviceMessage();
         return 0;
     }
-    if (match == DeviceMatch::BootLoader)
+    // A device that went to its boot loader since it was read has no schedules to show.
+    if (match == DeviceMatch::BootLoader) {
+        EnablePage(false);
         return 1;
+    }
     if (rc == Err_Basic_Mode) {
         ShowMessage(PageMsg(0), MsgIcon::Stop);
         result = 1;
@@ -404,6 +411,11 @@ void CSchedulePage::OnDeviceChanged(const CTuningNode* node) {
 void CSchedulePage::EnablePage(bool enable) {
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         w->setEnabled(enable);
+    // Only its device's boot loader greys the page as a whole, and the line under it says so.
+    auto* reason = Control<QLabel>(this, kReasonId);
+    reason->setText(enable ? QString() : QString::fromUtf8(BootLoaderReason()));
+    reason->setEnabled(true);
+    reason->setVisible(!enable);
 }
 
 void CSchedulePage::ReadControls() {

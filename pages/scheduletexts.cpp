@@ -1,6 +1,7 @@
 #include "pages/scheduletexts.h"
 
 #include "link/common.h"
+#include "session/bootloaderreason.h"
 
 namespace orv {
 
@@ -147,9 +148,7 @@ const KeyedText g_ToolsText[] = {
 const KeyedText g_ToolsReasonText[] = {
     {"1", "This device has no clock and no remote-control ID.", "此裝置沒有時鐘，也沒有遙控器 ID。",
      "此设备没有时钟，也没有遥控器 ID。"},
-    {"2", "The device is in boot-loader mode: program its firmware, then restart it.",
-     "裝置處於開機載入程式模式：請燒錄韌體後重新啟動。",
-     "设备处于引导程序模式：请烧录固件后重新启动。"},
+    {"2", kBootLoaderReason.en, kBootLoaderReason.cht, kBootLoaderReason.chs},
     {"**", "**", "**", "**"},
 };
 

@@ -56,6 +56,12 @@ const KeyedText g_PaneHintText[] = {
      "這些頁面不屬於選取的裝置。若要顯示其頁面，請在樹狀圖中連按兩下該裝置，或選擇「動作 > 連線至選取的裝置」；選取上方所列的裝置即可再使用這些頁面。",
      "这些页面不属于选中的设备。要显示其页面，请在树中双击该设备，或选择“操作 > 连接选中的设备”；选中上方所列的设备即可再使用这些页面。"},
     {"3", "Pages of %s", "%s 的頁面", "%s 的页面"},
+    {"4", "Click a device in the tree to show its pages.",
+     "在樹狀圖中按一下裝置，即可顯示其頁面。",
+     "在树中单击设备，即可显示其页面。"},
+    {"5", "The topology is empty: choose File > Create New Device File or Open Existing Device File, or Actions > Detect Device.",
+     "裝置拓撲是空的：請選擇「檔案 > 建立新的裝置檔案」或「開啟現有的裝置檔案」，或「動作 > 偵測裝置」。",
+     "设备拓扑是空的：请选择“文件 > 创建新的设备文件”或“打开现有的设备文件”，或“操作 > 检测设备”。"},
     {"**", "", "", ""},
 };
 // clang-format on
@@ -242,11 +248,16 @@ void CMainView::ShowStripName() {
 }
 
 int CMainView::PlacePaneHint() {
-    // In a detected topology a device shows its pages once it is connected (a double-click or
-    // Connect), not when it is selected: until then the pane says so rather than stand empty,
-    // and over the pages of another device, greyed, it says how to show the selected one's.
-    const bool detected = m_pDoc->Root() && !m_pDoc->IsManual();
-    const int row = !detected ? 0 : !m_pSheet ? 1 : m_bSheetLive ? 0 : 2;
+    // Where no pages are shown the pane says how to show some rather than stand empty: in a
+    // detected topology a device shows its pages once it is connected (a double-click or
+    // Connect), in a hand-built one when it is clicked (after Remove the pages are gone until
+    // then), and a hand-built topology whose root was removed has nothing left to click. Over the
+    // pages of another device, greyed, it says how to show the selected one's.
+    const bool manual = m_pDoc->IsManual();
+    const int row = !m_pDoc->Root()          ? (manual ? 5 : 0)
+                    : !m_pSheet              ? (manual ? 4 : 1)
+                    : m_bSheetLive || manual ? 0
+                                             : 2;
     if (!row) {
         if (m_pHint)
             m_pHint->hide();

@@ -32,6 +32,9 @@ const KeyedText g_DevicePicText[] = {
     {"5", "Cancel", "取消", "取消"},
     {"6", "Input Port: %d", "輸入埠: %d", "输入端口: %d"},
     {"7", "Output Port: %d", "輸出埠: %d", "输出端口: %d"},
+    {"8", "Click to use this icon. Double-click to import an icon file (.ico) for this button.",
+     "按一下即使用此圖示。連按兩下可為此按鈕匯入圖示檔 (.ico)。",
+     "单击即使用此图标。双击可为此按钮导入图标文件 (.ico)。"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on
@@ -165,6 +168,10 @@ void CDevicePic::InitContents() {
         m_hUserIconCopy[k] = m_phDeviceIcon[kDevicePicFirstUserIcon + k];
     for (int i = 0; i < kDevicePicIcons; ++i)
         m_pIconButton[i]->SetIcon(IconOf(i));
+    // A user icon's own picture is blank until a file replaces it, and only a double-click
+    // imports one: its button says so.
+    for (int i = kDevicePicFirstUserIcon; i < kDevicePicIcons; ++i)
+        m_pIconButton[i]->setToolTip(Text(8));
     if (m_bManual) {
         // The first button shows the device's type icon, on a face of its own.
         m_pIconButton[0]->SetColors(kStdText, kFirstButtonFace, kStdHotText, kStdHotBkgnd);

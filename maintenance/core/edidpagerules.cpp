@@ -29,7 +29,9 @@ EdidOffers EdidPageOffers(const NodeDescriptor* desc, int method, int hdmi) {
     o.radios = o.inventory && IsLocalEdidBuildType(desc->Prod_Type) &&
                IsCustomizedEdidCode(g_bEdidMethodCode[index]);
     o.options = o.radios && hdmi == 1;
-    o.builtIn = !IsVgaMatrixType(desc->Prod_Type);
+    const bool vga = IsVgaMatrixType(desc->Prod_Type);
+    o.builtIn = !vga && !bootLoader;
+    o.builtInReason = vga ? 3 : bootLoader ? 2 : 0;
     return o;
 }
 

@@ -32,9 +32,12 @@ inline bool IsCustomizedEdidCode(uint8_t code) {
 // memory to write or read. ports: the ticks offered (bit p: input port p + 1), the ports the
 // device has while the inventory EDID is offered; All Input Ports ticks these and Make EDID
 // writes no other. The monitor choice is for the copy from the selected monitor; DVI or HDMI for
-// a customized EDID that the console builds, and its options for an HDMI one; the built-in
-// resolution is every device's but a VGA matrix's. reason: the row of g_EdidReasonText that says
-// why the inventory EDID is greyed (1 no EDID memory, 2 the boot loader runs), 0 when it is not.
+// a customized EDID that the console builds, and its options for an HDMI one. The built-in
+// resolution (Save) is stored by the device's main program: every device's but a VGA matrix's,
+// while it runs that program. reason, builtInReason: the row of g_EdidReasonText that says why
+// the inventory EDID, the built-in EDID is greyed (1 no EDID memory, 2 the boot loader runs, 3 a
+// VGA matrix), 0 when it is not; what the device cannot have at all is told before the boot
+// loader, which a restart ends.
 struct EdidOffers {
     bool inventory = false;
     uint16_t ports = 0;
@@ -43,6 +46,7 @@ struct EdidOffers {
     bool options = false;
     bool builtIn = false;
     int reason = 0;
+    int builtInReason = 0;
 };
 EdidOffers EdidPageOffers(const NodeDescriptor* desc, int method, int hdmi);
 

@@ -1,5 +1,7 @@
 #include "maintenance/core/edidtexts.h"
 
+#include "session/bootloaderreason.h"
+
 namespace orv {
 
 const KeyedText g_EdidPageText[] = {
@@ -64,9 +66,9 @@ const KeyedText g_EdidCaptionText[] = {
 const KeyedText g_EdidReasonText[] = {
     {"1", "This device does not support making or backing up EDIDs.",
      "此裝置不支援產生或備份 EDID。", "此设备不支持生成或备份 EDID。"},
-    {"2", "The device is in boot-loader mode: program its firmware, then restart it.",
-     "裝置處於開機載入程式模式：請燒錄韌體後重新啟動。",
-     "设备处于引导程序模式：请烧录固件后重新启动。"},
+    {"2", kBootLoaderReason.en, kBootLoaderReason.cht, kBootLoaderReason.chs},
+    {"3", "This device does not support setting the built-in EDID's resolution.",
+     "此裝置不支援設定內建 EDID 的解析度。", "此设备不支持设置内置 EDID 的分辨率。"},
     {"**", "", "", ""},
 };
 

@@ -14,8 +14,8 @@ extern const KeyedText g_EdidPageText[];
 extern const KeyedText g_EdidCaptionText[];
 // Rows 1..22: the methods of the method list (index = row - 1).
 extern const KeyedText g_EdidMethodText[];
-// Why the inventory EDID is greyed, the line under it: 1 the device has no EDID memory, 2 it
-// runs its boot loader.
+// Why the inventory EDID or the built-in EDID is greyed, the line under it: 1 the device has no
+// EDID memory, 2 it runs its boot loader, 3 it has no built-in resolution to set (a VGA matrix).
 extern const KeyedText g_EdidReasonText[];
 // The page's messages (rows 3, 5..11, 14..20).
 extern const KeyedText g_EdidMsg[];

@@ -14,8 +14,12 @@ bool FirmwareOffered(const NodeDescriptor& d) {
            IsFullFeaturedMatrixType(d.Prod_Type);
 }
 
-bool LanOffered(const NodeDescriptor& d, uint8_t linkType) {
-    return (d.wFeatureFlags & kFeatureLan) && linkType == 0;
+int LanReason(const NodeDescriptor& d, uint8_t linkType) {
+    if (!(d.wFeatureFlags & kFeatureLan))
+        return 2;
+    if (IsBootLoaderRunning(d))
+        return 3;
+    return linkType == 0 ? 0 : 1;
 }
 
 bool IsLinkDevice(const uint8_t packet[9]) {

@@ -13,8 +13,13 @@ namespace orv {
 bool EepromOffered(const NodeDescriptor& desc);
 // The firmware can be programmed (boot loader running, feature bit 0x04, or type 5 or 6).
 bool FirmwareOffered(const NodeDescriptor& desc);
-// The LAN group can be used: a LAN module, over a serial link.
-bool LanOffered(const NodeDescriptor& desc, uint8_t linkType);
+// Why the LAN group is greyed, a row of g_LanReasonText: 0 it can be used (a LAN module, its
+// main program running, over a serial link); 2 no LAN module, 3 the boot loader runs (it has no
+// LAN setup), 1 the link is TCP/IP. What the device cannot have at all is told first.
+int LanReason(const NodeDescriptor& desc, uint8_t linkType);
+inline bool LanOffered(const NodeDescriptor& desc, uint8_t linkType) {
+    return LanReason(desc, linkType) == 0;
+}
 // The node is the device on the link (firmware goes only there).
 bool IsLinkDevice(const uint8_t packet[9]);
 // Bytes of configuration EEPROM (descriptor byte 22 x 256).

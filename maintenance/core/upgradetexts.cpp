@@ -1,5 +1,7 @@
 #include "maintenance/core/upgradetexts.h"
 
+#include "session/bootloaderreason.h"
+
 namespace orv {
 
 // clang-format off
@@ -82,6 +84,7 @@ const KeyedText g_LanReasonText[] = {
           "網路 IP 設定只能經由 COM 埠進行：請在「工具 > 通訊埠」選擇 COM 埠。",
           "网络 IP 设置只能通过 COM 端口进行：请在“工具 > 通信端口”中选择 COM 端口。"},
     {"2", "This device has no LAN module.", "此裝置沒有網路模組。", "此设备没有网络模块。"},
+    {"3", kBootLoaderReason.en, kBootLoaderReason.cht, kBootLoaderReason.chs},
     {"**", "**", "**", "**"},
 };
 // clang-format on

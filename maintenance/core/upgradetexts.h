@@ -18,7 +18,7 @@ extern const PlainText g_UpgradeMsg[];
 //   and a notice: 10 the password is kept for this run only (no keyring).
 extern const KeyedText g_UpgradeRefusal[];
 // Why the LAN group is greyed: 1 the link is TCP/IP (the user can choose a COM port), 2 the
-// device has no LAN module.
+// device has no LAN module, 3 it runs its boot loader.
 extern const KeyedText g_LanReasonText[];
 
 } // namespace orv

@@ -7,12 +7,14 @@
 #include "link/common.h"
 #include "link/tcframe.h"
 #include "maintenance/debugpagelayout.h"
+#include "session/bootloaderreason.h"
 #include "tests/edid/pagerig.h"
 #include "tests/sim/simregisters.h"
 #include "widgets/controlid.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -36,7 +38,9 @@ orvsim::SimChain ReceiverChain() {
                             "reg 00 1 2B 01 53 11 0D 00 00 00\n"
                             "reg 00 1 2D 82 02 0D 34 56 A8 00 10 00 2C 01 00 00 00 00 00 00 "
                             "BB CC DD EE FF 11 22 33 44 55 66 77 88 99\n"
-                            "reg 00 2 29 0A 0B 0C\n",
+                            "reg 00 2 29 0A 0B 0C\n"
+                            "device 00.01 type=7 code=MX0808 sources=8 sinks=8 features=0x00C4\n"
+                            "reg 00.01 1 29 0A 0B 0C\n",
                             &error))
         << error;
     return chain;
@@ -77,6 +81,21 @@ protected:
 
     std::unique_ptr<CDebugPage> m_Page;
 };
+
+// Every control of the page: greyed all, or all but those without an action, and the line under
+// the page that says why it is greyed, shown only then.
+void ExpectPageEnabled(CDebugPage& page, bool enabled) {
+    auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_DBG_REASON));
+    for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == reason)
+            continue;
+        const int id = ControlId(w);
+        const bool noAction = id == IDC_DBG_VENDOR_INFOFRAME || id == IDC_DBG_WIN_VERSION ||
+                              id == IDC_DBG_UNUSED_COMBO;
+        EXPECT_EQ(w->isEnabled(), enabled && !noAction) << id;
+    }
+    EXPECT_EQ(reason->isVisibleTo(&page), !enabled);
+}
 
 TEST_F(DebugPageTest, OpensOnTheHdmiReceiverAndReadsItsRegisters) {
     CDebugPage& page = Page();
@@ -299,6 +318,39 @@ TEST_F(DebugPageTest, NothingIsSentWhileAWorkerRuns) {
     EXPECT_EQ(prompts.Count(), 0u);
 }
 
+// The page of a device behind the link checks that device, through its address packet, as its
+// register commands reach it: no false "another device" box, whatever the device on the link is,
+// and its registers are read.
+class BehindTheLinkDebugPageTest : public DebugPageTest {
+protected:
+    void SetUp() override {
+        DebugPageTest::SetUp();
+        orvsim::SimDevice& behind = *engine.Chain().Find({0x00, 0x01});
+        ASSERT_TRUE(DecodeNodeDescriptor(behind.descriptor.data(), kNodeDescriptorSize,
+                                         &m_Node->m_NodeDescX));
+        m_Node->m_bAddressPacket[0] = 2; // port 1 of the device on the link
+        m_Node->m_bAddressPacket[3] = 0x01;
+    }
+};
+
+TEST_F(BehindTheLinkDebugPageTest, ItsCheckGoesToItsDevice) {
+    CDebugPage& page = Page();
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Last().text;
+    ExpectPageEnabled(page, true);
+    const std::vector<orvsim::SimFrame> checks = Frames(0x03);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].addressed);
+    ASSERT_GE(checks[0].packet.size(), 2u);
+    EXPECT_EQ(orvsim::SimPath(checks[0].packet.begin() + 2, checks[0].packet.end()),
+              (orvsim::SimPath{0x00, 0x01}));
+    // Read All ran on the device behind the link: its registers, not the link device's.
+    ASSERT_EQ(Frames(0x18).size(), 20u);
+    EXPECT_EQ(Cell(0, kColValue), "0A");
+    for (const orvsim::SimFrame& f : Frames(0x18))
+        EXPECT_EQ(orvsim::SimPath(f.packet.begin() + 2, f.packet.end()),
+                  (orvsim::SimPath{0x00, 0x01}));
+}
+
 TEST_F(DebugPageTest, AnotherDeviceOnTheLinkIsRefusedAtOpening) {
     Root().SetProductCode("OTHER");
     Page();
@@ -306,13 +358,39 @@ TEST_F(DebugPageTest, AnotherDeviceOnTheLinkIsRefusedAtOpening) {
     EXPECT_TRUE(Frames(0x18).empty());
 }
 
-TEST_F(DebugPageTest, ADeviceInItsBootLoaderGetsADisabledPage) {
+// A device in its boot loader gets its page greyed as a whole, with nothing sent, and the line
+// under it says why, whole, in every language; its main program gets the page back.
+TEST_F(DebugPageTest, ADeviceInItsBootLoaderGetsADisabledPageThatSaysWhy) {
     m_Node->m_NodeDescX.wDeviceFlags |= kDeviceBootLoader;
-    EXPECT_FALSE(Page().isEnabled());
+    const uint8_t savedLanguage = g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        g_bLanguage = language;
+        m_Page.reset();
+        CDebugPage& page = Page();
+        ExpectPageEnabled(page, false);
+        auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_DBG_REASON));
+        EXPECT_TRUE(reason->isEnabled());
+        EXPECT_EQ(reason->text(), QString::fromUtf8(GetPlainText(&kBootLoaderReason, 0, language)));
+        EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
+        EXPECT_LE(reason->geometry().right(), page.minimumWidth());
+        EXPECT_LE(reason->geometry().bottom(), page.minimumHeight());
+        EXPECT_GE(reason->y(), FindControl(&page, IDC_DBG_REGISTER_LIST)->geometry().bottom());
+    }
+    g_bLanguage = savedLanguage;
     EXPECT_TRUE(engine.Log().empty());
     m_Node->m_NodeDescX.wDeviceFlags &= ~kDeviceBootLoader;
     Page().OnDeviceChanged(m_Node.get());
-    EXPECT_TRUE(Page().isEnabled());
+    ExpectPageEnabled(Page(), true);
+}
+
+// A device that went to its boot loader since it was read answers the opening's check so: the
+// page reads no register, greys itself and says why.
+TEST_F(DebugPageTest, ADeviceFoundInItsBootLoaderAtOpeningGreysThePage) {
+    Root().SetWord(12, static_cast<uint16_t>(Root().DeviceFlags() | kDeviceBootLoader));
+    ExpectPageEnabled(Page(), false);
+    EXPECT_EQ(Commands(), Bytes{0x03});
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 // Vendor InfoFrame and Win Version do nothing: greyed with a reason on an enabled page, and still
@@ -322,7 +400,7 @@ TEST_F(DebugPageTest, ButtonsWithoutAnActionAreGreyed) {
         SCOPED_TRACE(bootLoader);
         orv::SetBootLoaderRunning(m_Node->m_NodeDescX, bootLoader);
         Page().OnDeviceChanged(m_Node.get());
-        ASSERT_EQ(Page().isEnabled(), !bootLoader);
+        ExpectPageEnabled(Page(), !bootLoader);
         for (int id : {IDC_DBG_VENDOR_INFOFRAME, IDC_DBG_WIN_VERSION}) {
             EXPECT_FALSE(Button(id)->isEnabled()) << id;
             EXPECT_EQ(Button(id)->toolTip().toStdString(), "This button has no action.") << id;

@@ -105,7 +105,7 @@ protected:
 
     // Every control of the inventory EDID is greyed, its port ticks too, whatever the method,
     // and the line under it says why (reasonRow of g_EdidReasonText), whole in every language;
-    // the built-in resolution stays.
+    // the built-in resolution stays, with nothing to explain.
     void ExpectInventoryGreyedWithReason(int reasonRow) {
         CEDIDPage& page = Page();
         auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_EDID_REASON));
@@ -124,16 +124,48 @@ protected:
                 EXPECT_FALSE(Enabled(IDC_EDID_PORT_1 + p)) << p;
             EXPECT_TRUE(Enabled(IDC_EDID_SAVE));
             EXPECT_TRUE(Enabled(IDC_EDID_RESOLUTION));
-            ASSERT_TRUE(reason->isVisibleTo(&page));
-            EXPECT_TRUE(reason->isEnabled());
-            EXPECT_EQ(reason->text(), QString::fromUtf8(LocalText(g_EdidReasonText, reasonRow)));
-            EXPECT_FALSE(reason->text().isEmpty());
+            ExpectLine(reason, reasonRow);
             EXPECT_FALSE(reason->geometry().intersects(inventory));
-            EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
-            EXPECT_LE(reason->geometry().right(), page.minimumWidth());
             EXPECT_LE(reason->geometry().bottom(), FindControl(&page, IDC_EDID_GROUP_BUILTIN)->y());
+            EXPECT_FALSE(FindControl(&page, IDC_EDID_BUILTIN_REASON)->isVisibleTo(&page));
         }
         g_bLanguage = savedLanguage;
+    }
+    // The whole page is greyed, whatever the method, and says why once, in the line under the
+    // built-in EDID at the page's foot, whole in every language.
+    void ExpectPageGreyedWithReason(int reasonRow) {
+        CEDIDPage& page = Page();
+        auto* reason = static_cast<QLabel*>(FindControl(&page, IDC_EDID_BUILTIN_REASON));
+        const uint8_t savedLanguage = g_bLanguage;
+        for (uint8_t language = 0; language < 3; ++language) {
+            SCOPED_TRACE(int(language));
+            g_bLanguage = language;
+            for (int method : {0, kMethodFromMonitor, kMethodFile, kMethod1920x1080}) {
+                SCOPED_TRACE(method);
+                Pick(IDC_EDID_METHOD, method);
+                page.RefreshUI(context.node);
+                for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (w != reason && w->isVisibleTo(&page)) {
+                        EXPECT_FALSE(w->isEnabled()) << ControlId(w);
+                    }
+                }
+                EXPECT_FALSE(FindControl(&page, IDC_EDID_REASON)->isVisibleTo(&page));
+                ExpectLine(reason, reasonRow);
+                EXPECT_GE(reason->y(),
+                          FindControl(&page, IDC_EDID_GROUP_BUILTIN)->geometry().bottom());
+            }
+        }
+        g_bLanguage = savedLanguage;
+    }
+    // A reason line: shown, not greyed, the row's text whole within the page.
+    void ExpectLine(QLabel* line, int row) {
+        ASSERT_TRUE(line->isVisibleTo(&Page()));
+        EXPECT_TRUE(line->isEnabled());
+        EXPECT_EQ(line->text(), QString::fromUtf8(LocalText(g_EdidReasonText, row)));
+        EXPECT_FALSE(line->text().isEmpty());
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+        EXPECT_LE(line->geometry().right(), Page().minimumWidth());
+        EXPECT_LE(line->geometry().bottom(), Page().minimumHeight());
     }
 
     // What a 1920x1080 HDMI build with the default options gives.
@@ -425,6 +457,9 @@ TEST_F(VgaMatrixPageTest, CustomizedMethodsGoToTheDevice) {
     Page();
     EXPECT_FALSE(Enabled(IDC_EDID_SAVE));
     EXPECT_FALSE(Enabled(IDC_EDID_RESOLUTION));
+    // The built-in EDID, greyed as a whole, says why under it; the inventory EDID has no line.
+    ExpectLine(static_cast<QLabel*>(FindControl(&Page(), IDC_EDID_BUILTIN_REASON)), 3);
+    EXPECT_FALSE(FindControl(&Page(), IDC_EDID_REASON)->isVisibleTo(&Page()));
     Pick(IDC_EDID_METHOD, kMethod1920x1080);
     EXPECT_FALSE(Enabled(IDC_EDID_HDMI));
     Tick({7});
@@ -432,6 +467,55 @@ TEST_F(VgaMatrixPageTest, CustomizedMethodsGoToTheDevice) {
     ASSERT_EQ(Frames(0x15).size(), 1u);
     EXPECT_EQ(Frames(0x15).front().params, (Bytes{13, 3, 0x80, 0x00, 0}));
     EXPECT_TRUE(Frames(0x0A).empty());
+}
+
+// A matrix behind the matrix on the link: the page acts on it, not on the one on the link.
+class BehindTheLinkPageTest : public EdidPageTest {
+protected:
+    BehindTheLinkPageTest()
+        : EdidPageTest("device 00 type=7 code=MX0808 fw=0x0105 sources=8 sinks=8 "
+                       "features=0x00C4 flags=0x0800\n"
+                       "device 00.00 type=7 code=MX0404 hw=1 fw=0x0105 sources=4 sinks=4 "
+                       "features=0x00C4 flags=0x0800\n") {}
+    void SetUp() override {
+        EdidPageTest::SetUp();
+        ASSERT_TRUE(DecodeNodeDescriptor(Behind().descriptor.data(), kNodeDescriptorSize,
+                                         &m_Node->m_NodeDescX));
+        m_Node->m_bAddressPacket[0] = 2; // two layers: port 0 of the device on the link
+    }
+    orvsim::SimDevice& Behind() { return *engine.Chain().Find({0x00, 0x00}); }
+    // Every frame since the log was cleared went to the device behind the link.
+    void ExpectAllToTheDeviceBehind() {
+        ASSERT_FALSE(engine.Log().empty());
+        for (const orvsim::SimFrame& f : engine.Log()) {
+            SCOPED_TRACE(int(f.command));
+            EXPECT_TRUE(f.addressed);
+            ASSERT_GE(f.packet.size(), 2u);
+            EXPECT_EQ(orvsim::SimPath(f.packet.begin() + 2, f.packet.end()),
+                      (orvsim::SimPath{0x00, 0x00}));
+        }
+    }
+};
+
+// The node check reads the page's device, so another product code on the link is no refusal;
+// the copy the device makes and its error status, and the built-in resolution, go to it too.
+TEST_F(BehindTheLinkPageTest, TheNodeCheckAndTheCopyGoToThePagesDevice) {
+    Page();
+    Pick(IDC_EDID_METHOD, 0);
+    Tick({0, 1});
+    Button(IDC_EDID_MAKE)->click();
+    EXPECT_NE(LastBox(), LocalText(g_GeneralErr, 6));
+    EXPECT_EQ(prompts.Last().icon, MsgIcon::Information) << LastBox();
+    EXPECT_EQ(Frames(0x15).size(), 1u);
+    ExpectAllToTheDeviceBehind();
+
+    engine.ClearLog();
+    Pick(IDC_EDID_RESOLUTION, 9);
+    Button(IDC_EDID_SAVE)->click();
+    EXPECT_EQ(LastBox(), "Done !");
+    EXPECT_EQ(Behind().blobs["option.03"], (Bytes{9, 0, 0, 0}));
+    EXPECT_EQ(Root().blobs.count("option.03"), 0u);
+    ExpectAllToTheDeviceBehind();
 }
 
 class NoEdidPageTest : public EdidPageTest {
@@ -452,10 +536,28 @@ protected:
                        "features=0x00C4 flags=0x0C00\n") {}
 };
 
-TEST_F(BootLoaderPageTest, TheInventoryEdidIsGreyedWholeAndSaysWhy) {
+TEST_F(BootLoaderPageTest, ThePageIsGreyedWholeAndSaysWhyOnce) {
     g_Setting.EdidMethod = kMethod1920x1080;
     g_Setting.EdidPortMask = 0x0003;
-    ExpectInventoryGreyedWithReason(2);
+    ExpectPageGreyedWithReason(2);
+}
+
+// Nothing the page of a device in its boot loader offers reaches the device, clicked or run
+// without a click: Save stores no resolution and says no "Done !", as Make EDID and Backup All
+// EDIDs write and read nothing.
+TEST_F(BootLoaderPageTest, NothingItOffersWritesToTheDevice) {
+    g_Setting.EdidPortMask = 0x000F;
+    Page();
+    Pick(IDC_EDID_RESOLUTION, 9);
+    prompts.QueueFile(m_Dir + "/MyEDID.bin");
+    for (int id : {IDC_EDID_SAVE, IDC_EDID_MAKE, IDC_EDID_BACKUP})
+        Button(id)->click();
+    Page().OnBnClickedSaveBuiltInEdid();
+    Page().OnBnClickedMakeEdid();
+    Page().OnBnClickedBackupAllEdids();
+    EXPECT_TRUE(engine.Log().empty());
+    EXPECT_EQ(Root().blobs.count("option.03"), 0u);
+    EXPECT_EQ(prompts.Count(), 0u) << LastBox();
 }
 
 // In the boot loader neither All Input Ports nor Make EDID reaches a port, whether clicked or
@@ -489,13 +591,14 @@ TEST_F(BootLoaderPageTest, AllInputPortsAndMakeEdidDoNothingToGreyedPorts) {
 }
 
 // A device that went to its boot loader after its page was shown is found so by the node check:
-// Make EDID writes nothing and Backup All EDIDs reads nothing (an earlier backup stays as it
-// was); the page greys the inventory EDID, shows why and says it in the box.
+// Make EDID writes nothing, Backup All EDIDs reads nothing (an earlier backup stays as it was)
+// and Save stores no resolution; the page greys itself, shows why and says it in the box.
 TEST_F(EdidPageTest, ADeviceFoundInItsBootLoaderIsNeitherWrittenNorRead) {
     const std::string stem = m_Dir + "/MyEDID";
     const Bytes earlier(kEdidSize, 0x5A);
-    for (int backup : {0, 1}) {
-        SCOPED_TRACE(backup);
+    enum Action { kMake, kBackup, kSave };
+    for (Action action : {kMake, kBackup, kSave}) {
+        SCOPED_TRACE(action);
         m_Page.reset();
         DeviceInBootLoader(false);
         SetBootLoaderRunning(m_Node->m_NodeDescX, false);
@@ -505,21 +608,24 @@ TEST_F(EdidPageTest, ADeviceFoundInItsBootLoaderIsNeitherWrittenNorRead) {
         Tick({0, 1});
         DeviceInBootLoader(true);
         engine.ClearLog();
-        if (backup) {
+        if (action == kBackup) {
             prompts.QueueFile(stem + ".bin");
             Button(IDC_EDID_BACKUP)->click();
         } else {
-            Button(IDC_EDID_MAKE)->click();
+            Button(action == kSave ? IDC_EDID_SAVE : IDC_EDID_MAKE)->click();
         }
         EXPECT_EQ(Commands(), Bytes{0x03}) << "the node check alone";
         EXPECT_EQ(orvsim::SimInputEdid(Root(), 0, 0), orvsim::SimFactoryEdid());
         EXPECT_EQ(ReadFile(stem + "_Input_01.bin"), earlier);
+        EXPECT_EQ(Root().blobs.count("option.03"), 0u);
         EXPECT_EQ(prompts.Last().icon, MsgIcon::Stop);
         EXPECT_EQ(LastBox(), LocalText(g_EdidReasonText, 2));
         EXPECT_TRUE(IsBootLoaderRunning(m_Node->m_NodeDescX));
-        for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_ALL_PORTS, IDC_EDID_PORT_1})
+        for (int id : {IDC_EDID_MAKE, IDC_EDID_BACKUP, IDC_EDID_ALL_PORTS, IDC_EDID_PORT_1,
+                       IDC_EDID_SAVE, IDC_EDID_RESOLUTION})
             EXPECT_FALSE(Enabled(id)) << id;
-        EXPECT_TRUE(FindControl(&Page(), IDC_EDID_REASON)->isVisibleTo(&Page()));
+        EXPECT_FALSE(FindControl(&Page(), IDC_EDID_REASON)->isVisibleTo(&Page()));
+        EXPECT_TRUE(FindControl(&Page(), IDC_EDID_BUILTIN_REASON)->isVisibleTo(&Page()));
     }
 }
 

@@ -83,9 +83,10 @@ TEST(EdidPageRules, MethodCodesAndLocalBuilds) {
 }
 
 // What the page offers a device, by its EDID memory, its mode, its type, the method and DVI or
-// HDMI: a device without EDID memory, or in its boot loader, offers no inventory EDID at all (no
-// port tick, nothing that writes or reads a port) and says why, but keeps its built-in
-// resolution; a port tick is offered only for a port the device has.
+// HDMI: a device without EDID memory offers no inventory EDID at all (no port tick, nothing that
+// writes or reads a port) and says why, but keeps its built-in resolution; a device in its boot
+// loader offers nothing at all, a VGA matrix no built-in resolution, and each greyed group says
+// why; a port tick is offered only for a port the device has.
 TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheModeTheTypeAndTheMethod) {
     constexpr int kFromMonitor = 1, kFile = 4, k1080 = 14;
     struct Case {
@@ -99,42 +100,46 @@ TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheModeTheTypeAndTheMethod) {
         bool inventory;
         uint16_t ports;
         bool monitor, radios, options, builtIn;
-        int reason;
+        int reason, builtInReason;
     };
     const Case cases[] = {
-        {"MatrixCopy", 7, kFeatureEdid, false, 4, 0, 1, true, 0x000F, false, false, false, true, 0},
-        {"MatrixFromMonitor", 7, kFeatureEdid, false, 4, kFromMonitor, 1, true, 0x000F, true, false,
-         false, true, 0},
-        {"MatrixFile", 7, kFeatureEdid, false, 4, kFile, 1, true, 0x000F, false, false, false, true,
+        {"MatrixCopy", 7, kFeatureEdid, false, 4, 0, 1, true, 0x000F, false, false, false, true, 0,
          0},
+        {"MatrixFromMonitor", 7, kFeatureEdid, false, 4, kFromMonitor, 1, true, 0x000F, true, false,
+         false, true, 0, 0},
+        {"MatrixFile", 7, kFeatureEdid, false, 4, kFile, 1, true, 0x000F, false, false, false, true,
+         0, 0},
         {"MatrixBuiltDvi", 7, kFeatureEdid, false, 4, k1080, 0, true, 0x000F, false, true, false,
-         true, 0},
+         true, 0, 0},
         {"MatrixBuiltHdmi", 7, kFeatureEdid, false, 4, k1080, 1, true, 0x000F, false, true, true,
-         true, 0},
+         true, 0, 0},
         {"Matrix16Inputs", 7, kFeatureEdid, false, 16, 0, 1, true, 0xFFFF, false, false, false,
-         true, 0},
+         true, 0, 0},
         {"MoreInputsThanTicks", 7, kFeatureEdid, false, 40, 0, 1, true, 0xFFFF, false, false, false,
-         true, 0},
+         true, 0, 0},
         {"SwitchSplitterBuilt", 11, kFeatureEdid, false, 4, k1080, 1, true, 0x000F, false, true,
-         true, true, 0},
+         true, true, 0, 0},
         {"VgaMatrixBuilt", 6, kFeatureEdid, false, 8, k1080, 1, true, 0x00FF, false, false, false,
-         false, 0},
+         false, 0, 3},
         {"ReceiverWithEdid", 8, kFeatureEdid, false, 1, k1080, 1, true, 0x0001, false, false, false,
-         true, 0},
-        {"MatrixWithoutEdid", 7, 0x0084, false, 4, k1080, 1, false, 0, false, false, false, true,
-         1},
+         true, 0, 0},
+        {"MatrixWithoutEdid", 7, 0x0084, false, 4, k1080, 1, false, 0, false, false, false, true, 1,
+         0},
         {"ExtenderFromMonitor", 3, 0x0004, false, 1, kFromMonitor, 1, false, 0, false, false, false,
-         true, 1},
-        {"VgaMatrixWithoutEdid", 6, 0, false, 8, 0, 0, false, 0, false, false, false, false, 1},
-        {"MatrixInBootLoader", 7, kFeatureEdid, true, 8, 0, 1, false, 0, false, false, false, true,
-         2},
+         true, 1, 0},
+        {"VgaMatrixWithoutEdid", 6, 0, false, 8, 0, 0, false, 0, false, false, false, false, 1, 3},
+        // The boot loader keeps neither EDID memory nor the built-in resolution.
+        {"MatrixInBootLoader", 7, kFeatureEdid, true, 8, 0, 1, false, 0, false, false, false, false,
+         2, 2},
         {"MatrixInBootLoaderFromMonitor", 7, kFeatureEdid, true, 8, kFromMonitor, 1, false, 0,
-         false, false, false, true, 2},
+         false, false, false, false, 2, 2},
         {"MatrixInBootLoaderBuiltHdmi", 7, kFeatureEdid, true, 8, k1080, 1, false, 0, false, false,
-         false, true, 2},
-        // No EDID memory is told first: restarting the device would not give it any.
-        {"WithoutEdidInBootLoader", 7, 0x0084, true, 8, 0, 1, false, 0, false, false, false, true,
-         1},
+         false, false, 2, 2},
+        // What the device cannot have at all is told first: restarting it would not give it any.
+        {"WithoutEdidInBootLoader", 7, 0x0084, true, 8, 0, 1, false, 0, false, false, false, false,
+         1, 2},
+        {"VgaMatrixInBootLoader", 6, kFeatureEdid, true, 8, 0, 1, false, 0, false, false, false,
+         false, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,12 +156,14 @@ TEST(EdidPageRules, TheOffersFollowTheEdidMemoryTheModeTheTypeAndTheMethod) {
         EXPECT_EQ(o.options, c.options);
         EXPECT_EQ(o.builtIn, c.builtIn);
         EXPECT_EQ(o.reason, c.reason);
+        EXPECT_EQ(o.builtInReason, c.builtInReason);
     }
     // No device: nothing offered, and nothing to explain.
     const EdidOffers none = EdidPageOffers(nullptr, k1080, 1);
     EXPECT_FALSE(none.inventory || none.monitor || none.radios || none.options || none.builtIn);
     EXPECT_EQ(none.ports, 0);
     EXPECT_EQ(none.reason, 0);
+    EXPECT_EQ(none.builtInReason, 0);
     // A method index from a damaged settings file reads as the last method, not beyond it.
     NodeDescriptor matrix{};
     matrix.Prod_Type = 7;

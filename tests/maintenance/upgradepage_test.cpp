@@ -345,7 +345,8 @@ TEST_F(UpgradePageTest, FirmwareGoesOnlyToTheDeviceOnTheLink) {
 }
 
 // A LAN group greyed as a whole says why under it, whole in every language: over TCP/IP (which
-// the user can change) and on a device without a LAN module.
+// the user can change), on a device without a LAN module and on one in its boot loader (which has
+// no LAN setup), where the firmware stays offered.
 TEST_F(UpgradePageTest, AGreyedLanGroupSaysWhy) {
     Detect();
     CUpgradePage* page = Acquire(Root());
@@ -357,19 +358,26 @@ TEST_F(UpgradePageTest, AGreyedLanGroupSaysWhy) {
         const char* name;
         uint8_t linkType;
         bool lanModule;
+        bool bootLoader;
         int row; // of g_LanReasonText, 0 none
     };
-    for (const Case& c : {Case{"Serial", 0, true, 0}, Case{"TcpIp", 1, true, 1},
-                          Case{"NoLanModule", 0, false, 2}}) {
+    for (const Case& c :
+         {Case{"Serial", 0, true, false, 0}, Case{"TcpIp", 1, true, false, 1},
+          Case{"NoLanModule", 0, false, false, 2}, Case{"BootLoader", 0, true, true, 3},
+          Case{"BootLoaderOverTcpIp", 1, true, true, 3},
+          Case{"NoLanModuleInBootLoader", 0, false, true, 2}}) {
         SCOPED_TRACE(c.name);
         g_Setting.LinkType = c.linkType;
         Root()->m_NodeDescX = read;
         if (!c.lanModule)
             Root()->m_NodeDescX.wFeatureFlags &= ~kFeatureLan;
+        SetBootLoaderRunning(Root()->m_NodeDescX, c.bootLoader);
         for (uint8_t language = 0; language < 3; ++language) {
             g_bLanguage = language;
             page->RefreshUI(Root());
             EXPECT_EQ(FindControl(page, IDC_LAN_PROGRAM)->isEnabled(), c.row == 0);
+            EXPECT_TRUE(FindControl(page, IDC_UPG_FIRMWARE)->isEnabled());
+            EXPECT_TRUE(FindControl(page, IDC_UPG_REBOOT)->isEnabled());
             EXPECT_EQ(reason->isVisibleTo(page), c.row != 0);
             if (!c.row)
                 continue;

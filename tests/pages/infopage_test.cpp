@@ -2,6 +2,7 @@
 #include "pages/infopage.h"
 
 #include "link/common.h"
+#include "session/bootloaderreason.h"
 #include "topology/core/node.h"
 #include "widgets/controlid.h"
 
@@ -98,6 +99,32 @@ TEST_F(InfoPageTest, MatrixShowsTypeWithPortCountsAndAlwaysASchedule) {
     d.Prod_Type = 7;
     m_Page.ShowDeviceInfo(m_Node.get());
     EXPECT_EQ(m_Page.LightState(1547), kLightNo);
+}
+
+// A device in its boot loader is shown as its descriptor says, and a line under the groups says
+// that it runs its boot loader and what to do, in every language; the line goes with the mode,
+// and an empty port never shows it.
+TEST_F(InfoPageTest, ADeviceInItsBootLoaderIsSaidToBeSo) {
+    auto* line = Control<QLabel>(&m_Page, 1394);
+    m_Node->m_NodeDescX.Prod_Type = 7;
+    SetBootLoaderRunning(m_Node->m_NodeDescX, true);
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        g_bLanguage = language;
+        EXPECT_EQ(m_Page.ShowDeviceInfo(m_Node.get()), 1);
+        ASSERT_TRUE(line->isVisibleTo(&m_Page));
+        EXPECT_TRUE(line->isEnabled());
+        EXPECT_EQ(line->text(), QString::fromUtf8(GetPlainText(&kBootLoaderReason, 0, language)));
+        EXPECT_EQ(Value(1011), "QZB12   ");
+        EXPECT_TRUE(FindControl(&m_Page, 1051)->isEnabled());
+    }
+    SetBootLoaderRunning(m_Node->m_NodeDescX, false);
+    m_Page.ShowDeviceInfo(m_Node.get());
+    EXPECT_FALSE(line->isVisibleTo(&m_Page));
+    SetBootLoaderRunning(m_Node->m_NodeDescX, true);
+    m_Node->m_NodeDescX.Prod_Type = 0; // an empty port
+    m_Page.ShowDeviceInfo(m_Node.get());
+    EXPECT_FALSE(line->isVisibleTo(&m_Page));
 }
 
 TEST_F(InfoPageTest, AlternateCodeAndFirmwareVersionWithCascade) {

@@ -4,6 +4,7 @@
 #include "pages/schedulepage.h"
 #include "pages/scheduletexts.h"
 #include "pages/weekbars.h"
+#include "session/bootloaderreason.h"
 #include "settings/core/aliasfile.h"
 #include "tests/schedule/pagerig.h"
 #include "widgets/controlid.h"
@@ -160,6 +161,56 @@ TEST_F(SchedulePage, BusyOpeningReadsNothing) {
     EXPECT_EQ(page->InitResult(), 1);
     EXPECT_TRUE(page->PageReady());
     EXPECT_TRUE(engine.Log().empty());
+}
+
+// Every control of the page greyed, and the line under the page that says why: whole, in the
+// language of the run.
+void ExpectGreyedWithReason(CSchedulePage& page) {
+    auto* reason = Control<QLabel>(&page, 1394);
+    for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != reason) {
+            EXPECT_FALSE(w->isEnabled()) << orv::ControlId(w);
+        }
+    }
+    ASSERT_TRUE(reason->isVisibleTo(&page));
+    EXPECT_TRUE(reason->isEnabled());
+    EXPECT_EQ(reason->text(),
+              QString::fromUtf8(orv::GetPlainText(&orv::kBootLoaderReason, 0, orv::g_bLanguage)));
+    EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
+    EXPECT_LE(reason->geometry().bottom(), page.minimumHeight());
+    EXPECT_LE(reason->geometry().right(), page.minimumWidth());
+    EXPECT_GE(reason->y(), Control<QWidget>(&page, 1406)->geometry().bottom());
+}
+
+// A device in its boot loader has no schedules: its page reads nothing, is greyed as a whole and
+// says why under it, in every language.
+TEST_F(SchedulePage, ADeviceInItsBootLoaderGetsAGreyedPageThatSaysWhy) {
+    orv::SetBootLoaderRunning(node->m_NodeDescX, true);
+    const uint8_t savedLanguage = orv::g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        orv::g_bLanguage = language;
+        ExpectGreyedWithReason(Open());
+        EXPECT_FALSE(page->ClockTimerRunning());
+    }
+    orv::g_bLanguage = savedLanguage;
+    EXPECT_TRUE(engine.Log().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A device that went to its boot loader since it was read answers the opening's check so: the
+// page reads no schedule, greys itself and says why, with no box.
+TEST_F(SchedulePage, ADeviceFoundInItsBootLoaderAtOpeningGreysThePage) {
+    Device().SetWord(12, static_cast<uint16_t>(Device().DeviceFlags() | orv::kDeviceBootLoader));
+    ExpectGreyedWithReason(Open());
+    ASSERT_EQ(engine.Log().size(), 1u);
+    EXPECT_EQ(engine.Log()[0].command, 0x03);
+    EXPECT_TRUE(Boxes().empty());
+    // A device in its main program shows no such line.
+    Device().SetWord(12, static_cast<uint16_t>(Device().DeviceFlags() & ~orv::kDeviceBootLoader));
+    Open();
+    EXPECT_FALSE(Control<QLabel>(page.get(), 1394)->isVisibleTo(page.get()));
+    EXPECT_TRUE(Control<QWidget>(page.get(), 1018)->isEnabled());
 }
 
 TEST_F(SchedulePage, ApplyChecksTheOrderAndWritesTheChosenDays) {

@@ -1,9 +1,11 @@
 // The editing commands in the main window: the context menu on the current selection, Add with
 // its refusals, Remove of a display, a receiver and the root, the sheet that goes with what an
 // edit takes away, Copy and Paste with their rules and the cut look, the hop limit below the root
-// layer (a named case), and the alias dialog with its exchange record, icons and user icons.
+// layer (a named case), the pane's line after Remove, and the alias dialog with its exchange
+// record, icons and user icons.
 #include "link/common.h"
 #include "session/commands.h"
+#include "shell/mainview.h"
 #include "shell/propsht.h"
 #include "topoeditfixture.h"
 #include "topology/core/devicetyperows.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -158,6 +161,46 @@ TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {
     EXPECT_EQ(tree->Doc().Groups().GroupRoot(), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(orv::TNodeCount(), 0u);
+}
+
+// After Remove no pages are shown, and the pane says how to show some, as a detected topology's
+// pane does before a device is connected, whole, in every language: a click on a device where a
+// device was removed, and what makes a topology anew where the root was. A click on a device
+// shows its pages and the line goes.
+TEST_F(TreeEdit, AfterRemoveThePaneSaysHowToShowPages) {
+    frame->show();
+    auto hint = [this] { return View()->findChild<QLabel*>("PaneHint"); };
+    auto expectHint = [&](int row) {
+        QApplication::processEvents();
+        EXPECT_EQ(View()->m_pSheet, nullptr);
+        ASSERT_NE(hint(), nullptr);
+        ASSERT_TRUE(hint()->isVisible());
+        EXPECT_EQ(hint()->text().toStdString(), orv::LocalText(orv::g_PaneHintText, row));
+        EXPECT_GE(hint()->geometry().top(), orv::kTitleStripHeight);
+        EXPECT_LE(hint()->geometry().right(), View()->viewport()->width());
+        EXPECT_GE(hint()->height(), hint()->heightForWidth(hint()->width()));
+    };
+    const uint8_t savedLanguage = orv::g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        orv::g_bLanguage = language;
+        Left()->Doc().Saved(); // nothing to ask before the next chain
+        NewChain(0);
+        QApplication::processEvents();
+        EXPECT_FALSE(hint() && hint()->isVisible()) << "the root's pages are shown";
+        Add(Root()->Child(1), 4);
+        Click(ItemOf(Root()->Child(1)));
+        ASSERT_NE(View()->m_pSheet, nullptr);
+        Remove(Root()->Child(1));
+        expectHint(4);
+        Click(ItemOf(Root()));
+        QApplication::processEvents();
+        ASSERT_NE(View()->m_pSheet, nullptr);
+        EXPECT_FALSE(hint()->isVisible());
+        Remove(Root());
+        expectHint(5);
+    }
+    orv::g_bLanguage = savedLanguage;
 }
 
 // The sheet belongs to a node that exists: Remove and Paste close the pages of what they take
@@ -574,6 +617,33 @@ TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
     });
     orv::Commands().Run(orv::ID_EDIT_ALIAS);
     EXPECT_EQ(std::u16string(head->m_szAlias), u"Hall");
+}
+
+// A user icon's button says what a click and a double-click on it do (nothing else tells that a
+// double-click imports an icon file), in every language; a built-in icon's says nothing.
+TEST_F(AliasDialog, UserIconsSayHowToImportAnIconFile) {
+    NewChain(0);
+    const uint8_t savedLanguage = orv::g_bLanguage;
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        orv::g_bLanguage = language;
+        bool seen = false;
+        OnNextDialog([&](QDialog* dlg) {
+            seen = true;
+            for (int i = 0; i < orv::kDevicePicIcons; ++i) {
+                const std::string tip = IconButton(dlg, i)->toolTip().toStdString();
+                EXPECT_EQ(tip, i < orv::kDevicePicFirstUserIcon
+                                   ? std::string()
+                                   : std::string(orv::LocalText(orv::g_DevicePicText, 8)))
+                    << i;
+            }
+            Cancel(dlg);
+        });
+        Select(Root());
+        orv::Commands().Run(orv::ID_EDIT_ALIAS);
+        EXPECT_TRUE(seen);
+    }
+    orv::g_bLanguage = savedLanguage;
 }
 
 TEST_F(AliasDialog, DoubleClicksOnIcons) {
