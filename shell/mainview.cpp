@@ -510,20 +510,26 @@ bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
     const bool started = StartJob(
         bMode == 0 ? kApplyNodeJobName : kApplyAllJobName, &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
-        [self](const JobEnd& end) {
+        [self, param](const JobEnd& end) {
             if (self)
-                self->OnApplied(end);
+                self->OnApplied(end, *param);
         });
     if (!started)
         EnableSheet(true);
     return started;
 }
 
-void CMainView::OnApplied(const JobEnd& end) {
-    if (end.iMessageRow)
+void CMainView::OnApplied(const JobEnd& end, const ApplyWorkerParam& run) {
+    // One box for the run: a device that did not get its settings is named as the tree names
+    // it (the run's copies carry what the tree's text reads), and no "Done !" follows.
+    if (ApplyRunFailed(run)) {
+        const std::string text = ApplyFailureText(run, [this](const CTuningNode* n) {
+            return m_pTreeView ? m_pTreeView->DeviceName(n) : std::string();
+        });
+        GetPrompts().Message(text, MsgIcon::Stop, MsgButtons::Ok);
+    } else if (end.iMessageRow) {
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
-    else if (!end.text.empty())
-        GetPrompts().Message(end.text, MsgIcon::Stop, MsgButtons::Ok);
+    }
     EnableSheet(true);
     ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.

@@ -319,7 +319,11 @@ protected:
             return completes ? orv::FormatText(orv::GetPlainText(orv::g_ScheduleMsg, 12, 0), 1)
                              : orv::GetPlainText(orv::g_ScheduleMsg, 9, 0);
         case Job::ApplyAll:
-            return orv::LocalText(completes ? orv::g_WorkerMsg : orv::g_LinkErr, 5);
+            // The repeater on port 1 took its command; the receiver on port 2 is named.
+            return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
+                             : "Error !\r\nThe settings were not applied to these devices:\r\n"
+                               "<3> 200M Rx (00.02)\r\n\r\n"
+                               "The settings were applied to the other 1 device(s).";
         }
         return {};
     }
