@@ -457,9 +457,13 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam&
     } else if (!walk.sSilentDevice.empty()) {
         text =
             FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);
-    } else {
+    } else if (walk.leftOut.empty()) {
         text = FormatText(LocalText(g_WorkerMsg, 22), walk.iCount);
-        icon = walk.leftOut.empty() ? MsgIcon::Information : MsgIcon::Warning;
+        icon = MsgIcon::Information;
+    } else {
+        // Devices left out: the walk went through, but it is no "Done !".
+        text = FormatText(LocalText(g_DetectStatusText, 7), walk.iCount);
+        icon = MsgIcon::Warning;
     }
     // What the walk read but could not add is named, whichever way it ended.
     const std::string leftOut = DetectLeftOutText(walk.leftOut);

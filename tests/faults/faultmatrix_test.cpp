@@ -304,9 +304,10 @@ protected:
             if (f == Fault::Silence)
                 return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 2),
                                        "Digital Matrix (00)", 1);
-            // A reply with a bad sum is no descriptor: the receiver is left out, and named.
+            // A reply with a bad sum is no descriptor: the receiver is left out, and named; the
+            // walk is no "Done !".
             if (f == Fault::BadSum)
-                return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), 1) + "\r\n\r\n" +
+                return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 7), 1) + "\r\n\r\n" +
                        orv::DetectLeftOutText({{"(00.00)", orv::Err_Incorrect_Checksum}});
             return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
         case Job::Firmware:
