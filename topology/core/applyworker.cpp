@@ -101,14 +101,15 @@ int Send(const CTuningNode& target, int type, const char flags[4],
 std::vector<ApplyDeviceOutcome> NodeOutcomes(const CTuningNode* n,
                                              const std::vector<ApplyCommand>& commands) {
     std::vector<ApplyDeviceOutcome> outcomes;
-    const std::vector<const CTuningNode*> targets = ApplyTargets(n);
-    for (size_t i = 0; i < targets.size(); ++i) {
-        ApplyDeviceOutcome o{targets[i]};
-        if (i >= commands.size()) {
-            o.outcome = ApplyOutcome::NotSent;
-        } else if (!commands[i].bTaken) {
-            o.outcome = ApplyOutcome::Failed;
-            o.pFailedAt = targets[i];
+    for (const CTuningNode* target : ApplyTargets(n)) {
+        ApplyDeviceOutcome o{target, nullptr, ApplyOutcome::NotSent};
+        for (const ApplyCommand& c : commands) {
+            if (c.pTarget != target)
+                continue;
+            o.outcome = c.bTaken ? ApplyOutcome::Applied : ApplyOutcome::Failed;
+            o.pFailedAt = c.bTaken ? nullptr : target;
+            if (!c.bTaken)
+                break;
         }
         outcomes.push_back(o);
     }
