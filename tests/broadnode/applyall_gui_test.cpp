@@ -210,8 +210,9 @@ TEST_P(SilentMember, OneBoxNamesItAndNothingSaysDone) {
                                         "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
     ASSERT_EQ(statePrompts.Count(), 1u) << "one box for the run";
     const std::string name = Left()->DeviceName(rx);
-    if (GetParam() == 0)
+    if (GetParam() == 0) {
         EXPECT_EQ(name, "<3> 200M Rx [Lobby] (00.02)");
+    }
     EXPECT_EQ(statePrompts.Last().text,
               std::string(orv::LocalText(orv::g_WorkerMsg, orv::kRowNotApplied)) + "\r\n" + name +
                   "\r\n\r\n" +
@@ -219,8 +220,9 @@ TEST_P(SilentMember, OneBoxNamesItAndNothingSaysDone) {
     EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Stop);
     ASSERT_EQ(statusAtBox.size(), 1u);
     EXPECT_NE(statusAtBox[0], orv::JobDoneText(orv::kApplyAllJobName));
-    if (GetParam() == 0)
+    if (GetParam() == 0) {
         EXPECT_EQ(statusAtBox[0], "Ready");
+    }
     EXPECT_EQ(barAtBox, std::vector<int>{0});
     EXPECT_TRUE(View()->m_pSheet == nullptr || View()->m_pSheet->isEnabled());
 

@@ -121,10 +121,11 @@ TEST(ApplyFailureText, NamesEightThenHowManyMoreThenHowManyOthersWereApplied) {
     for (int i = 0; i < 14; ++i)
         nodes.push_back(orv::Create());
     auto name = [&](const orv::CTuningNode* n) {
+        std::string text = "D";
         for (size_t i = 0; i < nodes.size(); ++i)
             if (nodes[i].get() == n)
-                return "D" + std::to_string(i);
-        return std::string("?");
+                return text += std::to_string(i);
+        return text += "?";
     };
     for (const auto& n : nodes)
         run.outcomes.push_back({n.get(), nullptr, orv::ApplyOutcome::Applied});
