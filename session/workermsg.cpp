@@ -48,6 +48,17 @@ const KeyedText g_WorkerMsg[] = {
     {"29", "Nothing to send !\r\nNo device is connected to the ports of the group's devices.",
            "沒有可傳送的設定 !\r\n群組中裝置的埠上沒有連接任何裝置。",
            "没有可发送的设置 !\r\n群组中设备的端口上没有连接任何设备。"},
+    // Apply All in which a device did not get its settings: the devices named below the first
+    // line, one a line, then how many more and how many others got them.
+    {"30", "Error !\r\nThe settings were not applied to these devices:",
+           "錯誤 !\r\n下列裝置未套用設定：",
+           "错误 !\r\n下列设备未应用设置："},
+    {"31", "%s (its command to %s failed)", "%s（傳送至 %s 的命令失敗）", "%s（发送至 %s 的命令失败）"},
+    {"32", "%s (not sent: the run stopped at the failure)", "%s（未傳送：執行已在失敗處停止）",
+           "%s（未发送：运行已在失败处停止）"},
+    {"33", "... and %d more device(s).", "……另有 %d 台裝置。", "……另有 %d 台设备。"},
+    {"34", "The settings were applied to the other %d device(s).", "其他 %d 台裝置已套用設定。",
+           "其他 %d 台设备已应用设置。"},
     {"**", nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -4,7 +4,7 @@
 
 namespace orv {
 
-// Rows 1..22 and 25..29.
+// Rows 1..22 and 25..34.
 extern const KeyedText g_WorkerMsg[];
 
 } // namespace orv

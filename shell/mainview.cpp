@@ -500,9 +500,13 @@ void CMainView::OnDetected(std::unique_ptr<CTuningNode> root, const WorkerParam&
     } else if (!walk.sSilentDevice.empty()) {
         text =
             FormatText(LocalText(g_DetectStatusText, 2), walk.sSilentDevice.c_str(), walk.iCount);
-    } else {
+    } else if (walk.leftOut.empty()) {
         text = FormatText(LocalText(g_WorkerMsg, 22), walk.iCount);
-        icon = walk.leftOut.empty() ? MsgIcon::Information : MsgIcon::Warning;
+        icon = MsgIcon::Information;
+    } else {
+        // Devices left out: the walk went through, but it is no "Done !".
+        text = FormatText(LocalText(g_DetectStatusText, 7), walk.iCount);
+        icon = MsgIcon::Warning;
     }
     // What the walk read but could not add is named, whichever way it ended.
     const std::string leftOut = DetectLeftOutText(walk.leftOut);
@@ -553,20 +557,26 @@ bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
     const bool started = StartJob(
         bMode == 0 ? kApplyNodeJobName : kApplyAllJobName, &g_bWorkerBusy,
         [param](JobControl&, IJobReport& report) { return RunApplyJob(param.get(), report); },
-        [self](const JobEnd& end) {
+        [self, param](const JobEnd& end) {
             if (self)
-                self->OnApplied(end);
+                self->OnApplied(end, *param);
         });
     if (!started)
         EnableSheet(true);
     return started;
 }
 
-void CMainView::OnApplied(const JobEnd& end) {
-    if (end.iMessageRow)
+void CMainView::OnApplied(const JobEnd& end, const ApplyWorkerParam& run) {
+    // One box for the run: a device that did not get its settings is named as the tree names
+    // it (the run's copies carry what the tree's text reads), and no "Done !" follows.
+    if (ApplyRunFailed(run)) {
+        const std::string text = ApplyFailureText(run, [this](const CTuningNode* n) {
+            return m_pTreeView ? m_pTreeView->DeviceName(n) : std::string();
+        });
+        GetPrompts().Message(text, MsgIcon::Stop, MsgButtons::Ok);
+    } else if (end.iMessageRow) {
         GetPrompts().Message(end.text, MsgIcon::Information, MsgButtons::Ok);
-    else if (!end.text.empty())
-        GetPrompts().Message(end.text, MsgIcon::Stop, MsgButtons::Ok);
+    }
     EnableSheet(true);
     ShowProgress(0);
     // The runner clears g_bWorkerBusy after this returns: the busy rule covers the box too.

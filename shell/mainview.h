@@ -150,7 +150,8 @@ private:
     // devices left out); root is its tree.
     void OnDetected(std::unique_ptr<struct CTuningNode> root, const struct WorkerParam& walk,
                     bool stopped);
-    void OnApplied(const JobEnd& end);
+    // run: its record, whose outcomes name the devices that did not get their settings.
+    void OnApplied(const JobEnd& end, const struct ApplyWorkerParam& run);
     bool StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue);
     int RebootNode(CTuningNode* n);
     // The restart's wait on the worker: 8 s, then the link anew and up to two descriptor reads

@@ -5,6 +5,7 @@
 #include "pages/broadnodepage.h"
 #include "session/commands.h"
 #include "session/workermsg.h"
+#include "shell/jobstatus.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainrig.h"
 #include "tests/mainwin/mainwinfixture.h"
@@ -153,12 +154,98 @@ TEST_F(ApplyAll, AReceiversApplyIsNamedForItAndAFailedRunLeavesNoBarUnderItsBox)
     orv::Control<orv::CColorButton>(page, orv::IDC_BN_APPLY)->click();
     EXPECT_EQ(StatusText(), "Applying the selected device's settings");
     ASSERT_TRUE(WaitIdle());
-    // Its failure box stands over a clear status and bar, not over a run still going.
+    // Its failure box names it, and stands over a clear status and bar, not over a run still
+    // going.
     ASSERT_EQ(statePrompts.Count(), 1u);
+    EXPECT_EQ(statePrompts.Last().text,
+              "Error !\r\nThe settings were not applied to these devices:\r\n<3> 200M Rx (00.02)");
     EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Stop);
     EXPECT_EQ(statusAtBox, std::vector<std::string>{"Ready"});
     EXPECT_EQ(barAtBox, std::vector<int>{0});
 }
+
+// The selected device's run stops at the device on its links that does not answer: the one box
+// names it, and the device after it as not sent.
+TEST_F(ApplyAll, ANodeRunNamesTheDeviceThatFailedAndThoseNotSent) {
+    {
+        std::lock_guard lock(engine.Mutex());
+        engine.Chain() = SimChainOf(*Root(), rep); // the repeater on port 1 unplugged
+    }
+    Left()->Doc().Select(Root());
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"(00.01)BS_X=1111", "(00.01)BS_X=1111"}));
+    ASSERT_EQ(statePrompts.Count(), 1u);
+    EXPECT_EQ(
+        statePrompts.Last().text,
+        "Error !\r\nThe settings were not applied to these devices:\r\n<2> Repeater (00.01)\r\n"
+        "<3> 200M Rx (00.02) (not sent: the run stopped at the failure)");
+    EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Stop);
+    EXPECT_EQ(statusAtBox, std::vector<std::string>{"Ready"});
+    EXPECT_EQ(barAtBox, std::vector<int>{0});
+}
+
+// A group whose member does not answer: the walk goes on past it, and the run ends with one box
+// that names that member as the tree names it (its alias, its address) and says the others were
+// applied; no "Done !", and neither the status nor the bar says the run got through. With every
+// member answering the same group ends "Done !". In each language.
+class SilentMember : public ApplyAll, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SilentMember, OneBoxNamesItAndNothingSaysDone) {
+    orv::g_bLanguage = static_cast<uint8_t>(GetParam());
+    const std::u16string alias = u"Lobby";
+    std::copy(alias.begin(), alias.end(), rx->m_pService->szAlias);
+    orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
+    {
+        std::lock_guard lock(engine.Mutex());
+        engine.Chain() = SimChainOf(*Root(), rx); // the receiver on port 2 unplugged
+    }
+    Left()->Doc().SelectGroup(head);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"(00.01.00)X=1111", "(00.02)X=1111", "(00.02)X=1111",
+                                        "(00.01.00)BS_X=1111", "(00.01)X=1111"}));
+    ASSERT_EQ(statePrompts.Count(), 1u) << "one box for the run";
+    const std::string name = Left()->DeviceName(rx);
+    if (GetParam() == 0) {
+        EXPECT_EQ(name, "<3> 200M Rx [Lobby] (00.02)");
+    }
+    EXPECT_EQ(statePrompts.Last().text,
+              std::string(orv::LocalText(orv::g_WorkerMsg, orv::kRowNotApplied)) + "\r\n" + name +
+                  "\r\n\r\n" +
+                  orv::FormatText(orv::LocalText(orv::g_WorkerMsg, orv::kRowAppliedOthers), 2));
+    EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Stop);
+    ASSERT_EQ(statusAtBox.size(), 1u);
+    EXPECT_NE(statusAtBox[0], orv::JobDoneText(orv::kApplyAllJobName));
+    if (GetParam() == 0) {
+        EXPECT_EQ(statusAtBox[0], "Ready");
+    }
+    EXPECT_EQ(barAtBox, std::vector<int>{0});
+    EXPECT_TRUE(View()->m_pSheet == nullptr || View()->m_pSheet->isEnabled());
+
+    {
+        std::lock_guard lock(engine.Mutex());
+        engine.Chain() = SimChainOf(*Root());
+    }
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(statePrompts.Count(), 2u);
+    EXPECT_EQ(statePrompts.Last().text, orv::LocalText(orv::g_WorkerMsg, 5));
+    EXPECT_EQ(statePrompts.Last().icon, orv::MsgIcon::Information);
+    EXPECT_EQ(statusAtBox.back(), orv::JobDoneText(orv::kApplyAllJobName));
+    EXPECT_EQ(barAtBox.back(), 100);
+}
+
+std::string LanguageName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const kNames[] = {"English", "TraditionalChinese", "SimplifiedChinese"};
+    return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SilentMember, ::testing::Values(0, 1, 2), LanguageName);
 
 TEST_F(ApplyAll, ThePortPageShowsTheGroupAndAliasAsJoinQuitAndAliasLeaveThem) {
     orv::CBroadNodePage* page = ShowPortPage(rx);

@@ -1,4 +1,4 @@
-// Apply-to-all over real wires: the same runs over a pseudo-terminal, and a group run over
+// Apply-to-all over real wires: the same runs over a pseudo-terminal, and group runs over
 // TCP/IP, where the text replies come through the socket's receive ring.
 #include "tests/broadnode/applycases.h"
 
@@ -29,6 +29,10 @@ TEST_F(ApplyOverTcp, AGroupRunReachesEveryMember) {
     EXPECT_EQ(State(*rx, "text.X"), "1100");
     EXPECT_TRUE(report.boxes.empty());
     EXPECT_EQ(end.iMessageRow, 5);
+}
+
+TEST_F(ApplyOverTcp, AGroupRunGoesOnPastASilentMemberAndNamesIt) {
+    GroupWithASilentMember(Wire::Tcp);
 }
 
 } // namespace

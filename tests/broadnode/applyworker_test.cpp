@@ -65,51 +65,80 @@ APPLY_TEST(ARefusedStartNodeSendsNothingAndShowsNothing) {
     EXPECT_TRUE(report.boxes.empty());
 }
 
+// The run of one node stops at its first failed command: the device there is named, the devices
+// after it are named as not sent, and those before it as applied.
 APPLY_TEST(ANodeRunStopsAtItsFirstFailedCommand) {
-    orv::CTuningNode* gone = PlaceDevice(root.get(), 0, kRx300);
-    PlaceDevice(root.get(), 1, kRx300);
-    StartChain(Wire::Pipe, *root, gone); // the receiver on port 0 does not answer
+    PlaceDevice(root.get(), 0, kRx300);
+    orv::CTuningNode* gone = PlaceDevice(root.get(), 1, kRx300);
+    PlaceDevice(root.get(), 2, kRx300);
+    StartChain(Wire::Pipe, *root, gone); // the receiver on port 1 does not answer
     const uint32_t start = orv::TickMs();
     const orv::JobEnd end = Run(0, root.get());
-    EXPECT_EQ(Lines(), (Lines_{"(00.00)BS_X=1111", "(00.00)BS_X=1111"})) << "two tries";
+    EXPECT_EQ(Lines(), (Lines_{"(00.00)BS_X=1111", "(00.01)BS_X=1111", "(00.01)BS_X=1111"}))
+        << "two tries, then nothing more";
     EXPECT_GE(orv::TickMs() - start, 2 * orv::GetLinkTiming().textRetryWaitMs);
     EXPECT_EQ(end.iResult, 0);
     EXPECT_EQ(end.iMessageRow, 0) << "no Done box";
     EXPECT_FALSE(end.bDone);
-    // The failure that ended the run is its closing box, left to the end handler.
+    // Its one box is the end handler's, once the status and the bar say the run is over.
     EXPECT_TRUE(report.boxes.empty());
-    EXPECT_EQ(end.text, "Error !\r\nFailed to communicate with device.");
+    EXPECT_EQ(FailureText(), "Error !\r\nThe settings were not applied to these devices:\r\n"
+                             "00.01\r\n00.02 (not sent: the run stopped at the failure)\r\n\r\n"
+                             "The settings were applied to the other 1 device(s).");
 }
 
-// A group of three members, the second of which does not answer.
-APPLY_TEST(AGroupRunGoesOnPastAFailedMember) {
-    orv::CTuningNode* a = PlaceDevice(root.get(), 0, kRx300);
-    orv::CTuningNode* b = PlaceDevice(root.get(), 1, kRx300);
-    orv::CTuningNode* c = PlaceDevice(root.get(), 3, kRepeater);
-    PlaceDevice(c, 0, kRx100);
-    a->m_pService->bSetting[18] = 0x01;
+// A member whose command to a device on its links fails is named with that device; the member
+// after it is applied all the same.
+APPLY_TEST(AMemberIsNamedWithTheDeviceOnItsLinksThatFailed) {
+    orv::CTuningNode* rep = PlaceDevice(root.get(), 1, kRepeater);
+    orv::CTuningNode* gone = PlaceDevice(rep, 0, kRx100);
+    orv::CTuningNode* rx = PlaceDevice(root.get(), 2, kRx200);
     orv::CGroupChains groups;
-    for (orv::CTuningNode* n : {a, b, c}) {
-        n->m_bGroupNo = 4;
-        orv::CGroupNode* member = nullptr;
-        ASSERT_EQ(groups.TNodeJoinGroup(n, &member), orv::kJoinDone);
-    }
-    StartChain(Wire::Pipe, *root, b);
-    const orv::JobEnd end = Run(2, nullptr, groups.GroupHead(4)->m_pNext);
-    EXPECT_EQ(Lines(), (Lines_{"(00.00)X=1000", "(00.01)X=1111", "(00.01)X=1111",
-                               "(00.03.00)BS_X=1111", "(00.03)X=1111"}));
-    EXPECT_EQ(report.boxes.size(), 1u);
-    EXPECT_EQ(end.iResult, 1);
-    EXPECT_EQ(end.iMessageRow, 5);
+    Join(groups, 7, {rep, rx});
+    StartChain(Wire::Pipe, *root, gone);
+    const orv::JobEnd end = Run(2, nullptr, groups.GroupHead(7)->m_pNext);
+    EXPECT_EQ(Lines(), (Lines_{"(00.01.00)BS_X=1111", "(00.01.00)BS_X=1111", "(00.02)X=1111"}));
+    EXPECT_FALSE(end.bDone);
+    EXPECT_EQ(FailureText(), "Error !\r\nThe settings were not applied to these devices:\r\n"
+                             "00.01 (its command to 00.01.00 failed)\r\n\r\n"
+                             "The settings were applied to the other 1 device(s).");
 
-    // A chain whose first record has no usable member: nothing, and no Done box.
+    // A chain whose first record has no usable member: nothing, and no box at all.
     text.ClearLog();
-    report.boxes.clear();
     EXPECT_EQ(Run(2, nullptr, nullptr).iMessageRow, 0);
     const orv::JobEnd empty = Run(2, nullptr, groups.GroupHead(5));
     EXPECT_EQ(empty.iResult, 0);
+    EXPECT_FALSE(orv::ApplyRunFailed(*run));
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(report.boxes.empty());
+}
+
+// However many devices did not get their settings, the box names eight and counts the rest, so
+// it stays within the screen; an outcome with every device applied has no such box.
+TEST(ApplyFailureText, NamesEightThenHowManyMoreThenHowManyOthersWereApplied) {
+    orv::ApplyWorkerParam run;
+    std::vector<std::unique_ptr<orv::CTuningNode>> nodes;
+    for (int i = 0; i < 14; ++i)
+        nodes.push_back(orv::Create());
+    auto name = [&](const orv::CTuningNode* n) {
+        std::string text = "D";
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].get() == n)
+                return text += std::to_string(i);
+        return text += "?";
+    };
+    for (const auto& n : nodes)
+        run.outcomes.push_back({n.get(), nullptr, orv::ApplyOutcome::Applied});
+    EXPECT_FALSE(orv::ApplyRunFailed(run));
+    EXPECT_EQ(orv::ApplyFailureText(run, name), "");
+    for (size_t i = 1; i <= 11; ++i)
+        run.outcomes[i] = {nodes[i].get(), nodes[i].get(), orv::ApplyOutcome::Failed};
+    run.outcomes[12].outcome = orv::ApplyOutcome::NotSent;
+    EXPECT_TRUE(orv::ApplyRunFailed(run));
+    EXPECT_EQ(orv::ApplyFailureText(run, name),
+              "Error !\r\nThe settings were not applied to these devices:\r\nD1\r\nD2\r\nD3\r\n"
+              "D4\r\nD5\r\nD6\r\nD7\r\nD8\r\n... and 4 more device(s).\r\n\r\n"
+              "The settings were applied to the other 2 device(s).");
 }
 
 // A run that ends well with nothing sent is not done: it says there was nothing to send, for

@@ -304,9 +304,10 @@ protected:
             if (f == Fault::Silence)
                 return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 2),
                                        "Digital Matrix (00)", 1);
-            // A reply with a bad sum is no descriptor: the receiver is left out, and named.
+            // A reply with a bad sum is no descriptor: the receiver is left out, and named; the
+            // walk is no "Done !".
             if (f == Fault::BadSum)
-                return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), 1) + "\r\n\r\n" +
+                return orv::FormatText(orv::LocalText(orv::g_DetectStatusText, 7), 1) + "\r\n\r\n" +
                        orv::DetectLeftOutText({{"(00.00)", orv::Err_Incorrect_Checksum}});
             return orv::FormatText(orv::LocalText(orv::g_WorkerMsg, 22), completes ? 2 : 1);
         case Job::Firmware:
@@ -319,7 +320,11 @@ protected:
             return completes ? orv::FormatText(orv::GetPlainText(orv::g_ScheduleMsg, 12, 0), 1)
                              : orv::GetPlainText(orv::g_ScheduleMsg, 9, 0);
         case Job::ApplyAll:
-            return orv::LocalText(completes ? orv::g_WorkerMsg : orv::g_LinkErr, 5);
+            // The repeater on port 1 took its command; the receiver on port 2 is named.
+            return completes ? orv::LocalText(orv::g_WorkerMsg, 5)
+                             : "Error !\r\nThe settings were not applied to these devices:\r\n"
+                               "<3> 200M Rx (00.02)\r\n\r\n"
+                               "The settings were applied to the other 1 device(s).";
         }
         return {};
     }

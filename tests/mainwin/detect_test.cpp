@@ -160,7 +160,8 @@ TEST_F(Detection, RootThatAnswersWithAnErrorLeavesOneEmptyItemAndSaysSo) {
                       });
     Detect();
     EXPECT_EQ(prompts.Last().text,
-              "Done !\r\nA total of 0 device(s) detected\r\n\r\nThe device at (00) could not be "
+              "Warning !\r\nA total of 0 device(s) detected; not every device was added.\r\n\r\n"
+              "The device at (00) could not be "
               "read (error code 0x87): it and the devices behind it were not added.");
     EXPECT_EQ(TreeDump(), "\n");
     EXPECT_EQ(Left()->Doc().SelectedNode(), Root());
@@ -200,22 +201,33 @@ TEST_P(DetectionBox, NamesWhatTheWalkLeftOutAndWhy) {
         faults.silentAfterDescriptors = GetParam().answered;
         engine.SetFaults(faults);
     }
+    std::string statusAtBox = "(no box)";
+    int barAtBox = -1;
+    prompts.onShow = [&](const orvtest::FakePrompts::Shown&) {
+        statusAtBox = StatusText();
+        barAtBox = BarPercent();
+    };
     Detect();
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text, GetParam().text);
     EXPECT_EQ(prompts.Last().icon, GetParam().icon);
     EXPECT_EQ(prompts.Last().caption, "Message");
+    // Under the box neither the status nor the bar says the detection got through.
+    EXPECT_NE(statusAtBox, "Detection done");
+    EXPECT_EQ(barAtBox, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, DetectionBox,
     ::testing::Values(
         BoxCase{"BasicModeBehindTheRoot", "basic=1", -1,
-                "Done !\r\nA total of 2 device(s) detected\r\n\r\nThe device at (00.02) is in "
+                "Warning !\r\nA total of 2 device(s) detected; not every device was added."
+                "\r\n\r\nThe device at (00.02) is in "
                 "Basic mode: it and the devices behind it were not added.",
                 orv::MsgIcon::Warning},
         BoxCase{"AnotherStatusBehindTheRoot", "status=0x87", -1,
-                "Done !\r\nA total of 2 device(s) detected\r\n\r\nThe device at (00.02) could "
+                "Warning !\r\nA total of 2 device(s) detected; not every device was added."
+                "\r\n\r\nThe device at (00.02) could "
                 "not be read (error code 0x87): it and the devices behind it were not added.",
                 orv::MsgIcon::Warning},
         // Read before the link fell silent: the main view's read, the root, the root again after

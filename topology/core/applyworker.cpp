@@ -66,17 +66,7 @@ bool Applicable(const CTuningNode* n) {
 
 // The steps ApplyToNode makes for n when every command goes: one per command.
 unsigned NodeSteps(const CTuningNode* n) {
-    if (!Applicable(n))
-        return 0;
-    const uint8_t type = n->m_NodeDescX.Prod_Type;
-    if (IsReceiverType(type))
-        return 1;
-    if (!IsChainSenderType(type))
-        return 0;
-    unsigned steps = 0;
-    for (int p = 0; p < SinkPortSlots(*n); ++p)
-        steps += TakesPortCommand(n->Child(p)) ? 1 : 0;
-    return steps + (ExpansionSendOf(*n) != ExpansionSend::None ? 1 : 0);
+    return static_cast<unsigned>(ApplyTargets(n).size());
 }
 
 // The steps of a whole run, so that its bar moves in proportion and only forward, however long
@@ -91,38 +81,40 @@ unsigned RunSteps(const ApplyWorkerParam& param) {
     return steps;
 }
 
-int Fail(IJobReport* report) {
-    if (report)
-        report->Message(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+// A command that was not taken ends the run of its node; what failed is in the run's commands.
+int Fail() {
     ORV_TRACE("Error\r\n");
     return 0;
 }
 
-// Sends one command; sent (may be null) counts the commands that went out.
-int Send(const CTuningNode& target, int type, const char flags[4], int* sent) {
-    if (sent)
-        ++*sent;
-    return ChainSend(target.m_bAddressPacket, type, flags, kApplyTries);
+// Sends one command; commands (may be null) notes it and whether its device took it.
+int Send(const CTuningNode& target, int type, const char flags[4],
+         std::vector<ApplyCommand>* commands) {
+    const int rc = ChainSend(target.m_bAddressPacket, type, flags, kApplyTries);
+    if (commands)
+        commands->push_back({&target, rc == Err_None});
+    return rc;
 }
 
-// Passes the run's progress on and keeps its failure: a run of one node ends at its first
-// failure, whose box is then the run's closing box.
-class KeepFailure : public IJobReport {
-public:
-    explicit KeepFailure(IJobReport& report) : m_report(report) {}
-    void Progress(int pos) override { m_report.Progress(pos); }
-    void ProgressPermille(int permille) override { m_report.ProgressPermille(permille); }
-    void Status(const std::string& text) override { m_report.Status(text); }
-    void Message(const std::string& text, MsgIcon, const std::string&) override {
-        if (m_failure.empty())
-            m_failure = text;
+// What became of each device the run of one node sends to: taken, failed, or not sent after
+// the failure that stopped it.
+std::vector<ApplyDeviceOutcome> NodeOutcomes(const CTuningNode* n,
+                                             const std::vector<ApplyCommand>& commands) {
+    std::vector<ApplyDeviceOutcome> outcomes;
+    for (const CTuningNode* target : ApplyTargets(n)) {
+        ApplyDeviceOutcome o{target, nullptr, ApplyOutcome::NotSent};
+        for (const ApplyCommand& c : commands) {
+            if (c.pTarget != target)
+                continue;
+            o.outcome = c.bTaken ? ApplyOutcome::Applied : ApplyOutcome::Failed;
+            o.pFailedAt = c.bTaken ? nullptr : target;
+            if (!c.bTaken)
+                break;
+        }
+        outcomes.push_back(o);
     }
-    const std::string& Failure() const { return m_failure; }
-
-private:
-    IJobReport& m_report;
-    std::string m_failure;
-};
+    return outcomes;
+}
 
 } // namespace
 
@@ -175,8 +167,35 @@ std::unique_ptr<ApplyWorkerParam> MakeApplyWorkerParam(uint8_t mode, const CTuni
     return param;
 }
 
-int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobReport* report,
-                int* sent) {
+std::vector<const CTuningNode*> ApplyTargets(const CTuningNode* n) {
+    std::vector<const CTuningNode*> targets;
+    if (!Applicable(n))
+        return targets;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    if (IsReceiverType(type)) {
+        targets.push_back(n);
+        return targets;
+    }
+    if (!IsChainSenderType(type))
+        return targets;
+    for (int p = 0; p < SinkPortSlots(*n); ++p)
+        if (TakesPortCommand(n->Child(p)))
+            targets.push_back(n->Child(p));
+    switch (ExpansionSendOf(*n)) {
+    case ExpansionSend::ToExpansion:
+        targets.push_back(n->Child(kExpansionSlot));
+        break;
+    case ExpansionSend::ToNode:
+        targets.push_back(n);
+        break;
+    case ExpansionSend::None:
+        break;
+    }
+    return targets;
+}
+
+int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress,
+                std::vector<ApplyCommand>* commands) {
     if (!Applicable(n))
         return 0;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
@@ -186,7 +205,7 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     if (IsReceiverType(type)) {
         progress.Step();
         Flags(cState, own.bLocal[0]);
-        return Send(*n, 1, cState, sent) == Err_None ? 1 : Fail(report);
+        return Send(*n, 1, cState, commands) == Err_None ? 1 : Fail();
     }
     if (!IsChainSenderType(type))
         return 1;
@@ -201,8 +220,8 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
         GetChainEnableBits(&real, n);
         for (int f = 0; f < kChainFunctions; ++f)
             cState[f] = real.MaskBit(f, p) ? '1' : '0';
-        if (Send(*k, 2, cState, sent) != Err_None)
-            return Fail(report);
+        if (Send(*k, 2, cState, commands) != Err_None)
+            return Fail();
     }
 
     switch (ExpansionSendOf(*n)) {
@@ -210,14 +229,14 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
         progress.Step();
         GetChainEnableBits(&real, n);
         Flags(cState, real.bLocal[0]);
-        if (Send(*n->Child(kExpansionSlot), 2, cState, sent) != Err_None)
-            return Fail(report);
+        if (Send(*n->Child(kExpansionSlot), 2, cState, commands) != Err_None)
+            return Fail();
         break;
     case ExpansionSend::ToNode:
         progress.Step();
         Flags(cState, own.bLocal[0]);
-        if (Send(*n, 1, cState, sent) != Err_None)
-            return Fail(report);
+        if (Send(*n, 1, cState, commands) != Err_None)
+            return Fail();
         break;
     case ExpansionSend::None:
         break;
@@ -225,7 +244,11 @@ int ApplyToNode(CTuningNode* n, int /*value*/, ProgressSteps& progress, IJobRepo
     return 1;
 }
 
-int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report, int* sent) {
+int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, std::vector<ApplyCommand>* commands,
+                 std::vector<ApplyDeviceOutcome>* outcomes) {
+    // The failed command names the device a member's failure came from.
+    std::vector<ApplyCommand> own;
+    std::vector<ApplyCommand>* sent = commands ? commands : &own;
     // Walked as a loop: a long chain must not deepen the stack.
     int handled = 0;
     for (; g; g = g->m_pNext) {
@@ -233,10 +256,60 @@ int ApplyToGroup(CGroupNode* g, ProgressSteps& progress, IJobReport* report, int
         if (!Applicable(member))
             return handled;
         progress.Step();
-        ApplyToNode(member, 0, progress, report, sent); // a failed member does not stop the walk
+        // A failed member does not stop the walk.
+        const bool taken = ApplyToNode(member, 0, progress, sent) == 1;
+        if (outcomes) {
+            ApplyDeviceOutcome o{member};
+            if (!taken) {
+                o.outcome = ApplyOutcome::Failed;
+                o.pFailedAt = sent->empty() ? member : sent->back().pTarget;
+            }
+            outcomes->push_back(o);
+        }
         handled = 1;
     }
     return handled;
+}
+
+bool ApplyRunFailed(const ApplyWorkerParam& param) {
+    for (const ApplyDeviceOutcome& o : param.outcomes)
+        if (o.outcome != ApplyOutcome::Applied)
+            return true;
+    return false;
+}
+
+std::string ApplyFailureText(const ApplyWorkerParam& param,
+                             const std::function<std::string(const CTuningNode*)>& nameOf) {
+    std::string lines;
+    size_t notApplied = 0;
+    int applied = 0;
+    for (const ApplyDeviceOutcome& o : param.outcomes) {
+        if (o.outcome == ApplyOutcome::Applied) {
+            ++applied;
+            continue;
+        }
+        // However large the group, the box stays within the screen.
+        if (++notApplied > kApplyNamesShown)
+            continue;
+        const std::string name = nameOf(o.pDevice);
+        lines += "\r\n";
+        if (o.outcome == ApplyOutcome::NotSent)
+            lines += FormatText(LocalText(g_WorkerMsg, kRowNotSent), name.c_str());
+        else if (o.pFailedAt && o.pFailedAt != o.pDevice)
+            lines += FormatText(LocalText(g_WorkerMsg, kRowNotAppliedAt), name.c_str(),
+                                nameOf(o.pFailedAt).c_str());
+        else
+            lines += name;
+    }
+    if (notApplied == 0)
+        return {};
+    std::string text = LocalText(g_WorkerMsg, kRowNotApplied) + lines;
+    if (notApplied > kApplyNamesShown)
+        text += "\r\n" + FormatText(LocalText(g_WorkerMsg, kRowMoreNotApplied),
+                                    static_cast<int>(notApplied - kApplyNamesShown));
+    if (applied > 0)
+        text += "\r\n\r\n" + FormatText(LocalText(g_WorkerMsg, kRowAppliedOthers), applied);
+    return text;
 }
 
 int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
@@ -246,15 +319,22 @@ int ApplyToAllDevicesThreadProc(ApplyWorkerParam* param) {
     ORV_TRACE("Start ApplyToAllDevicesThreadProc() NodeType = %d...\r\n", param->bMode);
     // The bar moves through the run's report, in proportion to the steps the run will make.
     ProgressSteps progress(param->pReport, RunSteps(*param));
-    param->iSent = 0;
-    const int ok =
-        param->bMode == 0
-            ? ApplyToNode(param->pStartNode, param->iValue, progress, param->pReport, &param->iSent)
-            : ApplyToGroup(param->pGroupChain, progress, param->pReport, &param->iSent);
+    std::vector<ApplyCommand> commands;
+    param->outcomes.clear();
+    int ok = 0;
+    if (param->bMode == 0) {
+        ok = ApplyToNode(param->pStartNode, param->iValue, progress, &commands);
+        param->outcomes = NodeOutcomes(param->pStartNode, commands);
+    } else {
+        ok = ApplyToGroup(param->pGroupChain, progress, &commands, &param->outcomes);
+    }
+    param->iSent = static_cast<int>(commands.size());
     if (ok == 1) {
         ORV_TRACE("End  ApplyToAllDevicesThreadProc() \r\n");
-        // On to its end: a bar that stopped short of it (a member that failed) never falls back.
-        progress.Sweep();
+        // On to its end, only when every device took its settings: a bar that stopped short at
+        // a failure does not say the run got through.
+        if (!ApplyRunFailed(*param))
+            progress.Sweep();
     }
     param->iOk = ok;
     return 0;
@@ -264,14 +344,14 @@ JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report) {
     JobEnd end;
     if (!param)
         return end;
-    // A group walk goes on after a failed member: its failures show as they come. The run of
-    // one node ends at its failure, which the end handler shows once the status and the bar say
-    // the run is over.
-    KeepFailure kept(report);
-    param->pReport = param->bMode == 0 ? static_cast<IJobReport*>(&kept) : &report;
+    param->pReport = &report;
     ApplyToAllDevicesThreadProc(param);
     param->pReport = nullptr;
     end.iResult = param->iOk;
+    if (ApplyRunFailed(*param)) {
+        // Not done: the end handler names the devices that did not get their settings.
+        return end;
+    }
     if (param->iOk == 1 && param->iSent == 0) {
         // Nothing stands where the settings go: the run says so, not that they were applied.
         end.iMessageRow = param->bMode == 0 ? kRowNothingToSendNode : kRowNothingToSendGroup;
@@ -280,8 +360,6 @@ JobEnd RunApplyJob(ApplyWorkerParam* param, IJobReport& report) {
         end.bDone = true;
         end.iMessageRow = 5;
         end.text = LocalText(g_WorkerMsg, 5);
-    } else {
-        end.text = kept.Failure();
     }
     return end;
 }

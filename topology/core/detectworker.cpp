@@ -27,6 +27,9 @@ const KeyedText g_DetectStatusText[] = {
     {"5", "%d more device(s) were not added.", "另有 %d 台裝置未加入。", "另有 %d 台设备未加入。"},
     {"6", "%d device(s) detected before the link failed.", "連線中斷前共偵測到 %d 台裝置。",
           "连接中断前共检测到 %d 台设备。"},
+    {"7", "Warning !\r\nA total of %d device(s) detected; not every device was added.",
+          "警告 !\r\n共偵測到 %d 台裝置；並非所有裝置都已加入。",
+          "警告 !\r\n共检测到 %d 台设备；并非所有设备都已加入。"},
     {"**", "", "", ""},
 };
 // clang-format on

@@ -44,7 +44,8 @@ struct WorkerParam {
 // Texts of the walk: row 1 the status bar's "%d device(s) found", row 2 the closing box when a
 // device stopped answering (its name and place, then the devices found); rows 3 and 4 a device
 // left out (in Basic mode, or read with another failure), row 5 the left-out devices not named;
-// row 6 the devices found, below the link's failure.
+// row 6 the devices found, below the link's failure; row 7 the closing box of a walk that went
+// through but left devices out (no "Done !": not every device was added).
 extern const KeyedText g_DetectStatusText[];
 
 // The lines of the closing box that name the devices left out (at most kLeftOutLinesShown of
