@@ -278,8 +278,11 @@ std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& n, const Know
 }
 
 bool DetectedSwitchReachesDevice(const CTuningNode& node, bool tx, int port) {
-    if (!tx || IsReceiverType(node.m_NodeDescX.Prod_Type))
+    if (!tx)
         return true;
+    // A receiver's switches have room for four outputs (its local bytes).
+    if (IsReceiverType(node.m_NodeDescX.Prod_Type))
+        return port >= 0 && port < kLocalPortMax;
     return port >= 0 && port < kTxPortMax && node.Child(port) != nullptr;
 }
 

@@ -131,7 +131,8 @@ std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& node, const K
                                                 int f, int flagPort);
 
 // Whether a switch of the port reaches a device of a detected chain: a Tx port's goes to the
-// device on it (none without one), a receiver's outputs and a local port's to the node itself.
+// device on it (none without one), a receiver's first four outputs and a local port's to the
+// node itself.
 // (A hand-built node keeps every switch in its setting, device on the port or not.)
 bool DetectedSwitchReachesDevice(const CTuningNode& node, bool tx, int port);
 

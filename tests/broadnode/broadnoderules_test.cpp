@@ -495,6 +495,7 @@ TEST(BroadNodeCommands, ApplyOnADetectedDeviceSendsWhatWaits) {
     EXPECT_FALSE(DetectedSwitchReachesDevice(*rep, true, 16));
     EXPECT_TRUE(DetectedSwitchReachesDevice(*rep, false, 0));
     EXPECT_TRUE(DetectedSwitchReachesDevice(*rx, true, 1));
+    EXPECT_FALSE(DetectedSwitchReachesDevice(*rx, true, 4)) << "no byte for a fifth output";
     for (CTuningNode* n : {matrix.get(), rep, rx, rep2})
         EXPECT_EQ(*n->m_pService, TNODE_SERVICE{});
 }

@@ -52,8 +52,9 @@ protected:
         }
         frame->show();
         Detect();
-        if (m_bOverTcp)
+        if (m_bOverTcp) {
             ASSERT_GT(tcp.OpenCount(), 0) << "detected over TCP/IP";
+        }
         ASSERT_NE(Root(), nullptr);
         rep = Root()->Child(5);
         ASSERT_NE(rep, nullptr);
