@@ -11,6 +11,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "session/productkind.h"
+#include "session/workermsg.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/chainlink.h"
 #include "widgets/colorbutton.h"
@@ -23,6 +24,13 @@
 #include <cstring>
 
 namespace orv {
+
+namespace {
+
+// Apply's commands get two tries, as the apply-to-all run's do.
+constexpr int kApplyTries = 2;
+
+} // namespace
 
 using namespace broadnode;
 
@@ -43,11 +51,12 @@ void CBroadNodePage::SelectTxPort(int p) {
     // The buttons toggle what they show: the port's states as the page shows them.
     for (int f = 0; f < kFunctionCount; ++f)
         m_iTxFunc[f] = m_iTxState[f][p];
-    SetFunctionIcons(m_iTxFunc, true);
+    ShowFunctionButtons(*n);
 }
 
 void CBroadNodePage::SelectLocalPort(int p) {
-    if (!Selected() || p < 0 || p >= m_iLocalPorts)
+    CTuningNode* n = Selected();
+    if (!n || p < 0 || p >= m_iLocalPorts)
         return;
     if (auto* b =
             qobject_cast<CColorButton*>(FindControl(this, IDC_BN_TX_BUTTON + m_bSelectedTxPort)))
@@ -61,22 +70,49 @@ void CBroadNodePage::SelectLocalPort(int p) {
     m_bFuncOnTx = 0;
     for (int f = 0; f < kFunctionCount; ++f)
         m_iLocalFunc[f] = m_iLocalState[f][p];
-    SetFunctionIcons(m_iLocalFunc, true);
+    ShowFunctionButtons(*n);
+}
+
+bool CBroadNodePage::SwitchReachesDevice(const CTuningNode& n, bool tx, int port) const {
+    return Manual() || DetectedSwitchReachesDevice(n, tx, port);
+}
+
+void CBroadNodePage::ShowFunctionButtons(const CTuningNode& n) {
+    const bool anyPort = m_bFuncOnTx ? m_iTxPorts > 0 : m_bLocalEnabled;
+    // A detected device's Tx port with no device on it has nothing to switch: the buttons show
+    // no port to act on, as for a node without ports.
+    const bool live =
+        anyPort && SwitchReachesDevice(n, m_bFuncOnTx != 0,
+                                       m_bFuncOnTx ? m_bSelectedTxPort : m_bSelectedLocalPort);
+    for (int f = 0; f < kFunctionCount; ++f)
+        if (QWidget* b = FindControl(this, IDC_BN_FUNCTION + f))
+            b->setEnabled(live);
+    SetFunctionIcons(m_bFuncOnTx ? m_iTxFunc : m_iLocalFunc, live);
+}
+
+void CBroadNodePage::MarkIfStored(const CTuningNode* n, const std::vector<TNODE_SERVICE>& before) {
+    // Only what changes the file marks the topology modified: a detected node's block is never
+    // written.
+    if (m_pContext && BranchServices(n) != before)
+        m_pContext->SetTopologyModified();
 }
 
 void CBroadNodePage::SetTxStateOn(int f) {
     // Without a device shown nothing changes: not the page, the node or the modified flag.
-    if (f < 0 || f >= kFunctionCount || !Selected())
+    CTuningNode* n = Selected();
+    if (f < 0 || f >= kFunctionCount || !n)
         return;
+    const int p = m_bSelectedTxPort;
+    if (!SwitchReachesDevice(*n, true, p))
+        return; // nothing to send it to: the page shows no change
+    const std::vector<TNODE_SERVICE> before = BranchServices(n);
     m_iTxFunc[f] = NextSwitchState(m_iTxFunc[f]);
     const int s = m_iTxFunc[f];
-    const int p = m_bSelectedTxPort;
     m_iTxState[f][p] = s;
     SetFunctionButtonIcon(f, FunctionIconId(f, s));
     SetTxSwitch(f, p, s);
-    if (m_pContext)
-        m_pContext->SetTopologyModified();
-    UpdateApplyColors(Selected());
+    MarkIfStored(n, before);
+    UpdateApplyColors(n);
 }
 
 void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
@@ -84,6 +120,8 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
     if (!n || !n->m_pService || p < 0 || p >= kTxPortMax)
         return;
     if (IsReceiverType(n->m_NodeDescX.Prod_Type) && p > 3)
+        return;
+    if (!SwitchReachesDevice(*n, true, p))
         return;
     m_iTxState[f][p] = s;
     if (Manual()) {
@@ -103,19 +141,20 @@ void CBroadNodePage::SetTxSwitch(int f, int p, int s) {
 }
 
 void CBroadNodePage::SetLocalStateOn(int f) {
-    if (f < 0 || f >= kFunctionCount || !Selected())
+    CTuningNode* n = Selected();
+    if (f < 0 || f >= kFunctionCount || !n)
         return;
+    const std::vector<TNODE_SERVICE> before = BranchServices(n);
     m_iLocalFunc[f] = NextSwitchState(m_iLocalFunc[f]);
     const int s = m_iLocalFunc[f];
     const int p = m_bSelectedLocalPort;
     ORV_TRACE("SetLocalStateOn( %d ): State=%d\r\n", f, s);
-    if (m_pContext)
-        m_pContext->SetTopologyModified();
     m_iLocalState[f][p] = s;
     SetFunctionButtonIcon(f, FunctionIconId(f, s));
     SetLocalSwitch(f, p, s);
+    MarkIfStored(n, before);
     // The node's changed bit is set now: Apply shows it, as after a Tx switch.
-    UpdateApplyColors(Selected());
+    UpdateApplyColors(n);
 }
 
 void CBroadNodePage::SetLocalSwitch(int f, int p, int s) {
@@ -222,13 +261,19 @@ void CBroadNodePage::SendTemporaryCommand(int type) {
 
 void CBroadNodePage::OnApply() {
     CTuningNode* n = Selected();
-    // Apply stores the page into the node and sends what the node keeps: a detected node keeps
-    // nothing (its Apply is greyed, and says why).
-    if (!n || !n->m_pService || Busy() || !m_pContext || !Manual())
+    if (!n || !n->m_pService || Busy() || !m_pContext)
         return;
     m_bAutoApply = Control<QCheckBox>(this, IDC_BN_AUTO_APPLY)->isChecked() ? 1 : 0;
+    // A detected node keeps no setting to send (its block stays all zero): Apply sends what the
+    // page shows and the device has not accepted.
+    if (!Manual()) {
+        SendWaitingSwitches(n);
+        return;
+    }
+    // Apply stores the page into the node and sends what the node keeps.
     if (m_pContext->OpenLink() != 1)
         return;
+    const std::vector<TNODE_SERVICE> before = BranchServices(n);
     const uint8_t type = n->m_NodeDescX.Prod_Type;
     const int t = SinkPortSlots(*n);
     SyncServicePS(0, n, &m_TmpSetting);
@@ -246,7 +291,42 @@ void CBroadNodePage::OnApply() {
     // The mark goes only when the run started; otherwise it shows the change just stored.
     if (started)
         ClearNodeSettingChanged(n);
+    MarkIfStored(n, before);
     UpdateApplyColors(n);
+}
+
+void CBroadNodePage::SendWaitingSwitches(CTuningNode* n) {
+    const std::vector<WaitingSend> sends =
+        WaitingSwitchSends(*n, m_Shown, n->m_SetSwitches.value_or(KnownSwitches{}));
+    if (sends.empty() || m_bSending || m_pContext->OpenLink() != 1)
+        return;
+    m_bSending = 1;
+    const uint8_t type = n->m_NodeDescX.Prod_Type;
+    bool failed = false;
+    for (const WaitingSend& w : sends) {
+        const SwitchCommand& c = w.command;
+        const int rc = ChainSend(c.target->m_bAddressPacket, c.type, c.flags, kApplyTries);
+        for (int f = 0; f < kFunctionCount; ++f) {
+            if (!w.carries[f])
+                continue;
+            if (rc == Err_None)
+                RememberSetSwitch(n, w.tx, f, w.port, KnownSwitch(m_Shown, type, w.tx, f, w.port));
+            else
+                ShowSwitchUnknown(n, f, w.tx, w.port);
+        }
+        // The link has failed: what is left waits for the next Apply.
+        if (rc != Err_None) {
+            ORV_TRACE("Error! Failed to call TxtPortControlRetry()\r\n");
+            failed = true;
+            break;
+        }
+    }
+    m_bSending = 0;
+    UpdateApplyColors(n);
+    if (failed)
+        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+    else
+        ShowMessage(LocalText(g_WorkerMsg, 5), MsgIcon::Information);
 }
 
 void CBroadNodePage::OnAutoApply() {

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orv {
@@ -56,7 +57,7 @@ constexpr ControlRow kTemplate[] = {
     // In the temporary row's place, which a detected node does not have.
     {IDC_BN_APPLY_REASON, CtlKind::Label, 8, kBoxTop + kBoxHeight + 8, 584, 18},
 };
-// The row of g_BroadNodeText that says why Apply is greyed for a detected device.
+// The row of g_BroadNodeText that says what a detected device's switches and Apply do.
 constexpr int kApplyReasonRow = 29;
 
 } // namespace
@@ -108,7 +109,10 @@ void CBroadNodePage::CreateTemplateControls() {
         this, kTemplate, [](int v) { return v; }, hooks);
     // The group box stays behind the port controls made on it later.
     Control<QWidget>(this, IDC_BN_GROUP_BOX)->lower();
-    Control<QLabel>(this, IDC_BN_APPLY_REASON)->hide();
+    auto* reason = Control<QLabel>(this, IDC_BN_APPLY_REASON);
+    reason->setWordWrap(true);
+    reason->setText(Local(kApplyReasonRow));
+    reason->hide();
     FitGroupBox();
 }
 
@@ -119,11 +123,14 @@ void CBroadNodePage::FitGroupBox() {
     auto* box = Control<QGroupBox>(this, IDC_BN_GROUP_BOX);
     const int frame = box->height() - box->contentsRect().height();
     box->resize(box->width(), ScaleByDpi(kBoxHeight) + frame);
+    // The line under the box takes the lines its text needs in this font and language.
     auto* reason = Control<QLabel>(this, IDC_BN_APPLY_REASON);
-    reason->move(reason->x(), box->geometry().bottom() + 1 + ScaleByDpi(8));
+    reason->setGeometry(reason->x(), box->geometry().bottom() + 1 + ScaleByDpi(8), reason->width(),
+                        std::max(ScaleByDpi(18), reason->heightForWidth(reason->width())));
     setMinimumSize(
         ScaleByDpi(kPageWidth),
-        std::max(ScaleByDpi(kPageHeight), box->geometry().bottom() + 1 + ScaleByDpi(kBelowBox)));
+        std::max({ScaleByDpi(kPageHeight), box->geometry().bottom() + 1 + ScaleByDpi(kBelowBox),
+                  reason->geometry().bottom() + 1 + ScaleByDpi(4)}));
 }
 
 PixRect CBroadNodePage::PortArea() {
@@ -264,9 +271,19 @@ void CBroadNodePage::SyncServicePS(int direction, CTuningNode* node, BROADNODE_S
 }
 
 void CBroadNodePage::UpdateApplyColors(const CTuningNode* node) {
-    m_crApplyText = NodeSettingChanged(node) ? kApplyTextChanged : 0;
+    // A hand-built node's changed bit; a detected node's clicks that its device has not got,
+    // which only Apply sends: it is live while there are any.
+    const bool detected = !Manual() && node && node->m_pService;
+    const bool waiting =
+        detected
+            ? !WaitingSwitchSends(*node, m_Shown, node->m_SetSwitches.value_or(KnownSwitches{}))
+                   .empty()
+            : NodeSettingChanged(node);
+    m_crApplyText = waiting ? kApplyTextChanged : 0;
     if (auto* apply = qobject_cast<CColorButton*>(FindControl(this, IDC_BN_APPLY))) {
         apply->SetColors(m_crApplyText, kApplyBkgnd, 0, kChainHotBkgnd);
+        if (detected)
+            apply->setEnabled(waiting);
         apply->update();
     }
 }
@@ -510,14 +527,14 @@ void CBroadNodePage::ShowNode(const CTuningNode* n) {
     QWidget* apply = FindControl(this, IDC_BN_APPLY);
     apply->setEnabled(editable);
     group->setEnabled(editable);
-    // A detected device keeps no setting in the topology for Apply to send: it is greyed, and
-    // says why.
-    const bool saysWhy = !editable && !Manual();
+    // A detected device keeps no setting in the topology: the line under the box says what its
+    // switches and Apply do, and why Apply is greyed while no click waits for it.
+    const bool detected = !Manual();
     const QString reason = Local(kApplyReasonRow);
     auto* reasonLine = Control<QLabel>(this, IDC_BN_APPLY_REASON);
     reasonLine->setText(reason);
-    reasonLine->setVisible(saysWhy);
-    apply->setToolTip(saysWhy ? reason : QString::fromUtf8(PageText(19)));
+    reasonLine->setVisible(detected);
+    apply->setToolTip(detected ? reason : QString::fromUtf8(PageText(19)));
     UpdateApplyColors(n);
 }
 
@@ -527,13 +544,14 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     const NodeDescriptor& d = n->m_NodeDescX;
     const uint8_t type = d.Prod_Type;
 
+    // A hand-built node's setting, or what a detected device accepted this run: a click that
+    // did not go out is not kept.
+    m_Shown = NodeSwitches(n, Manual());
     // The node: its type icon, kind, alias and group.
     ShowNode(n);
 
     m_bSelectedTxPort = 0;
     m_bSelectedLocalPort = 0;
-    // A hand-built node's setting, or what the console set on a detected device this run.
-    m_Shown = NodeSwitches(n, Manual());
 
     // Local ports.
     const LocalPortInfo local = LocalPorts(*n);
@@ -560,8 +578,6 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
     // Function buttons: on the Tx port when there is one, else on the local port.
     CreateFunctionButtons();
     const bool anyPort = t > 0 || local.enabled;
-    for (int f = 0; f < kFunctionCount; ++f)
-        FindControl(this, IDC_BN_FUNCTION + f)->setEnabled(anyPort);
 
     CreateTemporaryButtons();
     std::memset(m_iTempRadio, 0, sizeof m_iTempRadio);
@@ -592,7 +608,7 @@ void CBroadNodePage::RefreshUI(CTuningNode* n, int /*flag*/) {
         m_iTxFunc[f] = t > 0 ? m_iTxState[f][0] : 0;
         m_iLocalFunc[f] = local.enabled ? m_iLocalState[f][0] : 0;
     }
-    SetFunctionIcons(m_bFuncOnTx ? m_iTxFunc : m_iLocalFunc, anyPort);
+    ShowFunctionButtons(*n);
 
     m_bAutoApply = g_Setting.LinkType == 1 ? 0 : (g_Setting.LanguageMode & 1);
     groupBox->setEnabled(anyPort);

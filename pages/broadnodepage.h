@@ -4,8 +4,9 @@
 // In a hand-built chain the node's chain setting is the master copy: every action loads it,
 // changes it and stores it back; the devices hear of it through text commands at once (Auto
 // Apply) or through Apply's apply-to-all run. A detected node's block stays all zero: the page
-// shows what the console set this run and no more, a switch it never set as unknown, and each
-// switch goes out as it is clicked (Auto Apply). No switch is read from a device.
+// shows what the console set this run, a switch it never set as unknown, and a click that has
+// not gone out yet (Auto Apply off, or its send never started) until Apply sends it, with Apply
+// marked; a switch whose send failed is unknown again. No switch is read from a device.
 #include "pages/core/broadnoderules.h"
 #include "widgets/doubleclicktime.h"
 #include "widgets/sheetpage.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -31,7 +33,7 @@ enum BroadNodeControl : int {
     IDC_BN_GROUP = 1396,
     IDC_BN_ALIAS = 1399,
     IDC_BN_APPLY = 1626,
-    IDC_BN_APPLY_REASON = 1627, // below the group box: why Apply is greyed
+    IDC_BN_APPLY_REASON = 1627, // below the group box: what Apply and the switches do here
     IDC_BN_TX_CAPTION = 1190,   // + i
     IDC_BN_TX_ICON_V = 1286,    // + i
     IDC_BN_TX_ICON_A = 1302,    // + i
@@ -106,8 +108,9 @@ public:
 
     BROADNODE_SETTING m_TmpSetting;
     BROADNODE_SETTING m_PrevSetting;
-    // A detected node's switches as the page shows them: those the console set this run and the
-    // clicks since (its block says nothing of the device and is never written).
+    // A detected node's switches as the page shows them: those the device accepted this run
+    // (the node's m_SetSwitches) and the clicks since that wait for Apply (its block says
+    // nothing of the device and is never written).
     KnownSwitches m_Shown;
     int m_bAutoApply = 0;
     int m_bInitialized = 0;
@@ -147,11 +150,21 @@ private:
     void SetLocalSwitch(int f, int port, int state);
     // Sends a switch's command when Auto Apply is on and nothing else is sending.
     void SendSwitchCommand(CTuningNode* node, int f, bool tx, int port);
+    // Apply on a detected node: the switches the page shows that the device has not accepted.
+    void SendWaitingSwitches(CTuningNode* node);
+    // Whether a switch of the port has a device to go to (always in a hand-built chain).
+    bool SwitchReachesDevice(const CTuningNode& node, bool tx, int port) const;
+    // The function buttons for the selected port: live with its states, or with no port to act
+    // on.
+    void ShowFunctionButtons(const CTuningNode& node);
+    // Marks the topology modified when node's branch's blocks are no longer before.
+    void MarkIfStored(const CTuningNode* node, const std::vector<TNODE_SERVICE>& before);
     // A switch of a detected node whose command failed: the device may or may not have taken it.
     void ShowSwitchUnknown(CTuningNode* node, int f, bool tx, int port);
     bool Manual() const;
     // What is known of the node's own switches: a hand-built node's setting, else m_Shown.
     KnownSwitches OwnSwitches(const CTuningNode* node) const;
+    // Apply's mark (and a detected node's Apply live): something the device has not got.
     void UpdateApplyColors(const CTuningNode* node);
     // The node's type icon, kind, alias, group and Apply's mark.
     void ShowNode(const CTuningNode* node);

@@ -528,14 +528,14 @@ bool CMainView::ApplyAllDevices(CTuningNode* node, uint8_t bMode, int iValue) {
 }
 
 bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
-    if (AnyWorkerBusy() || !m_pTreeView)
+    // The run sends the settings the nodes keep, which a detected topology's are not (their
+    // blocks stay all zero: every function off); its pages send their switches themselves.
+    if (AnyWorkerBusy() || !m_pTreeView || !m_pDoc->IsManual())
         return false;
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return false;
     if (!node)
         return false;
-    // Apply-to-all speaks the text protocol: the port-mode switch stays out of its way.
-    m_pDoc->SetManual(true);
     const CGroupNode* chain = nullptr;
     if (bMode == 2) {
         if (!m_pDoc->SelectedGroup())
@@ -550,8 +550,8 @@ bool CMainView::StartApplyAll(CTuningNode* node, uint8_t bMode, int iValue) {
     // view is held open for it.
     std::shared_ptr<ApplyWorkerParam> param =
         MakeApplyWorkerParam(bMode, bMode == 0 ? node : nullptr, chain, iValue);
+    // The run only reads the topology: the file stays as it is.
     EnableSheet(false);
-    m_pDoc->SetModified();
     QPointer<CMainView> self(this);
     // The job is named by what it does: the selected device's settings, or a group's members.
     const bool started = StartJob(

@@ -681,10 +681,8 @@ void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     // The command table offers it on a device of a hand-built topology that is in no group.
     CancelCopy();
     const std::optional<int> row = ChooseGroup();
-    if (!row) {
-        Doc().SetModified(); // the command marks the topology modified whatever it finds
-        return;
-    }
+    if (!row)
+        return; // no group chosen: the topology stays as it was
     CGroupNode* member = nullptr;
     const int r = Doc().JoinGroup(node, *row, &member); // the items come as the document tells
     if (const int message = JoinRefusalRow(r)) {

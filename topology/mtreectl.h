@@ -23,6 +23,7 @@ class QMenu;
 namespace orv {
 
 class ITreeHost;
+struct PORT_ALIAS;
 
 inline constexpr int kTreeCtrlId = 1002;
 // The context menu's items: the commands on the selection (kSelectionCommands), in that order.
@@ -189,6 +190,9 @@ private:
     // Runs the alias dialog with entry 0 of the device icons replaced by firstIcon; true on OK,
     // *iconsChanged when a user icon was replaced.
     bool RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged);
+    // Gives a device the icon and name of the dialog's record; marks the topology modified
+    // when they changed.
+    void StoreAlias(CTuningNode* node, const PORT_ALIAS& record);
     // After an edit at the root layer the group items go below the devices again.
     void ReinsertGroupItemsAfter(const CTuningNode* node);
     // Gives the item of a group member the texts and image of its device.

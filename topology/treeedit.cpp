@@ -92,7 +92,7 @@ bool CMyTreeCtrl::AddNewDevice(CTuningNode* node) {
     const int kind = *chosen;
     const int code = CheckAddRule(node, kind);
     if (code < 0) {
-        Doc().SetModified(); // a choice confirmed marks the topology modified, also when refused
+        // Refused: the topology stays as it was.
         ShowMessage(AddRuleMessage(code, kind, parent), MsgIcon::Stop);
         return false;
     }
@@ -192,6 +192,15 @@ bool CMyTreeCtrl::RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged) {
     return ok;
 }
 
+void CMyTreeCtrl::StoreAlias(CTuningNode* node, const PORT_ALIAS& record) {
+    const TNODE_SERVICE before = *node->m_pService;
+    node->m_pService->bIcon = record.bIcon;
+    CopyAlias(record.szAlias.data(), node->m_pService->szAlias);
+    // The same name and icon again leave the file as it was.
+    if (*node->m_pService != before)
+        Doc().SetModified();
+}
+
 void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     CancelCopy();
     if (!node) {
@@ -210,9 +219,7 @@ void CMyTreeCtrl::EditTNodeAlias(CTuningNode* node) {
     bool iconsChanged = false;
     if (!RunAliasDialog(NodeTypeIcon(node), &iconsChanged))
         return;
-    Doc().SetModified();
-    node->m_pService->bIcon = record.bIcon;
-    CopyAlias(record.szAlias.data(), node->m_pService->szAlias);
+    StoreAlias(node, record);
     if (iconsChanged)
         CreateImageList();
     RefreshTNodeItem(node);
@@ -241,9 +248,7 @@ void CMyTreeCtrl::EditGNodeAlias(CGroupNode* g) {
     if (iconsChanged)
         CreateImageList();
     if (device) {
-        Doc().SetModified();
-        device->m_pService->bIcon = record.bIcon;
-        CopyAlias(record.szAlias.data(), device->m_pService->szAlias);
+        StoreAlias(device, record);
         RefreshTNodeItem(device);
         RefreshMemberItem(device);
         return;

@@ -277,6 +277,70 @@ std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& n, const Know
     return c;
 }
 
+bool DetectedSwitchReachesDevice(const CTuningNode& node, bool tx, int port) {
+    if (!tx)
+        return true;
+    // A receiver's switches have room for four outputs (its local bytes).
+    if (IsReceiverType(node.m_NodeDescX.Prod_Type))
+        return port >= 0 && port < kLocalPortMax;
+    return port >= 0 && port < kTxPortMax && node.Child(port) != nullptr;
+}
+
+std::vector<WaitingSend> WaitingSwitchSends(const CTuningNode& node, const KnownSwitches& shown,
+                                            const KnownSwitches& set) {
+    const uint8_t type = node.m_NodeDescX.Prod_Type;
+    const bool receiver = IsReceiverType(type);
+    const BROADNODE_SETTING effective = EffectiveSwitches(shown, &node, false).value;
+    std::vector<WaitingSend> sends;
+    // One port's switches that wait; false when none does.
+    auto collect = [&](bool tx, int port, WaitingSend* w) {
+        bool any = false;
+        for (int f = 0; f < kFunctionCount; ++f) {
+            const int want = KnownSwitch(shown, type, tx, f, port);
+            if (want == kSwitchUnknown || KnownSwitch(set, type, tx, f, port) == want)
+                continue;
+            w->carries[f] = true;
+            w->command.flags[f] = want ? '1' : '0';
+            any = true;
+        }
+        return any;
+    };
+    // A receiver's outputs are its first local bytes: sent once, as its Tx ports.
+    const int txPorts =
+        receiver ? std::min(SinkPortSlots(node), kLocalPortMax) : SinkPortSlots(node);
+    for (int p = 0; p < txPorts; ++p) {
+        WaitingSend w;
+        w.tx = true;
+        w.port = p;
+        if (!DetectedSwitchReachesDevice(node, true, p) || !collect(true, p, &w))
+            continue;
+        if (receiver) {
+            w.command.type = 1;
+            w.command.target = &node;
+        } else {
+            // The device on the port gets the link's effective switch, as a click sends it.
+            w.command.type = 2;
+            w.command.target = node.Child(p);
+            for (int f = 0; f < kFunctionCount; ++f)
+                if (w.carries[f])
+                    w.command.flags[f] = effective.MaskBit(f, p) ? '1' : '0';
+        }
+        sends.push_back(w);
+    }
+    const LocalPortInfo local = LocalPorts(node);
+    for (int i = receiver ? txPorts : 0; local.enabled && i < local.count; ++i) {
+        WaitingSend w;
+        w.tx = false;
+        w.port = i;
+        if (!collect(false, i, &w))
+            continue;
+        w.command.type = 1;
+        w.command.target = &node;
+        sends.push_back(w);
+    }
+    return sends;
+}
+
 int TxColumns(int ports) {
     return ports >= 8 ? 8 : std::max(ports, 1);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -128,6 +129,27 @@ TxSwitchCommand(const CTuningNode& node, const BROADNODE_SETTING& effective, int
 // when that bit is not known.
 std::optional<SwitchCommand> LocalSwitchCommand(const CTuningNode& node, const KnownSwitches& own,
                                                 int f, int flagPort);
+
+// Whether a switch of the port reaches a device of a detected chain: a Tx port's goes to the
+// device on it (none without one), a receiver's first four outputs and a local port's to the
+// node itself.
+// (A hand-built node keeps every switch in its setting, device on the port or not.)
+bool DetectedSwitchReachesDevice(const CTuningNode& node, bool tx, int port);
+
+// Apply on a detected device sends the switches the page shows set that the device has not
+// accepted (shown against set, what the node keeps of those it accepted): one command for each
+// port with such a switch, its flags those switches ('*' for the others), in the order of the
+// apply-to-all run (the Tx ports, then the local ports). A Tx port's command goes to the device
+// on it (BS_X=, the effective switch), a receiver's output and a local port's to the node (X=,
+// its own); a port that reaches no device sends nothing.
+struct WaitingSend {
+    SwitchCommand command;
+    bool tx = true;
+    int port = 0;
+    bool carries[kFunctionCount] = {}; // the functions whose switches it sends
+};
+std::vector<WaitingSend> WaitingSwitchSends(const CTuningNode& node, const KnownSwitches& shown,
+                                            const KnownSwitches& set);
 
 // Where the run-time controls go, in pixels of the page (scaled by the page's DPI scale where
 // the layout says so).

@@ -32,9 +32,9 @@ const KeyedText g_BroadNodeText[] = {
     {"26", "Temporary Buzzer-On", "暫時開啟蜂鳴器", "暂时开启蜂鸣器"},
     {"27", "Temporary Buzzer-Off", "暫時關閉蜂鳴器", "暂时关闭蜂鸣器"},
     {"28", "Cancel Temporary Buzzer Setting", "取消暫時蜂鳴器設定", "取消暂时蜂鸣器设置"},
-    {"29", "Apply is for hand-built chains: here each switch goes out as it is clicked, with Auto Apply.",
-           "套用只用於手動建立的鏈路：此處每個開關在點按時即送出（需勾選自動套用）。",
-           "应用只用于手动建立的链路：此处每个开关在点击时即发送（需勾选自动应用）。"},
+    {"29", "A switch shows what its device was sent, unknown until then. With Auto Apply a click goes out at once; without it, Apply sends the switches clicked.",
+           "開關顯示已送給其裝置的狀態，送出前為未知。勾選「自動套用」時點按即送出；未勾選時，由「套用」送出點按過的開關。",
+           "开关显示已发送给其设备的状态，发送前为未知。勾选“自动应用”时点击即发送；未勾选时，由“应用”发送点击过的开关。"},
     {"**", nullptr, nullptr, nullptr},
 };
 

@@ -386,6 +386,120 @@ TEST(BroadNodeCommands, AClickSendsWhatTheButtonThenShows) {
     EXPECT_EQ(std::string(local->flags, 4), "*0**");
 }
 
+// What a send of Apply on a detected device carries, as the line and its target say it.
+std::string Describe(const CTuningNode& node, const WaitingSend& w) {
+    std::string s = w.command.type == 2 ? "BS_X=" : w.command.type == 1 ? "X=" : "?";
+    s += std::string(w.command.flags, 4);
+    s += w.command.target == &node                ? " to itself"
+         : w.command.target == node.Child(w.port) ? " to the device on it"
+                                                  : " elsewhere";
+    s += (w.tx ? ", Tx port " : ", local port ") + std::to_string(w.port);
+    for (int f = 0; f < kFunctionCount; ++f)
+        if (w.carries[f] != (w.command.flags[f] != '*'))
+            s += " (carries " + std::to_string(f) + " wrong)";
+    return s;
+}
+
+// Apply on a detected device sends the switches the page shows and the device has not accepted,
+// one command per port, and nothing else: not what the device has, not a port with no device.
+TEST(BroadNodeCommands, ApplyOnADetectedDeviceSendsWhatWaits) {
+    // A matrix on the link; a repeater on its output 5 with one local port, a receiver (two
+    // outputs) on its port 0, a repeater on its port 2, ports 1 and 3 empty; a device on the
+    // second repeater's port 0. Every block all zero, as detection leaves them.
+    auto matrix = MakeNode(7, kKindNone, 8);
+    matrix->m_bAddressPacket[0] = 1;
+    CTuningNode* rep = matrix->SetChild(5, MakeNode(14, kKindNone, 4, 1));
+    CTuningNode* rx = rep->SetChild(0, MakeNode(kProdReceiver, kKindNone, 2, 2));
+    CTuningNode* rep2 = rep->SetChild(2, MakeNode(14, kKindNone, 1));
+    rep2->m_bAddressPacket[0] = 3;
+    rep2->SetChild(0, Create());
+    for (CTuningNode* n : {matrix.get(), rep, rx, rep2})
+        *n->m_pService = TNODE_SERVICE{};
+    struct Switch {
+        bool tx;
+        int f, port, state;
+    };
+    struct Case {
+        const char* name;
+        CTuningNode* node;
+        std::vector<Switch> shown; // what the page shows set
+        std::vector<Switch> set;   // what the device accepted
+        std::vector<Switch> above; // what the repeater above accepted
+        std::vector<std::string> sends;
+    };
+    const Case cases[] = {
+        {"nothing clicked", rep, {}, {}, {}, {}},
+        {"a click on the receiver's port",
+         rep,
+         {{true, 0, 0, 1}},
+         {},
+         {},
+         {"BS_X=1*** to the device on it, Tx port 0"}},
+        {"what the device accepted goes no second time",
+         rep,
+         {{true, 0, 0, 1}},
+         {{true, 0, 0, 1}},
+         {},
+         {}},
+        {"a switch the device has the other way",
+         rep,
+         {{true, 0, 0, 0}},
+         {{true, 0, 0, 1}},
+         {},
+         {"BS_X=0*** to the device on it, Tx port 0"}},
+        {"one command per port, the ports in order",
+         rep,
+         {{true, 1, 2, 0}, {true, 0, 0, 1}, {true, 3, 0, 0}},
+         {},
+         {},
+         {"BS_X=1**0 to the device on it, Tx port 0", "BS_X=*0** to the device on it, Tx port 2"}},
+        {"a port with no device", rep, {{true, 0, 1, 1}, {true, 2, 3, 0}}, {}, {}, {}},
+        {"the local port after the Tx ports, to the node itself",
+         rep,
+         {{false, 0, 0, 0}, {true, 0, 0, 1}},
+         {},
+         {},
+         {"BS_X=1*** to the device on it, Tx port 0", "X=0*** to itself, local port 0"}},
+        {"a link above known off carries off",
+         rep2,
+         {{true, 0, 0, 1}, {true, 1, 0, 1}},
+         {},
+         {{true, 0, 2, 0}},
+         {"BS_X=01** to the device on it, Tx port 0"}},
+        {"a receiver's outputs go to itself, once each",
+         rx,
+         {{true, 1, 1, 1}, {false, 0, 0, 0}},
+         {},
+         {},
+         {"X=0*** to itself, Tx port 0", "X=*1** to itself, Tx port 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto known = [](const std::vector<Switch>& switches, const CTuningNode* n) {
+            KnownSwitches k;
+            for (const Switch& s : switches)
+                EXPECT_TRUE(
+                    SetKnownSwitch(&k, n->m_NodeDescX.Prod_Type, s.tx, s.f, s.port, s.state));
+            return k;
+        };
+        rep->m_SetSwitches = known(c.above, rep);
+        std::vector<std::string> sends;
+        for (const WaitingSend& w :
+             WaitingSwitchSends(*c.node, known(c.shown, c.node), known(c.set, c.node)))
+            sends.push_back(Describe(*c.node, w));
+        EXPECT_EQ(sends, c.sends);
+    }
+    // The ports a detected device's switches reach: a Tx port's only with a device on it.
+    EXPECT_TRUE(DetectedSwitchReachesDevice(*rep, true, 0));
+    EXPECT_FALSE(DetectedSwitchReachesDevice(*rep, true, 1));
+    EXPECT_FALSE(DetectedSwitchReachesDevice(*rep, true, 16));
+    EXPECT_TRUE(DetectedSwitchReachesDevice(*rep, false, 0));
+    EXPECT_TRUE(DetectedSwitchReachesDevice(*rx, true, 1));
+    EXPECT_FALSE(DetectedSwitchReachesDevice(*rx, true, 4)) << "no byte for a fifth output";
+    for (CTuningNode* n : {matrix.get(), rep, rx, rep2})
+        EXPECT_EQ(*n->m_pService, TNODE_SERVICE{});
+}
+
 bool Inside(const PixRect& inner, const PixRect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
            inner.bottom() <= outer.bottom();

@@ -183,6 +183,44 @@ TEST_F(PageNode, TheGroupRootLeavesTheSheetAsItIs) {
     EXPECT_FALSE(Sheet()->isEnabled());
 }
 
+// The modified mark follows what the file holds: an Apply All run only reads the topology, the
+// page's Apply of what the node already has changes nothing, a switch does, and so does the
+// Apply that then clears the node's changed bit.
+TEST_F(PageNode, ApplyRunsMarkTheTopologyOnlyWhenTheFileWouldChange) {
+    OpenReceiverPages();
+    auto apply = [this] {
+        QTest::mouseClick(orv::Control<orv::CColorButton>(port, orv::IDC_BN_APPLY), Qt::LeftButton);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> step;
+        bool sends;
+        bool modified;
+    } cases[] = {
+        {"Apply All on the device", [] { orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES); }, true,
+         false},
+        {"the page's Apply of what the node has", apply, true, false},
+        {"a switch",
+         [this] {
+             QTest::mouseClick(orv::Control<orv::CColorButton>(port, orv::IDC_BN_FUNCTION + 0),
+                               Qt::LeftButton);
+         },
+         true, true},
+        {"the page's Apply that clears the changed bit", apply, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Left()->Doc().Select(rx);
+        Left()->Doc().Saved();
+        ClearWire();
+        c.step();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(!Lines().empty(), c.sends);
+        EXPECT_EQ(Left()->Doc().IsModified(), c.modified);
+        EXPECT_TRUE(Left()->Doc().IsManual());
+    }
+}
+
 // The page's Apply runs for the device the page shows, not for what the tree selected since.
 TEST_F(PageNode, ApplyRunsForThePagesDeviceOnly) {
     OpenReceiverPages();

@@ -117,12 +117,17 @@ TEST_P(JoinRefusal, LeavesTheGroupsAsTheyWere) {
     Join(Rx1(), 2);
     CTuningNode* device = c.device(*this);
     const uint8_t before = device->m_bGroupNo;
+    doc.Saved();
+    told = 0;
     EXPECT_EQ(doc.JoinGroup(device, c.row), c.result);
     EXPECT_NE(JoinRefusalRow(c.result), 0);
     EXPECT_EQ(device->m_bGroupNo, c.result == kJoinAlreadyMember ? before : c.groupByte);
     EXPECT_EQ(Heads(), 1);
     EXPECT_EQ(Members(2), (std::vector<CTuningNode*>{Rx1()}));
-    EXPECT_EQ(told, 2) << "a refusal is a change that is told too (the topology is modified)";
+    // Only a group byte put right changes what the file holds: told, and the topology modified.
+    const bool changed = device->m_bGroupNo != before;
+    EXPECT_EQ(told, changed ? 1 : 0);
+    EXPECT_EQ(doc.IsModified(), changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,12 +162,12 @@ TEST_F(DocGroups, QuitTakesTheMemberItsEmptyHeadAndTheRoot) {
     EXPECT_EQ(Groups().GroupHead(7), nullptr);
     EXPECT_EQ(Groups().GroupRoot(), nullptr);
 
-    // A device in no group is not changed, but the command marks the topology modified.
+    // A device in no group is not changed, nor is the topology.
     doc.Saved();
     Rx1()->m_bGroupNo = 0;
     EXPECT_FALSE(doc.QuitGroup(Rx1()));
     EXPECT_EQ(Rx1()->m_bGroupNo, 0);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // A member that was the selection leaves its device selected, in its own place; a head that

@@ -105,12 +105,12 @@ TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
         EXPECT_EQ(prompts.Count(), 0u) << LastText();
     }
     // A transmitter for a Tx port, a receiver for an expansion port: rows 13 and 12, with the
-    // kind's name and the parent's product code; the topology counts as modified.
+    // kind's name and the parent's product code; the topology stays as it was, and unmodified.
     Left()->Doc().Saved();
     Add(Root()->Child(1), 6);
     EXPECT_EQ(LastText(), "Error !\r\nCan't add device Tx 16-Port to KXR48's Tx port.");
     EXPECT_EQ(Root()->Child(1)->m_bKXRDeviceType, orv::kKindNone);
-    EXPECT_TRUE(Left()->Doc().IsModified());
+    EXPECT_FALSE(Left()->Doc().IsModified());
     Add(Root()->Child(16), 7);
     EXPECT_EQ(LastText(), "Error !\r\nCan't add device 200M Rx to KXR48's expanded port.");
     // The fourth transmitter of the root layer has no expansion port; a display on a Tx port is
@@ -128,6 +128,46 @@ TEST_F(TreeEdit, AddRefusesWhatTheRulesRefuse) {
     Select(Root()->Child(6));
     orv::Commands().Run(orv::ID_ADD_NEW_DEVICE);
     ExpectSame(before, Snapshot());
+}
+
+// The modified mark says the file would change: a command that changes nothing the file holds
+// leaves a saved topology unmodified, one that does marks it.
+TEST_F(TreeEdit, OnlyWhatChangesTheFileMarksTheTopologyModified) {
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        bool modified;
+    };
+    NewChain(0);
+    Add(Root()->Child(1), 4);
+    Alias(Root()->Child(1), 7, u"Stage");
+    Join(Root(), 2);
+    auto headAlias = [this](uint8_t icon, const char16_t* alias) {
+        SelectHead(2);
+        aliasAnswer = true;
+        aliasIcon = icon;
+        aliasText = alias;
+        orv::Commands().Run(orv::ID_EDIT_ALIAS);
+    };
+    headAlias(3, u"Hall");
+    const Case cases[] = {
+        {"the same alias and icon again", [&] { Alias(Root()->Child(1), 7, u"Stage"); }, false},
+        {"another alias", [&] { Alias(Root()->Child(1), 7, u"Stage left"); }, true},
+        {"another icon", [&] { Alias(Root()->Child(1), 8, u"Stage left"); }, true},
+        {"a group's same name and icon again", [&] { headAlias(3, u"Hall"); }, false},
+        {"a group's new name", [&] { headAlias(3, u"Foyer"); }, true},
+        {"Join Group with no group chosen", [&] { Join(Root()->Child(1), -1); }, false},
+        {"Join Group", [&] { Join(Root()->Child(1), 2); }, true},
+        {"Add New Device cancelled", [&] { Add(Root()->Child(2), -1); }, false},
+        {"Add New Device", [&] { Add(Root()->Child(2), 5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Left()->Doc().Saved();
+        c.step();
+        EXPECT_EQ(Left()->Doc().IsModified(), c.modified);
+    }
+    EXPECT_EQ(prompts.Count(), 0u) << LastText();
 }
 
 TEST_F(TreeEdit, RemoveADisplayAReceiverAndTheRoot) {

@@ -85,7 +85,8 @@ TEST_P(RemoveRule, LeavesTheSelectionOnWhatIsLeftAndForgetsWhatWent) {
     EXPECT_EQ(doc.CopiedNode(), after);
     EXPECT_EQ(doc.AliasNode(), after);
     EXPECT_EQ(doc.Root() != nullptr, c.rootStays);
-    EXPECT_TRUE(doc.IsModified()) << "the command was given";
+    // Only what changes the file marks the topology modified.
+    EXPECT_EQ(doc.IsModified(), c.outcome != Removed::Nothing);
     if (c.outcome == Removed::Device) {
         CTuningNode* port = node[c.removed];
         EXPECT_TRUE(IsEmptyPortType(port->m_NodeDescX.Prod_Type));
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                          d.RemoveDevice(d.Root()->Child(1)->Child(0),
                                         [&d](CTuningNode* b) { d.FreeBranch(b); });
                      },
-                     true},
+                     false},
         ModifiedCase{"ASelection", [](Chain&, CTopologyDoc& d) { d.Select(d.Root()->Child(0)); },
                      false},
         ModifiedCase{"ASwitchOfMode", [](Chain&, CTopologyDoc& d) { d.SetManual(false); }, false},

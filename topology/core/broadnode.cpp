@@ -106,6 +106,25 @@ void ClearNodeSettingChanged(CTuningNode* node) {
 
 namespace {
 
+void AppendServices(const CTuningNode* node, std::vector<TNODE_SERVICE>* out) {
+    if (!node)
+        return;
+    if (node->m_pService)
+        out->push_back(*node->m_pService);
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        AppendServices(node->Child(slot), out);
+}
+
+} // namespace
+
+std::vector<TNODE_SERVICE> BranchServices(const CTuningNode* node) {
+    std::vector<TNODE_SERVICE> blocks;
+    AppendServices(node, &blocks);
+    return blocks;
+}
+
+namespace {
+
 // Where a switch lives: its value bit in setting s (the same place in known).
 bool SwitchBit(const BROADNODE_SETTING& s, uint8_t prodType, bool tx, int f, int port) {
     if (tx && !IsReceiverType(prodType))

@@ -7,6 +7,7 @@
 #include "topology/core/node.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace orv {
 
@@ -21,6 +22,10 @@ bool NodeSettingChanged(const CTuningNode* node);
 // Clears the changed bit once an Apply has taken the node's setting; nothing without a node or
 // block.
 void ClearNodeSettingChanged(CTuningNode* node);
+// The service blocks of node's branch, node first, depth first (nodes without one add none): an
+// action that may write the settings of a branch compares them before and after, to tell whether
+// it changed what the topology file holds.
+std::vector<TNODE_SERVICE> BranchServices(const CTuningNode* node);
 
 // A setting whose every switch is known: a hand-built node's.
 KnownSwitches FullyKnown(const BROADNODE_SETTING& setting);

@@ -194,11 +194,9 @@ bool CTopologyDoc::CanRemove(const CTuningNode* node) const {
 
 CTopologyDoc::Removed
 CTopologyDoc::RemoveDevice(CTuningNode* node, const std::function<void(CTuningNode*)>& freeBranch) {
-    m_bTopologyModified = 1;
-    if (!CanRemove(node)) {
-        Changed();
+    if (!CanRemove(node))
         return Removed::Nothing;
-    }
+    m_bTopologyModified = 1;
     for (int slot = 0; slot < kChildSlots; ++slot)
         if (CTuningNode* child = node->Child(slot))
             freeBranch(child);
@@ -229,10 +227,15 @@ int CTopologyDoc::JoinGroup(CTuningNode* device, int row, CGroupNode** member) {
         *member = nullptr;
     if (!m_bManualTopology)
         return kJoinRefused;
-    m_bTopologyModified = 1;
+    const uint8_t groupByte = device ? device->m_bGroupNo : 0;
     const int r = m_groups.JoinGroupRow(device, row, &joined);
     if (member)
         *member = joined;
+    // A device already in a group leaves the topology as it was, and so does a refused join
+    // unless it put the device's group byte (which the file holds) right.
+    if (r != kJoinDone && (!device || device->m_bGroupNo == groupByte))
+        return r;
+    m_bTopologyModified = 1;
     Changed();
     return r;
 }
@@ -240,12 +243,14 @@ int CTopologyDoc::JoinGroup(CTuningNode* device, int row, CGroupNode** member) {
 bool CTopologyDoc::QuitGroup(CTuningNode* device) {
     if (!m_bManualTopology)
         return false;
-    m_bTopologyModified = 1;
     CGroupNode* member = nullptr;
     const bool memberSelected = m_bSelectedNodeType == kGNodeMember &&
                                 m_groups.FindGNodeOfTNode(device, &member) &&
                                 member == m_pSelectedGNode;
     const bool quit = m_groups.QuitGroupOf(device) != 0;
+    if (!quit)
+        return false; // in no group: nothing changes
+    m_bTopologyModified = 1;
     // The member's device stays selected, in its own place.
     if (memberSelected) {
         m_pThisPictureNode = device;
@@ -257,6 +262,9 @@ bool CTopologyDoc::QuitGroup(CTuningNode* device) {
 
 void CTopologyDoc::SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias) {
     if (!m_groups.IsHead(head) || !alias)
+        return;
+    // The same name and icon again leave the file as it was.
+    if (head->m_bIcon == icon && std::equal(alias, alias + kAliasUnits, head->m_szAlias))
         return;
     m_bTopologyModified = 1;
     head->m_bIcon = icon;

@@ -94,7 +94,7 @@ public:
     // Whether Remove Device removes node: a device of a hand-built topology, not the display of
     // a receiver (which goes only with its receiver).
     bool CanRemove(const CTuningNode* node) const;
-    // Remove Device on node. The command marks the topology modified whatever it finds. The root
+    // Remove Device on node: marks the topology modified when something goes. The root
     // goes whole with every group and nothing stays selected; any other device leaves an empty
     // port behind, its membership and those of its branch go, and the selection stays (unless it
     // was inside the branch that went). freeBranch frees each branch that goes (the tree view
@@ -108,11 +108,12 @@ public:
     // or false). Join Group: device joins the group of row (0..49) unless it is in one already;
     // TNodeJoinGroup's result, the new member in *member. Quit Group: the device's member goes,
     // with its head when it was the last, and the root with the last group; true when the device
-    // was in a group. Both mark the topology modified whatever they find, as the commands do;
-    // a member selected that goes leaves its device selected.
+    // was in a group. Both mark the topology modified only when they changed it; a member
+    // selected that goes leaves its device selected.
     int JoinGroup(CTuningNode* device, int row, CGroupNode** member = nullptr);
     bool QuitGroup(CTuningNode* device);
-    // The Alias command on a group head: its icon and name (kAliasUnits characters).
+    // The Alias command on a group head: its icon and name (kAliasUnits characters); the same
+    // ones again change nothing.
     void SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias);
     // The group section of a file just read, applied to the topology installed from it: each
     // node of recordOrder whose group byte names a member joins its group, then the heads that
