@@ -30,7 +30,13 @@ void ComResetState();
 int ComIsOpen();
 void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
 // Scans COM1 to COM80 through the port map; fills list (12 numbers at most), returns the count.
+// The open port is closed first.
 int ComEnumPorts(uint8_t* list);
+// What the scan finds of COMn: a serial port it lists, none (no device path, nothing there, or
+// no serial port behind it), one that another program holds (the console's own open port too),
+// or one this user may not open. Opens and closes it as the scan does, changing nothing on it.
+enum class ComPortState { Present, Absent, InUse, NoAccess };
+ComPortState ComProbePort(int port);
 
 // Opens a serial device as ComOpenPort does (exclusive, raw, speed, emptied; speed 0, the scan,
 // leaves the line settings and the queues alone). A device that another program holds (a UUCP
