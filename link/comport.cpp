@@ -109,6 +109,14 @@ std::string GroupOf(const std::string& path) {
 }
 } // namespace
 
+// clang-format off
+const KeyedText g_ComOpenReasonText[] = {
+    {"1", "%s is not a serial port.", "%s 不是序列埠。", "%s 不是串口。"},
+    {"2", "%s could not be opened (%s).", "無法開啟 %s (%s)。", "无法打开 %s (%s)。"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
 std::string ComOpenHint(const std::string& path, int error) {
     switch (error) {
     case EACCES:
@@ -126,8 +134,11 @@ std::string ComOpenHint(const std::string& path, int error) {
     case ENODEV:
     case ENXIO:
         return path + " is not present.";
+    case ENOTTY:
+        return FormatText(LocalText(g_ComOpenReasonText, 1), path.c_str());
     default:
-        return {};
+        // Whatever else refused it, the box says what the system said.
+        return FormatText(LocalText(g_ComOpenReasonText, 2), path.c_str(), strerror(error));
     }
 }
 

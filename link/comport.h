@@ -2,6 +2,7 @@
 // The serial side of the link over POSIX termios: one port at a time, opened exclusive, raw
 // 8N1 without flow control; reads wait with poll() against a deadline.
 #include "link/promptread.h"
+#include "link/texttable.h"
 #include "link/transport.h"
 
 #include <atomic>
@@ -47,8 +48,11 @@ int ComOpenDevice(const std::string& path, int speed, int* error, std::string* h
 void ComCloseDevice(int fd, bool flush = true);
 // False for a serial port whose driver reports no UART behind it.
 bool ComPortUsable(int fd);
-// The line for the user after a failed open of path with errno error (empty when none helps).
+// The line for the user after a failed open of path with errno error.
 std::string ComOpenHint(const std::string& path, int error);
+// The reasons of a failed open that name no fix (row 1: not a serial port; row 2: any other
+// error, with the system's text), with the path.
+extern const KeyedText g_ComOpenReasonText[];
 // Waits until the open port has bytes to read or ms pass.
 void ComWaitReadable(uint32_t ms);
 
