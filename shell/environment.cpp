@@ -99,6 +99,9 @@ void CEnvironment::BuildControls() {
     SetControlId(m_pComRadio, kIdComRadio);
     m_pComCombo = new QComboBox(group);
     SetControlId(m_pComCombo, kIdComCombo);
+    // Its rows come at the first showing (the stored port's with why it is not listed), when the
+    // dialog has its size already: it widens to show them whole then.
+    m_pComCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pBaudCombo = new QComboBox(group);
     SetControlId(m_pBaudCombo, kIdBaudCombo);
     m_pTcpRadio = new QRadioButton(group);
@@ -192,6 +195,7 @@ void CEnvironment::InitContents() {
         if (m_rowPorts[i] == stored)
             m_iComIndex = static_cast<int>(i);
     }
+    m_pComCombo->setMinimumWidth(m_pComCombo->sizeHint().width());
 
     m_iBaudIndex = g_Setting.BaudRate == 576 ? 0 : (g_Setting.BaudRate == 192 ? 2 : 1);
     m_pBaudCombo->clear();

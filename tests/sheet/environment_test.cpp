@@ -10,6 +10,7 @@
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,11 +187,14 @@ TEST_P(EnvironmentStoredPortTest, TheRowSaysWhyTheScanDidNotListIt) {
         ASSERT_GE(holder, 0) << error;
     }
     CEnvironment dlg(m_Ports, &m_PortCount);
-    dlg.OnInitDialog();
+    dlg.show(); // filled at its first showing, when it has its size already
+    QApplication::processEvents();
     ComCloseDevice(holder);
     auto* combo = Control<QComboBox>(dlg, 1006);
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0).toStdString(), GetParam().row);
+    // Shown whole: the list widens the dialog for it.
+    EXPECT_GT(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()));
     Control<QPushButton>(dlg, 1)->click();
     EXPECT_EQ(g_Setting.ComPort, 5);
     g_bLanguage = 0;
