@@ -116,6 +116,14 @@ std::string GroupOf(const std::string& path) {
 }
 } // namespace
 
+// clang-format off
+const KeyedText g_ComOpenReasonText[] = {
+    {"1", "%s is not a serial port.", "%s 不是序列埠。", "%s 不是串口。"},
+    {"2", "%s could not be opened (%s).", "無法開啟 %s (%s)。", "无法打开 %s (%s)。"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
 std::string ComOpenHint(const std::string& path, int error) {
     switch (error) {
     case EACCES:
@@ -133,8 +141,11 @@ std::string ComOpenHint(const std::string& path, int error) {
     case ENODEV:
     case ENXIO:
         return path + " is not present.";
+    case ENOTTY:
+        return FormatText(LocalText(g_ComOpenReasonText, 1), path.c_str());
     default:
-        return {};
+        // Whatever else refused it, the box says what the system said.
+        return FormatText(LocalText(g_ComOpenReasonText, 2), path.c_str(), strerror(error));
     }
 }
 
@@ -393,6 +404,36 @@ void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
         *open = g_hComPort >= 0 ? 1 : 0;
 }
 
+ComPortState ComProbePort(int port) {
+    const std::string path = ComPortPath(port);
+    if (path.empty())
+        return ComPortState::Absent;
+    ORV_TRACE("\r\nOpen %s, ", path.c_str());
+    int error = 0;
+    int fd = ComOpenDevice(path, 0, &error);
+    if (fd < 0) {
+        TraceSystemError(error);
+        switch (error) {
+        case EBUSY:
+        case EWOULDBLOCK:
+            return ComPortState::InUse;
+        case EACCES:
+        case EPERM:
+            return ComPortState::NoAccess;
+        default:
+            return ComPortState::Absent;
+        }
+    }
+    const bool usable = ComPortUsable(fd);
+    ComCloseDevice(fd, false);
+    if (!usable) {
+        ORV_TRACE("no UART\r\n");
+        return ComPortState::Absent;
+    }
+    ORV_TRACE("Found\r\n");
+    return ComPortState::Present;
+}
+
 int ComEnumPorts(uint8_t* list) {
     ORV_TRACE("\r\n");
     if (g_hComPort >= 0)
@@ -400,26 +441,9 @@ int ComEnumPorts(uint8_t* list) {
     int found = 0;
     // The scan only opens and closes: no line settings, no flush, and a port that another
     // program holds is not opened at all. Ports without hardware behind them are left out.
-    for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n) {
-        std::string path = ComPortPath(n);
-        if (path.empty())
-            continue;
-        ORV_TRACE("\r\nOpen %s, ", path.c_str());
-        int error = 0;
-        int fd = ComOpenDevice(path, 0, &error);
-        if (fd < 0) {
-            TraceSystemError(error);
-            continue;
-        }
-        const bool usable = ComPortUsable(fd);
-        ComCloseDevice(fd, false);
-        if (!usable) {
-            ORV_TRACE("no UART\r\n");
-            continue;
-        }
-        list[found++] = static_cast<uint8_t>(n);
-        ORV_TRACE("Found\r\n");
-    }
+    for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n)
+        if (ComProbePort(n) == ComPortState::Present)
+            list[found++] = static_cast<uint8_t>(n);
     return found;
 }
 

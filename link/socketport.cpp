@@ -244,6 +244,12 @@ const KeyedText g_ClientAddressText[] = {
      "客户端地址 %s/%d 不在本计算机的任何网络接口上。\r\n要将它添加到接口 %s 吗 ?\r\n连接关闭时 Orvanta 会再将它移除。"},
     {"**", "", "", ""},
 };
+
+const KeyedText g_SocketOpenReasonText[] = {
+    {"1", "The connection to another device is open and stays.", "與另一台裝置的連線仍開啟，且保持不變。", "与另一台设备的连接仍打开，且保持不变。"},
+    {"2", "The device closed the connection as soon as it was made.", "裝置在連線建立後隨即將其關閉。", "设备在连接建立后随即将其关闭。"},
+    {"**", "", "", ""},
+};
 // clang-format on
 
 int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason,
@@ -349,6 +355,8 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     } else if (open) {
         if (!(flags & 1)) {
             ORV_TRACE("Error: another socket already opened, not to created the new one\n\r");
+            if (hint)
+                *hint = LocalText(g_SocketOpenReasonText, 1);
             return -1;
         }
         CloseConnection();
@@ -398,7 +406,17 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     SocStartThread();
     LinkSleepMs(timing.socketStartPauseMs);
     SocPurgePort();
-    return g_Socket;
+    // A device that closed the connection during the pauses left no socket (the reader is
+    // making it again, or gave up): the open failed, and the reader stops.
+    const int socket = g_Socket;
+    if (socket < 0) {
+        ORV_TRACE("The device closed the connection at once.\n\r");
+        if (hint)
+            *hint = LocalText(g_SocketOpenReasonText, 2);
+        SocCloseConnection();
+        return -1;
+    }
+    return socket;
 }
 
 int SocReOpenConnection() {

@@ -664,7 +664,8 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 bool CMainView::DisconnectDevice() {
     // The switch back costs the device 1.8 s: like the wait for a restarting device, it is waited
     // for on the job runner, so the window stays alive and says what it waits for, and the busy
-    // flag keeps every device command away meanwhile (no click queues up behind the wait).
+    // flag keeps every device command away meanwhile (a Connect or Disconnect pressed meanwhile
+    // waits in the frame for the job's end, and runs then as a press of its own).
     DestroyPropPage();
     return StartJob(
         kDisconnectJobName, &g_bWorkerBusy,
