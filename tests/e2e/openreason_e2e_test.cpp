@@ -256,16 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The reasons the system gives no fix for are in the console's languages.
+// Every reason line is in the console's languages, so a box never mixes two.
 TEST(OpenReasonText, SpeaksTheConsolesLanguages) {
-    for (const KeyedText* table : {g_ComOpenReasonText, g_SocketOpenReasonText})
-        for (int row = 1; row <= 2; ++row)
-            for (int language = 0; language < 3; ++language)
-                EXPECT_STRNE(GetLocalText(table, row, language), "") << row << " " << language;
+    for (const KeyedText* table : {g_ComOpenReasonText, g_SocketOpenReasonText}) {
+        int rows = 0;
+        for (const KeyedText* row = table; std::string(row->key) != "**"; ++row, ++rows)
+            for (const char* text : {row->en, row->cht, row->chs})
+                EXPECT_STRNE(text, "") << row->key;
+        EXPECT_GE(rows, 2);
+    }
     g_bLanguage = kLangTraditionalChinese;
     EXPECT_EQ(ComOpenHint("/dev/null", ENOTTY), "/dev/null 不是序列埠。");
+    EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", EBUSY), "/dev/ttyUSB0 正由其他程式使用中。");
     g_bLanguage = kLangSimplifiedChinese;
     EXPECT_EQ(ComOpenHint("/dev/null", ENOTTY), "/dev/null 不是串口。");
+    EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", ENOENT), "/dev/ttyUSB0 不存在。");
     g_bLanguage = kLangEnglish;
 }
 
