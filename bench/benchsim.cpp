@@ -1,0 +1,78 @@
+#include "bench/benchsim.h"
+
+#include "platform/profile.h"
+#include "platform/serialports.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace orvbench {
+
+namespace {
+
+void Fail(const std::string& who, const char* what, const std::string& error) {
+    std::fprintf(stderr, "%s%s: %s\n", who.empty() ? "" : (who + ": ").c_str(), what,
+                 error.c_str());
+}
+
+} // namespace
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+orv::LinkSettings SerialLink(int comPort, int baud) {
+    orv::LinkSettings s;
+    s.linkType = 0;
+    s.comPort = static_cast<uint8_t>(comPort);
+    s.baudRate = static_cast<uint16_t>(baud / 100);
+    return s;
+}
+
+orv::LinkSettings LoopbackLink(uint32_t port) {
+    orv::LinkSettings s;
+    s.linkType = 1;
+    s.deviceIp = 0x7F000001;
+    s.clientIp = 0x7F000001;
+    s.subnetMask = 0xFF000000;
+    s.servicePort = port;
+    return s;
+}
+
+void MapComPort(int comPort, const std::string& path) {
+    orv::GetProfile().SetInt(orv::kSerialPortsSection, "UseDefaultMap", 0);
+    orv::SetComPortPath(comPort, path);
+}
+
+bool ParseChain(const std::string& text, orvsim::SimChain* chain, const std::string& who) {
+    std::string error;
+    if (chain->Parse(text, &error))
+        return true;
+    Fail(who, "chain", error);
+    return false;
+}
+
+SerialSim::SerialSim(orvsim::SimEngine& engine, int baud, int comPort, const std::string& who)
+    : m_pty(engine, baud), m_link(SerialLink(comPort, baud)) {
+    std::string error;
+    m_started = m_pty.Start(&error);
+    if (!m_started) {
+        Fail(who, "pseudo-terminal", error);
+        return;
+    }
+    MapComPort(comPort, m_pty.SlavePath());
+}
+
+TcpSim::TcpSim(orvsim::SimEngine& engine, orvsim::SimTcpOptions options, const std::string& who)
+    : m_server(engine, options) {
+    std::string error;
+    m_started = m_server.Start(&error);
+    if (!m_started) {
+        Fail(who, "TCP", error);
+        return;
+    }
+    m_link = LoopbackLink(m_server.Port());
+}
+
+} // namespace orvbench

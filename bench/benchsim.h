@@ -1,0 +1,60 @@
+#pragma once
+// What the benchmarks share: the wall clock, and the simulator started behind a real transport
+// with the link settings that reach it (a pseudo-terminal mapped to a serial port number of the
+// console's, or a TCP server on 127.0.0.1). Each benchmark measures its own thing on top.
+#include "link/transport.h"
+#include "tests/sim/simengine.h"
+#include "tests/sim/simpty.h"
+#include "tests/sim/simtcp.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvbench {
+
+// The steady clock, in milliseconds.
+double NowMs();
+
+// The settings of a serial link on COM comPort at baud, and of a TCP/IP link to 127.0.0.1 at
+// port, this computer on the same loopback network.
+orv::LinkSettings SerialLink(int comPort, int baud);
+orv::LinkSettings LoopbackLink(uint32_t port);
+
+// Maps COM comPort to path in the console's serial-port map (the profile in use).
+void MapComPort(int comPort, const std::string& path);
+
+// A chain from its text; false, with why on stderr after who's name, when it does not parse.
+bool ParseChain(const std::string& text, orvsim::SimChain* chain, const std::string& who = "");
+
+// The engine behind a pseudo-terminal paced at baud, mapped to COM comPort: started at its
+// construction, stopped at its end. Started() is false, and why is on stderr after who's name,
+// when the terminal could not be made.
+class SerialSim {
+public:
+    SerialSim(orvsim::SimEngine& engine, int baud, int comPort = 80, const std::string& who = "");
+    bool Started() const { return m_started; }
+    const orv::LinkSettings& Link() const { return m_link; }
+    void Stop() { m_pty.Stop(); }
+
+private:
+    orvsim::SimPtyServer m_pty;
+    orv::LinkSettings m_link;
+    bool m_started = false;
+};
+
+// The engine behind a TCP server on 127.0.0.1, as SerialSim.
+class TcpSim {
+public:
+    explicit TcpSim(orvsim::SimEngine& engine, orvsim::SimTcpOptions options = {},
+                    const std::string& who = "");
+    bool Started() const { return m_started; }
+    const orv::LinkSettings& Link() const { return m_link; }
+    void Stop() { m_server.Stop(); }
+
+private:
+    orvsim::SimTcpServer m_server;
+    orv::LinkSettings m_link;
+    bool m_started = false;
+};
+
+} // namespace orvbench
