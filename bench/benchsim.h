@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmarks share: the wall clock, and the simulator started behind a real transport
+// What the benchmarks share: the clocks, and the simulator started behind a real transport
 // with the link settings that reach it (a pseudo-terminal mapped to a serial port number of the
 // console's, or a TCP server on 127.0.0.1). Each benchmark measures its own thing on top.
 #include "link/transport.h"
@@ -12,8 +12,9 @@
 
 namespace orvbench {
 
-// The steady clock, in milliseconds.
+// The steady clock, and the CPU time the process has used, in milliseconds.
 double NowMs();
+double ProcessCpuMs();
 
 // The settings of a serial link on COM comPort at baud, and of a TCP/IP link to 127.0.0.1 at
 // port, this computer on the same loopback network.

@@ -18,11 +18,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 using namespace orv;
 using orvbench::NowMs;
+using orvbench::ProcessCpuMs;
 
 namespace {
 
@@ -30,12 +30,6 @@ constexpr int kBaud = 38400;
 constexpr double kMaxOverheadMs = 2.0;
 constexpr double kMaxIdleCpuPercent = 1.0;
 constexpr double kMaxActionRatio = 1.03;
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 int TestReady() {
     uint8_t frame[8];
@@ -103,9 +97,9 @@ int main(int argc, char** argv) {
         ok &= Report("tcp (loopback)", measured, floor);
 
         // Idle: the reader thread waits for bytes; nothing may spin.
-        double cpuStart = CpuMs(), wallStart = NowMs();
+        double cpuStart = ProcessCpuMs(), wallStart = NowMs();
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-        double cpu = CpuMs() - cpuStart, wall = NowMs() - wallStart;
+        double cpu = ProcessCpuMs() - cpuStart, wall = NowMs() - wallStart;
         double percent = wall > 0 ? 100.0 * cpu / wall : 0;
         bool idleOk = percent < kMaxIdleCpuPercent;
         std::printf("%-22s %8.3f %% of a core over %d s  (limit %.1f %%)  %s\n", "tcp idle CPU",
