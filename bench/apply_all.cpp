@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         return 1;
     orvsim::SimEngine engine(chain);
     orvsim::SimTextProtocol text(engine);
-    orvbench::SerialSim sim(engine, kBaud);
+    auto sim = orvbench::SimServer::Serial(engine, kBaud);
     if (!sim.Started() || ConOpen(sim.Link()) != 1)
         return 1;
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace orvbench {
 
@@ -14,6 +15,17 @@ namespace {
 void Fail(const std::string& who, const char* what, const std::string& error) {
     std::fprintf(stderr, "%s%s: %s\n", who.empty() ? "" : (who + ": ").c_str(), what,
                  error.c_str());
+}
+
+// The server started, or null with why on stderr.
+template <typename Server>
+std::unique_ptr<Server> Start(std::unique_ptr<Server> server, const char* what,
+                              const std::string& who) {
+    std::string error;
+    if (server->Start(&error))
+        return server;
+    Fail(who, what, error);
+    return nullptr;
 }
 
 } // namespace
@@ -60,26 +72,26 @@ bool ParseChain(const std::string& text, orvsim::SimChain* chain, const std::str
     return false;
 }
 
-SerialSim::SerialSim(orvsim::SimEngine& engine, int baud, int comPort, const std::string& who)
-    : m_pty(engine, baud), m_link(SerialLink(comPort, baud)) {
-    std::string error;
-    m_started = m_pty.Start(&error);
-    if (!m_started) {
-        Fail(who, "pseudo-terminal", error);
-        return;
+SimServer SimServer::Serial(orvsim::SimEngine& engine, int baud, int comPort,
+                            const std::string& who) {
+    SimServer sim;
+    if (auto pty =
+            Start(std::make_unique<orvsim::SimPtyServer>(engine, baud), "pseudo-terminal", who)) {
+        MapComPort(comPort, pty->SlavePath());
+        sim.m_link = SerialLink(comPort, baud);
+        sim.m_port = std::move(pty);
     }
-    MapComPort(comPort, m_pty.SlavePath());
+    return sim;
 }
 
-TcpSim::TcpSim(orvsim::SimEngine& engine, orvsim::SimTcpOptions options, const std::string& who)
-    : m_server(engine, options) {
-    std::string error;
-    m_started = m_server.Start(&error);
-    if (!m_started) {
-        Fail(who, "TCP", error);
-        return;
+SimServer SimServer::Tcp(orvsim::SimEngine& engine, orvsim::SimTcpOptions options,
+                         const std::string& who) {
+    SimServer sim;
+    if (auto server = Start(std::make_unique<orvsim::SimTcpServer>(engine, options), "TCP", who)) {
+        sim.m_link = LoopbackLink(server->Port());
+        sim.m_port = std::move(server);
     }
-    m_link = LoopbackLink(m_server.Port());
+    return sim;
 }
 
 } // namespace orvbench

@@ -8,6 +8,7 @@
 #include "tests/sim/simtcp.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace orvbench {
@@ -27,35 +28,25 @@ void MapComPort(int comPort, const std::string& path);
 // A chain from its text; false, with why on stderr after who's name, when it does not parse.
 bool ParseChain(const std::string& text, orvsim::SimChain* chain, const std::string& who = "");
 
-// The engine behind a pseudo-terminal paced at baud, mapped to COM comPort: started at its
-// construction, stopped at its end. Started() is false, and why is on stderr after who's name,
-// when the terminal could not be made.
-class SerialSim {
+// The engine behind a real transport: started when made, stopped at its end (or by Stop).
+// Started() is false, and why is on stderr after who's name, when it could not start.
+class SimServer {
 public:
-    SerialSim(orvsim::SimEngine& engine, int baud, int comPort = 80, const std::string& who = "");
-    bool Started() const { return m_started; }
+    // Behind a pseudo-terminal paced at baud, mapped to COM comPort.
+    static SimServer Serial(orvsim::SimEngine& engine, int baud, int comPort = 80,
+                            const std::string& who = "");
+    // Behind a TCP server on 127.0.0.1.
+    static SimServer Tcp(orvsim::SimEngine& engine, orvsim::SimTcpOptions options = {},
+                         const std::string& who = "");
+
+    bool Started() const { return m_port != nullptr; }
+    // The settings of the link that reaches it.
     const orv::LinkSettings& Link() const { return m_link; }
-    void Stop() { m_pty.Stop(); }
+    void Stop() { m_port.reset(); }
 
 private:
-    orvsim::SimPtyServer m_pty;
+    std::unique_ptr<orvsim::SimPort> m_port;
     orv::LinkSettings m_link;
-    bool m_started = false;
-};
-
-// The engine behind a TCP server on 127.0.0.1, as SerialSim.
-class TcpSim {
-public:
-    explicit TcpSim(orvsim::SimEngine& engine, orvsim::SimTcpOptions options = {},
-                    const std::string& who = "");
-    bool Started() const { return m_started; }
-    const orv::LinkSettings& Link() const { return m_link; }
-    void Stop() { m_server.Stop(); }
-
-private:
-    orvsim::SimTcpServer m_server;
-    orv::LinkSettings m_link;
-    bool m_started = false;
 };
 
 } // namespace orvbench

@@ -174,14 +174,14 @@ int main(int argc, char** argv) {
     };
     {
         orvsim::SimEngine engine(chain);
-        orvbench::SerialSim sim(engine, kBaud);
+        auto sim = orvbench::SimServer::Serial(engine, kBaud);
         if (!sim.Started())
             return 1;
         ok &= judge(Walk("serial (pty, 38400)", sim.Link(), &engine));
     }
     {
         orvsim::SimEngine engine(chain);
-        orvbench::TcpSim sim(engine);
+        auto sim = orvbench::SimServer::Tcp(engine);
         if (!sim.Started())
             return 1;
         ok &= judge(Walk("tcp (loopback)", sim.Link(), &engine));

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     // Serial: a pseudo-terminal paced like a 38400-baud line, mapped to COM80.
     {
         orvsim::SimEngine engine;
-        orvbench::SerialSim sim(engine, kBaud);
+        auto sim = orvbench::SimServer::Serial(engine, kBaud);
         if (!sim.Started() || ConOpen(sim.Link()) != 1)
             return 1;
         TcInitState();
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     // TCP/IP: loopback, each command's purge waits its 100 ms.
     {
         orvsim::SimEngine engine;
-        orvbench::TcpSim sim(engine);
+        auto sim = orvbench::SimServer::Tcp(engine);
         if (!sim.Started() || ConOpen(sim.Link()) != 1)
             return 1;
         TcInitState();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         orvsim::SimTcpOptions options;
         options.baud = kBaud;
         options.keepMode = true;
-        orvbench::TcpSim sim(engine, options);
+        auto sim = orvbench::SimServer::Tcp(engine, options);
         if (!sim.Started())
             return 1;
         const LinkSettings s = sim.Link();

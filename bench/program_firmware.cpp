@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (!orvbench::ParseChain(kChain, &chain))
         return 1;
     orvsim::SimEngine engine(chain);
-    orvbench::SerialSim sim(engine, kBaud);
+    auto sim = orvbench::SimServer::Serial(engine, kBaud);
     if (!sim.Started() || ConOpen(sim.Link()) != 1)
         return 1;
     TcInitState();

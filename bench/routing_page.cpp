@@ -115,7 +115,7 @@ bool ShownAtOnce(QWidget* host, int runs) {
     const LinkTiming timing; // the protocol's own waits
     GetLinkTiming() = timing;
     orvsim::SimEngine engine(Chain(16));
-    orvbench::SerialSim sim(engine, kBaud, kSimComPort, "routing_page");
+    auto sim = orvbench::SimServer::Serial(engine, kBaud, kSimComPort, "routing_page");
     if (!sim.Started())
         return false;
     orvtest::FakePageContext context;
