@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/serialports.h"
+#include "tests/sim/simpty.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // console's, or a TCP server on 127.0.0.1). Each benchmark measures its own thing on top.
 #include "link/transport.h"
 #include "tests/sim/simengine.h"
-#include "tests/sim/simpty.h"
+#include "tests/sim/simport.h"
 #include "tests/sim/simtcp.h"
 
 #include <cstdint>
