@@ -6,15 +6,13 @@
 // The port is new to the console, so its mode is not known: one probe (">>>>", the echo, the CR
 // and the console's answer) may come before the first command, and its wire time is in the floor.
 //   apply_all [members (default 50, at most 50)]
+#include "bench/benchsim.h"
 #include "link/conlink.h"
 #include "link/textcontrol.h"
 #include "platform/linktiming.h"
-#include "platform/profile.h"
-#include "platform/serialports.h"
 #include "session/busyflags.h"
 #include "session/jobrunner.h"
 #include "session/productkind.h"
-#include "tests/sim/simpty.h"
 #include "tests/sim/simtext.h"
 #include "topology/core/applyworker.h"
 #include "topology/core/groupnode.h"
@@ -22,13 +20,13 @@
 #include "topology/core/nodetable.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace orv;
+using orvbench::NowMs;
 
 namespace {
 
@@ -36,11 +34,6 @@ constexpr int kBaud = 38400;
 constexpr double kMaxOverheadPercent = 2.0;
 constexpr uint16_t kReceiver = kCodeTxPort + 0; // 300M Rx on a Tx port
 constexpr uint16_t kTx16OnExpansion = kCodeExpansionPort + 0x1002;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 double WireMs(size_t bytes) {
     return static_cast<double>(bytes) * 10.0 * 1000.0 / kBaud;
@@ -103,25 +96,12 @@ int main(int argc, char** argv) {
     }
 
     orvsim::SimChain chain;
-    std::string error;
-    if (!chain.Parse(chainText, &error)) {
-        std::fprintf(stderr, "chain: %s\n", error.c_str());
+    if (!orvbench::ParseChain(chainText, &chain))
         return 1;
-    }
     orvsim::SimEngine engine(chain);
     orvsim::SimTextProtocol text(engine);
-    orvsim::SimPtyServer pty(engine, kBaud);
-    if (!pty.Start(&error)) {
-        std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
-        return 1;
-    }
-    GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-    SetComPortPath(80, pty.SlavePath());
-    LinkSettings s;
-    s.linkType = 0;
-    s.comPort = 80;
-    s.baudRate = kBaud / 100;
-    if (ConOpen(s) != 1)
+    auto sim = orvbench::SimServer::Serial(engine, kBaud);
+    if (!sim.Started() || ConOpen(sim.Link()) != 1)
         return 1;
 
     // The run as the console starts it: copies made on this thread, the walk as a job.
@@ -160,7 +140,7 @@ int main(int argc, char** argv) {
         floor += std::max<double>(timing.textLongWaitMs, WireMs(line + reply));
     }
     ConClose();
-    pty.Stop();
+    sim.Stop();
 
     // Every member's command, and no more than the one probe a port new to the console needs.
     const bool allSent = commands == members && probes <= 1 && others == 0 && ok == 1;

@@ -4,6 +4,7 @@
 // within 0.1 % of a core.
 //   console_idle [seconds (default 20)]
 // Run it on the display the console is used on (under Xvfb, say); QT_QPA_PLATFORM chooses it.
+#include "bench/benchsim.h"
 #include "link/conlink.h"
 #include "link/linkhooks.h"
 #include "link/tcframe.h"
@@ -17,10 +18,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,21 +27,12 @@
 #include <unistd.h>
 
 using namespace orv;
+using orvbench::NowMs;
+using orvbench::ProcessCpuMs;
 
 namespace {
 
 constexpr double kMaxConsoleIdlePercent = 0.1;
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Runs the event loop for ms milliseconds.
 void RunFor(int ms) {
@@ -56,9 +46,9 @@ double IdlePercent(QWidget& window, int seconds) {
     window.resize(1000, 700);
     window.show();
     RunFor(1000);
-    const double cpu = CpuMs(), wall = NowMs();
+    const double cpu = ProcessCpuMs(), wall = NowMs();
     RunFor(seconds * 1000);
-    const double usedCpu = CpuMs() - cpu, usedWall = NowMs() - wall;
+    const double usedCpu = ProcessCpuMs() - cpu, usedWall = NowMs() - wall;
     return usedWall > 0 ? 100.0 * usedCpu / usedWall : 0;
 }
 

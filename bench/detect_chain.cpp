@@ -13,32 +13,23 @@
 //   detect_chain [chain file (default: the demo chain)] [--sparse]
 //   detect_chain --serial PATH | --tcp PORT     walks a simulator (or device) that already runs
 //                                                 (a serial device at 38400 baud, or 127.0.0.1)
+#include "bench/benchsim.h"
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "platform/linktiming.h"
-#include "platform/profile.h"
-#include "platform/serialports.h"
-#include "tests/sim/simengine.h"
-#include "tests/sim/simpty.h"
-#include "tests/sim/simtcp.h"
 #include "topology/core/detectworker.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 using namespace orv;
+using orvbench::NowMs;
 
 namespace {
 
 constexpr int kBaud = 38400;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 constexpr double kMaxSparseRatio = 1.02;
 
@@ -143,19 +134,11 @@ int main(int argc, char** argv) {
     }
     GetLinkTiming() = LinkTiming{}; // the protocol's own waits
     if (!serialPath.empty() || tcpPort > 0) {
-        LinkSettings s;
-        if (!serialPath.empty()) {
-            GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-            SetComPortPath(80, serialPath);
-            s.linkType = 0;
-            s.comPort = 80;
-            s.baudRate = kBaud / 100;
-        } else {
-            s.linkType = 1;
-            s.deviceIp = s.clientIp = 0x7F000001;
-            s.subnetMask = 0xFF000000;
-            s.servicePort = static_cast<uint32_t>(tcpPort);
-        }
+        if (!serialPath.empty())
+            orvbench::MapComPort(80, serialPath);
+        const LinkSettings s = serialPath.empty()
+                                   ? orvbench::LoopbackLink(static_cast<uint32_t>(tcpPort))
+                                   : orvbench::SerialLink(80, kBaud);
         return Walk(serialPath.empty() ? "tcp" : "serial", s, nullptr) >= 0 ? 0 : 1;
     }
     orvsim::SimChain chain;
@@ -191,35 +174,17 @@ int main(int argc, char** argv) {
     };
     {
         orvsim::SimEngine engine(chain);
-        orvsim::SimPtyServer pty(engine, kBaud);
-        if (!pty.Start(&error)) {
-            std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
+        auto sim = orvbench::SimServer::Serial(engine, kBaud);
+        if (!sim.Started())
             return 1;
-        }
-        GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-        SetComPortPath(80, pty.SlavePath());
-        LinkSettings s;
-        s.linkType = 0;
-        s.comPort = 80;
-        s.baudRate = kBaud / 100;
-        ok &= judge(Walk("serial (pty, 38400)", s, &engine));
-        pty.Stop();
+        ok &= judge(Walk("serial (pty, 38400)", sim.Link(), &engine));
     }
     {
         orvsim::SimEngine engine(chain);
-        orvsim::SimTcpServer server(engine);
-        if (!server.Start(&error)) {
-            std::fprintf(stderr, "TCP: %s\n", error.c_str());
+        auto sim = orvbench::SimServer::Tcp(engine);
+        if (!sim.Started())
             return 1;
-        }
-        LinkSettings s;
-        s.linkType = 1;
-        s.deviceIp = 0x7F000001;
-        s.clientIp = 0x7F000001;
-        s.subnetMask = 0xFF000000;
-        s.servicePort = server.Port();
-        ok &= judge(Walk("tcp (loopback)", s, &engine));
-        server.Stop();
+        ok &= judge(Walk("tcp (loopback)", sim.Link(), &engine));
     }
     return ok ? 0 : 1;
 }

@@ -7,25 +7,22 @@
 // new connection's port mode timed on its own, against the floor of the open's and the line's
 // fixed waits plus the probe's own exchange on the wire (limit 1.03).
 //   link_round_trip [commands (default 50)] [idle seconds (default 10)]
+#include "bench/benchsim.h"
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "link/textcontrol.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
-#include "platform/profile.h"
-#include "platform/serialports.h"
-#include "tests/sim/simengine.h"
-#include "tests/sim/simpty.h"
-#include "tests/sim/simtcp.h"
 #include "tests/sim/simtext.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 using namespace orv;
+using orvbench::NowMs;
+using orvbench::ProcessCpuMs;
 
 namespace {
 
@@ -33,17 +30,6 @@ constexpr int kBaud = 38400;
 constexpr double kMaxOverheadMs = 2.0;
 constexpr double kMaxIdleCpuPercent = 1.0;
 constexpr double kMaxActionRatio = 1.03;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 int TestReady() {
     uint8_t frame[8];
@@ -60,17 +46,6 @@ double MsPerCommand(int n) {
         if (TestReady() != Err_None)
             return -1;
     return (NowMs() - start) / n;
-}
-
-// The link to the simulator's TCP server on 127.0.0.1.
-LinkSettings LoopbackSettings(uint16_t port) {
-    LinkSettings s;
-    s.linkType = 1;
-    s.deviceIp = 0x7F000001;
-    s.clientIp = 0x7F000001;
-    s.subnetMask = 0xFF000000;
-    s.servicePort = port;
-    return s;
 }
 
 bool Report(const char* name, double measured, double floor) {
@@ -97,19 +72,8 @@ int main(int argc, char** argv) {
     // Serial: a pseudo-terminal paced like a 38400-baud line, mapped to COM80.
     {
         orvsim::SimEngine engine;
-        orvsim::SimPtyServer pty(engine, kBaud);
-        std::string error;
-        if (!pty.Start(&error)) {
-            std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
-            return 1;
-        }
-        GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-        SetComPortPath(80, pty.SlavePath());
-        LinkSettings s;
-        s.linkType = 0;
-        s.comPort = 80;
-        s.baudRate = kBaud / 100;
-        if (ConOpen(s) != 1)
+        auto sim = orvbench::SimServer::Serial(engine, kBaud);
+        if (!sim.Started() || ConOpen(sim.Link()) != 1)
             return 1;
         TcInitState();
         double measured = MsPerCommand(commands);
@@ -118,20 +82,14 @@ int main(int argc, char** argv) {
         double floor = timing.postFrameWaitMs + timing.preReplyWaitMs + wireMs;
         ok &= Report("serial (pty, 38400)", measured, floor);
         ConClose();
-        pty.Stop();
+        sim.Stop();
     }
 
     // TCP/IP: loopback, each command's purge waits its 100 ms.
     {
         orvsim::SimEngine engine;
-        orvsim::SimTcpServer server(engine);
-        std::string error;
-        if (!server.Start(&error)) {
-            std::fprintf(stderr, "TCP: %s\n", error.c_str());
-            return 1;
-        }
-        const LinkSettings s = LoopbackSettings(server.Port());
-        if (ConOpen(s) != 1)
+        auto sim = orvbench::SimServer::Tcp(engine);
+        if (!sim.Started() || ConOpen(sim.Link()) != 1)
             return 1;
         TcInitState();
         double measured = MsPerCommand(commands);
@@ -139,16 +97,16 @@ int main(int argc, char** argv) {
         ok &= Report("tcp (loopback)", measured, floor);
 
         // Idle: the reader thread waits for bytes; nothing may spin.
-        double cpuStart = CpuMs(), wallStart = NowMs();
+        double cpuStart = ProcessCpuMs(), wallStart = NowMs();
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-        double cpu = CpuMs() - cpuStart, wall = NowMs() - wallStart;
+        double cpu = ProcessCpuMs() - cpuStart, wall = NowMs() - wallStart;
         double percent = wall > 0 ? 100.0 * cpu / wall : 0;
         bool idleOk = percent < kMaxIdleCpuPercent;
         std::printf("%-22s %8.3f %% of a core over %d s  (limit %.1f %%)  %s\n", "tcp idle CPU",
                     percent, idleSeconds, kMaxIdleCpuPercent, idleOk ? "ok" : "OVER LIMIT");
         ok &= idleOk;
         ConClose();
-        server.Stop();
+        sim.Stop();
     }
     std::printf("(the wire time overlaps the 65 ms wait after the frame, so a ratio a little under "
                 "1 is expected)\n");
@@ -158,23 +116,18 @@ int main(int argc, char** argv) {
     // and the console's answer up to its prompt).
     {
         orvsim::SimChain chain;
-        std::string error;
-        if (!chain.Parse("device 00 type=1 flags=0x2801 code=KXR47 sinks=4 localports=1\n",
-                         &error)) {
-            std::fprintf(stderr, "chain: %s\n", error.c_str());
+        if (!orvbench::ParseChain("device 00 type=1 flags=0x2801 code=KXR47 sinks=4 localports=1\n",
+                                  &chain))
             return 1;
-        }
         orvsim::SimEngine engine(chain);
         orvsim::SimTextProtocol text(engine);
         orvsim::SimTcpOptions options;
         options.baud = kBaud;
         options.keepMode = true;
-        orvsim::SimTcpServer server(engine, options);
-        if (!server.Start(&error)) {
-            std::fprintf(stderr, "TCP: %s\n", error.c_str());
+        auto sim = orvbench::SimServer::Tcp(engine, options);
+        if (!sim.Started())
             return 1;
-        }
-        const LinkSettings s = LoopbackSettings(server.Port());
+        const LinkSettings s = sim.Link();
         const uint8_t root[9] = {1, 0, 0x00};
         const int actions = commands < 20 ? commands : 20;
         double openMs = 0, probeMs = 0, lineMs = 0;
@@ -216,7 +169,7 @@ int main(int argc, char** argv) {
                     actionOk ? "ok" : "OVER LIMIT");
         ok &= actionOk;
         ConClose();
-        server.Stop();
+        sim.Stop();
     }
     return ok ? 0 : 1;
 }

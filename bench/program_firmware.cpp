@@ -5,24 +5,20 @@
 // after it and the reply's during the wait before it is read, so a wait is the floor unless
 // its bytes take longer.
 //   program_firmware [KiB of code (default 64)]
+#include "bench/benchsim.h"
 #include "link/common.h"
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "maintenance/core/programworker.h"
 #include "platform/fileio.h"
 #include "platform/linktiming.h"
-#include "platform/profile.h"
-#include "platform/serialports.h"
 #include "session/workermsg.h"
-#include "tests/sim/simengine.h"
 #include "tests/sim/simprogram.h"
-#include "tests/sim/simpty.h"
 #include "tests/support/firmwarebuilder.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -30,6 +26,7 @@
 #include <vector>
 
 using namespace orv;
+using orvbench::NowMs;
 
 namespace {
 
@@ -39,11 +36,6 @@ constexpr double kMaxStillMs = 1000.0;
 
 const char* kChain = "device 00 type=7 code=MX0808 flags=0x0400 fw=0x105 sources=8 sinks=8 "
                      "features=0x0CF4 bootend=16 row=32 pmend=0x400 deviceid=0x0400 eeprom=16\n";
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 class TimedReport : public IJobReport {
 public:
@@ -83,24 +75,11 @@ int main(int argc, char** argv) {
     GetLinkTiming() = timing;
 
     orvsim::SimChain chain;
-    std::string error;
-    if (!chain.Parse(kChain, &error)) {
-        std::fprintf(stderr, "chain: %s\n", error.c_str());
+    if (!orvbench::ParseChain(kChain, &chain))
         return 1;
-    }
     orvsim::SimEngine engine(chain);
-    orvsim::SimPtyServer pty(engine, kBaud);
-    if (!pty.Start(&error)) {
-        std::fprintf(stderr, "pseudo-terminal: %s\n", error.c_str());
-        return 1;
-    }
-    GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-    SetComPortPath(80, pty.SlavePath());
-    LinkSettings s;
-    s.linkType = 0;
-    s.comPort = 80;
-    s.baudRate = kBaud / 100;
-    if (ConOpen(s) != 1)
+    auto sim = orvbench::SimServer::Serial(engine, kBaud);
+    if (!sim.Started() || ConOpen(sim.Link()) != 1)
         return 1;
     TcInitState();
 
@@ -128,7 +107,7 @@ int main(int argc, char** argv) {
     const double elapsed = NowMs() - start;
     unlink(path);
     ConClose();
-    pty.Stop();
+    sim.Stop();
     if (out.end.text != LocalText(g_WorkerMsg, 5)) {
         std::fprintf(stderr, "the job failed: %s\n", out.end.text.c_str());
         return 1;

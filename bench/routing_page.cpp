@@ -12,6 +12,7 @@
 // then a refresh for 2, 4, 8 and 16 ports a side against the number of controls, which must not
 // grow faster than they do.
 //   routing_page [runs (default 20)]
+#include "bench/benchsim.h"
 #include "link/conlink.h"
 #include "link/tcframe.h"
 #include "link/tuningcontrol.h"
@@ -19,16 +20,12 @@
 #include "pages/routingoverlay.h"
 #include "platform/clock.h"
 #include "platform/linktiming.h"
-#include "platform/profile.h"
-#include "platform/serialports.h"
 #include "session/busyflags.h"
 #include "session/devicesession.h"
 #include "settings/core/aliasfile.h"
 #include "settings/core/settingsrecord.h"
 #include "tests/routing/pagecontextfake.h"
 #include "tests/sim/simcommands.h"
-#include "tests/sim/simengine.h"
-#include "tests/sim/simpty.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/simpipe.h"
 #include "topology/core/node.h"
@@ -37,7 +34,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,6 +42,7 @@
 #include <vector>
 
 using namespace orv;
+using orvbench::NowMs;
 
 namespace {
 
@@ -56,11 +53,6 @@ constexpr double kMaxOwnWorkMs = 50.0;
 constexpr double kMaxOpenAndRefreshMs = 100.0;
 // A refresh's time per control at 16 ports may exceed the one at 4 ports by this factor.
 constexpr double kMaxPerControlGrowth = 2.0;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The CPU time of this thread: on a loaded machine the wall time of our own work also holds the
 // waits for a processor, this does not.
@@ -77,13 +69,11 @@ double Median(std::vector<double> v) {
 
 orvsim::SimChain Chain(int ports) {
     orvsim::SimChain chain;
-    std::string error;
     const std::string line = "device 00 type=7 code=MX" + std::to_string(ports) +
                              " sources=" + std::to_string(ports) +
                              " sinks=" + std::to_string(ports) +
                              " features=0x04F4 portfeatures=0x01DC byte46=0x11 presets=16\n";
-    if (!chain.Parse(line, &error))
-        std::fprintf(stderr, "routing_page: %s\n", error.c_str());
+    orvbench::ParseChain(line, &chain, "routing_page");
     return chain;
 }
 
@@ -125,18 +115,11 @@ bool ShownAtOnce(QWidget* host, int runs) {
     const LinkTiming timing; // the protocol's own waits
     GetLinkTiming() = timing;
     orvsim::SimEngine engine(Chain(16));
-    orvsim::SimPtyServer pty(engine, kBaud);
-    std::string error;
-    if (!pty.Start(&error)) {
-        std::fprintf(stderr, "routing_page: pseudo-terminal: %s\n", error.c_str());
+    auto sim = orvbench::SimServer::Serial(engine, kBaud, kSimComPort, "routing_page");
+    if (!sim.Started())
         return false;
-    }
-    GetProfile().SetInt(kSerialPortsSection, "UseDefaultMap", 0);
-    SetComPortPath(kSimComPort, pty.SlavePath());
     orvtest::FakePageContext context;
-    context.link.linkType = 0;
-    context.link.comPort = kSimComPort;
-    context.link.baudRate = kBaud / 100;
+    context.link = sim.Link();
     if (ConOpen(context.link) != 1) {
         std::fprintf(stderr, "routing_page: the pseudo-terminal does not open\n");
         return false;
@@ -186,7 +169,7 @@ bool ShownAtOnce(QWidget* host, int runs) {
         g_bUpgradeBusy = 0;
     }
     ConClose();
-    pty.Stop();
+    sim.Stop();
     if (!ok) {
         std::printf("routing_page: the page did not read its two frames over the terminal\n");
         return false;

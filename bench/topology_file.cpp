@@ -4,6 +4,7 @@
 // (Save, and Open with the tree's items and groups). Prints the median of the runs per size and
 // the time per node, so the growth with the node count shows.
 //   topology_file [runs (default 7)]
+#include "bench/benchsim.h"
 #include "platform/fileio.h"
 #include "session/productkind.h"
 #include "settings/core/settingsrecord.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -26,13 +26,9 @@
 #include <vector>
 
 using namespace orv;
+using orvbench::NowMs;
 
 namespace {
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 double MedianMs(int runs, const std::function<void()>& body) {
     std::vector<double> t;

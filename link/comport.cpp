@@ -116,6 +116,24 @@ std::string GroupOf(const std::string& path) {
 }
 } // namespace
 
+// clang-format off
+const KeyedText g_ComOpenReasonText[] = {
+    {"1", "%s is not a serial port.", "%s 不是序列埠。", "%s 不是串口。"},
+    {"2", "%s could not be opened (%s).", "無法開啟 %s (%s)。", "无法打开 %s (%s)。"},
+    {"3", "Permission denied on %s: join the group \"%s\" that owns it (sudo usermod -aG %s $USER) and log in again.",
+     "沒有存取 %s 的權限：請加入擁有它的群組「%s」(sudo usermod -aG %s $USER) 後重新登入。",
+     "没有访问 %s 的权限：请加入拥有它的组“%s”(sudo usermod -aG %s $USER) 后重新登录。"},
+    {"4", "%s is in use by another program.", "%s 正由其他程式使用中。", "%s 正被其他程序使用。"},
+    {"5", "%s is not present.", "%s 不存在。", "%s 不存在。"},
+    {"6", "COM%d is not mapped to a device (profile entry %s/COM%d).",
+     "COM%d 未對應到任何裝置（設定檔項目 %s/COM%d）。", "COM%d 未映射到任何设备（配置文件条目 %s/COM%d）。"},
+    {"7", "The speed of %d baud is not supported (19200, 38400 or 57600).",
+     "不支援 %d 鮑的速率（19200、38400 或 57600）。", "不支持 %d 波特的速率（19200、38400 或 57600）。"},
+    {"8", "%s is in use by another program (%s).", "%s 正由其他程式使用中（%s）。", "%s 正被其他程序使用（%s）。"},
+    {"**", "", "", ""},
+};
+// clang-format on
+
 std::string ComOpenHint(const std::string& path, int error) {
     switch (error) {
     case EACCES:
@@ -123,18 +141,21 @@ std::string ComOpenHint(const std::string& path, int error) {
         std::string group = GroupOf(path);
         if (group.empty())
             group = "dialout";
-        return "Permission denied on " + path + ": join the group \"" + group +
-               "\" that owns it (sudo usermod -aG " + group + " $USER) and log in again.";
+        return FormatText(LocalText(g_ComOpenReasonText, 3), path.c_str(), group.c_str(),
+                          group.c_str());
     }
     case EBUSY:
     case EWOULDBLOCK:
-        return path + " is in use by another program.";
+        return FormatText(LocalText(g_ComOpenReasonText, 4), path.c_str());
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return path + " is not present.";
+        return FormatText(LocalText(g_ComOpenReasonText, 5), path.c_str());
+    case ENOTTY:
+        return FormatText(LocalText(g_ComOpenReasonText, 1), path.c_str());
     default:
-        return {};
+        // Whatever else refused it, the box says what the system said.
+        return FormatText(LocalText(g_ComOpenReasonText, 2), path.c_str(), strerror(error));
     }
 }
 
@@ -238,8 +259,7 @@ int ComOpenPort(int port, int speed, std::string* hint) {
     if (path.empty()) {
         ORV_TRACE("ComOpenPort(): COM%d has no device path\r\n", port);
         if (hint)
-            *hint = "COM" + std::to_string(port) + " is not mapped to a device (profile entry " +
-                    kSerialPortsSection + "/COM" + std::to_string(port) + ").";
+            *hint = FormatText(LocalText(g_ComOpenReasonText, 6), port, kSerialPortsSection, port);
         return -1;
     }
     int error = 0;
@@ -249,12 +269,12 @@ int ComOpenPort(int port, int speed, std::string* hint) {
         ORV_TRACE("ComOpenPort(): cannot open %s\r\n", path.c_str());
         TraceSystemError(error);
         if (hint) {
-            *hint = error == EINVAL && SpeedCode(speed) == 0
-                        ? "The speed of " + std::to_string(speed) +
-                              " baud is not supported (19200, 38400 or 57600)."
-                        : ComOpenHint(path, error);
-            if (!holder.empty() && !hint->empty())
-                *hint = hint->substr(0, hint->size() - 1) + " (" + holder + ").";
+            if (error == EINVAL && SpeedCode(speed) == 0)
+                *hint = FormatText(LocalText(g_ComOpenReasonText, 7), speed);
+            else if (!holder.empty())
+                *hint = FormatText(LocalText(g_ComOpenReasonText, 8), path.c_str(), holder.c_str());
+            else
+                *hint = ComOpenHint(path, error);
         }
         g_hComPort = -1;
         return -1;
@@ -393,6 +413,36 @@ void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open) {
         *open = g_hComPort >= 0 ? 1 : 0;
 }
 
+ComPortState ComProbePort(int port) {
+    const std::string path = ComPortPath(port);
+    if (path.empty())
+        return ComPortState::Absent;
+    ORV_TRACE("\r\nOpen %s, ", path.c_str());
+    int error = 0;
+    int fd = ComOpenDevice(path, 0, &error);
+    if (fd < 0) {
+        TraceSystemError(error);
+        switch (error) {
+        case EBUSY:
+        case EWOULDBLOCK:
+            return ComPortState::InUse;
+        case EACCES:
+        case EPERM:
+            return ComPortState::NoAccess;
+        default:
+            return ComPortState::Absent;
+        }
+    }
+    const bool usable = ComPortUsable(fd);
+    ComCloseDevice(fd, false);
+    if (!usable) {
+        ORV_TRACE("no UART\r\n");
+        return ComPortState::Absent;
+    }
+    ORV_TRACE("Found\r\n");
+    return ComPortState::Present;
+}
+
 int ComEnumPorts(uint8_t* list) {
     ORV_TRACE("\r\n");
     if (g_hComPort >= 0)
@@ -400,26 +450,9 @@ int ComEnumPorts(uint8_t* list) {
     int found = 0;
     // The scan only opens and closes: no line settings, no flush, and a port that another
     // program holds is not opened at all. Ports without hardware behind them are left out.
-    for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n) {
-        std::string path = ComPortPath(n);
-        if (path.empty())
-            continue;
-        ORV_TRACE("\r\nOpen %s, ", path.c_str());
-        int error = 0;
-        int fd = ComOpenDevice(path, 0, &error);
-        if (fd < 0) {
-            TraceSystemError(error);
-            continue;
-        }
-        const bool usable = ComPortUsable(fd);
-        ComCloseDevice(fd, false);
-        if (!usable) {
-            ORV_TRACE("no UART\r\n");
-            continue;
-        }
-        list[found++] = static_cast<uint8_t>(n);
-        ORV_TRACE("Found\r\n");
-    }
+    for (int n = kMinComPort; n <= kMaxComPort && found < kMaxEnumPorts; ++n)
+        if (ComProbePort(n) == ComPortState::Present)
+            list[found++] = static_cast<uint8_t>(n);
     return found;
 }
 

@@ -2,6 +2,7 @@
 // The serial side of the link over POSIX termios: one port at a time, opened exclusive, raw
 // 8N1 without flow control; reads wait with poll() against a deadline.
 #include "link/promptread.h"
+#include "link/texttable.h"
 #include "link/transport.h"
 
 #include <atomic>
@@ -30,7 +31,13 @@ void ComResetState();
 int ComIsOpen();
 void ComGetStatus(uint8_t* port, uint8_t* busy, uint8_t* open);
 // Scans COM1 to COM80 through the port map; fills list (12 numbers at most), returns the count.
+// The open port is closed first.
 int ComEnumPorts(uint8_t* list);
+// What the scan finds of COMn: a serial port it lists, none (no device path, nothing there, or
+// no serial port behind it), one that another program holds (the console's own open port too),
+// or one this user may not open. Opens and closes it as the scan does, changing nothing on it.
+enum class ComPortState { Present, Absent, InUse, NoAccess };
+ComPortState ComProbePort(int port);
 
 // Opens a serial device as ComOpenPort does (exclusive, raw, speed, emptied; speed 0, the scan,
 // leaves the line settings and the queues alone). A device that another program holds (a UUCP
@@ -41,8 +48,11 @@ int ComOpenDevice(const std::string& path, int speed, int* error, std::string* h
 void ComCloseDevice(int fd, bool flush = true);
 // False for a serial port whose driver reports no UART behind it.
 bool ComPortUsable(int fd);
-// The line for the user after a failed open of path with errno error (empty when none helps).
+// The line for the user after a failed open of path with errno error.
 std::string ComOpenHint(const std::string& path, int error);
+// The reasons of a failed open that name no fix (row 1: not a serial port; row 2: any other
+// error, with the system's text), with the path.
+extern const KeyedText g_ComOpenReasonText[];
 // Waits until the open port has bytes to read or ms pass.
 void ComWaitReadable(uint32_t ms);
 

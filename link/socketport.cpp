@@ -244,6 +244,22 @@ const KeyedText g_ClientAddressText[] = {
      "客户端地址 %s/%d 不在本计算机的任何网络接口上。\r\n要将它添加到接口 %s 吗 ?\r\n连接关闭时 Orvanta 会再将它移除。"},
     {"**", "", "", ""},
 };
+
+const KeyedText g_SocketOpenReasonText[] = {
+    {"1", "The connection to another device is open and stays.", "與另一台裝置的連線仍開啟，且保持不變。", "与另一台设备的连接仍打开，且保持不变。"},
+    {"2", "The device closed the connection as soon as it was made.", "裝置在連線建立後隨即將其關閉。", "设备在连接建立后随即将其关闭。"},
+    {"3", "The client address %s (mask %s) is not on any network interface of this PC; add it in the network settings.",
+     "用戶端位址 %s (遮罩 %s) 不在本電腦的任何網路介面上；請在網路設定中加入它。",
+     "客户端地址 %s (掩码 %s) 不在本计算机的任何网络接口上；请在网络设置中添加它。"},
+    {"4", "The client address %s (mask %s) was not added to %s.", "用戶端位址 %s (遮罩 %s) 未加入 %s。",
+     "客户端地址 %s (掩码 %s) 未添加到 %s。"},
+    {"5", "The client address %s (mask %s) could not be added: %s.", "無法加入用戶端位址 %s (遮罩 %s)：%s。",
+     "无法添加客户端地址 %s (掩码 %s)：%s。"},
+    {"6", "The service port %u is not a valid TCP port.", "服務連接埠 %u 不是有效的 TCP 連接埠。",
+     "服务端口 %u 不是有效的 TCP 端口。"},
+    {"7", "The connection failed: %s.", "連線失敗：%s。", "连接失败：%s。"},
+    {"**", "", "", ""},
+};
 // clang-format on
 
 int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::string* reason,
@@ -255,13 +271,13 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::st
     NetAddrOps& ops = GetNetAddrOps();
     if (ops.hasAddress(client, mask))
         return 1;
-    const std::string what = Ipv4Text(client) + " (mask " + Ipv4Text(mask) + ")";
+    const std::string address = Ipv4Text(client);
+    const std::string maskText = Ipv4Text(mask);
     if (!ops.canAdd()) {
         ORV_TRACE("Error adding IP address: no CAP_NET_ADMIN.\n");
         if (reason)
-            *reason = "The client address " + what +
-                      " is not on any network interface of this PC; add it in the network "
-                      "settings.";
+            *reason =
+                FormatText(LocalText(g_SocketOpenReasonText, 3), address.c_str(), maskText.c_str());
         return 0;
     }
     const AddedAddress wanted{ops.chooseInterface(), client, mask};
@@ -279,7 +295,8 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::st
                                     MaskPrefixLength(mask), name.c_str()) != MsgResult::Yes) {
             ORV_TRACE("IP address not added.\n");
             if (reason)
-                *reason = "The client address " + what + " was not added to " + name + ".";
+                *reason = FormatText(LocalText(g_SocketOpenReasonText, 4), address.c_str(),
+                                     maskText.c_str(), name.c_str());
             return 0;
         }
         std::lock_guard lock(g_addressMutex);
@@ -289,7 +306,8 @@ int SocAddLocalIpAddress(int deleteMode, uint32_t client, uint32_t mask, std::st
     if (!ops.add(wanted.ifIndex, client, mask, &why)) {
         ORV_TRACE("Error adding IP address.\n%s\n", why.c_str());
         if (reason)
-            *reason = "The client address " + what + " could not be added: " + why + ".";
+            *reason = FormatText(LocalText(g_SocketOpenReasonText, 5), address.c_str(),
+                                 maskText.c_str(), why.c_str());
         return 0;
     }
     ORV_TRACE("IP address added.\n");
@@ -349,6 +367,8 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     } else if (open) {
         if (!(flags & 1)) {
             ORV_TRACE("Error: another socket already opened, not to created the new one\n\r");
+            if (hint)
+                *hint = LocalText(g_SocketOpenReasonText, 1);
             return -1;
         }
         CloseConnection();
@@ -357,7 +377,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     StopReader();
     if (port == 0 || port > 65535) {
         if (hint)
-            *hint = "The service port " + std::to_string(port) + " is not a valid TCP port.";
+            *hint = FormatText(LocalText(g_SocketOpenReasonText, 6), port);
         return -1;
     }
 
@@ -373,7 +393,7 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
         ORV_TRACE("Failed to connect.\n\r");
         TraceSystemError(error);
         if (hint)
-            *hint = std::string("The connection failed: ") + strerror(error) + ".";
+            *hint = FormatText(LocalText(g_SocketOpenReasonText, 7), strerror(error));
         g_bConnected = 0;
         SocRemoveAddedAddress(); // no link: the address goes again
         return -1;
@@ -398,7 +418,17 @@ int SocOpenConnection(uint32_t device, uint32_t port, uint32_t client, uint32_t 
     SocStartThread();
     LinkSleepMs(timing.socketStartPauseMs);
     SocPurgePort();
-    return g_Socket;
+    // A device that closed the connection during the pauses left no socket (the reader is
+    // making it again, or gave up): the open failed, and the reader stops.
+    const int socket = g_Socket;
+    if (socket < 0) {
+        ORV_TRACE("The device closed the connection at once.\n\r");
+        if (hint)
+            *hint = LocalText(g_SocketOpenReasonText, 2);
+        SocCloseConnection();
+        return -1;
+    }
+    return socket;
 }
 
 int SocReOpenConnection() {

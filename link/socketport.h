@@ -66,6 +66,9 @@ void SocForgetClientAddresses();
 void SocResetState();
 // The question before an address is added (row 1: address, prefix length, interface).
 extern const KeyedText g_ClientAddressText[];
+// Why an open made no connection where nothing else says: row 1 another connection is open (an
+// open that may not close it), row 2 the device closed the new connection at once.
+extern const KeyedText g_SocketOpenReasonText[];
 void SockThreadProc(SockRxRing* ring);
 // Bytes waiting in the ring.
 int SocRxQueued();

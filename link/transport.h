@@ -20,8 +20,9 @@ struct LinkSettings {
 class Transport {
 public:
     virtual ~Transport() = default;
-    // Opens (or keeps, or re-makes, as the transport's rules say). On failure *hint may receive
-    // a line for the user that says how to fix it (permissions, port in use).
+    // Opens (or keeps, or re-makes, as the transport's rules say). On failure *hint receives a
+    // line for the user that says why, and how to fix it where it can (permissions, port in use):
+    // the box of a failed open always has its reason.
     virtual bool Open(const LinkSettings& settings, std::string* hint) = 0;
     // True when exactly n bytes arrived within the read time-out; *received counts them.
     // n = 0 is the text protocol's prompt read (ReadPromptReply, link/promptread.h).

@@ -132,19 +132,13 @@ void CDebugPage::OnInitDialog() {
     EnablePage(true);
     // The page's device is checked where its register commands go: behind the link through its
     // address packet, not the device on the link.
-    DeviceMatch match = DeviceMatch::Unread;
-    DeviceCall(
-        [&] {
-            return ReadDeviceMatch(AddressForCall(node->m_bAddressPacket), &node->m_NodeDescX,
-                                   &match);
-        },
-        DeviceCallRule{.iTries = 1, .bShowBasicMode = false});
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
+    const SameDeviceRead read =
+        ReadSameDevice(AddressForCall(node->m_bAddressPacket), &node->m_NodeDescX,
+                       {.call = {.iTries = 1, .bShowBasicMode = false}});
+    if (read.outcome == SameDeviceOutcome::OtherDevice)
         return;
-    }
     // A device that went to its boot loader since it was read has no registers to show.
-    if (match == DeviceMatch::BootLoader) {
+    if (read.outcome == SameDeviceOutcome::BootLoader) {
         EnablePage(false);
         return;
     }

@@ -47,35 +47,26 @@ void CEDIDPage::ShowProgress(int pos) {
 
 bool CEDIDPage::NodeCheck(CTuningNode* node, bool builtIn) {
     // The device read is the node's, wherever it stands in the chain: the one the action writes.
-    DeviceMatch match = DeviceMatch::Unread;
-    const int rc = DeviceCall([&] {
-        return ReadDeviceMatch(AddressForCall(node->m_bAddressPacket), &node->m_NodeDescX, &match);
-    });
-    if (rc == Err_None) {
-        if (match == DeviceMatch::OtherCode) {
-            ShowOtherDeviceMessage();
-            return false;
-        }
-        // The device may have gone to its boot loader since the page was shown (a firmware
-        // program stopped half-way): the page greys what it no longer offers, says why, and
-        // neither writes nor reads its EDID memory, nor stores its built-in resolution.
-        const bool bootLoader = match == DeviceMatch::BootLoader;
-        if (bootLoader != IsBootLoaderRunning(node->m_NodeDescX)) {
-            SetBootLoaderRunning(node->m_NodeDescX, bootLoader);
-            RefreshUI(node);
-        }
-        const EdidOffers offers = Offers(node);
-        const bool offered = builtIn ? offers.builtIn : offers.inventory;
-        if (!offered) {
-            ShowMessage(LocalText(g_EdidReasonText, builtIn ? offers.builtInReason : offers.reason),
-                        MsgIcon::Stop);
-            return false;
-        }
-        return true;
+    const SameDeviceRead read = ReadSameDevice(AddressForCall(node->m_bAddressPacket),
+                                               &node->m_NodeDescX, {.bShowNoAnswer = true});
+    if (!read.NodesDevice())
+        return false;
+    // The device may have gone to its boot loader since the page was shown (a firmware program
+    // stopped half-way): the page greys what it no longer offers, says why, and neither writes
+    // nor reads its EDID memory, nor stores its built-in resolution.
+    const bool bootLoader = read.outcome == SameDeviceOutcome::BootLoader;
+    if (bootLoader != IsBootLoaderRunning(node->m_NodeDescX)) {
+        SetBootLoaderRunning(node->m_NodeDescX, bootLoader);
+        RefreshUI(node);
     }
-    if (rc != Err_Basic_Mode)
-        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
-    return false;
+    const EdidOffers offers = Offers(node);
+    const bool offered = builtIn ? offers.builtIn : offers.inventory;
+    if (!offered) {
+        ShowMessage(LocalText(g_EdidReasonText, builtIn ? offers.builtInReason : offers.reason),
+                    MsgIcon::Stop);
+        return false;
+    }
+    return true;
 }
 
 void CEDIDPage::OnBnClickedMakeEdid() {

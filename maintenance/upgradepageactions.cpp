@@ -10,7 +10,6 @@
 #include "maintenance/core/upgradetexts.h"
 #include "maintenance/upgradepage.h"
 #include "session/busyflags.h"
-#include "session/devicecall.h"
 #include "session/devicesession.h"
 #include "session/pagecontext.h"
 #include "session/samedevice.h"
@@ -48,22 +47,14 @@ bool Ask(const std::string& text) {
 } // namespace
 
 int CUpgradePage::CheckNode(CTuningNode* node, NodeDescriptor* fresh) {
-    NodeDescriptor d;
-    DeviceMatch match = DeviceMatch::Unread;
-    const int rc = DeviceCall(
-        [&] { return ReadDeviceMatch(node->m_bAddressPacket, &node->m_NodeDescX, &match, &d); });
-    if (rc == Err_Basic_Mode)
-        return rc; // the rule has shown the Basic-mode text
-    if (rc != Err_None) {
-        Stop(LocalText(g_LinkErr, 5));
-        return rc;
-    }
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
+    const SameDeviceRead read =
+        ReadSameDevice(node->m_bAddressPacket, &node->m_NodeDescX, {.bShowNoAnswer = true});
+    if (read.outcome == SameDeviceOutcome::OtherDevice)
         return Err_Product_Code_Mismatch;
-    }
-    SetBootLoaderRunning(node->m_NodeDescX, match == DeviceMatch::BootLoader);
-    *fresh = d;
+    if (!read.NodesDevice())
+        return read.rc; // Basic mode or no answer: the read has said so
+    SetBootLoaderRunning(node->m_NodeDescX, read.outcome == SameDeviceOutcome::BootLoader);
+    *fresh = read.desc;
     return Err_None;
 }
 

@@ -54,29 +54,20 @@ void CMatrixPage::OnInitDialog() {
         std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
         const uint8_t* packet = LinkPacket();
         const NodeDescriptor mine = node->m_NodeDescX;
-        DeviceMatch match = DeviceMatch::Unread;
-        bool read = false;
-        const int rc = DeviceCall([&] {
-            int r = ReadDeviceMatch(packet, &mine, &match);
-            if (r != Err_None || match != DeviceMatch::Same)
-                return r;
-            m_iPreset = Session().m_bPowerOnPreset;
-            r = TcAcquirePreset(packet, static_cast<uint8_t>(m_iPreset), buffer.data(), length);
-            if (r == Err_None) {
-                read = true;
-                return r;
-            }
-            return static_cast<int>(Err_Invalid_Response); // a failed read uses up a try
-        });
-        if (rc == Err_Basic_Mode)
+        const SameDeviceRead read =
+            ReadSameDevice(packet, &mine, {}, [&](const NodeDescriptor&) -> int {
+                m_iPreset = Session().m_bPowerOnPreset;
+                const int r =
+                    TcAcquirePreset(packet, static_cast<uint8_t>(m_iPreset), buffer.data(), length);
+                // A failed read uses up a try.
+                return r == Err_None ? r : static_cast<int>(Err_Invalid_Response);
+            });
+        if (read.outcome == SameDeviceOutcome::BasicMode ||
+            read.outcome == SameDeviceOutcome::OtherDevice)
             return;
-        if (match == DeviceMatch::OtherCode) {
-            ShowOtherDeviceMessage();
-            return;
-        }
-        if (read)
+        if (read.outcome == SameDeviceOutcome::Done)
             ComposePS(1, buffer.data());
-        else if (match != DeviceMatch::BootLoader)
+        else if (read.outcome == SameDeviceOutcome::NoAnswer)
             ShowMessage(PageMsg(1), MsgIcon::Stop);
     }
 

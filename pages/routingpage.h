@@ -7,6 +7,7 @@
 #include "pages/routinglayout.h"
 #include "session/preset.h"
 #include "session/routing.h"
+#include "session/samedevice.h"
 #include "widgets/sheetpage.h"
 
 #include <QCursor>
@@ -170,15 +171,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Trailer of an AV-setting read into the session.
     void TakeTrailer(const uint8_t* trailer);
-    // Reads the descriptor of the device on the link and its AV setting (L + 44 bytes) with two
-    // tries, as Get and the switcher/splitter's initialisation do.
-    enum class AvRead {
-        Read,       // the setting and its trailer are in the buffer
-        Told,       // Basic mode or another product code: a box has said so
-        BootLoader, // the device runs its boot loader (nothing shown)
-        Failed,     // the tries ran out (nothing shown)
-    };
-    AvRead ReadDescriptorAndAvSetting(uint8_t* buffer);
+    // Reads the page's device (ReadSameDevice) and its AV setting (L + 44 bytes) with two tries,
+    // as Get and the switcher/splitter's initialisation do: Done with the setting and its trailer
+    // in the buffer; a failed or short read of the setting uses up a try. Nothing is shown for
+    // the boot loader or no answer.
+    SameDeviceOutcome ReadDescriptorAndAvSetting(uint8_t* buffer);
     // The sends the sliders make while a preset loads (they would come with their repaint).
     void SendLoadedSliders();
 

@@ -256,50 +256,36 @@ void CRoutingPage::SendLoadedSliders() {
             SetPE(i);
 }
 
-CRoutingPage::AvRead CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
+SameDeviceOutcome CRoutingPage::ReadDescriptorAndAvSetting(uint8_t* buffer) {
     const uint8_t* packet = LinkPacket();
     const uint16_t length = static_cast<uint16_t>(AvLength() + kAvTrailerSize);
     const NodeDescriptor mine = Desc();
-    DeviceMatch match = DeviceMatch::Unread;
-    bool read = false;
-    const int rc = DeviceCall([&] {
-        int r = ReadDeviceMatch(packet, &mine, &match);
-        if (r != Err_None || match != DeviceMatch::Same)
-            return r;
-        std::memset(buffer, 0, length);
-        uint16_t got = 0;
-        r = TcGetAVSetting(packet, buffer, length, &got);
-        if (r == Err_None && got >= length) {
-            read = true;
-            return r;
-        }
-        // A failed or short read uses up a try, whatever its code.
-        return static_cast<int>(Err_Invalid_Response);
-    });
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
-        return AvRead::Told;
-    }
-    if (match == DeviceMatch::BootLoader)
-        return AvRead::BootLoader;
-    if (read)
-        return AvRead::Read;
-    return rc == Err_Basic_Mode ? AvRead::Told : AvRead::Failed;
+    return ReadSameDevice(packet, &mine, {},
+                          [&](const NodeDescriptor&) -> int {
+                              std::memset(buffer, 0, length);
+                              uint16_t got = 0;
+                              const int r = TcGetAVSetting(packet, buffer, length, &got);
+                              // A failed or short read uses up a try, whatever its code.
+                              return r == Err_None && got >= length
+                                         ? r
+                                         : static_cast<int>(Err_Invalid_Response);
+                          })
+        .outcome;
 }
 
 void CRoutingPage::OnGet() {
     if (Busy() || !Node())
         return;
     std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-    const AvRead read = ReadDescriptorAndAvSetting(buffer.data());
-    if (read == AvRead::Told)
+    const SameDeviceOutcome read = ReadDescriptorAndAvSetting(buffer.data());
+    if (read == SameDeviceOutcome::BasicMode || read == SameDeviceOutcome::OtherDevice)
         return;
-    if (read == AvRead::BootLoader) {
+    if (read == SameDeviceOutcome::BootLoader) {
         EnablePage(false);
         ShowMessage(PageMsg(15), MsgIcon::Stop);
         return;
     }
-    if (read == AvRead::Failed) {
+    if (read == SameDeviceOutcome::NoAnswer) {
         ShowMessage(PageMsg(1), MsgIcon::Stop);
         return;
     }

@@ -330,22 +330,17 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
         return 0;
     CDeviceSession& session = m_pContext->Session();
     CTuningNode* selected = m_pContext->PageNode();
-    DeviceMatch match = DeviceMatch::Unread;
     int result = 0;
-    const int rc = DeviceCall(
-        [&]() -> int {
-            NodeDescriptor desc;
-            int r = ReadDeviceMatch(Address(), selected ? &selected->m_NodeDescX : nullptr, &match,
-                                    &desc);
-            if (r != Err_None || match != DeviceMatch::Same)
-                return r;
+    const SameDeviceRead read = ReadSameDevice(
+        Address(), selected ? &selected->m_NodeDescX : nullptr, {.call = {.bShowBasicMode = false}},
+        [&](const NodeDescriptor& desc) -> int {
             // The device is the node's: the node keeps what it says of itself now.
             if (selected)
                 selected->m_NodeDescX = desc;
             const uint16_t length = session.m_wAvSettingLength;
             std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
             uint16_t got = 0;
-            r = TcGetAVSetting(Address(), av.data(), static_cast<uint16_t>(av.size()), &got);
+            int r = TcGetAVSetting(Address(), av.data(), static_cast<uint16_t>(av.size()), &got);
             if (r != Err_None)
                 return r;
             session.UnpackTrailer(av.data() + length);
@@ -364,21 +359,18 @@ int CSchedulePage::ReadDevice(const CTuningNode* node) {
             RefreshUI(nullptr, 1);
             result = 1;
             return Err_None;
-        },
-        {.bShowBasicMode = false});
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
+        });
+    if (read.outcome == SameDeviceOutcome::OtherDevice)
         return 0;
-    }
     // A device that went to its boot loader since it was read has no schedules to show.
-    if (match == DeviceMatch::BootLoader) {
+    if (read.outcome == SameDeviceOutcome::BootLoader) {
         EnablePage(false);
         return 1;
     }
-    if (rc == Err_Basic_Mode) {
+    if (read.outcome == SameDeviceOutcome::BasicMode) {
         ShowMessage(PageMsg(0), MsgIcon::Stop);
         result = 1;
-    } else if (rc != Err_None) {
+    } else if (read.outcome == SameDeviceOutcome::NoAnswer) {
         ShowMessage(PageMsg(1), MsgIcon::Stop);
         result = 0;
     }

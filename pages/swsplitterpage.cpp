@@ -10,6 +10,7 @@
 #include "session/pagecontext.h"
 #include "session/pagetext.h"
 #include "session/productkind.h"
+#include "session/samedevice.h"
 #include "settings/core/settingsrecord.h"
 #include "topology/core/node.h"
 #include "widgets/colorbutton.h"
@@ -77,14 +78,14 @@ void CSwSplitterPage::OnInitDialog() {
     } else {
         EnablePage(true);
         std::vector<uint8_t> buffer(kAvSettingBufferSize + kAvTrailerSize, 0);
-        const AvRead outcome = ReadDescriptorAndAvSetting(buffer.data());
-        if (outcome == AvRead::Told)
+        const SameDeviceOutcome outcome = ReadDescriptorAndAvSetting(buffer.data());
+        if (outcome == SameDeviceOutcome::BasicMode || outcome == SameDeviceOutcome::OtherDevice)
             return;
-        if (outcome == AvRead::Read) {
+        if (outcome == SameDeviceOutcome::Done) {
             ComposePS(1, buffer.data());
             TakeTrailer(buffer.data() + AvLength());
             read = true;
-        } else if (outcome == AvRead::Failed) {
+        } else if (outcome == SameDeviceOutcome::NoAnswer) {
             ShowMessage(PageMsg(1), MsgIcon::Stop);
         }
     }

@@ -429,19 +429,12 @@ void CToolsPage::OnSetRemoteId() {
         return;
     const uint8_t payload[4] = {static_cast<uint8_t>(m_iRemoteId), 0, 0, 0};
     CTuningNode* node = m_pContext->PageNode();
-    DeviceMatch match = DeviceMatch::Unread;
-    const int rc = DeviceCall([&]() -> int {
-        const int r = ReadDeviceMatch(Packet(), Known(node), &match);
-        if (r != Err_None || match == DeviceMatch::OtherCode)
-            return r;
-        return TcSetOption(Packet(), 1, payload);
-    });
-    if (match == DeviceMatch::OtherCode)
-        ShowOtherDeviceMessage();
-    else if (rc == Err_None)
+    // The setting goes to a device in its boot loader as well: only another device stops it.
+    const SameDeviceRead read =
+        ReadSameDevice(Packet(), Known(node), {.bFollowInBootLoader = true, .bShowNoAnswer = true},
+                       [&](const NodeDescriptor&) { return TcSetOption(Packet(), 1, payload); });
+    if (read.outcome == SameDeviceOutcome::Done)
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
-    else if (rc != Err_Basic_Mode)
-        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
 }
 
 void CToolsPage::OnGetRemoteId() {
@@ -449,37 +442,28 @@ void CToolsPage::OnGetRemoteId() {
         return;
     CDeviceSession& session = m_pContext->Session();
     CTuningNode* node = m_pContext->PageNode();
-    DeviceMatch match = DeviceMatch::Unread;
-    bool basicMode = false;
-    const int rc = DeviceCall([&]() -> int {
-        int r = ReadDeviceMatch(Packet(), Known(node), &match);
-        if (r == Err_Basic_Mode)
-            basicMode = true;
-        if (r != Err_None || match != DeviceMatch::Same)
-            return r;
-        const uint16_t length = session.m_wAvSettingLength;
-        std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
-        uint16_t got = 0;
-        r = TcGetAVSetting(Packet(), av.data(), static_cast<uint16_t>(av.size()), &got);
-        // A failed AV read is a failed try, whatever its code.
-        if (r != Err_None)
-            return r == Err_Basic_Mode ? Err_Invalid_Response : r;
-        session.UnpackTrailer(av.data() + length);
-        return Err_None;
-    });
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
-    } else if (match == DeviceMatch::BootLoader) {
+    const SameDeviceRead read = ReadSameDevice(
+        Packet(), Known(node), {.bShowNoAnswer = true}, [&](const NodeDescriptor&) -> int {
+            const uint16_t length = session.m_wAvSettingLength;
+            std::vector<uint8_t> av(length + size_t{kAvTrailerSize}, 0);
+            uint16_t got = 0;
+            const int r =
+                TcGetAVSetting(Packet(), av.data(), static_cast<uint16_t>(av.size()), &got);
+            // A failed AV read is a failed try, whatever its code.
+            if (r != Err_None)
+                return r == Err_Basic_Mode ? Err_Invalid_Response : r;
+            session.UnpackTrailer(av.data() + length);
+            return Err_None;
+        });
+    if (read.outcome == SameDeviceOutcome::BootLoader) {
         for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->setEnabled(false);
         ShowReason(2);
         ShowMessage(LocalText(g_ToolsMsg, 7), MsgIcon::Stop);
-    } else if (rc == Err_None) {
+    } else if (read.outcome == SameDeviceOutcome::Done) {
         m_iRemoteId = RemoteIdRow(session.m_DeviceStatus[17]);
         Control<QComboBox>(this, 1281)->setCurrentIndex(m_iRemoteId);
         ShowMessage(LocalText(g_ToolsMsg, 8), MsgIcon::Information);
-    } else if (!basicMode) {
-        ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "session/samedevice.h"
 
 #include "link/common.h"
-#include "link/resultcodes.h"
 #include "link/tuningcontrol.h"
 
 namespace orv {
@@ -22,14 +21,42 @@ DeviceMatch MatchDevice(const NodeDescriptor& read, const NodeDescriptor* known,
     return IsBootLoaderRunning(read) ? DeviceMatch::BootLoader : DeviceMatch::Same;
 }
 
-int ReadDeviceMatch(const uint8_t* packet, const NodeDescriptor* known, DeviceMatch* match,
-                    NodeDescriptor* read) {
-    NodeDescriptor desc;
-    const int rc = TcGetNodeDescriptor(packet, &desc);
-    *match = rc == Err_None ? MatchDevice(desc, known) : DeviceMatch::Unread;
-    if (rc == Err_None && read)
-        *read = desc;
-    return rc;
+SameDeviceRead ReadSameDevice(const uint8_t* packet, const NodeDescriptor* known,
+                              const SameDeviceRule& rule,
+                              const std::function<int(const NodeDescriptor&)>& follow) {
+    SameDeviceRead read;
+    // Each try reads anew: what an earlier try found says nothing of the device that answers now.
+    DeviceMatch match = DeviceMatch::Unread;
+    read.rc = DeviceCall(
+        [&] {
+            NodeDescriptor desc;
+            const int rc = TcGetNodeDescriptor(packet, &desc);
+            match = rc == Err_None ? MatchDevice(desc, known, rule.scope) : DeviceMatch::Unread;
+            read.desc = rc == Err_None ? desc : NodeDescriptor{};
+            const bool goesOn = match == DeviceMatch::Same ||
+                                (match == DeviceMatch::BootLoader && rule.bFollowInBootLoader);
+            return goesOn && follow ? follow(desc) : rc;
+        },
+        rule.call);
+
+    if (match == DeviceMatch::OtherCode) {
+        ShowOtherDeviceMessage();
+        read.outcome = SameDeviceOutcome::OtherDevice;
+    } else if (match == DeviceMatch::OtherPorts) {
+        ShowMessage(LocalText(g_GeneralErr, 7), MsgIcon::Stop);
+        read.outcome = SameDeviceOutcome::OtherDevice;
+    } else if (read.rc == Err_Basic_Mode) {
+        read.outcome = SameDeviceOutcome::BasicMode;
+    } else if (read.rc != Err_None) {
+        if (rule.bShowNoAnswer)
+            ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
+        read.outcome = SameDeviceOutcome::NoAnswer;
+    } else if (match == DeviceMatch::BootLoader && !rule.bFollowInBootLoader) {
+        read.outcome = SameDeviceOutcome::BootLoader;
+    } else {
+        read.outcome = SameDeviceOutcome::Done;
+    }
+    return read;
 }
 
 void ShowOtherDeviceMessage() {

@@ -2,6 +2,7 @@
 
 #include "link/common.h"
 #include "link/comport.h"
+#include "platform/serialports.h"
 #include "settings/core/settingsrecord.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -30,6 +33,10 @@ const KeyedText g_EnvironmentText[] = {
     {"11", "Apply", "套用", "应用"},
     {"12", "Cancel", "取消", "取消"},
     {"13", "38400 (recommended)", "38400 (建議)", "38400 (推荐)"},
+    // The stored port, where the scan did not list it.
+    {"14", "COM%d (not present)", "COM%d (不存在)", "COM%d (不存在)"},
+    {"15", "COM%d (in use by another program)", "COM%d (其他程式使用中)", "COM%d (其他程序使用中)"},
+    {"16", "COM%d (no permission)", "COM%d (沒有權限)", "COM%d (没有权限)"},
     {"**", "**", "**", "**"},
 };
 
@@ -92,6 +99,9 @@ void CEnvironment::BuildControls() {
     SetControlId(m_pComRadio, kIdComRadio);
     m_pComCombo = new QComboBox(group);
     SetControlId(m_pComCombo, kIdComCombo);
+    // Its rows come at the first showing (the stored port's with why it is not listed), when the
+    // dialog has its size already: it widens to show them whole then.
+    m_pComCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pBaudCombo = new QComboBox(group);
     SetControlId(m_pBaudCombo, kIdBaudCombo);
     m_pTcpRadio = new QRadioButton(group);
@@ -154,13 +164,38 @@ void CEnvironment::InitContents() {
     const int found = ComEnumPorts(m_pComPorts);
     *m_pComPortCount =
         found < 0 ? 0 : (found > kEnvironmentPortSlots ? kEnvironmentPortSlots : found);
-    m_pComCombo->clear();
-    m_iComIndex = 0;
-    for (int i = 0; i < *m_pComPortCount; ++i) {
-        m_pComCombo->addItem(QString::asprintf("COM%d", m_pComPorts[i]));
-        if (m_pComPorts[i] == g_Setting.ComPort)
-            m_iComIndex = i;
+    m_rowPorts.assign(m_pComPorts, m_pComPorts + *m_pComPortCount);
+    std::vector<QString> rowTexts;
+    for (uint8_t port : m_rowPorts)
+        rowTexts.push_back(QString::asprintf("COM%d", port));
+    // The stored port stays in the list when the scan did not find it (its adapter unplugged,
+    // another program holding it, or beyond the ports listed), marked with why: Apply keeps it
+    // unless the user picks another, so no command ever goes to a port the user did not choose.
+    const uint8_t stored = g_Setting.ComPort;
+    if (stored >= kMinComPort && stored <= kMaxComPort &&
+        std::find(m_rowPorts.begin(), m_rowPorts.end(), stored) == m_rowPorts.end()) {
+        const ComPortState state = ComProbePort(stored);
+        const int why = state == ComPortState::Absent     ? 14
+                        : state == ComPortState::InUse    ? 15
+                        : state == ComPortState::NoAccess ? 16
+                                                          : 0;
+        const QString text =
+            why ? QString::fromUtf8(FormatText(LocalText(g_EnvironmentText, why), stored))
+                : QString::asprintf("COM%d", stored);
+        const auto at = std::find_if(m_rowPorts.begin(), m_rowPorts.end(),
+                                     [stored](uint8_t port) { return port > stored; });
+        rowTexts.insert(rowTexts.begin() + (at - m_rowPorts.begin()), text);
+        m_rowPorts.insert(at, stored);
     }
+    m_pComCombo->clear();
+    // A stored number that names no port selects nothing: Apply keeps it until the user picks.
+    m_iComIndex = -1;
+    for (size_t i = 0; i < m_rowPorts.size(); ++i) {
+        m_pComCombo->addItem(rowTexts[i]);
+        if (m_rowPorts[i] == stored)
+            m_iComIndex = static_cast<int>(i);
+    }
+    m_pComCombo->setMinimumWidth(m_pComCombo->sizeHint().width());
 
     m_iBaudIndex = g_Setting.BaudRate == 576 ? 0 : (g_Setting.BaudRate == 192 ? 2 : 1);
     m_pBaudCombo->clear();
@@ -245,9 +280,10 @@ void CEnvironment::OnOK() {
     g_Setting.OptionFlags =
         static_cast<uint8_t>((g_Setting.OptionFlags & ~1) | (m_iOptionBit0 & 1));
 
-    // No row chosen (or an empty list): the stored port stays.
-    const bool haveRow = m_iComIndex >= 0 && m_iComIndex < *m_pComPortCount;
-    const uint8_t comPort = haveRow ? m_pComPorts[m_iComIndex] : g_Setting.ComPort;
+    // No row chosen (or an empty list): the stored port stays, and so it does on its own row.
+    const bool haveRow = m_iComIndex >= 0 && m_iComIndex < static_cast<int>(m_rowPorts.size());
+    const uint8_t comPort =
+        haveRow ? m_rowPorts[static_cast<size_t>(m_iComIndex)] : g_Setting.ComPort;
     const uint32_t servicePort = static_cast<uint32_t>(m_dwServicePort);
     if (!m_bLinkChanged && comPort == g_Setting.ComPort && servicePort == g_Setting.ServicePort &&
         m_dwClientIp == g_Setting.ClientIp && m_dwDeviceIp == g_Setting.DeviceIp &&

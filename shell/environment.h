@@ -5,6 +5,7 @@
 #include "widgets/okcanceldialog.h"
 
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -14,7 +15,7 @@ namespace orv {
 
 class CIpAddressEdit;
 
-// Rows 2..13 of the dialog's texts.
+// Rows 2..16 of the dialog's texts (14..16: the stored port when the scan did not list it).
 extern const KeyedText g_EnvironmentText[];
 
 inline constexpr int kEnvironmentPortSlots = 12;
@@ -23,7 +24,9 @@ class CEnvironment : public COkCancelDialog {
     Q_OBJECT
 public:
     // comPorts and comPortCount: the main frame's COM-port list (12 numbers) and its count,
-    // refilled by the port scan when the dialog opens.
+    // refilled by the port scan when the dialog opens. The port list shows them and, where the
+    // scan did not find it, the stored port, marked with why (not present, in use, no access):
+    // Apply stores only a port the user picks.
     CEnvironment(uint8_t comPorts[kEnvironmentPortSlots], int* comPortCount,
                  QWidget* parent = nullptr);
     ~CEnvironment() override;
@@ -36,7 +39,7 @@ public:
     // Cancel: the link type goes back to what it was when the dialog opened.
     void reject() override;
 
-    int m_iComIndex = 0;
+    int m_iComIndex = 0; // the row of the port list, -1 none
     int m_dwServicePort = 0;
     uint32_t m_dwDeviceIp = 0;
     uint32_t m_dwClientIp = 0;
@@ -52,6 +55,8 @@ private:
 
     uint8_t* m_pComPorts;
     int* m_pComPortCount;
+    // The port number of each row of the port list.
+    std::vector<uint8_t> m_rowPorts;
     uint8_t m_bLinkTypeAtOpen = 0;
     QRadioButton* m_pComRadio = nullptr;
     QRadioButton* m_pTcpRadio = nullptr;

@@ -58,6 +58,17 @@ const KeyedText g_CloseJobText[] = {
      "Orvanta 正在等待设备重新启动。\r\n要停止等待并关闭 Orvanta 吗 ?"},
     {"**", nullptr, nullptr, nullptr},
 };
+
+const KeyedText g_LinkQueueText[] = {
+    {"1", "Disconnecting: Connect follows once the device's port is back in terminal mode",
+     "正在中斷連線：裝置的連接埠回到終端模式後將接著連線",
+     "正在断开连接：设备的端口回到终端模式后将接着连接"},
+    {"2", "Connect was not made: what is selected now offers no Connect",
+     "未連線：目前選取的項目無法連線", "未连接：当前选中的项目无法连接"},
+    {"3", "Disconnect was not made: what is selected now offers no Disconnect",
+     "未中斷連線：目前選取的項目無法中斷連線", "未断开连接：当前选中的项目无法断开连接"},
+    {"**", nullptr, nullptr, nullptr},
+};
 // clang-format on
 
 namespace {
@@ -361,8 +372,11 @@ void CMainFrame::CreateStatusBar() {
     connect(bar, &QStatusBar::messageChanged, bar, [this, bar](const QString& message) {
         if (!message.isEmpty())
             return;
+        // A Connect or Disconnect pressed while the other runs waits for its turn: it says so,
+        // with what it waits for.
+        const QString queued = QueuedLinkText();
         const QString job = m_pJobReceiver ? m_pJobReceiver->Text() : QString();
-        bar->showMessage(job.isEmpty() ? RestingMessage() : job);
+        bar->showMessage(!queued.isEmpty() ? queued : job.isEmpty() ? RestingMessage() : job);
     });
     m_LinkIcon = new CStatusStatic(bar);
     m_LinkIcon->Create(bar, kLinkIconPaneId);
@@ -408,6 +422,10 @@ bool CMainFrame::CommandEnabled(int id) {
     // New starts both views again: never under a running worker.
     if (id == ID_FILE_NEW)
         return !AnyWorkerBusy();
+    // Connect and Disconnect pressed while one of them runs are taken, to run once it is over:
+    // they stay offered as the selection offers them.
+    if (m_iLinkCommandRunning && (id == ID_CONNECT_DEVICE || id == ID_DISCONNECT_DEVICE))
+        return SelectionOffers(Doc(), id, true);
     // What the busy rule refuses while a job runs is shown disabled, not left to ignore a click;
     // the topology's files wait for a detection or Apply All.
     if (AnyJobBusy() && RefusedWhileBusy(id))
@@ -472,6 +490,9 @@ bool CMainFrame::RefusedWhileBusy(int id) {
 
 void CMainFrame::OnBusyChanged() {
     // A job started or ended: the commands and the pages' controls the busy rule refuses follow.
+    // The end of Disconnect's job is the end of Disconnect.
+    if (m_iLinkCommandRunning == ID_DISCONNECT_DEVICE && !m_pJobs->Running())
+        LinkCommandOver();
     UpdateCommandStates();
     ShowBusyState(AnyJobBusy());
 }
@@ -496,6 +517,73 @@ void CMainFrame::ShowLinkState() {
     const QString shown = bar->currentMessage();
     if ((shown == ready || shown == downText) && shown != RestingMessage())
         bar->showMessage(RestingMessage());
+}
+
+void CMainFrame::LinkCommand(int id) {
+    if (m_iLinkCommandRunning) {
+        // The last press wins; a Disconnect behind the Disconnect that runs adds nothing (and
+        // takes back a Connect pressed before it).
+        m_iLinkCommandQueued =
+            id == ID_DISCONNECT_DEVICE && m_iLinkCommandRunning == ID_DISCONNECT_DEVICE ? 0 : id;
+        const QString queued = QueuedLinkText();
+        if (queued.isEmpty())
+            statusBar()->clearMessage(); // the running one's own text again
+        else
+            statusBar()->showMessage(queued);
+        return;
+    }
+    update();
+    m_iLinkCommandRunning = id;
+    if (id == ID_CONNECT_DEVICE) {
+        m_pMainView->AcquireDevice(0);
+        LinkCommandOver();
+    } else if (!m_pMainView->DisconnectDevice()) {
+        LinkCommandOver(); // no job started: nothing runs
+    }
+}
+
+void CMainFrame::LinkCommandOver() {
+    m_iLinkCommandRunning = 0;
+    if (!m_iLinkCommandQueued)
+        return;
+    // After the handler or the job's end that is under way now, as a press of its own.
+    QPointer<CMainFrame> self(this);
+    PostToUiThread([self] {
+        if (self)
+            self->RunQueuedLinkCommand();
+    });
+}
+
+void CMainFrame::RunQueuedLinkCommand() {
+    // Another Connect or Disconnect started meanwhile: the press waits for its end.
+    if (!m_iLinkCommandQueued || m_iLinkCommandRunning)
+        return;
+    // The window closes: nothing more goes to a device.
+    if (m_bCloseWanted || m_bInClose) {
+        m_iLinkCommandQueued = 0;
+        return;
+    }
+    // Never under a device call's wait, a box, a dialog or an open menu: after it.
+    if (g_bDeviceWaitBusy || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget()) {
+        QTimer::singleShot(kCloseRetryMs, this, &CMainFrame::RunQueuedLinkCommand);
+        return;
+    }
+    const int id = m_iLinkCommandQueued;
+    m_iLinkCommandQueued = 0;
+    statusBar()->clearMessage();
+    // The command's rule, on what is selected now, decides; a refusal is said, not dropped.
+    if (!Commands().Run(id))
+        statusBar()->showMessage(
+            QString::fromUtf8(LocalText(g_LinkQueueText, id == ID_CONNECT_DEVICE ? 2 : 3)));
+}
+
+QString CMainFrame::QueuedLinkText() const {
+    // Only Disconnect's job leaves the commands offered while it runs: during Connect's own wait
+    // for the device every command that would touch the link is greyed.
+    if (m_iLinkCommandRunning == ID_DISCONNECT_DEVICE && m_iLinkCommandQueued == ID_CONNECT_DEVICE)
+        return QString::fromUtf8(LocalText(g_LinkQueueText, 1));
+    return {};
 }
 
 void CMainFrame::UpdatePanes() {
@@ -652,14 +740,8 @@ std::vector<std::pair<int, std::function<void()>>> CMainFrame::CommandHandlers()
         m_pMainView->DetectDevice();
         RefreshDisplayAddressItem();
     });
-    add(ID_CONNECT_DEVICE, [this] {
-        update();
-        m_pMainView->AcquireDevice(0);
-    });
-    add(ID_DISCONNECT_DEVICE, [this] {
-        update();
-        m_pMainView->DisconnectDevice();
-    });
+    add(ID_CONNECT_DEVICE, [this] { LinkCommand(ID_CONNECT_DEVICE); });
+    add(ID_DISCONNECT_DEVICE, [this] { LinkCommand(ID_DISCONNECT_DEVICE); });
     // Offered only while the selection is the device whose pages are shown: that device.
     add(ID_REBOOT_DEVICE, [this] { m_pMainView->RebootDevice(); });
     add(ID_COMMUNICATION_PORT, [this] { OnCommunicationPort(); });

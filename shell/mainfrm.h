@@ -127,6 +127,15 @@ private:
     void BuildDisplayAddressMenu();
     void OnLanguageMode(uint8_t mode);
     void OnCommunicationPort();
+    // Connect and Disconnect. One pressed while one of them runs (Connect on the UI thread,
+    // Disconnect until its job ends) is taken, not dropped: the last press runs once the running
+    // one is over, through the command table, on what is selected then.
+    void LinkCommand(int id);
+    // The running Connect or Disconnect is over: the one pressed meanwhile runs next.
+    void LinkCommandOver();
+    void RunQueuedLinkCommand();
+    // What the status bar says of the press waiting for its turn; empty when none waits.
+    QString QueuedLinkText() const;
     void UpdatePanes();
     // The link icon and the resting status say whether the link the user opened is down.
     void ShowLinkState();
@@ -155,8 +164,10 @@ private:
     QMenu* m_pLanguageMenu = nullptr;
     int m_iDocWatch = 0;
     bool m_bStatesQueued = false;
-    bool m_bCloseWanted = false; // a close held back waits to be made again
-    bool m_bInClose = false;     // the close asks its questions and shuts down
+    bool m_bCloseWanted = false;   // a close held back waits to be made again
+    bool m_bInClose = false;       // the close asks its questions and shuts down
+    int m_iLinkCommandRunning = 0; // Connect or Disconnect while it runs, else 0
+    int m_iLinkCommandQueued = 0;  // the one pressed meanwhile, else 0
     std::unique_ptr<WindowCloseWatch> m_pCloseWatch;
     // The one job runner (detection, apply-to-all, programming, LAN setup) and where its
     // reports go: the status bar's progress bar and message pane.
@@ -168,5 +179,9 @@ private:
 
 // The close's questions while a job runs: row 1 a detection, row 2 a restart's wait.
 extern const KeyedText g_CloseJobText[];
+// A Connect or Disconnect pressed while Disconnect runs: row 1 a Connect that waits behind it,
+// rows 2 and 3 a Connect or a Disconnect that what is selected no longer offers once its turn
+// comes.
+extern const KeyedText g_LinkQueueText[];
 
 } // namespace orv

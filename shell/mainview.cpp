@@ -402,27 +402,6 @@ int CMainView::OpenLinkTcp(uint32_t, uint32_t, uint32_t, std::string* message) {
     return 0;
 }
 
-int CMainView::ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc,
-                                   uint32_t waitAfterFailMs) {
-    int rc = Err_Failed;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        *desc = NodeDescriptor{};
-        rc = TcGetNodeDescriptor(packet, desc);
-        if (rc == Err_None)
-            return rc;
-        if (rc == Err_Basic_Mode) {
-            ShowMessage(LocalText(g_LinkErr, 3), MsgIcon::Stop);
-            return rc;
-        }
-        if (waitAfterFailMs)
-            DelayMs(waitAfterFailMs); // the restarting device gets its time
-        else if (rc == Err_Failed)
-            break;
-    }
-    ShowMessage(LocalText(g_LinkErr, 5), MsgIcon::Stop);
-    return rc;
-}
-
 void CMainView::DetectDevice() {
     // The command's rule refuses Detect while a job runs.
     if (!m_pTreeView)
@@ -441,9 +420,10 @@ void CMainView::DetectDevice() {
     m_pTreeView->EmptyTopology();
     // Whatever the walk finds is no save of the current file: the first Save asks for a name.
     m_pDoc->StartMade(false);
-    NodeDescriptor root;
-    if (ReadDescriptorTwice(nullptr, &root, 0) != Err_None)
+    const SameDeviceRead read = ReadSameDevice(nullptr, nullptr, {.bShowNoAnswer = true});
+    if (!read.NodesDevice())
         return;
+    const NodeDescriptor& root = read.desc;
     if (IsTxSplitterType(root.Prod_Type)) {
         ShowMessage(LocalText(g_GeneralErr, 22), MsgIcon::Stop);
         return;
@@ -625,18 +605,12 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
     ConClose();
     if (ConOpen(ToLinkSettings(g_Setting)) != 1)
         return;
-    NodeDescriptor desc;
-    if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
+    const SameDeviceRead read =
+        ReadSameDevice(n->m_bAddressPacket, &n->m_NodeDescX,
+                       {.scope = MatchScope::CodesAndPorts, .bShowNoAnswer = true});
+    if (!read.NodesDevice())
         return;
-    const DeviceMatch match = MatchDevice(desc, &n->m_NodeDescX, MatchScope::CodesAndPorts);
-    if (match == DeviceMatch::OtherCode) {
-        ShowOtherDeviceMessage();
-        return;
-    }
-    if (match == DeviceMatch::OtherPorts) {
-        ShowMessage(LocalText(g_GeneralErr, 7), MsgIcon::Stop);
-        return;
-    }
+    const NodeDescriptor& desc = read.desc;
     if (bFromTreeClick == 1)
         n->m_NodeDescX = desc;
     const uint8_t type = n->m_NodeDescX.Prod_Type;
@@ -664,7 +638,8 @@ void CMainView::AcquireDevice(uint8_t bFromTreeClick) {
 bool CMainView::DisconnectDevice() {
     // The switch back costs the device 1.8 s: like the wait for a restarting device, it is waited
     // for on the job runner, so the window stays alive and says what it waits for, and the busy
-    // flag keeps every device command away meanwhile (no click queues up behind the wait).
+    // flag keeps every device command away meanwhile (a Connect or Disconnect pressed meanwhile
+    // waits in the frame for the job's end, and runs then as a press of its own).
     DestroyPropPage();
     return StartJob(
         kDisconnectJobName, &g_bWorkerBusy,
@@ -696,10 +671,11 @@ int CMainView::RebootNode(CTuningNode* n) {
         return 0;
     if (!n || ConOpen(ToLinkSettings(g_Setting)) != 1)
         return 0;
-    NodeDescriptor desc;
-    if (ReadDescriptorTwice(n->m_bAddressPacket, &desc, 0) != Err_None)
+    const SameDeviceRead read =
+        ReadSameDevice(n->m_bAddressPacket, nullptr, {.bShowNoAnswer = true});
+    if (!read.NodesDevice())
         return 0;
-    SetBootLoaderRunning(n->m_NodeDescX, IsBootLoaderRunning(desc));
+    SetBootLoaderRunning(n->m_NodeDescX, IsBootLoaderRunning(read.desc));
     // A restart the link did not deliver is no restart: nothing to wait for.
     const int sent = TcInitializeNode(n->m_bAddressPacket, kInitRestart);
     if (sent != Err_None) {

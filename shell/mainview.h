@@ -143,9 +143,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Reads the descriptor of packet (null: the device on the link) with up to two tries and
-    // shows the Basic-mode or communication message on failure. 128 on success.
-    int ReadDescriptorTwice(const uint8_t* packet, NodeDescriptor* desc, uint32_t waitAfterFailMs);
     // walk: how the walk ended (count, a lost link, a device that stopped answering, the
     // devices left out); root is its tree.
     void OnDetected(std::unique_ptr<struct CTuningNode> root, const struct WorkerParam& walk,

@@ -379,8 +379,17 @@ void CMyTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMyTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (AnyWorkerBusy())
+    if (AnyWorkerBusy()) {
+        // Nothing may change the selection under a worker. A double-click on the selected device
+        // of a detected topology is its Connect, and the command table decides: it takes it
+        // while Disconnect runs (to run once that is over) and refuses it under any other job.
+        CTuningNode* node = nullptr;
+        if (event->button() == Qt::LeftButton && !Doc().IsManual() &&
+            FindTNodeByItem(Doc().Root(), itemAt(event->position().toPoint()), &node) && node &&
+            node == Doc().SelectedNode())
+            Commands().Run(ID_CONNECT_DEVICE);
         return;
+    }
     // In a detected topology the double-click connects; it does not fold the item as well.
     setExpandsOnDoubleClick(Doc().IsManual());
     QTreeWidget::mouseDoubleClickEvent(event);

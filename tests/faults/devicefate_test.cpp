@@ -216,6 +216,20 @@ class SilentDevice : public DeviceFate, public ::testing::TestWithParam<SilentCa
 protected:
     void TearDown() override { StopConsole(); }
 
+    // The console on the case's wire with the chain detected, then the device hangs: it answers
+    // the probe and no frame. A topology the console asks about is not saved.
+    void DetectThenHang() {
+        ASSERT_NO_FATAL_FAILURE(StartOn(GetParam().wire));
+        ASSERT_NO_FATAL_FAILURE(Detect());
+        orvsim::SimFaults hung;
+        hung.framesUnanswered = true;
+        engine.SetFaults(hung);
+        timed.onShow = [this](const orvtest::FakePrompts::Shown& shown) {
+            if (shown.buttons == orv::MsgButtons::SaveDontSaveCancel)
+                timed.QueueAnswer(orv::MsgResult::DontSave);
+        };
+    }
+
     // Starts the action as the user does and returns once it is over.
     void Run(Action action) {
         if (action == Action::Connect) {
@@ -229,15 +243,7 @@ protected:
 
 TEST_P(SilentDevice, TheWindowAnswersAndTheWaitRunsOutAsTheTimeOutsSay) {
     const SilentCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartOn(c.wire));
-    ASSERT_NO_FATAL_FAILURE(Detect());
-    orvsim::SimFaults hung;
-    hung.framesUnanswered = true;
-    engine.SetFaults(hung);
-    timed.onShow = [this](const orvtest::FakePrompts::Shown& shown) {
-        if (shown.buttons == orv::MsgButtons::SaveDontSaveCancel)
-            timed.QueueAnswer(orv::MsgResult::DontSave);
-    };
+    ASSERT_NO_FATAL_FAILURE(DetectThenHang());
     const size_t probes = static_cast<size_t>(engine.ProbeCount());
 
     QMenuBar* bar = Frame()->menuBar();
@@ -294,12 +300,7 @@ TEST_P(SilentDevice, TheWindowAnswersAndTheWaitRunsOutAsTheTimeOutsSay) {
 // The window manager's close in the middle of the wait: the status bar says at once that the
 // console closes when the wait is over, and it does.
 TEST_P(SilentDevice, ACloseIsToldAtOnceAndMadeWhenTheWaitIsOver) {
-    const SilentCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartOn(c.wire));
-    ASSERT_NO_FATAL_FAILURE(Detect());
-    orvsim::SimFaults hung;
-    hung.framesUnanswered = true;
-    engine.SetFaults(hung);
+    ASSERT_NO_FATAL_FAILURE(DetectThenHang());
     bool told = false;
     QTimer::singleShot(500, [&] {
         QWindowSystemInterface::handleCloseEvent(Frame()->windowHandle());
@@ -313,12 +314,7 @@ TEST_P(SilentDevice, ACloseIsToldAtOnceAndMadeWhenTheWaitIsOver) {
                QString::fromUtf8(orv::LocalText(orv::g_DeviceWaitText, 2));
         EXPECT_TRUE(Frame()->isVisible());
     });
-    // The detected topology is not saved, at the close; the rest is acknowledged.
-    timed.onShow = [this](const orvtest::FakePrompts::Shown& shown) {
-        if (shown.buttons == orv::MsgButtons::SaveDontSaveCancel)
-            timed.QueueAnswer(orv::MsgResult::DontSave);
-    };
-    Run(c.action);
+    Run(GetParam().action);
     EXPECT_TRUE(told);
     EXPECT_TRUE(orvtest::SpinEvents([this] { return !Frame()->isVisible(); }, 10000));
 }

@@ -11,6 +11,7 @@
 #include "session/workermsg.h"
 #include "settings/core/settingsrecord.h"
 #include "shell/jobstatus.h"
+#include "shell/mainfrm.h"
 #include "shell/propsht.h"
 #include "tests/broadnode/chainfixture.h"
 #include "tests/sim/simtext.h"
@@ -419,11 +420,11 @@ TEST_P(DetectionConnection, ProbesOnlyUntilThePortsModeIsConfirmed) {
 INSTANTIATE_TEST_SUITE_P(Wires, DetectionConnection, ::testing::ValuesIn(kWires),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Disconnect, and Connect after it, over TCP/IP with the protocol's own waits (the device's 1.8 s
-// after the switch back to terminal mode; the open's and the switch's): the window's event loop
-// runs all the while and the status bar says what the console waits for. Disconnect waits in no
-// link call of the UI thread at all, so the window takes the user's input meanwhile, and the busy
-// rule turns a Connect away until the link is closed instead of queueing it behind the wait.
+// Disconnect, and Connect pressed while it runs, over TCP/IP with the protocol's own waits (the
+// device's 1.8 s after the switch back to terminal mode; the open's and the switch's): the
+// window's event loop runs all the while and the status bar says what the console waits for.
+// Disconnect waits in no link call of the UI thread at all, so the window takes the user's input
+// meanwhile, and a Connect pressed then waits for the link to be closed and runs after it.
 class WindowThroughTheLinksWaits : public ConsoleLink, public ::testing::Test {
 protected:
     void TearDown() override { StopConsole(); }
@@ -437,7 +438,7 @@ TEST_F(WindowThroughTheLinksWaits, DisconnectAndConnectSayWhatTheyWaitFor) {
     orv::GetLinkTiming() = orv::LinkTiming{};
 
     // Every turn of the event loop: its time, what the status bar says, and whether the UI
-    // thread turns it from inside a wait for the device.
+    // thread turns it from inside a wait for the device while the Disconnect's job runs.
     orvtest::LoopPauses pauses;
     std::vector<std::string> said;
     bool turnedInsideAWait = false;
@@ -448,40 +449,41 @@ TEST_F(WindowThroughTheLinksWaits, DisconnectAndConnectSayWhatTheyWaitFor) {
         const std::string text = Frame()->statusBar()->currentMessage().toStdString();
         if (said.empty() || said.back() != text)
             said.push_back(text);
-        turnedInsideAWait = turnedInsideAWait || orv::g_bDeviceWaitBusy.load();
+        turnedInsideAWait =
+            turnedInsideAWait || (orv::g_bDeviceWaitBusy.load() && orv::g_bWorkerBusy.load());
     });
     ticker.start();
+    const int terminal = engine.ToTerminalCount();
     const auto start = pauses.Mark();
     orv::Commands().Run(orv::ID_DISCONNECT_DEVICE);
-    // The pages are gone; the link ends on the job runner, and a Connect meanwhile is refused.
-    // From here on the event loop turns from the top, never from inside a wait.
+    // The pages are gone; the link ends on the job runner, and the status says so.
     turnedInsideAWait = false;
     EXPECT_EQ(View()->m_pSheet, nullptr);
     EXPECT_TRUE(orv::AnyWorkerBusy());
-    EXPECT_FALSE(orv::Commands().Run(orv::ID_CONNECT_DEVICE));
-    ASSERT_TRUE(orvtest::SpinEvents([] { return !orv::AnyWorkerBusy(); }));
-    const auto disconnected = pauses.Mark();
-    EXPECT_FALSE(engine.InTuningMode());
-    EXPECT_EQ(orv::ConIsOpen(), 0);
-    EXPECT_FALSE(turnedInsideAWait);
     const std::string disconnecting = orv::JobTitle(orv::kDisconnectJobName);
-    EXPECT_TRUE(std::count(said.begin(), said.end(), disconnecting) > 0)
-        << ::testing::PrintToString(said);
-
-    said.clear();
-    orv::Commands().Run(orv::ID_CONNECT_DEVICE);
+    ASSERT_TRUE(orvtest::SpinEvents([&] {
+        return std::count(said.begin(), said.end(), disconnecting) > 0;
+    })) << ::testing::PrintToString(said);
+    // A Connect pressed meanwhile is taken, and runs once the link is closed.
+    ASSERT_TRUE(orv::AnyWorkerBusy());
+    EXPECT_TRUE(orv::Commands().Run(orv::ID_CONNECT_DEVICE));
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(),
+              orv::LocalText(orv::g_LinkQueueText, 1));
+    ASSERT_TRUE(orvtest::SpinEvents([&] { return View()->m_pSheet != nullptr; }))
+        << timed.Last().text;
     const auto connected = pauses.Mark();
     ticker.stop();
-    ASSERT_NE(View()->m_pSheet, nullptr) << timed.Last().text;
+    EXPECT_EQ(engine.ToTerminalCount(), terminal + 1); // the Disconnect ran to its end first
     EXPECT_TRUE(engine.InTuningMode());
+    EXPECT_EQ(orv::ConIsOpen(), 1);
+    EXPECT_FALSE(turnedInsideAWait);
     const std::string connecting = orv::LocalText(orv::g_ConnectStatusText, 1);
     EXPECT_TRUE(std::count(said.begin(), said.end(), connecting) > 0)
         << ::testing::PrintToString(said);
     EXPECT_NE(Frame()->statusBar()->currentMessage().toStdString(), connecting);
 
     // Never a pause of a second: the waits are 1.8 s and more.
-    EXPECT_LT(pauses.Longest(start, disconnected).count(), 1000);
-    EXPECT_LT(pauses.Longest(disconnected, connected).count(), 1000);
+    EXPECT_LT(pauses.Longest(start, connected).count(), 1000);
 }
 
 // A detection over TCP/IP whose connection the device drops: the reader makes it again, and the

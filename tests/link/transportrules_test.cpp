@@ -97,7 +97,10 @@ TEST(SerialHints, SayHowToFixTheOpen) {
     EXPECT_NE(denied.find("log in again"), std::string::npos);
     EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", EBUSY), "/dev/ttyUSB0 is in use by another program.");
     EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", ENOENT), "/dev/ttyUSB0 is not present.");
-    EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", EIO), "");
+    // Any other error: what the system says of it.
+    EXPECT_EQ(ComOpenHint("/dev/ttyUSB0", EIO),
+              "/dev/ttyUSB0 could not be opened (Input/output error).");
+    EXPECT_EQ(ComOpenHint("/dev/null", ENOTTY), "/dev/null is not a serial port.");
 }
 
 TEST(SerialOpen, RefusesWhatIsNotATerminal) {

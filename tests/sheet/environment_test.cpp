@@ -2,12 +2,15 @@
 // pseudo-terminals of the test (or to nothing), so the port scan never opens a real port.
 #include "shell/environment.h"
 
+#include "link/common.h"
+#include "link/comport.h"
 #include "platform/profile.h"
 #include "platform/serialports.h"
 #include "settings/core/settingsrecord.h"
 #include "widgets/controlid.h"
 #include "widgets/ipaddressedit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,16 +125,118 @@ TEST_F(EnvironmentTest, ListsThePortsFoundAndSelectsTheStoredOne) {
     EXPECT_EQ(g_Setting.ComPort, 3);
 }
 
-TEST_F(EnvironmentTest, NoPortFoundLeavesTheComboEmptyAndKeepsComPort) {
+TEST_F(EnvironmentTest, NoPortFoundShowsTheStoredPortAsNotPresentAndKeepsIt) {
     CEnvironment dlg(m_Ports, &m_PortCount);
     dlg.OnInitDialog();
     EXPECT_EQ(m_PortCount, 0);
-    EXPECT_EQ(Control<QComboBox>(dlg, 1006)->count(), 0);
+    auto* combo = Control<QComboBox>(dlg, 1006);
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), "COM5 (not present)");
+    EXPECT_EQ(combo->currentIndex(), 0);
     // A changed address makes Apply store the values: the port must still stay.
     Control<CIpAddressEdit>(dlg, 1625)->Field(3)->setText("20");
     Control<QPushButton>(dlg, 1)->click();
     EXPECT_EQ(g_Setting.ComPort, 5);
     EXPECT_EQ(g_Setting.DeviceIp, 0xC0A80114u);
+}
+
+// The stored port's adapter is unplugged while others are there: the list shows it in its place,
+// marked, and selected; Apply keeps it, and only a port the user picks replaces it.
+TEST_F(EnvironmentTest, AnAbsentStoredPortIsShownSelectedAndKeptUntilTheUserPicksAnother) {
+    MapPty(3);
+    MapPty(7);
+    SetComPortPath(5, "/nonexistent/ttyUSB4");
+    for (bool pick : {false, true}) {
+        g_Setting.ComPort = 5;
+        CEnvironment dlg(m_Ports, &m_PortCount);
+        dlg.OnInitDialog();
+        EXPECT_EQ(m_PortCount, 2); // the frame's list holds what the scan found
+        auto* combo = Control<QComboBox>(dlg, 1006);
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->itemText(0), "COM3");
+        EXPECT_EQ(combo->itemText(1), "COM5 (not present)");
+        EXPECT_EQ(combo->itemText(2), "COM7");
+        EXPECT_EQ(combo->currentIndex(), 1);
+        if (pick)
+            combo->setCurrentIndex(2);
+        Control<QPushButton>(dlg, 1)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(g_Setting.ComPort, pick ? 7 : 5);
+    }
+}
+
+struct StoredPortCase {
+    const char* name;
+    int language;
+    const char* row; // what the list says of the stored port COM5
+};
+
+class EnvironmentStoredPortTest : public EnvironmentTest,
+                                  public ::testing::WithParamInterface<StoredPortCase> {};
+
+// Why the scan did not list the stored port, in the console's languages: not present, or held by
+// another program.
+TEST_P(EnvironmentStoredPortTest, TheRowSaysWhyTheScanDidNotListIt) {
+    g_bLanguage = static_cast<uint8_t>(GetParam().language);
+    const bool held = std::string(GetParam().name).find("InUse") != std::string::npos;
+    int holder = -1;
+    if (held) {
+        MapPty(5);
+        int error = 0;
+        holder = ComOpenDevice(ComPortPath(5), 38400, &error);
+        ASSERT_GE(holder, 0) << error;
+    }
+    CEnvironment dlg(m_Ports, &m_PortCount);
+    dlg.show(); // filled at its first showing, when it has its size already
+    QApplication::processEvents();
+    ComCloseDevice(holder);
+    auto* combo = Control<QComboBox>(dlg, 1006);
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0).toStdString(), GetParam().row);
+    // Shown whole: the list widens the dialog for it.
+    EXPECT_GT(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()));
+    Control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(g_Setting.ComPort, 5);
+    g_bLanguage = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EnvironmentStoredPortTest,
+    ::testing::Values(StoredPortCase{"AbsentEnglish", 0, "COM5 (not present)"},
+                      StoredPortCase{"AbsentTraditional", 1, "COM5 (不存在)"},
+                      StoredPortCase{"AbsentSimplified", 2, "COM5 (不存在)"},
+                      StoredPortCase{"InUseEnglish", 0, "COM5 (in use by another program)"},
+                      StoredPortCase{"InUseTraditional", 1, "COM5 (其他程式使用中)"},
+                      StoredPortCase{"InUseSimplified", 2, "COM5 (其他程序使用中)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The scan lists twelve ports: a stored port beyond them is there all the same, and shown plain.
+TEST_F(EnvironmentTest, AStoredPortBeyondTheTwelveListedIsShownAsPresent) {
+    for (int n = 1; n <= 13; ++n)
+        MapPty(n);
+    g_Setting.ComPort = 13;
+    CEnvironment dlg(m_Ports, &m_PortCount);
+    dlg.OnInitDialog();
+    EXPECT_EQ(m_PortCount, 12);
+    auto* combo = Control<QComboBox>(dlg, 1006);
+    ASSERT_EQ(combo->count(), 13);
+    EXPECT_EQ(combo->itemText(12), "COM13");
+    EXPECT_EQ(combo->currentIndex(), 12);
+    Control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(g_Setting.ComPort, 13);
+}
+
+// A stored number that names no port selects no row, and Apply keeps it.
+TEST_F(EnvironmentTest, AStoredNumberOutsideThePortsSelectsNothingAndIsKept) {
+    MapPty(3);
+    g_Setting.ComPort = 0;
+    CEnvironment dlg(m_Ports, &m_PortCount);
+    dlg.OnInitDialog();
+    auto* combo = Control<QComboBox>(dlg, 1006);
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    Control<QPushButton>(dlg, 1)->click();
+    EXPECT_EQ(g_Setting.ComPort, 0);
 }
 
 TEST_F(EnvironmentTest, NoRowSelectedKeepsComPort) {

@@ -10,6 +10,10 @@ namespace orv {
 
 // Functions, in the order of the text protocol's four flag characters.
 inline constexpr int kChainFunctions = 4; // 0 video, 1 audio, 2 RS-232, 3 buzzer
+inline constexpr bool IsChainFunction(int f) {
+    return f >= 0 && f < kChainFunctions;
+}
+inline constexpr int kMaskPorts = 16; // the Tx ports of a function's mask, a bit each
 inline constexpr int kLocalPortBytes = 4;
 inline constexpr int kTuneStepBytes = 9;
 inline constexpr int kMaxChainLinks = 6; // links above a node that limit it
