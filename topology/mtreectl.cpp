@@ -84,9 +84,13 @@ CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceI
         QAction* a = menu->exec(global);
         return a ? a->data().toInt() : 0;
     };
-    // The items follow the document's nodes and groups, whoever changed them.
+    // The items follow the document's nodes and groups, whoever changed them; a change of the
+    // selection or of a flag leaves them as they are.
     m_bItemsManual = m_pDoc->IsManual();
     m_iWatch = m_pDoc->Watch([this] {
+        if (m_iShownRevision == Doc().TopologyRevision())
+            return;
+        m_iShownRevision = Doc().TopologyRevision();
         ShowNodes();
         ShowGroups();
     });

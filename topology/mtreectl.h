@@ -205,6 +205,8 @@ private:
     int m_iWatch = 0;
     // The mode the node items were made in: the other mode's items are made anew.
     bool m_bItemsManual = false;
+    // The document's topology revision the items show: none yet.
+    std::optional<unsigned long long> m_iShownRevision;
     const QIcon* m_pDeviceIcons;
     ITreeHost* m_pHost = nullptr;
     int m_bShowAddress = 0;

@@ -38,6 +38,11 @@ void CTopologyDoc::Unwatch(int id) {
                      m_watchers.end());
 }
 
+void CTopologyDoc::TopologyChanged() {
+    ++m_iTopologyRevision;
+    Changed();
+}
+
 void CTopologyDoc::Changed() {
     // A watcher may watch or unwatch while it is told: it tells a copy.
     const auto watchers = m_watchers;
@@ -76,7 +81,7 @@ void CTopologyDoc::SelectMember(const CGroupNode* member) {
 
 void CTopologyDoc::SetManual(bool manual) {
     m_bManualTopology = manual ? 1 : 0;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::SetModified() {
@@ -93,7 +98,7 @@ void CTopologyDoc::Saved() {
 void CTopologyDoc::StartMade(bool manual) {
     m_tpgOrigin = TpgOrigin::Made;
     m_bManualTopology = manual ? 1 : 0;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::SetOrigin(TpgOrigin origin) {
@@ -120,7 +125,7 @@ void CTopologyDoc::Install(std::unique_ptr<CTuningNode> root) {
     m_pRootTNode = std::move(root);
     m_pThisPictureNode = m_pRootTNode.get();
     m_bSelectedNodeType = kGNodeNone;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::DropPointers() {
@@ -138,7 +143,7 @@ void CTopologyDoc::DropPointers() {
 
 void CTopologyDoc::Clear() {
     DropPointers();
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::ClearUntold() {
@@ -238,7 +243,7 @@ int CTopologyDoc::AddDevice(CTuningNode* node, int kind) {
     FillAddedDevice(node, kind, code, {});
     SetParentPortMask(node);
     m_bTopologyModified = 1;
-    Changed();
+    TopologyChanged();
     return code;
 }
 
@@ -255,6 +260,7 @@ int CTopologyDoc::PasteDevice(CTuningNode* target) {
         FreeChildren(target);
         CopyNode(copied, target, {});
         m_bTopologyModified = 1;
+        ++m_iTopologyRevision;
     }
     m_pCopiedNode = nullptr;
     Changed();
@@ -265,6 +271,7 @@ CTopologyDoc::Removed CTopologyDoc::RemoveDevice(CTuningNode* node) {
     if (!CanRemove(node))
         return Removed::Nothing;
     m_bTopologyModified = 1;
+    ++m_iTopologyRevision;
     FreeChildren(node);
     if (node == m_pRootTNode.get()) {
         FreeNode(node);
@@ -289,7 +296,7 @@ void CTopologyDoc::SetDeviceAlias(CTuningNode* node, uint8_t icon, const char16_
     m_bTopologyModified = 1;
     service.bIcon = icon;
     std::copy_n(alias, kAliasUnits, service.szAlias);
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::ClearSelection() {
@@ -307,7 +314,7 @@ bool CTopologyDoc::EncodeFile(std::vector<uint8_t>* bytes) {
     const bool modesBack = TemporaryModeOn(m_pRootTNode.get());
     *bytes = EncodeHandBuiltTopology(m_pRootTNode.get(), GroupHeadsOf(m_groups));
     if (modesBack)
-        Changed();
+        TopologyChanged();
     return true;
 }
 
@@ -326,7 +333,7 @@ int CTopologyDoc::JoinGroup(CTuningNode* device, int row, const CGroupNode** mem
     if (r != kJoinDone && (!device || device->m_bGroupNo == groupByte))
         return r;
     m_bTopologyModified = 1;
-    Changed();
+    TopologyChanged();
     return r;
 }
 
@@ -346,7 +353,7 @@ bool CTopologyDoc::QuitGroup(CTuningNode* device) {
         m_pThisPictureNode = device;
         m_bSelectedNodeType = kGNodeNone;
     }
-    Changed();
+    TopologyChanged();
     return quit;
 }
 
@@ -363,7 +370,7 @@ void CTopologyDoc::SetGroupAlias(const CGroupNode* name, uint8_t icon, const cha
     m_bTopologyModified = 1;
     head->m_bIcon = icon;
     std::copy_n(alias, kAliasUnits, head->m_szAlias);
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::InstallFileGroups(const std::vector<CTuningNode*>& recordOrder,
@@ -371,7 +378,7 @@ void CTopologyDoc::InstallFileGroups(const std::vector<CTuningNode*>& recordOrde
     if (!m_bManualTopology)
         return;
     ApplyTopologyGroups(m_groups, recordOrder, heads);
-    Changed();
+    TopologyChanged();
 }
 
 } // namespace orv

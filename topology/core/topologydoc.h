@@ -45,6 +45,10 @@ public:
     CTuningNode* AliasNode() const { return m_pAliasNode; }
     CTuningNode* PageNode() const { return m_pPageNode; }
     TpgOrigin Origin() const { return m_tpgOrigin; }
+    // Counts the changes of the topology itself: its nodes, their names and icons, the groups
+    // and the mode, not the selection or the flags. Whoever shows the nodes redraws them only
+    // when it moved.
+    unsigned long long TopologyRevision() const { return m_iTopologyRevision; }
 
     // Called after every change made through the operations below; the id forgets it.
     int Watch(std::function<void()> watcher);
@@ -143,8 +147,9 @@ public:
                            const TpgGroupHeads& heads);
 
 private:
-    // Tells the watchers.
+    // Tells the watchers; TopologyChanged after a change of the topology itself.
     void Changed();
+    void TopologyChanged();
     void DropPointers();
     // The members of the devices of node's branch leave their groups.
     void LeaveGroups(const CTuningNode* node);
@@ -166,6 +171,7 @@ private:
 
     std::vector<std::pair<int, std::function<void()>>> m_watchers;
     int m_iNextWatcher = 1;
+    unsigned long long m_iTopologyRevision = 0;
 };
 
 } // namespace orv
