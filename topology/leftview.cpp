@@ -48,12 +48,8 @@ CLeftView* CLeftView::ClearTopology() {
     // The sheet belongs to a node of this topology: it goes before the nodes do.
     if (m_pHost && (m_pDoc->Root() || m_pDoc->Groups().GroupRoot()))
         m_pHost->DestroyPropPage();
-    if (CTuningNode* root = m_pDoc->Root()) {
-        m_tree->DeleteTNode(root); // the document frees the nodes and their groups' members
-        m_tree->viewport()->update();
-    }
     m_tree->CancelCopy();
-    // The groups go with the topology; the tree drops their items as it is told.
+    // The nodes and the groups go; the tree drops their items as it is told.
     m_pDoc->Clear();
     return this;
 }
@@ -86,11 +82,8 @@ void CLeftView::InstallTopology(std::unique_ptr<CTuningNode> root) {
 
 void CLeftView::PutTopology(std::unique_ptr<CTuningNode> root) {
     ClearTopology();
-    if (!root)
-        return;
-    CTuningNode* top = root.get();
-    m_pDoc->Install(std::move(root));
-    m_tree->InsertTNode(top);
+    if (root)
+        m_pDoc->Install(std::move(root)); // the tree makes the items as it is told
 }
 
 void CLeftView::EditAlias(CTuningNode* node) {

@@ -120,8 +120,6 @@ private:
     void PutTopology(std::unique_ptr<CTuningNode> root);
     // Makes a tree read from a file the topology of mode manual.
     void InstallFileTopology(TpgReadResult& read);
-    // The file's bytes for the current mode; false when a detected topology has no root.
-    bool EncodeTopology(std::vector<uint8_t>* bytes);
     // Writes bytes to path; the errno of a failure in *error.
     bool WriteTopology(const std::string& path, int* error);
 

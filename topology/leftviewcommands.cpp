@@ -43,16 +43,11 @@ void CLeftView::RegisterCommands() {
     };
     edit(ID_ADD_NEW_DEVICE, [&doc, tree] {
         CTuningNode* node = doc.SelectedNode();
-        const bool added = tree->AddNewDevice(node);
-        tree->SetParentPortMask(doc.SelectedNode());
-        // The new device shows its pages, as a click on it would, once its port is enabled.
-        if (added)
+        // The new device shows its pages, as a click on it would.
+        if (tree->AddNewDevice(node))
             tree->SelectNode(node);
     });
-    edit(ID_REMOVE_DEVICE, [&doc, tree] {
-        tree->RemoveDevice(doc.SelectedNode());
-        tree->SetParentPortMask(doc.SelectedNode());
-    });
+    edit(ID_REMOVE_DEVICE, [&doc, tree] { tree->RemoveDevice(doc.SelectedNode()); });
     edit(ID_COPY_DEVICE, [&doc, tree] { tree->CopyDevice(doc.SelectedNode()); });
     edit(ID_PARSE_DEVICE, [&doc, tree] {
         CTuningNode* node = doc.SelectedNode();

@@ -260,17 +260,9 @@ void CLeftView::InstallFileTopology(TpgReadResult& read) {
     m_tree->SelectNode(m_pDoc->Root());
 }
 
-bool CLeftView::EncodeTopology(std::vector<uint8_t>* bytes) {
-    if (m_pDoc->IsManual()) {
-        *bytes = EncodeHandBuiltTopology(m_pDoc->Root(), GroupHeadsOf(m_pDoc->Groups()));
-        return true;
-    }
-    return EncodeDetectedTopology(m_pDoc->Root(), bytes);
-}
-
 bool CLeftView::WriteTopology(const std::string& path, int* error) {
     std::vector<uint8_t> bytes;
-    if (!EncodeTopology(&bytes)) {
+    if (!m_pDoc->EncodeFile(&bytes)) {
         *error = ENODATA;
         return false;
     }

@@ -59,6 +59,15 @@ QString KindText(uint8_t kind) {
     return IsDeviceKind(kind) ? QString::fromUtf8(KindName(kind)) : QString();
 }
 
+// Every node of node's branch, whether the tree shows it or not.
+template <class F> void ForEachNode(const CTuningNode* node, const F& f) {
+    if (!node)
+        return;
+    f(node);
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        ForEachNode(node->Child(slot), f);
+}
+
 } // namespace
 
 CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceIcons,
@@ -75,8 +84,16 @@ CMyTreeCtrl::CMyTreeCtrl(std::shared_ptr<CTopologyDoc> doc, const QIcon* deviceI
         QAction* a = menu->exec(global);
         return a ? a->data().toInt() : 0;
     };
-    // The group items follow the document's groups, whoever changed them.
-    m_iWatch = m_pDoc->Watch([this] { ShowGroups(); });
+    // The items follow the document's nodes and groups, whoever changed them; a change of the
+    // selection or of a flag leaves them as they are.
+    m_bItemsManual = m_pDoc->IsManual();
+    m_iWatch = m_pDoc->Watch([this] {
+        if (m_iShownRevision == Doc().TopologyRevision())
+            return;
+        m_iShownRevision = Doc().TopologyRevision();
+        ShowNodes();
+        ShowGroups();
+    });
 }
 
 CMyTreeCtrl::~CMyTreeCtrl() {
@@ -189,7 +206,7 @@ QString CMyTreeCtrl::AddressSuffix(const CTuningNode* node) {
     return text;
 }
 
-QTreeWidgetItem* CMyTreeCtrl::NewItem(CTuningNode* node, int image, const QString& text) {
+QTreeWidgetItem* CMyTreeCtrl::NewItem(const CTuningNode* node, int image, const QString& text) {
     auto* item = new QTreeWidgetItem(QStringList{text});
     item->setIcon(0, ImageFor(image));
     item->setData(0, kImageRole, image);
@@ -197,51 +214,87 @@ QTreeWidgetItem* CMyTreeCtrl::NewItem(CTuningNode* node, int image, const QStrin
     return item;
 }
 
-int CMyTreeCtrl::InsertTNode(CTuningNode* node) {
-    if (!node)
-        return 1;
+void CMyTreeCtrl::ShowNodes() {
+    const CTuningNode* root = Doc().Root();
     if (m_images.empty())
         CreateImageList();
+    // The items of one mode are no items of the other: they are made anew.
+    if (Doc().IsManual() != m_bItemsManual) {
+        m_bItemsManual = Doc().IsManual();
+        ForEachNode(root, [](const CTuningNode* n) { n->m_hItem = 0; });
+    }
+    std::unordered_set<TreeItemHandle> named;
+    ForEachNode(root, [&named](const CTuningNode* n) {
+        if (n->m_hItem)
+            named.insert(n->m_hItem);
+    });
+    DropUnnamedItems(false, named);
+    int top = 0;
+    // After an edit at the root layer the group items go below its devices again, made anew.
+    if (root && ShowBranch(root, 0, &top) && Doc().Groups().GroupRoot())
+        DeleteAllGNodeItems();
+}
+
+bool CMyTreeCtrl::ShowBranch(const CTuningNode* node, int index, int* top) {
     const NodeDescriptor& d = node->m_NodeDescX;
     QTreeWidgetItem* parentItem = node->m_pParent ? ItemOf(node->m_pParent) : nullptr;
-    const QString text = FormatTNodeText(node);
-    if (Doc().IsManual()) {
-        const int image = TNodeImage(node);
-        const bool topLevel = node->m_bAddressPacket[0] <= 1 || !parentItem;
-        QTreeWidgetItem* item = NewItem(node, image, text);
-        if (topLevel)
-            addTopLevelItem(item);
-        else
-            parentItem->addChild(item);
-        for (int j = 0; j < SinkPortSlots(*node); ++j)
-            InsertTNode(node->Child(j));
-        CTuningNode* exp = node->Child(kExpansionSlot);
-        if ((d.wDeviceFlags & kDeviceExpansionPort) && exp) {
-            const int n = node->m_bAddressPacket[0];
-            const uint8_t last =
-                n >= 1 && n <= kMaxPacketLayers ? node->m_bAddressPacket[n + 1] : 0xFF;
-            if ((n == 1 && last < 0x30) || last < 0x20)
-                InsertTNode(exp);
-        }
-        return 1;
-    }
-    const uint8_t type = d.Prod_Type;
-    QTreeWidgetItem* item = NewItem(node, TypeImage(type, false), text);
-    if (!parentItem) {
-        addTopLevelItem(item);
+    const bool manual = Doc().IsManual();
+    const bool topLevel = !parentItem || (manual && node->m_bAddressPacket[0] <= 1);
+    QTreeWidgetItem* item = ItemOf(node);
+    const bool made = !item;
+    if (item) {
+        RefreshItem(node);
     } else {
-        // Detected siblings are kept in alphabetical order.
-        int at = 0;
-        while (at < parentItem->childCount() &&
-               QString::compare(parentItem->child(at)->text(0), text) <= 0)
-            ++at;
-        parentItem->insertChild(at, item);
+        const QString text = FormatTNodeText(node);
+        item = NewItem(node, manual ? TNodeImage(node) : TypeImage(d.Prod_Type, false), text);
+        if (topLevel) {
+            insertTopLevelItem(*top, item);
+        } else if (manual) {
+            parentItem->insertChild(index, item);
+        } else {
+            // Detected siblings are kept in alphabetical order.
+            int at = 0;
+            while (at < parentItem->childCount() &&
+                   QString::compare(parentItem->child(at)->text(0), text) <= 0)
+                ++at;
+            parentItem->insertChild(at, item);
+        }
     }
-    if (d.wDeviceFlags & kDeviceSinkPorts)
+    if (topLevel)
+        ++*top;
+    bool rootLayer = made && node->m_pParent && node->m_pParent->m_bAddressPacket[0] == 1;
+    // Hand-built: every port, then the expansion port while its place is one the tree shows
+    // (three hops at the root layer, two deeper, as the file holds them); detected: the ports
+    // of a device that has them.
+    int at = 0;
+    if (manual || (d.wDeviceFlags & kDeviceSinkPorts))
         for (int j = 0; j < SinkPortSlots(*node); ++j)
-            InsertTNode(node->Child(j));
-    item->setExpanded(true);
-    return 1;
+            if (const CTuningNode* child = node->Child(j))
+                rootLayer = ShowBranch(child, at++, top) || rootLayer;
+    const CTuningNode* exp = node->Child(kExpansionSlot);
+    if (manual && (d.wDeviceFlags & kDeviceExpansionPort) && exp) {
+        const int n = node->m_bAddressPacket[0];
+        const uint8_t last = n >= 1 && n <= kMaxPacketLayers ? node->m_bAddressPacket[n + 1] : 0xFF;
+        if ((n == 1 && last < 0x30) || last < 0x20)
+            rootLayer = ShowBranch(exp, at++, top) || rootLayer;
+    }
+    // A detected device shows its ports; hand-built items open collapsed, the user opens them.
+    if (made && !manual)
+        item->setExpanded(true);
+    return rootLayer;
+}
+
+void CMyTreeCtrl::RefreshItem(const CTuningNode* node) {
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item)
+        return;
+    const QString text = FormatTNodeText(node);
+    if (item->text(0) != text)
+        item->setText(0, text);
+    const int image =
+        Doc().IsManual() ? TNodeImage(node) : TypeImage(node->m_NodeDescX.Prod_Type, false);
+    if (ImageIndexOf(item) != image)
+        SetItemImage(item, image);
 }
 
 int CMyTreeCtrl::TNodeImage(const CTuningNode* node) const {
@@ -270,32 +323,6 @@ int CMyTreeCtrl::FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item,
     return 0;
 }
 
-int CMyTreeCtrl::Delete(CTuningNode* node) {
-    if (!node)
-        return 0;
-    if (Doc().CopiedNode() == node)
-        CancelCopy();
-    Doc().FreeNode(node);
-    return 1;
-}
-
-int CMyTreeCtrl::DeleteTNode(CTuningNode* node) {
-    if (!node)
-        return 0;
-    // The branch's items go in one removal (one by one, every expanded item the view keeps
-    // would be visited for each); items elsewhere (the root layer's cascade) go with their nodes.
-    if (QTreeWidgetItem* item = ItemOf(node)) {
-        node->m_hItem = 0;
-        DropItem(item, node);
-    }
-    // Every child there is goes through Delete, whatever the flags say: a node freed by its
-    // parent's destructor would skip the group rule.
-    for (int slot = 0; slot < kChildSlots; ++slot)
-        DeleteTNode(node->Child(slot));
-    node->m_pService.reset();
-    return Delete(node);
-}
-
 void CMyTreeCtrl::CreatePopupMenu() {
     if (!m_pPopupMenu) {
         m_pPopupMenu = new QMenu(this);
@@ -313,7 +340,7 @@ void CMyTreeCtrl::CreatePopupMenu() {
         items[k]->setEnabled(Commands().Enabled(kSelectionCommands[k]));
 }
 
-void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode) {
+void CMyTreeCtrl::HighlightNode(int overlay, CTuningNode* node, const CGroupNode* gnode) {
     for (QTreeWidgetItem*& h : m_pHighlighted) {
         if (h) {
             QFont f = h->font(0);
@@ -440,7 +467,7 @@ void CMyTreeCtrl::SelectItem(QTreeWidgetItem* item, bool byConsole) {
         }
         return;
     }
-    CGroupNode* g = nullptr;
+    const CGroupNode* g = nullptr;
     const GNodeKind type = FindGNodeByItem(item, &g);
     if (type == kGNodeRoot)
         Doc().SelectGroupRoot();
@@ -492,7 +519,7 @@ void CMyTreeCtrl::OnRButtonDown(const QPoint& pos) {
     HighlightNode(1, Doc().SelectedNode(), SelectedGNode());
 }
 
-CGroupNode* CMyTreeCtrl::SelectedGNode() const {
+const CGroupNode* CMyTreeCtrl::SelectedGNode() const {
     if (Doc().SelectedKind() == kGNodeHead)
         return Doc().SelectedGroup();
     if (Doc().SelectedKind() == kGNodeMember)
@@ -522,26 +549,47 @@ int CMyTreeCtrl::RefreshTNodeText(CTuningNode* node) {
 
 void CMyTreeCtrl::ShowGroups() {
     const CGroupChains& groups = Doc().Groups();
-    std::unordered_set<const QTreeWidgetItem*> named;
+    std::unordered_set<TreeItemHandle> named;
     auto name = [&named](const CGroupNode* g) {
-        if (QTreeWidgetItem* item = ItemOf(g))
-            named.insert(item);
+        if (g && g->m_hItem)
+            named.insert(g->m_hItem);
     };
     name(groups.GroupRoot());
     for (const CGroupNode* head : groups.GroupHeads())
         for (const CGroupNode* g = head; g; g = g->m_pNext)
             name(g);
-    // A freed group node is never read: its item is known only as a group item that no node
-    // names. Such an item takes its children along, so they are not looked at.
+    DropUnnamedItems(true, named);
+    InsertAllGNodes();
+    // A head's name and icon, and a member's device's, as they stand.
+    auto refresh = [this](const CGroupNode* g) {
+        if (QTreeWidgetItem* item = ItemOf(g)) {
+            const QString text = GroupText(g);
+            if (item->text(0) != text)
+                item->setText(0, text);
+            const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
+            if (ImageIndexOf(item) != image)
+                SetItemImage(item, image);
+        }
+    };
+    for (const CGroupNode* head : groups.GroupHeads())
+        for (const CGroupNode* g = head; g; g = g->m_pNext)
+            refresh(g);
+}
+
+void CMyTreeCtrl::DropUnnamedItems(bool groupItems,
+                                   const std::unordered_set<TreeItemHandle>& named) {
+    // A freed node is never read: its item is known only as an item of its kind that no node
+    // names. Such an item takes its children along (their nodes went with it), so they are not
+    // looked at.
     std::vector<QTreeWidgetItem*> gone;
     std::vector<QTreeWidgetItem*> todo;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->data(0, kGroupItemRole).toBool())
+        if (topLevelItem(i)->data(0, kGroupItemRole).toBool() == groupItems)
             todo.push_back(topLevelItem(i));
     while (!todo.empty()) {
         QTreeWidgetItem* item = todo.back();
         todo.pop_back();
-        if (!named.count(item)) {
+        if (!named.count(reinterpret_cast<TreeItemHandle>(item))) {
             gone.push_back(item);
             continue;
         }
@@ -550,10 +598,9 @@ void CMyTreeCtrl::ShowGroups() {
     }
     for (QTreeWidgetItem* item : gone)
         DropItem(item);
-    InsertAllGNodes();
 }
 
-void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
+void CMyTreeCtrl::DropItem(QTreeWidgetItem* item) {
     std::unordered_set<TreeItemHandle> gone;
     std::vector<QTreeWidgetItem*> todo{item};
     while (!todo.empty()) {
@@ -567,27 +614,15 @@ void CMyTreeCtrl::DropItem(QTreeWidgetItem* item, CTuningNode* branch) {
             todo.push_back(i->child(c));
     }
     // A group item taken along with its parent's is no longer the node's.
-    auto forget = [&gone](CGroupNode* g) {
+    auto forget = [&gone](const CGroupNode* g) {
         if (g && gone.count(g->m_hItem))
             g->m_hItem = 0;
     };
     const CGroupChains& groups = Doc().Groups();
     forget(groups.GroupRoot());
-    for (CGroupNode* head : groups.GroupHeads())
-        for (CGroupNode* g = head; g; g = g->m_pNext)
+    for (const CGroupNode* head : groups.GroupHeads())
+        for (const CGroupNode* g = head; g; g = g->m_pNext)
             forget(g);
-    if (branch) {
-        std::vector<CTuningNode*> nodes{branch};
-        while (!nodes.empty()) {
-            CTuningNode* n = nodes.back();
-            nodes.pop_back();
-            if (n->m_hItem && gone.count(n->m_hItem))
-                n->m_hItem = 0;
-            for (int slot = 0; slot < kChildSlots; ++slot)
-                if (CTuningNode* c = n->Child(slot))
-                    nodes.push_back(c);
-        }
-    }
     delete item;
 }
 
@@ -595,7 +630,7 @@ QString CMyTreeCtrl::GroupText(const CGroupNode* g) const {
     return QString::fromStdString(GNodeText(*g, m_bShowAddress != 0));
 }
 
-QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
+QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(const CGroupNode* g) {
     if (m_images.empty())
         CreateImageList();
     const int image = GNodeImage(*g, m_iGroupImage, m_iUserIconImageBase);
@@ -607,7 +642,7 @@ QTreeWidgetItem* CMyTreeCtrl::NewGroupItem(CGroupNode* g) {
     return item;
 }
 
-int CMyTreeCtrl::InsertGNodeItems(CGroupNode* g, CGroupNode* parent) {
+int CMyTreeCtrl::InsertGNodeItems(const CGroupNode* g, const CGroupNode* parent) {
     if (!Doc().IsManual())
         return 0;
     for (; g; g = g->m_pNext) {
@@ -643,15 +678,16 @@ void CMyTreeCtrl::InsertAllGNodes() {
     InsertGNodeItems(groups.GroupRoot(), nullptr);
     if (!groups.GroupRoot())
         return;
-    for (CGroupNode* head : groups.GroupHeads())
+    for (const CGroupNode* head : groups.GroupHeads())
         InsertGNodeItems(head, groups.GroupRoot());
 }
 
-void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
+void CMyTreeCtrl::DeleteGNodeItem(const CGroupNode* g) {
     if (!g)
         return;
     // The members' items first, so no item goes with its parent's while a node still names it.
-    DeleteGNodeItem(g->IsRootNode() ? nullptr : g->m_pNext);
+    if (!g->IsRootNode())
+        DeleteGNodeItem(g->m_pNext);
     if (QTreeWidgetItem* item = ItemOf(g)) {
         g->m_hItem = 0;
         DropItem(item);
@@ -660,12 +696,12 @@ void CMyTreeCtrl::DeleteGNodeItem(CGroupNode* g) {
 
 void CMyTreeCtrl::DeleteAllGNodeItems() {
     const CGroupChains& groups = Doc().Groups();
-    for (CGroupNode* head : groups.GroupHeads())
+    for (const CGroupNode* head : groups.GroupHeads())
         DeleteGNodeItem(head);
     DeleteGNodeItem(groups.GroupRoot());
 }
 
-int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
+int CMyTreeCtrl::RefreshGNodeTexts(const CGroupNode* g, const CGroupNode*) {
     for (; g; g = g->m_pNext) {
         if (g->m_bGNodeNo >= 100 && g->m_bGNodeNo <= 253)
             return 0;
@@ -678,11 +714,11 @@ int CMyTreeCtrl::RefreshGNodeTexts(CGroupNode* g, CGroupNode*) {
 void CMyTreeCtrl::RefreshAllGNodeTexts() {
     const CGroupChains& groups = Doc().Groups();
     RefreshGNodeTexts(groups.GroupRoot(), nullptr);
-    for (CGroupNode* head : groups.GroupHeads())
+    for (const CGroupNode* head : groups.GroupHeads())
         RefreshGNodeTexts(head, groups.GroupRoot());
 }
 
-GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const {
+GNodeKind CMyTreeCtrl::FindGNodeByItem(QTreeWidgetItem* item, const CGroupNode** out) const {
     return Doc().Groups().GNodeKindOfItem(reinterpret_cast<TreeItemHandle>(item), out);
 }
 
@@ -692,7 +728,7 @@ void CMyTreeCtrl::JoinGroup(CTuningNode* node) {
     const std::optional<int> row = ChooseGroup();
     if (!row)
         return; // no group chosen: the topology stays as it was
-    CGroupNode* member = nullptr;
+    const CGroupNode* member = nullptr;
     const int r = Doc().JoinGroup(node, *row, &member); // the items come as the document tells
     if (const int message = JoinRefusalRow(r)) {
         ShowMessage(LocalText(g_GeneralErr, message), MsgIcon::Stop);

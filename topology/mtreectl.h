@@ -1,9 +1,9 @@
 #pragma once
 // The device tree control: an item per node with its image and text, the node behind an item,
-// branch deletion, the group items of a hand-built topology, the context menu (the commands on
-// the selection, each offered as the command table's rule says), and the mouse and key rules (a
-// click or an arrow key selects, a double-click connects in a detected topology, a right press
-// selects the item under the pointer and opens the menu for it).
+// the group items of a hand-built topology, the context menu (the commands on the selection,
+// each offered as the command table's rule says), and the mouse and key rules (a click or an
+// arrow key selects, a double-click connects in a detected topology, a right press selects the
+// item under the pointer and opens the menu for it).
 #include "link/texttable.h"
 #include "topology/core/commandrule.h"
 #include "topology/core/groupnode.h"
@@ -17,13 +17,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 class QMenu;
 
 namespace orv {
 
 class ITreeHost;
-struct PORT_ALIAS;
 
 inline constexpr int kTreeCtrlId = 1002;
 // The context menu's items: the commands on the selection (kSelectionCommands), in that order.
@@ -45,9 +45,10 @@ enum TreeMenuId : int {
 // Context-menu texts, rows 1..11.
 extern const KeyedText g_TreeMenuText[];
 
-// The tree shows the document: the group chains are the document's, and the tree makes and
-// drops their items when the document tells it of a change. It knows nothing of the view that
-// holds it: it is given the document, the device icons it draws and the main view it calls.
+// The tree shows the document: the nodes and the group chains are the document's, and the tree
+// makes and drops their items when the document tells it of a change; it writes no node and no
+// group (only their item handles). It knows nothing of the view that holds it: it is given the
+// document, the device icons it draws and the main view it calls.
 class CMyTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
@@ -64,14 +65,12 @@ public:
     bool ShowsAddress() const { return m_bShowAddress != 0; }
     void SetShowAddress(bool shown);
 
-    int InsertTNode(CTuningNode* node);
+    // The node items as the document's nodes stand: an item whose node went goes, a node shown
+    // without an item gets one in its place, and every item shows its node's text and image. Run
+    // whenever the document tells of a change, before the group items.
+    void ShowNodes();
     // The node of item in the branch of start; 1 with it in *out.
     int FindTNodeByItem(CTuningNode* start, QTreeWidgetItem* item, CTuningNode** out) const;
-    // Frees one node (its slot in the parent, or the view's root), dropping its group membership
-    // first.
-    int Delete(CTuningNode* node);
-    // Deletes a branch: items, service blocks and nodes.
-    int DeleteTNode(CTuningNode* node);
     QString FormatTNodeText(const CTuningNode* node) const;
     // The node as its item names it, and its address whether the items show addresses or not
     // (none for a display): what names the device elsewhere.
@@ -80,19 +79,16 @@ public:
     int RefreshTNodeText(CTuningNode* node);
 
     // The editing commands on a node of a hand-built topology (the selected one): Add New Device
-    // on an empty port, Remove Device, Copy Device and Paste Device (the copied branch),
-    // the alias of a device or of a group, and the parent's port masks after Add and Remove.
-    // The rules and the node work are the topology core's; these show the dialogs and messages
-    // and keep the items in step. Add and Parse: true when the node now holds the device.
+    // on an empty port, Remove Device, Copy Device and Paste Device (the copied branch), and the
+    // alias of a device or of a group head. The changes are the document's operations; these
+    // show the dialogs and messages, and the items follow as the document tells. Add and Parse:
+    // true when the node now holds the device.
     bool AddNewDevice(CTuningNode* node);
     void RemoveDevice(CTuningNode* node);
     void CopyDevice(CTuningNode* node);
     bool ParseDevice(CTuningNode* target);
     void EditTNodeAlias(CTuningNode* node);
-    void EditGNodeAlias(CGroupNode* g);
-    void SetParentPortMask(CTuningNode* node);
-    // Rewrites a node's item text and image (after its descriptor, alias or icon changed).
-    void RefreshTNodeItem(CTuningNode* node);
+    void EditGNodeAlias(const CGroupNode* head);
     // The image of a node's item in a hand-built topology.
     int TNodeImage(const CTuningNode* node) const;
     // The alias dialog, run on the exchange record; tests answer it here instead.
@@ -112,25 +108,26 @@ public:
     void QuitGroup(CTuningNode* node);
     // Items of the group chains: g and the nodes after it (parent: the node whose item they go
     // under). 0 for an index byte from 100 to 253, or a missing parent item.
-    int InsertGNodeItems(CGroupNode* g, CGroupNode* parent);
+    int InsertGNodeItems(const CGroupNode* g, const CGroupNode* parent);
     void InsertAllGNodes();
     // The group items as the document's groups stand: an item whose node went goes, a node
-    // without an item gets one. Run whenever the document tells of a change.
+    // without an item gets one, and every item shows its node's text and image. Run whenever the
+    // document tells of a change.
     void ShowGroups();
     // Removes the items of one chain (or of the root's alone), keeping the nodes.
-    void DeleteGNodeItem(CGroupNode* g);
+    void DeleteGNodeItem(const CGroupNode* g);
     void DeleteAllGNodeItems();
-    int RefreshGNodeTexts(CGroupNode* g, CGroupNode* parent);
+    int RefreshGNodeTexts(const CGroupNode* g, const CGroupNode* parent);
     void RefreshAllGNodeTexts();
     // What the item is among the group items, with its group node (head or member) in *out.
-    GNodeKind FindGNodeByItem(QTreeWidgetItem* item, CGroupNode** out) const;
+    GNodeKind FindGNodeByItem(QTreeWidgetItem* item, const CGroupNode** out) const;
     void CreateImageList();
     void InitImageList();
     // Makes the context menu once; each item then is enabled as its command is, now.
     void CreatePopupMenu();
     // overlay 1 selected, 2 context menu open: on the group node's item while a group item is
     // selected, else on the node's.
-    void HighlightNode(int overlay, CTuningNode* node, CGroupNode* gnode = nullptr);
+    void HighlightNode(int overlay, CTuningNode* node, const CGroupNode* gnode = nullptr);
     void CancelCopy();
     // Makes node the selection as a click on its item does, pages included: what the console
     // selects by itself (a new or opened topology's root, a device added or pasted) shows what
@@ -182,29 +179,34 @@ private:
     static QString AddressSuffix(const CTuningNode* node);
     QIcon ImageFor(int index) const;
     void SetItemImage(QTreeWidgetItem* item, int image);
-    QTreeWidgetItem* NewItem(CTuningNode* node, int image, const QString& text);
-    QTreeWidgetItem* NewGroupItem(CGroupNode* g);
+    QTreeWidgetItem* NewItem(const CTuningNode* node, int image, const QString& text);
+    // Gives node's item the text and image of node, as they stand.
+    void RefreshItem(const CTuningNode* node);
+    // ShowNodes on node's branch: node's item goes at index among its parent's item's children,
+    // or at *top among the top items (*top counts the node items there so far). True when it
+    // made the item of a node that hangs on a node of the root layer.
+    bool ShowBranch(const CTuningNode* node, int index, int* top);
+    QTreeWidgetItem* NewGroupItem(const CGroupNode* g);
     QString GroupText(const CGroupNode* g) const;
     // The copied branch's item shows greyed and slanted while it waits to be pasted.
     void SetCutLook(CTuningNode* node, bool cut);
     // Runs the alias dialog with entry 0 of the device icons replaced by firstIcon; true on OK,
     // *iconsChanged when a user icon was replaced.
     bool RunAliasDialog(const QIcon& firstIcon, bool* iconsChanged);
-    // Gives a device the icon and name of the dialog's record; marks the topology modified
-    // when they changed.
-    void StoreAlias(CTuningNode* node, const PORT_ALIAS& record);
-    // After an edit at the root layer the group items go below the devices again.
-    void ReinsertGroupItemsAfter(const CTuningNode* node);
-    // Gives the item of a group member the texts and image of its device.
-    void RefreshMemberItem(CTuningNode* device);
-    // Deletes an item and its children, forgetting the highlights on them; the group nodes and
-    // the nodes of branch whose items went with it lose their handles.
-    void DropItem(QTreeWidgetItem* item, CTuningNode* branch = nullptr);
+    // Deletes an item and its children, forgetting the highlights on them; the group nodes whose
+    // items went with it lose their handles.
+    void DropItem(QTreeWidgetItem* item);
+    // Drops the node items (or the group items) that no node of named names.
+    void DropUnnamedItems(bool groupItems, const std::unordered_set<TreeItemHandle>& named);
     // The group node the selection of the current type stands for (head or member), or null.
-    CGroupNode* SelectedGNode() const;
+    const CGroupNode* SelectedGNode() const;
 
     std::shared_ptr<CTopologyDoc> m_pDoc;
     int m_iWatch = 0;
+    // The mode the node items were made in: the other mode's items are made anew.
+    bool m_bItemsManual = false;
+    // The document's topology revision the items show: none yet.
+    std::optional<unsigned long long> m_iShownRevision;
     const QIcon* m_pDeviceIcons;
     ITreeHost* m_pHost = nullptr;
     int m_bShowAddress = 0;

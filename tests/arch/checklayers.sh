@@ -2,10 +2,10 @@
 # Checks the layering that the build alone cannot: our libraries link no cycle (CMake's own
 # graph), no page or dialog reaches the main view or the main frame by its header, no page,
 # maintenance file or dialog reaches the tree view or its tree control (by their headers or by
-# name: the topology is the document's, which the page context gives), nothing outside the
-# topology document writes the document's state, no include climbs the layers, no product file
-# includes the tests' or the benchmarks' code, and no two files of the shell include each other,
-# directly or round a loop.
+# name: the topology is the document's, which the page context gives), the tree's files write no
+# node and no group (only their item handles, which nothing else writes), no include climbs the
+# layers, no product file includes the tests' or the benchmarks' code, and no two files of the
+# shell include each other, directly or round a loop.
 # The include rules read every include of the layers' folders, and there each of our headers has
 # one spelling, its path from the top of the tree in quotes: any other spelling that could reach
 # one of our files (from the including file's folder, with "." or "..", in angle brackets, or
@@ -252,22 +252,98 @@ if grep -lwE 'CLeftView|CMyTreeCtrl|ITreeHost|ITopologyView|g_pLeftView' -r "$sr
     status=1
 fi
 
-# The document's state: its fields, as its header declares them (the group chains among them).
-# Only the document writes them: an assignment, an increment, or any call on one (a reset of the
-# root, a join or a deletion of the groups; nothing else reaches a field even to read it).
-doc_header="$src/topology/core/topologydoc.h"
-fields=$(sed -nE 's#^ {4}[^/]*[ *&>](m_[A-Za-z0-9_]+)( = [^;]*)?;( *//.*)?$#\1#p' "$doc_header" |
-    sort -u | paste -sd'|')
-if [ -z "$fields" ]; then
-    echo "no fields found in $doc_header" >&2
+# The tree widget's files write no node and no group: the topology changes only through the
+# document's operations, and what the tree sets on a node or a group node is its item handle
+# (m_hItem, which it may set on nodes it only reads). The compiler sees to the groups (the
+# document hands them out read-only), not to the nodes, which the pages may write; so the files
+# are read as statements (comments left out, however spaced or split over lines), and none may
+# write through a field (assign it, increment it, call on it), call a node's own changing members
+# (SetChild, ReleaseChild), call a function of the topology's Qt-free part that takes a writable
+# node or group chains (read from its headers; the document's operations are the way), or cast
+# constness away. And the item handle is the tree's door alone: no product file but the tree's
+# and the topology's Qt-free part (which makes nodes without items) writes one.
+tree_files=()
+for f in "$src"/topology/mtreectl.h "$src"/topology/mtreectl.cpp "$src"/topology/treeedit.cpp \
+    "$src"/topology/leftview.h "$src"/topology/leftview*.cpp; do
+    [ -f "$f" ] && tree_files+=("$f")
+done
+writers=$(for h in "$src"/topology/core/*.h; do
+    [ "${h##*/}" = topologydoc.h ] || { tr '\n' ' ' <"$h"; echo; }
+done | grep -oE '[A-Z][A-Za-z0-9_]*[[:space:]]*\([^();{}]*\)' |
+    grep -E '(\(|,)[[:space:]]*(orv::)?(CTuningNode|CGroupNode|CGroupChains)[[:space:]]*[*&]' |
+    sed -E 's/[[:space:]]*\(.*//' | sort -u | paste -sd'|')
+if [ -z "$writers" ]; then
+    echo "no functions that take a writable node found in $src/topology/core" >&2
     exit 1
 fi
-write="(->|\.)($fields)\b[[:space:]]*(=[^=]|[-+*/%&|^]=|<<=|>>=|\+\+|--"
-write="$write|(\.|->)[[:space:]]*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\()"
-write="$write|(\+\+|--)[[:space:]]*[A-Za-z_][A-Za-z0-9_.()>-]*(->|\.)($fields)\b"
-if grep -rnE "$write" "${sources[@]}" --include='*.h' --include='*.cpp' 2>/dev/null |
-        grep -vE "^$src/topology/core/topologydoc\.(h|cpp):"; then
-    echo "the lines above write the topology document's state: change it through its operations" >&2
+# Each statement of a file (split at ";", "{" and "}"), without its comments and with its
+# blanks folded, as file:line: text, the line being where it begins.
+cat >"$work/statements.awk" <<'AWK'
+function emit() {
+    gsub(/[ \t]+/, " ", stmt)
+    if (stmt !~ /^ *$/)
+        printf "%s:%d:%s\n", FILENAME, start, stmt
+    stmt = ""
+}
+FNR == 1 { if (stmt != "") emit(); block = 0 }
+{
+    line = $0
+    out = ""
+    while (line != "") {
+        if (block) {
+            p = index(line, "*/")
+            if (!p) { line = ""; break }
+            line = substr(line, p + 2); block = 0; out = out " "
+            continue
+        }
+        p = index(line, "/*"); q = index(line, "//")
+        if (q && (!p || q < p)) { out = out substr(line, 1, q - 1); line = ""; break }
+        if (p) { out = out substr(line, 1, p - 1) " "; line = substr(line, p + 2); block = 1; continue }
+        out = out line; line = ""
+    }
+    while (out != "") {
+        if (stmt ~ /^ *$/) start = FNR
+        if (!match(out, /[;{}]/)) { stmt = stmt " " out; break }
+        end = RSTART
+        stmt = stmt " " substr(out, 1, end - 1)
+        emit()
+        out = substr(out, end + 1)
+    }
+}
+END { if (stmt != "") emit() }
+AWK
+# A write through a field: an assignment, an increment or a call on what a field reaches.
+field='(->|\.) *m_[A-Za-z0-9_]+( *(\[[^]]*\]|(->|\.) *[A-Za-z_][A-Za-z0-9_]*))*'
+write="$field *(=[^=]|[-+*/%&|^]=|<<=|>>=|\+\+|--|\()|(\+\+|--) *[A-Za-z_][A-Za-z0-9_]* *$field"
+awk -f "$work/statements.awk" "${tree_files[@]}" |
+    sed -E 's/(->|\.) *m_hItem *=([^=])/ item handle set\2/g; s/this *->/this_/g' >"$work/tree-statements"
+: >"$work/tree-writes"
+grep -E "$write" "$work/tree-statements" |
+    sed 's/$/   <- writes a node or a group through a field/' >>"$work/tree-writes" || true
+grep -E '(->|\.) *(SetChild|ReleaseChild) *\(' "$work/tree-statements" |
+    sed "s/\$/   <- changes a node's children/" >>"$work/tree-writes" || true
+grep -E "(^|[^A-Za-z0-9_.>])([A-Za-z_][A-Za-z0-9_]*::)*($writers) *\(" "$work/tree-statements" |
+    sed 's/$/   <- calls a function that writes nodes or groups/' >>"$work/tree-writes" || true
+grep -E 'const_cast *<' "$work/tree-statements" |
+    sed 's/$/   <- casts constness away/' >>"$work/tree-writes" || true
+if [ -s "$work/tree-writes" ]; then
+    sed "s#^$src/##" "$work/tree-writes" >&2
+    echo "the statements above write the topology from the tree's files: change it through the" \
+        "document's operations" >&2
+    status=1
+fi
+handle_files=()
+while IFS= read -r f; do
+    case "$f" in
+    topology/core/* | topology/mtreectl.* | topology/treeedit.cpp | topology/leftview*) ;;
+    *) handle_files+=("$src/$f") ;;
+    esac
+done < <(grep -E '\.(h|cpp)$' "$work/layerfiles")
+if [ "${#handle_files[@]}" -gt 0 ] &&
+    awk -f "$work/statements.awk" "${handle_files[@]}" |
+    grep -E '(->|\.) *m_hItem *(=[^=]|[-+*/%&|^]=|<<=|>>=|\+\+|--)|(\+\+|--) *[A-Za-z_][A-Za-z0-9_]* *(->|\.) *m_hItem' |
+        sed "s#^$src/##" >&2; then
+    echo "the statements above set a tree item's handle outside the tree: it is the tree's own" >&2
     status=1
 fi
 

@@ -68,14 +68,26 @@ violation "a dialog that includes the tree control's header" topology/devicepic.
     '#include "topology/mtreectl.h"'
 violation "a dialog that names the tree view" shell/environment.cpp \
     'namespace orv { class CLeftView; }'
-violation "a page that writes the document's page node" pages/violation.cpp \
-    'void Touch(orv::CTopologyDoc* doc) { doc->m_pPageNode = nullptr; }'
-violation "the tree control writing the selection's kind" topology/mtreectl.cpp \
-    'void Touch(orv::CTopologyDoc& doc) { doc.m_bSelectedNodeType = orv::kGNodeNone; }'
-violation "a test that resets the document's root" tests/violation.cpp \
-    'void Touch(orv::CTopologyDoc& doc) { doc.m_pRootTNode.reset(); }'
-violation "the tree control deleting the document's groups" topology/mtreectl.cpp \
-    'void Touch(orv::CTopologyDoc& doc) { doc.m_groups.DeleteAllGNodes(); }'
+# The tree's files write no node and no group, however the write is spelled; the item handle is
+# the tree's alone.
+violation "the tree control writing a device's icon, spaced" topology/treeedit.cpp \
+    'void Touch(orv::CTuningNode* n) { n -> m_pService -> bIcon = 3; }'
+violation "the tree control writing a node's kind over two lines" topology/mtreectl.cpp \
+    $'void Touch(orv::CTuningNode* n) {\n    n->m_bKXRDeviceType\n        = 3;\n}'
+violation "the tree view counting a group byte up" topology/leftviewcommands.cpp \
+    'void Touch(orv::CTuningNode& n) { ++n.m_bGroupNo; }'
+violation "the tree view freeing a node's service block" topology/leftview.cpp \
+    'void Touch(orv::CTuningNode* n) { n->m_pService.reset(); }'
+violation "the tree control taking a node's child out" topology/mtreectl.cpp \
+    'void Touch(orv::CTuningNode* n) { n->ReleaseChild(0); }'
+violation "the tree control building nodes through the core" topology/treeedit.cpp \
+    'void Touch(orv::CTuningNode* n) { orv::FillAddedDevice(n, 0, 0, {}); }'
+violation "the tree view writing a node through the file's encoder" topology/leftviewfile.cpp \
+    'void Touch(orv::CTuningNode* n) { (void)EncodeHandBuiltTopology(n, {}); }'
+violation "the tree control casting a group head writable" topology/treeedit.cpp \
+    'void Touch(const orv::CGroupNode* g) { const_cast<orv::CGroupNode*>(g)->m_bIcon = 1; }'
+violation "a page setting a group node's item handle" pages/violation.cpp \
+    'void Touch(const orv::CGroupNode* g) { g->m_hItem = 0; }'
 
 # Climbs, each spelled from the top of the tree.
 violation "the session including the topology (a lower layer a higher one)" session/violation.cpp \
@@ -123,7 +135,7 @@ violation "a library with an include path inside the tree" pages/CMakeLists.txt 
 options=(--no-graph)
 
 # What stays open: the picture catalogue, a lower layer from the top, other libraries' headers in
-# angle brackets, and reading the document.
+# angle brackets, and the tree's reads of a node and its item handles.
 allowed "a page that includes the picture catalogue" pages/violation.cpp \
     '#include "topology/devicepic.h"'
 allowed "the same, spaced and with a comment" pages/violation.cpp \
@@ -131,6 +143,8 @@ allowed "the same, spaced and with a comment" pages/violation.cpp \
 allowed "the session including the link's Qt-free code" session/violation.cpp \
     '#include "link/conlink.h"'
 allowed "a page including a standard header" pages/violation.cpp '#include <vector>'
-allowed "a page that compares the document's page node" pages/violation.cpp \
-    'bool Same(const orv::CTopologyDoc& doc, orv::CTuningNode* n) { return doc.m_pPageNode == n; }'
+allowed "the tree control setting an item handle" topology/mtreectl.cpp \
+    'void Forget(const orv::CTuningNode* n) { n->m_hItem = 0; }'
+allowed "the tree control comparing what it reads of a node" topology/treeedit.cpp \
+    'int Read(const orv::CTuningNode* n) { return n->m_pService->bIcon == 3 ? n->m_bGroupNo : 0; }'
 exit $status

@@ -74,12 +74,12 @@ protected:
     }
     std::vector<std::string> Lines() { return text.Commands(); }
     // Puts the devices into group index, their tree items unfolded, as Join Group does.
-    orv::CGroupNode* Group(int index, std::initializer_list<orv::CTuningNode*> members) {
+    const orv::CGroupNode* Group(int index, std::initializer_list<orv::CTuningNode*> members) {
         for (orv::CTuningNode* n : members)
             EXPECT_EQ(Left()->Doc().JoinGroup(n, index), orv::kJoinDone);
         const orv::CGroupChains& groups = Left()->Doc().Groups();
-        orv::CGroupNode* head = groups.GroupHead(index);
-        for (orv::CGroupNode* g : {groups.GroupRoot(), head})
+        const orv::CGroupNode* head = groups.GroupHead(index);
+        for (const orv::CGroupNode* g : {groups.GroupRoot(), head})
             if (QTreeWidgetItem* item = orv::CMyTreeCtrl::ItemOf(g))
                 item->setExpanded(true);
         return head;
@@ -132,7 +132,7 @@ TEST_F(ApplyAll, ThePagesApplyRunsTheNodeAsAJobAndShowsItsEnd) {
 }
 
 TEST_F(ApplyAll, TheActionsCommandOnAGroupHeadRunsEveryMember) {
-    orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
+    const orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
     Left()->Doc().SelectGroup(head);
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->Action(orv::ID_APPLY_ALL_DEVICES)->isEnabled());
@@ -196,7 +196,7 @@ TEST_P(SilentMember, OneBoxNamesItAndNothingSaysDone) {
     orv::g_bLanguage = static_cast<uint8_t>(GetParam());
     const std::u16string alias = u"Lobby";
     std::copy(alias.begin(), alias.end(), rx->m_pService->szAlias);
-    orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
+    const orv::CGroupNode* head = Group(3, {rxBehind, rx, rep});
     {
         std::lock_guard lock(engine.Mutex());
         engine.Chain() = SimChainOf(*Root(), rx); // the receiver on port 2 unplugged
@@ -362,7 +362,7 @@ TEST_F(ApplyAll, NothingOnThePortsSaysThereWasNothingToSend) {
     ASSERT_TRUE(WaitIdle());
     orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());
-    orv::CGroupNode* head = Group(0, {Root()});
+    const orv::CGroupNode* head = Group(0, {Root()});
     Left()->Doc().SelectGroup(head);
     orv::Commands().Run(orv::ID_APPLY_ALL_DEVICES);
     ASSERT_TRUE(WaitIdle());

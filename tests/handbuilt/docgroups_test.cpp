@@ -1,8 +1,10 @@
 // The groups as the document holds them, without a widget: Join and Quit, the group root that
 // stands only while a group does, what a removal or the end of the topology takes along, the
-// selection that never names a group node that went, and the group records of the file read
-// back into a document.
+// selection that never names a group node that went (nor keeps its kind), and the group records
+// of the file read back into a document.
+#include "session/commandids.h"
 #include "tests/support/adddevice.h"
+#include "topology/core/commandrule.h"
 #include "topology/core/handbuilt.h"
 #include "topology/core/topologydoc.h"
 #include "topology/core/topologyedit.h"
@@ -58,8 +60,8 @@ public:
             n += head != nullptr;
         return n;
     }
-    CGroupNode* Join(CTuningNode* device, int row) {
-        CGroupNode* member = nullptr;
+    const CGroupNode* Join(CTuningNode* device, int row) {
+        const CGroupNode* member = nullptr;
         EXPECT_EQ(doc.JoinGroup(device, row, &member), kJoinDone);
         return member;
     }
@@ -70,7 +72,7 @@ public:
 };
 
 TEST_F(DocGroups, JoinMakesTheRootTheHeadAndTheMembersInJoinOrder) {
-    CGroupNode* member = Join(Root(), 4);
+    const CGroupNode* member = Join(Root(), 4);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(told, 1) << "once, when the join is over";
     EXPECT_TRUE(doc.IsModified());
@@ -94,7 +96,7 @@ TEST_F(DocGroups, JoinMakesTheRootTheHeadAndTheMembersInJoinOrder) {
     Join(Rx2(), 4);
     Join(Repeater(), 4);
     EXPECT_EQ(Members(4), (std::vector<CTuningNode*>{Root(), Rx2(), Repeater()}));
-    CGroupNode* m = nullptr;
+    const CGroupNode* m = nullptr;
     ASSERT_EQ(Groups().FindGNodeOfTNode(Rx2(), &m), 1);
     EXPECT_EQ(m->m_pParent->m_pTNode, Root());
     EXPECT_EQ(m->m_pNext->m_pTNode, Repeater());
@@ -173,7 +175,7 @@ TEST_F(DocGroups, QuitTakesTheMemberItsEmptyHeadAndTheRoot) {
 // A member that was the selection leaves its device selected, in its own place; a head that
 // goes is forgotten.
 TEST_F(DocGroups, QuitOfTheSelectedMemberSelectsItsDevice) {
-    CGroupNode* member = Join(Rx1(), 3);
+    const CGroupNode* member = Join(Rx1(), 3);
     Join(Rx2(), 3);
     doc.SelectGroup(Groups().GroupHead(3));
     doc.SelectMember(member);
@@ -218,9 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LastGroupCase{"Quit", [](CTopologyDoc& d, CTuningNode* n) { d.QuitGroup(n); }},
         LastGroupCase{"RemoveTheDevice",
-                      [](CTopologyDoc& d, CTuningNode* n) {
-                          d.RemoveDevice(n, [&d](CTuningNode* b) { d.FreeBranch(b); });
-                      }},
+                      [](CTopologyDoc& d, CTuningNode* n) { d.RemoveDevice(n); }},
         // As Add and Paste free what an empty port carried before the device they put there.
         LastGroupCase{"FreeTheDevicesNode",
                       [](CTopologyDoc& d, CTuningNode* n) { d.FreeBranch(n); }}),
@@ -232,12 +232,11 @@ TEST_F(DocGroups, ARemovedDeviceTakesTheMembersOfItsBranchAlong) {
     Join(behind, 0);
     Join(Rx1(), 0);
     Join(Repeater(), 4);
-    EXPECT_EQ(doc.RemoveDevice(Repeater(), [this](CTuningNode* b) { doc.FreeBranch(b); }),
-              CTopologyDoc::Removed::Device);
+    EXPECT_EQ(doc.RemoveDevice(Repeater()), CTopologyDoc::Removed::Device);
     EXPECT_EQ(Members(0), (std::vector<CTuningNode*>{Rx1()}));
     EXPECT_EQ(Groups().GroupHead(4), nullptr);
     EXPECT_EQ(Repeater()->m_bGroupNo, 0) << "the empty port it left is in no group";
-    CGroupNode* member = nullptr;
+    const CGroupNode* member = nullptr;
     EXPECT_EQ(Groups().FindGNodeOfTNode(Repeater(), &member), 0);
 }
 
@@ -252,7 +251,7 @@ struct GoneCase {
 class SelectionOfGroups : public DocGroups, public ::testing::WithParamInterface<GoneCase> {};
 
 TEST_P(SelectionOfGroups, NeverNamesAGroupNodeThatWent) {
-    CGroupNode* member = Join(Rx1(), 1);
+    const CGroupNode* member = Join(Rx1(), 1);
     Join(Rx2(), 6);
     doc.SelectGroup(Groups().GroupHead(1));
     doc.SelectMember(member);
@@ -270,24 +269,101 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, SelectionOfGroups,
     ::testing::Values(
         GoneCase{"Quit", [](DocGroups& t) { t.doc.QuitGroup(t.Rx1()); }, true},
-        GoneCase{"RemoveTheMembersDevice",
-                 [](DocGroups& t) {
-                     t.doc.RemoveDevice(t.Rx1(), [&t](CTuningNode* b) { t.doc.FreeBranch(b); });
-                 },
-                 true},
+        GoneCase{"RemoveTheMembersDevice", [](DocGroups& t) { t.doc.RemoveDevice(t.Rx1()); }, true},
         GoneCase{"FreeTheMembersDevice", [](DocGroups& t) { t.doc.FreeBranch(t.Rx1()); }, true},
-        GoneCase{"RemoveTheRoot",
-                 [](DocGroups& t) {
-                     t.doc.RemoveDevice(t.Root(), [&t](CTuningNode* b) { t.doc.FreeBranch(b); });
-                 },
-                 false},
+        GoneCase{"RemoveTheRoot", [](DocGroups& t) { t.doc.RemoveDevice(t.Root()); }, false},
         GoneCase{"Clear", [](DocGroups& t) { t.doc.Clear(); }, false},
         GoneCase{"ClearUntold", [](DocGroups& t) { t.doc.ClearUntold(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A selection whose group node goes names nothing of it: the kind goes with the node, so no
+// command offers itself on a head or a group root that is gone (Alias on a head would name
+// nothing there). A head or the group root leaves nothing selected, a member its device where it
+// stays.
+struct KindCase {
+    const char* name;
+    GNodeKind selected;
+    std::function<void(DocGroups&)> step;
+    std::function<CTuningNode*(DocGroups&)> selectedAfter;
+};
+
+class SelectionKind : public DocGroups, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(SelectionKind, GoesWithTheGroupNodeItNamed) {
+    const KindCase& c = GetParam();
+    const CGroupNode* member = Join(Rx1(), 1); // the only group, of one member
+    doc.Select(Repeater());
+    switch (c.selected) {
+    case kGNodeHead:
+        doc.SelectGroup(Groups().GroupHead(1));
+        break;
+    case kGNodeMember:
+        doc.SelectMember(member);
+        break;
+    case kGNodeRoot:
+        doc.SelectGroupRoot();
+        break;
+    case kGNodeNone:
+        break;
+    }
+    ASSERT_EQ(doc.SelectedKind(), c.selected);
+    ASSERT_TRUE(SelectionOffers(doc, ID_EDIT_ALIAS, false) || c.selected == kGNodeRoot);
+    c.step(*this);
+    EXPECT_EQ(Groups().GroupHead(1), nullptr);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone);
+    EXPECT_EQ(doc.SelectedGroup(), nullptr);
+    EXPECT_EQ(doc.SelectedMember(), nullptr);
+    CTuningNode* after = c.selectedAfter(*this);
+    EXPECT_EQ(doc.SelectedNode(), after);
+    if (!after) {
+        for (const int id : kSelectionCommands) {
+            EXPECT_FALSE(SelectionOffers(doc, id, false)) << "command " << id;
+        }
+    }
+}
+
+CTuningNode* Nothing(DocGroups&) {
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SelectionKind,
+    ::testing::Values(
+        KindCase{"HeadQuit", kGNodeHead, [](DocGroups& t) { t.doc.QuitGroup(t.Rx1()); }, Nothing},
+        KindCase{"HeadMembersDeviceRemoved", kGNodeHead,
+                 [](DocGroups& t) { t.doc.RemoveDevice(t.Rx1()); }, Nothing},
+        KindCase{"HeadMembersDeviceFreed", kGNodeHead,
+                 [](DocGroups& t) { t.doc.FreeBranch(t.Rx1()); }, Nothing},
+        KindCase{"HeadRootRemoved", kGNodeHead, [](DocGroups& t) { t.doc.RemoveDevice(t.Root()); },
+                 Nothing},
+        KindCase{"HeadCleared", kGNodeHead, [](DocGroups& t) { t.doc.Clear(); }, Nothing},
+        KindCase{"MemberQuit", kGNodeMember, [](DocGroups& t) { t.doc.QuitGroup(t.Rx1()); },
+                 [](DocGroups& t) { return t.Rx1(); }},
+        KindCase{"MembersDeviceRemoved", kGNodeMember,
+                 [](DocGroups& t) { t.doc.RemoveDevice(t.Rx1()); },
+                 [](DocGroups& t) { return t.Rx1(); }},
+        KindCase{"MemberCleared", kGNodeMember, [](DocGroups& t) { t.doc.Clear(); }, Nothing},
+        KindCase{"GroupRootWithItsLastGroup", kGNodeRoot,
+                 [](DocGroups& t) { t.doc.QuitGroup(t.Rx1()); }, Nothing},
+        KindCase{"GroupRootCleared", kGNodeRoot, [](DocGroups& t) { t.doc.Clear(); }, Nothing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocGroups, NoHeadOrMemberSelectsNothing) {
+    Join(Rx1(), 1);
+    doc.Select(Rx1());
+    doc.SelectGroup(nullptr);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone);
+    EXPECT_EQ(doc.SelectedNode(), nullptr);
+    EXPECT_FALSE(SelectionOffers(doc, ID_EDIT_ALIAS, false));
+    doc.Select(Rx1());
+    doc.SelectMember(nullptr);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone);
+    EXPECT_EQ(doc.SelectedNode(), nullptr);
+}
+
 TEST_F(DocGroups, AHeadTakesItsNameAndIcon) {
-    CGroupNode* member = Join(Rx1(), 2);
-    CGroupNode* head = Groups().GroupHead(2);
+    const CGroupNode* member = Join(Rx1(), 2);
+    const CGroupNode* head = Groups().GroupHead(2);
     doc.Saved();
     told = 0;
     doc.SetGroupAlias(head, 5, u"Stage\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0");
@@ -310,7 +386,7 @@ TEST_F(DocGroups, NothingChangesOutsideAHandBuiltTopology) {
     doc.SetManual(false);
     doc.Saved();
     told = 0;
-    CGroupNode* member = nullptr;
+    const CGroupNode* member = nullptr;
     EXPECT_EQ(doc.JoinGroup(Rx2(), 1, &member), kJoinRefused);
     EXPECT_EQ(member, nullptr);
     EXPECT_EQ(Rx2()->m_bGroupNo, 0);

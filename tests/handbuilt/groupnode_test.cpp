@@ -153,7 +153,7 @@ TEST_F(Groups, ItemLookup) {
     groups.GroupRoot()->m_hItem = 11;
     head->m_hItem = 12;
     member->m_hItem = 13;
-    CGroupNode* g = nullptr;
+    const CGroupNode* g = nullptr;
     EXPECT_EQ(groups.GNodeKindOfItem(11, &g), kGNodeRoot);
     EXPECT_EQ(groups.GNodeKindOfItem(12, &g), kGNodeHead);
     EXPECT_EQ(g, head);

@@ -508,7 +508,9 @@ TEST_F(HandBuilt, GroupItemsWithBadIndexesAreNotShown) {
     Left()->Doc().Select(Root());
     AnswerNextDialog(0);
     orv::Commands().Run(orv::ID_JOIN_GROUP);
-    orv::CGroupNode* head = tree->Doc().Groups().GroupHead(0);
+    // No operation makes a group node of such an index: the test writes one behind the
+    // document's back.
+    auto* head = const_cast<orv::CGroupNode*>(tree->Doc().Groups().GroupHead(0));
     tree->DeleteAllGNodeItems();
     EXPECT_EQ(Item("Group "), nullptr);
     EXPECT_EQ(head->m_hItem, 0u);

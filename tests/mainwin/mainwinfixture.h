@@ -132,9 +132,16 @@ protected:
         return node;
     }
     // A selection of kind, as a click on an item of that kind leaves the document (without the
-    // pages): the selected node stays, no group node is named.
+    // pages): the group root leaves the selected node as it is; a head or a member is that of
+    // the root's group (the root joins group 2 first where it is in none). A detected topology
+    // has no groups: its selection stays a device node there.
     void SelectKind(orv::GNodeKind kind) {
         orv::CTopologyDoc& doc = Left()->Doc();
+        const orv::CGroupNode* member = nullptr;
+        const bool grouped = (kind == orv::kGNodeHead || kind == orv::kGNodeMember) &&
+                             doc.IsManual() && Root() &&
+                             (doc.Groups().FindGNodeOfTNode(Root(), &member) ||
+                              doc.JoinGroup(Root(), 2, &member) == orv::kJoinDone);
         switch (kind) {
         case orv::kGNodeNone:
             doc.Select(doc.SelectedNode());
@@ -143,10 +150,12 @@ protected:
             doc.SelectGroupRoot();
             break;
         case orv::kGNodeHead:
-            doc.SelectGroup(nullptr);
+            if (grouped)
+                doc.SelectGroup(doc.Groups().HeadOf(member));
             break;
         case orv::kGNodeMember:
-            doc.SelectMember(nullptr);
+            if (grouped)
+                doc.SelectMember(member);
             break;
         }
     }

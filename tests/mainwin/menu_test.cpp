@@ -228,10 +228,18 @@ protected:
         Left()->Doc().SetCopiedNode(nullptr);
         MainWinFixture::TearDown();
     }
-    // The topology of the case, and the node picked selected.
-    void Build(bool manual, Pick pick) {
+    // The topology of the case, and the node picked selected. A detected one with a group node's
+    // kind comes after a hand-built topology whose group head was selected.
+    void Build(bool manual, Pick pick, orv::GNodeKind kind) {
         orv::CTopologyDoc& doc = Left()->Doc();
         if (!manual) {
+            if (kind != orv::kGNodeNone) {
+                doc.SetManual(true);
+                Left()->InstallTopology(orv::BuildNewTopology(0));
+                ASSERT_EQ(doc.JoinGroup(Root(), 2), orv::kJoinDone);
+                doc.SelectGroup(doc.Groups().GroupHead(2));
+                doc.Saved();
+            }
             if (pick != Pick::Nothing)
                 Detect();
             doc.Select(pick == Pick::Nothing ? nullptr : Root());
@@ -293,7 +301,7 @@ protected:
 TEST_P(Offers, MenuToolbarContextMenuAndTableOfferTheSameCommands) {
     const OfferCase& c = GetParam();
     orv::CTopologyDoc& doc = Left()->Doc();
-    Build(c.manual, c.pick);
+    Build(c.manual, c.pick, c.kind);
     ASSERT_EQ(doc.IsManual(), c.manual);
     SelectKind(c.kind);
     doc.SetCopiedNode(c.copied ? branch.get() : nullptr);

@@ -49,7 +49,7 @@ TEST_F(HandBuiltText, KindAliasPortPrefixAndAddress) {
     EXPECT_EQ(tree->FormatTNodeText(display).toStdString(), "Display");
     tree->SetShowAddress(false);
     EXPECT_EQ(tree->FormatTNodeText(empty).toStdString(), "<3> ");
-    tree->InsertTNode(Root());
+    // The items came when the document told of the root it installed.
     EXPECT_EQ(TreeDump(), "Tx  8-Port [Hall]\n  <3> \n  Display\n");
     // Hand-built items open collapsed; the user opens them.
     EXPECT_FALSE(orv::CMyTreeCtrl::ItemOf(Root())->isExpanded());

@@ -1,5 +1,6 @@
 #pragma once
-// Add New Device as the tree runs it, without the dialog: the rule, then the node work.
+// The node work of Add New Device without a document: the rule, then the device's nodes, as the
+// document's AddDevice makes them (which also enables the port and tells).
 #include "topology/core/topologyedit.h"
 
 namespace orvtest {

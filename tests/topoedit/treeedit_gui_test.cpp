@@ -276,7 +276,7 @@ TEST_F(TreeEdit, TheSheetAlwaysBelongsToANodeThatExists) {
     // A group head: the sheet of the device selected before stays, disabled; the group root
     // leaves it as it is.
     Join(Root()->Child(2), 3);
-    for (orv::CGroupNode* group :
+    for (const orv::CGroupNode* group :
          {tree->Doc().Groups().GroupHead(3), tree->Doc().Groups().GroupRoot()}) {
         Click(ItemOf(Root()->Child(2)));
         QPointer<QWidget> shown = View()->m_pSheet;
@@ -646,7 +646,7 @@ TEST_F(AliasDialog, AGroupHeadTakesItsNameAndIcon) {
         Apply(dlg);
     });
     orv::Commands().Run(orv::ID_EDIT_ALIAS);
-    orv::CGroupNode* head = tree->Doc().Groups().GroupHead(0);
+    const orv::CGroupNode* head = tree->Doc().Groups().GroupHead(0);
     EXPECT_EQ(head->m_bIcon, 9);
     EXPECT_EQ(orv::CMyTreeCtrl::ItemOf(head)->text(0), "GP-01  [Hall]");
     EXPECT_EQ(orv::CMyTreeCtrl::ImageIndexOf(orv::CMyTreeCtrl::ItemOf(head)), 40 + 18);

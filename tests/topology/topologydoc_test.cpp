@@ -44,10 +44,7 @@ public:
     CTuningNode* Display() const { return Receiver() ? Receiver()->Child(0) : nullptr; }
 
 protected:
-    // Remove Device as nothing shows the topology: the branches are freed by the document.
-    Removed Remove(CTuningNode* node) {
-        return doc.RemoveDevice(node, [this](CTuningNode* branch) { doc.FreeBranch(branch); });
-    }
+    Removed Remove(CTuningNode* node) { return doc.RemoveDevice(node); }
 
     CTopologyDoc doc;
 };
@@ -149,17 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                          d.Saved();
                      },
                      false},
-        ModifiedCase{"ARemove",
-                     [](Chain&, CTopologyDoc& d) {
-                         d.RemoveDevice(d.Root()->Child(1),
-                                        [&d](CTuningNode* b) { d.FreeBranch(b); });
-                     },
+        ModifiedCase{"ARemove", [](Chain&, CTopologyDoc& d) { d.RemoveDevice(d.Root()->Child(1)); },
                      true},
         ModifiedCase{"ARefusedRemove",
-                     [](Chain&, CTopologyDoc& d) {
-                         d.RemoveDevice(d.Root()->Child(1)->Child(0),
-                                        [&d](CTuningNode* b) { d.FreeBranch(b); });
-                     },
+                     [](Chain&, CTopologyDoc& d) { d.RemoveDevice(d.Root()->Child(1)->Child(0)); },
                      false},
         ModifiedCase{"ASelection", [](Chain&, CTopologyDoc& d) { d.Select(d.Root()->Child(0)); },
                      false},
@@ -249,7 +239,7 @@ TEST_F(Chain, ClearEmptiesTheTopologyAndKeepsItsModeAndFile) {
     EXPECT_EQ(doc.CopiedNode(), nullptr);
     EXPECT_EQ(doc.AliasNode(), nullptr);
     EXPECT_EQ(doc.PageNode(), nullptr);
-    EXPECT_EQ(doc.SelectedKind(), kGNodeHead);
+    EXPECT_EQ(doc.SelectedKind(), kGNodeNone) << "the selection names no head";
     EXPECT_TRUE(doc.IsManual());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Origin(), TpgOrigin::File);
@@ -297,10 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                      d.Install(BuildNewTopology(0));
                  },
                  2},
-        ToldCase{"RemoveADevice",
-                 [](Chain& c, CTopologyDoc& d) {
-                     d.RemoveDevice(c.Receiver(), [&d](CTuningNode* b) { d.FreeBranch(b); });
-                 },
+        ToldCase{"RemoveADevice", [](Chain& c, CTopologyDoc& d) { d.RemoveDevice(c.Receiver()); },
                  1},
         // The view that shows the document empties it untold as it goes.
         ToldCase{"ClearUntold", [](Chain&, CTopologyDoc& d) { d.ClearUntold(); }, 0}),

@@ -5,6 +5,8 @@
 #include "platform/trace.h"
 #include "session/productkind.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,24 @@ void AppendAlias(std::string* text, const char16_t* alias, uint8_t icon) {
     *text += " [" + Utf16ToUtf8(alias, n) + "]";
 }
 
+// The member of chain (or a node after it) that stands for device, as writable as the chain.
+template <class Node> Node* FindInChain(Node* chain, const CTuningNode* device) {
+    if (!device)
+        return nullptr;
+    for (Node* g = chain; g; g = g->m_pNext)
+        if (g->m_pTNode == device)
+            return g;
+    return nullptr;
+}
+
 } // namespace
+
+CGroupNode::CGroupNode(const CGroupNode& other)
+    : dwMagic(other.dwMagic), m_pTNode(other.m_pTNode), m_bGNodeNo(other.m_bGNodeNo),
+      m_bIcon(other.m_bIcon) {
+    std::copy(std::begin(other.m_szAlias), std::end(other.m_szAlias), m_szAlias);
+    std::copy(std::begin(other.bSpare), std::end(other.bSpare), bSpare);
+}
 
 CGroupChains::CGroupChains(std::function<void(const CGroupNode*)> onFree)
     : m_onFree(std::move(onFree)) {}
@@ -103,8 +122,10 @@ int CGroupChains::TNodeJoinGroup(CTuningNode* device, CGroupNode** member) {
         return kJoinRefused;
     }
     for (CGroupNode* head : m_pGroupHead)
-        if (FindGNodeInChain(head, device, member))
+        if (CGroupNode* found = FindInChain(head, device)) {
+            *member = found;
             return kJoinAlreadyMember;
+        }
     CGroupNode* added = nullptr;
     if (AppendGNode(device->m_bGroupNo & 0x7F, device, &added) && added) {
         device->m_bGroupNo |= kGroupMemberBit;
@@ -205,31 +226,42 @@ void CGroupChains::DeleteAllGNodes() {
         FreeGNode(m_pGroupRoot);
 }
 
-int CGroupChains::FindGNodeInChain(CGroupNode* chain, const CTuningNode* device,
-                                   CGroupNode** member) {
-    if (!device)
-        return 0;
-    for (CGroupNode* g = chain; g; g = g->m_pNext)
-        if (g->m_pTNode == device) {
-            *member = g;
-            return 1;
-        }
-    return 0;
+int CGroupChains::FindGNodeInChain(const CGroupNode* chain, const CTuningNode* device,
+                                   const CGroupNode** member) {
+    const CGroupNode* found = FindInChain(chain, device);
+    if (found)
+        *member = found;
+    return found ? 1 : 0;
 }
 
-int CGroupChains::FindGNodeOfTNode(const CTuningNode* device, CGroupNode** member) const {
-    for (CGroupNode* head : m_pGroupHead)
+int CGroupChains::FindGNodeOfTNode(const CTuningNode* device, const CGroupNode** member) const {
+    for (const CGroupNode* head : m_pGroupHead)
         if (FindGNodeInChain(head, device, member))
             return 1;
     return 0;
 }
 
-GNodeKind CGroupChains::GNodeKindOfItem(TreeItemHandle item, CGroupNode** node) const {
+int CGroupChains::FindGNodeOfTNode(const CTuningNode* device, CGroupNode** member) {
+    for (CGroupNode* head : m_pGroupHead)
+        if (CGroupNode* found = FindInChain(head, device)) {
+            *member = found;
+            return 1;
+        }
+    return 0;
+}
+
+std::array<const CGroupNode*, kGroupCount> CGroupChains::GroupHeads() const {
+    std::array<const CGroupNode*, kGroupCount> heads{};
+    std::copy(m_pGroupHead.begin(), m_pGroupHead.end(), heads.begin());
+    return heads;
+}
+
+GNodeKind CGroupChains::GNodeKindOfItem(TreeItemHandle item, const CGroupNode** node) const {
     *node = nullptr;
     if (!item)
         return kGNodeNone;
-    for (CGroupNode* head : m_pGroupHead)
-        for (CGroupNode* g = head; g; g = g->m_pNext)
+    for (const CGroupNode* head : m_pGroupHead)
+        for (const CGroupNode* g = head; g; g = g->m_pNext)
             if (g->m_hItem == item) {
                 *node = g;
                 return g == head ? kGNodeHead : kGNodeMember;
@@ -239,11 +271,11 @@ GNodeKind CGroupChains::GNodeKindOfItem(TreeItemHandle item, CGroupNode** node) 
     return kGNodeNone;
 }
 
-CGroupNode* CGroupChains::HeadOf(const CGroupNode* g) const {
+const CGroupNode* CGroupChains::HeadOf(const CGroupNode* g) const {
     if (!g)
         return nullptr;
-    for (CGroupNode* head : m_pGroupHead)
-        for (CGroupNode* n = head; n; n = n->m_pNext)
+    for (const CGroupNode* head : m_pGroupHead)
+        for (const CGroupNode* n = head; n; n = n->m_pNext)
             if (n == g)
                 return head;
     return nullptr;

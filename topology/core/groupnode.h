@@ -16,11 +16,46 @@ inline constexpr int kGroupCount = 50;
 inline constexpr uint8_t kGroupRootIndex = 255;
 inline constexpr uint8_t kGNodeRootNo = 0xFE;
 
+struct CGroupNode;
+
+// A link of a group chain, to the node before or after. It passes the constness of the node that
+// holds it on: through a node that may only be read, the nodes it links to may only be read too,
+// so a chain handed out read-only can be neither relinked nor renamed through its links. A link
+// is copied only from one that may be written.
+class GroupLink {
+public:
+    GroupLink() = default;
+    GroupLink(CGroupNode* node) : m_node(node) {}
+    GroupLink(GroupLink& other) : m_node(other.m_node) {}
+    GroupLink(const GroupLink&) = delete;
+    GroupLink& operator=(CGroupNode* node) {
+        m_node = node;
+        return *this;
+    }
+    GroupLink& operator=(const GroupLink&) = delete;
+
+    operator CGroupNode*() { return m_node; }
+    operator const CGroupNode*() const { return m_node; }
+    CGroupNode* operator->() { return m_node; }
+    const CGroupNode* operator->() const { return m_node; }
+
+private:
+    CGroupNode* m_node = nullptr;
+};
+
 struct CGroupNode {
-    uint32_t dwMagic = 0;            // 0 in memory; the topology file stores its magic here
-    CGroupNode* m_pParent = nullptr; // the root for a head, the node before for a member
-    CGroupNode* m_pNext = nullptr;   // next member, null at the end (the root has none)
-    TreeItemHandle m_hItem = 0;
+    CGroupNode() = default;
+    // A copy stands alone: the node's data without its links and its item, so a node that may
+    // only be read gives no way into its chain.
+    CGroupNode(const CGroupNode& other);
+    CGroupNode& operator=(const CGroupNode&) = delete;
+
+    uint32_t dwMagic = 0; // 0 in memory; the topology file stores its magic here
+    GroupLink m_pParent;  // the root for a head, the node before for a member
+    GroupLink m_pNext;    // next member, null at the end (the root has none)
+    // The node's item: the tree's, no part of the groups. The tree sets it on nodes the document
+    // lets it only read: this one field is its door.
+    mutable TreeItemHandle m_hItem = 0;
     CTuningNode* m_pTNode = nullptr; // the device a member stands for
     uint8_t m_bGNodeNo = 0;          // index x 2, + 1 for a member; 0xFE the root
     uint8_t m_bIcon = 0;             // a head's icon, 0 the group icon
@@ -59,12 +94,14 @@ public:
     CGroupChains& operator=(const CGroupChains&) = delete;
 
     // The head of group index (0..49), null while the group does not exist or out of range.
-    CGroupNode* GroupHead(int index) const {
-        return index >= 0 && index < kGroupCount ? m_pGroupHead[index] : nullptr;
-    }
-    const std::array<CGroupNode*, kGroupCount>& GroupHeads() const { return m_pGroupHead; }
+    // What holds the chains only to read them reads their nodes only: the const forms.
+    const CGroupNode* GroupHead(int index) const { return Head(index); }
+    CGroupNode* GroupHead(int index) { return Head(index); }
+    std::array<const CGroupNode*, kGroupCount> GroupHeads() const;
+    const std::array<CGroupNode*, kGroupCount>& GroupHeads() { return m_pGroupHead; }
     // The group root, null while no group exists.
-    CGroupNode* GroupRoot() const { return m_pGroupRoot; }
+    const CGroupNode* GroupRoot() const { return m_pGroupRoot; }
+    CGroupNode* GroupRoot() { return m_pGroupRoot; }
 
     // A new zeroed node: index byte index x 2, after prev, standing for device.
     static CGroupNode* NewGNode(uint8_t index, CGroupNode* prev, CTuningNode* device);
@@ -93,18 +130,23 @@ public:
     void DeleteAllGNodes();
 
     // 1 with *member when one of the 50 chains holds a member for device.
-    int FindGNodeOfTNode(const CTuningNode* device, CGroupNode** member) const;
+    int FindGNodeOfTNode(const CTuningNode* device, const CGroupNode** member) const;
+    int FindGNodeOfTNode(const CTuningNode* device, CGroupNode** member);
     // 1 with *member when chain or a node after it stands for device.
-    static int FindGNodeInChain(CGroupNode* chain, const CTuningNode* device, CGroupNode** member);
+    static int FindGNodeInChain(const CGroupNode* chain, const CTuningNode* device,
+                                const CGroupNode** member);
     // What item is among the group items, with its node (null for none or the root).
-    GNodeKind GNodeKindOfItem(TreeItemHandle item, CGroupNode** node) const;
+    GNodeKind GNodeKindOfItem(TreeItemHandle item, const CGroupNode** node) const;
     bool IsHead(const CGroupNode* g) const {
         return g && m_pGroupRoot && g->m_pParent == m_pGroupRoot && !g->IsMemberNode();
     }
     // The head whose chain holds g (g itself for a head), or null.
-    CGroupNode* HeadOf(const CGroupNode* g) const;
+    const CGroupNode* HeadOf(const CGroupNode* g) const;
 
 private:
+    CGroupNode* Head(int index) const {
+        return index >= 0 && index < kGroupCount ? m_pGroupHead[index] : nullptr;
+    }
     void FreeGNode(CGroupNode* g);
     // The root stands only while a group does: the tree shows no empty "Group" item.
     void FreeRootWithoutGroups();

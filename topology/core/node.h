@@ -28,7 +28,9 @@ inline constexpr uint8_t kGroupNone = 127;
 using TreeItemHandle = std::uintptr_t;
 
 struct CTuningNode {
-    TreeItemHandle m_hItem = 0;
+    // The node's item: the tree's, no part of the topology. The tree sets it on nodes it only
+    // reads: this one field is its door.
+    mutable TreeItemHandle m_hItem = 0;
     CTuningNode* m_pParent = nullptr;
     uint8_t m_bAddressPacket[kAddressPacketSize] = {};
     NodeDescriptor m_NodeDescX{};

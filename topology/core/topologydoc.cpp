@@ -7,6 +7,22 @@
 
 namespace orv {
 
+namespace {
+
+// Whether a node of node's branch has a temporary mode of its broadcast setting that is not 3.
+bool TemporaryModeOn(const CTuningNode* node) {
+    if (!node)
+        return false;
+    if (node->m_pService && node->m_pService->bSetting[0] != 0xFF)
+        return true;
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        if (TemporaryModeOn(node->Child(slot)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // A group node that goes leaves no selection naming it.
 CTopologyDoc::CTopologyDoc() : m_groups([this](const CGroupNode* g) { Forget(g); }) {}
 
@@ -20,6 +36,11 @@ void CTopologyDoc::Unwatch(int id) {
     m_watchers.erase(std::remove_if(m_watchers.begin(), m_watchers.end(),
                                     [id](const auto& w) { return w.first == id; }),
                      m_watchers.end());
+}
+
+void CTopologyDoc::TopologyChanged() {
+    ++m_iTopologyRevision;
+    Changed();
 }
 
 void CTopologyDoc::Changed() {
@@ -41,23 +62,26 @@ void CTopologyDoc::SelectGroupRoot() {
     Changed();
 }
 
-void CTopologyDoc::SelectGroup(CGroupNode* head) {
+void CTopologyDoc::SelectGroup(const CGroupNode* head) {
     m_pSelectedGroup = head;
-    m_bSelectedNodeType = kGNodeHead;
+    // No head selects nothing: a selection's kind always names its node.
+    m_bSelectedNodeType = head ? kGNodeHead : kGNodeNone;
+    if (!head)
+        m_pThisPictureNode = nullptr;
     Changed();
 }
 
-void CTopologyDoc::SelectMember(CGroupNode* member) {
+void CTopologyDoc::SelectMember(const CGroupNode* member) {
     m_pSelectedGNode = member;
-    m_bSelectedNodeType = kGNodeMember;
-    if (member && member->m_pTNode)
-        m_pThisPictureNode = member->m_pTNode;
+    m_bSelectedNodeType = member ? kGNodeMember : kGNodeNone;
+    if (!member || member->m_pTNode)
+        m_pThisPictureNode = member ? member->m_pTNode : nullptr;
     Changed();
 }
 
 void CTopologyDoc::SetManual(bool manual) {
     m_bManualTopology = manual ? 1 : 0;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::SetModified() {
@@ -74,7 +98,7 @@ void CTopologyDoc::Saved() {
 void CTopologyDoc::StartMade(bool manual) {
     m_tpgOrigin = TpgOrigin::Made;
     m_bManualTopology = manual ? 1 : 0;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::SetOrigin(TpgOrigin origin) {
@@ -101,7 +125,7 @@ void CTopologyDoc::Install(std::unique_ptr<CTuningNode> root) {
     m_pRootTNode = std::move(root);
     m_pThisPictureNode = m_pRootTNode.get();
     m_bSelectedNodeType = kGNodeNone;
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::DropPointers() {
@@ -113,12 +137,13 @@ void CTopologyDoc::DropPointers() {
     m_pAliasNode = nullptr;
     m_pCopiedNode = nullptr;
     m_pPageNode = nullptr;
+    m_bSelectedNodeType = kGNodeNone;
     m_pRootTNode.reset();
 }
 
 void CTopologyDoc::Clear() {
     DropPointers();
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::ClearUntold() {
@@ -141,10 +166,21 @@ void CTopologyDoc::Forget(const CTuningNode* node) {
 void CTopologyDoc::Forget(const CGroupNode* g) {
     if (!g)
         return;
-    if (m_pSelectedGNode == g)
+    // A selection whose group node goes names nothing of the groups: a member leaves its device
+    // selected (the selected node since SelectMember), a head or the group root nothing.
+    if (m_pSelectedGNode == g) {
         m_pSelectedGNode = nullptr;
-    if (m_pSelectedGroup == g)
+        if (m_bSelectedNodeType == kGNodeMember)
+            m_bSelectedNodeType = kGNodeNone;
+    }
+    const bool head = m_pSelectedGroup == g;
+    if (head)
         m_pSelectedGroup = nullptr;
+    if ((head && m_bSelectedNodeType == kGNodeHead) ||
+        (g->IsRootNode() && m_bSelectedNodeType == kGNodeRoot)) {
+        m_bSelectedNodeType = kGNodeNone;
+        m_pThisPictureNode = nullptr;
+    }
 }
 
 void CTopologyDoc::LeaveGroups(const CTuningNode* node) {
@@ -166,11 +202,9 @@ void CTopologyDoc::FreeNode(CTuningNode* node) {
     node->m_pService.reset();
     // Freeing the node takes the live node count down (its destructor).
     if (CTuningNode* parent = node->m_pParent) {
-        for (int s = 0; s < kChildSlots; ++s)
-            if (parent->Child(s) == node) {
-                parent->ReleaseChild(s);
-                break;
-            }
+        const int slot = SlotInParent(*parent, node);
+        if (slot >= 0)
+            parent->ReleaseChild(slot);
         return;
     }
     if (m_pRootTNode.get() == node)
@@ -192,25 +226,77 @@ bool CTopologyDoc::CanRemove(const CTuningNode* node) const {
              IsReceiverType(node->m_pParent->m_NodeDescX.Prod_Type));
 }
 
-CTopologyDoc::Removed
-CTopologyDoc::RemoveDevice(CTuningNode* node, const std::function<void(CTuningNode*)>& freeBranch) {
+void CTopologyDoc::FreeChildren(CTuningNode* node) {
+    for (int slot = 0; slot < kChildSlots; ++slot)
+        FreeBranch(node->Child(slot));
+}
+
+int CTopologyDoc::AddDevice(CTuningNode* node, int kind) {
+    if (!m_bManualTopology || !CanAddDeviceOn(node))
+        return -kRowNodeNotEmpty;
+    const int code = CheckAddRule(node, kind);
+    if (code < 0)
+        return code;
+    // An empty port read from a file written elsewhere may carry nodes; the device's own come
+    // next.
+    FreeChildren(node);
+    FillAddedDevice(node, kind, code, {});
+    SetParentPortMask(node);
+    m_bTopologyModified = 1;
+    TopologyChanged();
+    return code;
+}
+
+int CTopologyDoc::PasteDevice(CTuningNode* target) {
+    CTuningNode* copied = m_pCopiedNode;
+    if (!copied)
+        return -kRowNodeNotEmpty;
+    int rule = m_bManualTopology ? CheckPasteRule(copied, target) : -kRowNodeNotEmpty;
+    // What target holds goes first: never the copied branch itself.
+    for (const CTuningNode* n = copied; rule >= 0 && n; n = n->m_pParent)
+        if (n == target)
+            rule = -kRowNodeNotEmpty;
+    if (rule >= 0) {
+        FreeChildren(target);
+        CopyNode(copied, target, {});
+        m_bTopologyModified = 1;
+        ++m_iTopologyRevision;
+    }
+    m_pCopiedNode = nullptr;
+    Changed();
+    return rule < 0 ? rule : 0;
+}
+
+CTopologyDoc::Removed CTopologyDoc::RemoveDevice(CTuningNode* node) {
     if (!CanRemove(node))
         return Removed::Nothing;
     m_bTopologyModified = 1;
-    for (int slot = 0; slot < kChildSlots; ++slot)
-        if (CTuningNode* child = node->Child(slot))
-            freeBranch(child);
+    ++m_iTopologyRevision;
+    FreeChildren(node);
     if (node == m_pRootTNode.get()) {
-        freeBranch(node);
-        m_pRootTNode.reset(); // when freeBranch left it
+        FreeNode(node);
         m_groups.DeleteAllGNodes();
         ClearSelection();
         return Removed::Root;
     }
     MakeEmptyPort(node);
     LeaveGroups(node);
+    SetParentPortMask(node);
     Changed();
     return Removed::Device;
+}
+
+void CTopologyDoc::SetDeviceAlias(CTuningNode* node, uint8_t icon, const char16_t* alias) {
+    if (!node || !node->m_pService || !alias)
+        return;
+    TNODE_SERVICE& service = *node->m_pService;
+    // The same name and icon again leave the file as it was.
+    if (service.bIcon == icon && std::equal(alias, alias + kAliasUnits, service.szAlias))
+        return;
+    m_bTopologyModified = 1;
+    service.bIcon = icon;
+    std::copy_n(alias, kAliasUnits, service.szAlias);
+    TopologyChanged();
 }
 
 void CTopologyDoc::ClearSelection() {
@@ -218,10 +304,21 @@ void CTopologyDoc::ClearSelection() {
     m_pSelectedGNode = nullptr;
     m_pSelectedGroup = nullptr;
     m_pAliasNode = nullptr;
+    m_bSelectedNodeType = kGNodeNone;
     Changed();
 }
 
-int CTopologyDoc::JoinGroup(CTuningNode* device, int row, CGroupNode** member) {
+bool CTopologyDoc::EncodeFile(std::vector<uint8_t>* bytes) {
+    if (!m_bManualTopology)
+        return EncodeDetectedTopology(m_pRootTNode.get(), bytes);
+    const bool modesBack = TemporaryModeOn(m_pRootTNode.get());
+    *bytes = EncodeHandBuiltTopology(m_pRootTNode.get(), GroupHeadsOf(m_groups));
+    if (modesBack)
+        TopologyChanged();
+    return true;
+}
+
+int CTopologyDoc::JoinGroup(CTuningNode* device, int row, const CGroupNode** member) {
     CGroupNode* joined = nullptr;
     if (member)
         *member = nullptr;
@@ -236,16 +333,16 @@ int CTopologyDoc::JoinGroup(CTuningNode* device, int row, CGroupNode** member) {
     if (r != kJoinDone && (!device || device->m_bGroupNo == groupByte))
         return r;
     m_bTopologyModified = 1;
-    Changed();
+    TopologyChanged();
     return r;
 }
 
 bool CTopologyDoc::QuitGroup(CTuningNode* device) {
     if (!m_bManualTopology)
         return false;
-    CGroupNode* member = nullptr;
+    const CGroupNode* member = nullptr;
     const bool memberSelected = m_bSelectedNodeType == kGNodeMember &&
-                                m_groups.FindGNodeOfTNode(device, &member) &&
+                                Groups().FindGNodeOfTNode(device, &member) &&
                                 member == m_pSelectedGNode;
     const bool quit = m_groups.QuitGroupOf(device) != 0;
     if (!quit)
@@ -256,12 +353,16 @@ bool CTopologyDoc::QuitGroup(CTuningNode* device) {
         m_pThisPictureNode = device;
         m_bSelectedNodeType = kGNodeNone;
     }
-    Changed();
+    TopologyChanged();
     return quit;
 }
 
-void CTopologyDoc::SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias) {
-    if (!m_groups.IsHead(head) || !alias)
+void CTopologyDoc::SetGroupAlias(const CGroupNode* name, uint8_t icon, const char16_t* alias) {
+    if (!m_groups.IsHead(name) || !alias)
+        return;
+    // The document's own head, which it may change.
+    CGroupNode* head = m_groups.GroupHead(name->GroupIndex());
+    if (head != name)
         return;
     // The same name and icon again leave the file as it was.
     if (head->m_bIcon == icon && std::equal(alias, alias + kAliasUnits, head->m_szAlias))
@@ -269,7 +370,7 @@ void CTopologyDoc::SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t*
     m_bTopologyModified = 1;
     head->m_bIcon = icon;
     std::copy_n(alias, kAliasUnits, head->m_szAlias);
-    Changed();
+    TopologyChanged();
 }
 
 void CTopologyDoc::InstallFileGroups(const std::vector<CTuningNode*>& recordOrder,
@@ -277,7 +378,7 @@ void CTopologyDoc::InstallFileGroups(const std::vector<CTuningNode*>& recordOrde
     if (!m_bManualTopology)
         return;
     ApplyTopologyGroups(m_groups, recordOrder, heads);
-    Changed();
+    TopologyChanged();
 }
 
 } // namespace orv

@@ -28,14 +28,16 @@ public:
     // What it holds. Whoever has the document reads it here; only the operations below change it.
     CTuningNode* Root() const { return m_pRootTNode.get(); }
     // The group chains: the heads, the root and the lookups (empty outside a hand-built
-    // topology).
+    // topology). Read-only: their nodes change only through the operations below.
     const CGroupChains& Groups() const { return m_groups; }
     // The selected node: what the tree's and the menu's commands act on.
     CTuningNode* SelectedNode() const { return m_pThisPictureNode; }
     // The group head and the group member last selected (kept while another item is selected).
-    CGroupNode* SelectedGroup() const { return m_pSelectedGroup; }
-    CGroupNode* SelectedMember() const { return m_pSelectedGNode; }
-    // What the selection is: a device node, the group root, a group head or a group member.
+    const CGroupNode* SelectedGroup() const { return m_pSelectedGroup; }
+    const CGroupNode* SelectedMember() const { return m_pSelectedGNode; }
+    // What the selection is: a device node, the group root, a group head or a group member. A
+    // group node that goes takes its kind along: a selected head or group root leaves nothing
+    // selected, a selected member its device.
     GNodeKind SelectedKind() const { return m_bSelectedNodeType; }
     bool IsManual() const { return m_bManualTopology != 0; }
     bool IsModified() const { return m_bTopologyModified != 0; }
@@ -43,17 +45,21 @@ public:
     CTuningNode* AliasNode() const { return m_pAliasNode; }
     CTuningNode* PageNode() const { return m_pPageNode; }
     TpgOrigin Origin() const { return m_tpgOrigin; }
+    // Counts the changes of the topology itself: its nodes, their names and icons, the groups
+    // and the mode, not the selection or the flags. Whoever shows the nodes redraws them only
+    // when it moved.
+    unsigned long long TopologyRevision() const { return m_iTopologyRevision; }
 
     // Called after every change made through the operations below; the id forgets it.
     int Watch(std::function<void()> watcher);
     void Unwatch(int id);
 
     // The selection and its kind: a device node, the group root (the node stays), a group head,
-    // a group member (and its device as the selected node).
+    // a group member (and its device as the selected node). No head or member selects nothing.
     void Select(CTuningNode* node);
     void SelectGroupRoot();
-    void SelectGroup(CGroupNode* head);
-    void SelectMember(CGroupNode* member);
+    void SelectGroup(const CGroupNode* head);
+    void SelectMember(const CGroupNode* member);
     void SetManual(bool manual);
     // An edit of the topology: it differs from what was saved.
     void SetModified();
@@ -74,15 +80,16 @@ public:
 
     // Makes root the topology (the one before must be gone: Clear) and selects it.
     void Install(std::unique_ptr<CTuningNode> root);
-    // Empties the document: the root, every node and every group go, nothing stays selected,
-    // copied, aliased or on the sheet; the selection's kind, the mode, the modified flag and the
-    // origin stay. Untold: for the one who shows it, when it goes.
+    // Empties the document: the root, every node and every group go, nothing stays selected
+    // (a device node of none), copied, aliased or on the sheet; the mode, the modified flag and
+    // the origin stay. Untold: for the one who shows it, when it goes.
     void Clear();
     void ClearUntold();
     // Forgets every pointer to node, which is about to be freed: selection, copy, alias, the
     // page sheet's node.
     void Forget(const CTuningNode* node);
-    // Forgets every pointer to the group node g, which is about to be freed.
+    // Forgets every pointer to the group node g, which is about to be freed, and the selection's
+    // kind with it.
     void Forget(const CGroupNode* g);
     // Frees one node: its slot in the parent, or the root (its children go with it). Every
     // pointer to it is forgotten first, and the group members of the devices that go leave
@@ -91,18 +98,36 @@ public:
     // Frees a branch: the children first, then node.
     void FreeBranch(CTuningNode* node);
 
+    // The editing commands of a hand-built topology. Whoever shows the nodes makes and drops
+    // their items when told, as it does for the groups.
+    // Add New Device: node (an empty port, CanAddDeviceOn) becomes a device of kind (a display
+    // for kKindDisplay) with its empty ports, and its port is enabled again in its parent's
+    // setting. The add rule's result: the device's code, or minus the g_GeneralErr row that says
+    // why not, with nothing changed (-11 also outside a hand-built topology and for a node that
+    // takes no device).
+    int AddDevice(CTuningNode* node, int kind);
+    // Paste Device: the copied branch onto target where the paste rule allows it (CheckPasteRule:
+    // 0, or minus the row that says why not; -11 with nothing copied or outside a hand-built
+    // topology). A copy is pasted at most once: it is forgotten either way.
+    int PasteDevice(CTuningNode* target);
     // Whether Remove Device removes node: a device of a hand-built topology, not the display of
     // a receiver (which goes only with its receiver).
     bool CanRemove(const CTuningNode* node) const;
     // Remove Device on node: marks the topology modified when something goes. The root
     // goes whole with every group and nothing stays selected; any other device leaves an empty
-    // port behind, its membership and those of its branch go, and the selection stays (unless it
-    // was inside the branch that went). freeBranch frees each branch that goes (the tree view
-    // drops its items first; FreeBranch when nothing shows the topology).
+    // port behind, enabled again in its parent's setting, its membership and those of its branch
+    // go, and the selection stays (unless it was inside the branch that went).
     enum class Removed { Nothing, Root, Device };
-    Removed RemoveDevice(CTuningNode* node, const std::function<void(CTuningNode*)>& freeBranch);
-    // Drops every selection pointer (the nodes stay).
+    Removed RemoveDevice(CTuningNode* node);
+    // The Alias command on a device (one with a service block): its icon and name (kAliasUnits
+    // characters); the same ones again change nothing.
+    void SetDeviceAlias(CTuningNode* node, uint8_t icon, const char16_t* alias);
+    // Drops every selection pointer and the kind they had (the nodes stay).
     void ClearSelection();
+    // The topology file's bytes in the format of the mode; false for a detected topology without
+    // root. A hand-built topology's nodes put every temporary mode of their broadcast setting
+    // back to 3, as the file holds them.
+    bool EncodeFile(std::vector<uint8_t>* bytes);
 
     // The groups, in a hand-built topology only (elsewhere they do nothing and give kJoinRefused
     // or false). Join Group: device joins the group of row (0..49) unless it is in one already;
@@ -110,11 +135,11 @@ public:
     // with its head when it was the last, and the root with the last group; true when the device
     // was in a group. Both mark the topology modified only when they changed it; a member
     // selected that goes leaves its device selected.
-    int JoinGroup(CTuningNode* device, int row, CGroupNode** member = nullptr);
+    int JoinGroup(CTuningNode* device, int row, const CGroupNode** member = nullptr);
     bool QuitGroup(CTuningNode* device);
     // The Alias command on a group head: its icon and name (kAliasUnits characters); the same
     // ones again change nothing.
-    void SetGroupAlias(CGroupNode* head, uint8_t icon, const char16_t* alias);
+    void SetGroupAlias(const CGroupNode* head, uint8_t icon, const char16_t* alias);
     // The group section of a file just read, applied to the topology installed from it: each
     // node of recordOrder whose group byte names a member joins its group, then the heads that
     // exist take their names and icons.
@@ -122,17 +147,20 @@ public:
                            const TpgGroupHeads& heads);
 
 private:
-    // Tells the watchers.
+    // Tells the watchers; TopologyChanged after a change of the topology itself.
     void Changed();
+    void TopologyChanged();
     void DropPointers();
     // The members of the devices of node's branch leave their groups.
     void LeaveGroups(const CTuningNode* node);
+    // Frees the branches on node's slots.
+    void FreeChildren(CTuningNode* node);
 
     std::unique_ptr<CTuningNode> m_pRootTNode;
     CGroupChains m_groups;
     CTuningNode* m_pThisPictureNode = nullptr;
-    CGroupNode* m_pSelectedGNode = nullptr;
-    CGroupNode* m_pSelectedGroup = nullptr;
+    const CGroupNode* m_pSelectedGNode = nullptr;
+    const CGroupNode* m_pSelectedGroup = nullptr;
     GNodeKind m_bSelectedNodeType = kGNodeNone;
     uint8_t m_bManualTopology = 0;
     int m_bTopologyModified = 0;
@@ -143,6 +171,7 @@ private:
 
     std::vector<std::pair<int, std::function<void()>>> m_watchers;
     int m_iNextWatcher = 1;
+    unsigned long long m_iTopologyRevision = 0;
 };
 
 } // namespace orv
