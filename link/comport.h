@@ -50,8 +50,9 @@ void ComCloseDevice(int fd, bool flush = true);
 bool ComPortUsable(int fd);
 // The line for the user after a failed open of path with errno error.
 std::string ComOpenHint(const std::string& path, int error);
-// The reasons of a failed open that name no fix (row 1: not a serial port; row 2: any other
-// error, with the system's text), with the path.
+// Why a serial open failed, with the path: 1 not a serial port, 2 any other error (with the
+// system's text), 3 no permission (with the group to join), 4 in use, 5 not present, 6 a COM
+// number with no device path, 7 a speed not supported, 8 in use by a named program.
 extern const KeyedText g_ComOpenReasonText[];
 // Waits until the open port has bytes to read or ms pass.
 void ComWaitReadable(uint32_t ms);

@@ -66,8 +66,10 @@ void SocForgetClientAddresses();
 void SocResetState();
 // The question before an address is added (row 1: address, prefix length, interface).
 extern const KeyedText g_ClientAddressText[];
-// Why an open made no connection where nothing else says: row 1 another connection is open (an
-// open that may not close it), row 2 the device closed the new connection at once.
+// Why a TCP/IP open made no connection: 1 another connection is open (an open that may not
+// close it), 2 the device closed the new connection at once, 3 to 5 the client address is on no
+// interface of this PC (no right to add it, the user declined, the system refused), 6 the
+// service port is no TCP port, 7 the connection failed (with the system's text).
 extern const KeyedText g_SocketOpenReasonText[];
 void SockThreadProc(SockRxRing* ring);
 // Bytes waiting in the ring.
