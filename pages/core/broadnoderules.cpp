@@ -9,10 +9,6 @@ namespace orv {
 
 namespace {
 
-bool ValidFunction(int f) {
-    return f >= 0 && f < kFunctionCount;
-}
-
 int ScaleV(int v, int scale) {
     return v * scale / 1000;
 }
@@ -84,7 +80,7 @@ int NextSwitchState(int shown) {
 }
 
 bool WriteTxSwitch(BROADNODE_SETTING* s, uint8_t prodType, int f, int p, int state) {
-    if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
+    if (!IsChainFunction(f) || p < 0 || p >= kTxPortMax)
         return false;
     if (IsReceiverType(prodType)) {
         if (p >= kLocalPortMax)
@@ -97,7 +93,7 @@ bool WriteTxSwitch(BROADNODE_SETTING* s, uint8_t prodType, int f, int p, int sta
 }
 
 bool WriteLocalSwitch(BROADNODE_SETTING* s, int f, int i, int state) {
-    if (!ValidFunction(f) || i < 0 || i >= kLocalPortMax)
+    if (!IsChainFunction(f) || i < 0 || i >= kLocalPortMax)
         return false;
     s->SetLocalBit(i, f, state != 0);
     return true;
@@ -192,7 +188,7 @@ int StateIconId(int f, int state) {
         {408, 402, 406, 403},
         {479, 476, 478, 477},
         {kUnknownIconBase, kUnknownIconBase + 1, kUnknownIconBase + 2, kUnknownIconBase + 3}};
-    if (!ValidFunction(f) || state < 0 || state > kSwitchUnknown)
+    if (!IsChainFunction(f) || state < 0 || state > kSwitchUnknown)
         return 0;
     return kIds[state][f];
 }
@@ -232,7 +228,7 @@ int TempCommandType(int f, int k) {
 }
 
 void NextTempArg(char arg[kFunctionCount], int f, int k) {
-    if (!ValidFunction(f))
+    if (!IsChainFunction(f))
         return;
     if (k == 2) {
         arg[f] = '*';
@@ -245,7 +241,7 @@ void NextTempArg(char arg[kFunctionCount], int f, int k) {
 
 std::optional<SwitchCommand>
 TxSwitchCommand(const CTuningNode& n, const BROADNODE_SETTING& effective, int f, int p, int s) {
-    if (!ValidFunction(f) || p < 0 || p >= kTxPortMax)
+    if (!IsChainFunction(f) || p < 0 || p >= kTxPortMax)
         return std::nullopt;
     SwitchCommand c;
     if (IsReceiverType(n.m_NodeDescX.Prod_Type)) {
