@@ -85,7 +85,7 @@ void CDeviceWait::CloseWaits() {
         return;
     m_bCloseWaits = true;
     // Said at once, however short the wait has been so far.
-    if (m_bWaiting && !m_bShown)
+    if (!m_bShown)
         Show();
     else
         ShowText();

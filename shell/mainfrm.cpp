@@ -91,6 +91,11 @@ QString T(const char* text) {
     return QCoreApplication::translate("orv::MainWindow", text);
 }
 
+// The resting status while the link the user opened is down.
+QString LinkDownText() {
+    return T("The link to the device is down: the next action opens it again.");
+}
+
 struct CommandText {
     int id;
     const char* prompt; // status-bar prompt, then the tooltip after '\n'
@@ -502,8 +507,7 @@ QString CMainFrame::RestingMessage() const {
     if (CDeviceWait* wait = m_pMainView ? m_pMainView->DeviceWait() : nullptr;
         wait && wait->Shown())
         return QString::fromStdString(wait->Text());
-    return ConLinkDown() ? T("The link to the device is down: the next action opens it again.")
-                         : T("Ready");
+    return ConLinkDown() ? LinkDownText() : T("Ready");
 }
 
 void CMainFrame::ShowLinkState() {
@@ -512,10 +516,8 @@ void CMainFrame::ShowLinkState() {
         m_LinkIcon->SetDown(down);
     // The pane says so while it says nothing else.
     QStatusBar* bar = statusBar();
-    const QString ready = T("Ready");
-    const QString downText = T("The link to the device is down: the next action opens it again.");
     const QString shown = bar->currentMessage();
-    if ((shown == ready || shown == downText) && shown != RestingMessage())
+    if ((shown == T("Ready") || shown == LinkDownText()) && shown != RestingMessage())
         bar->showMessage(RestingMessage());
 }
 
