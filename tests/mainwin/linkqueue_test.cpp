@@ -5,6 +5,7 @@
 #include "mainwinfixture.h"
 #include "shell/jobstatus.h"
 #include "shell/propsht.h"
+#include "tests/support/forwardingtransport.h"
 #include "topology/mtreectl.h"
 
 #include <QTest>
@@ -19,21 +20,9 @@ using orvtest::MainWinFixture;
 
 // The simulator's pipe, whose close waits while it is held: a Disconnect's job stays under way
 // (its port already back in terminal mode) for as long as the test needs.
-class HeldClose : public orv::Transport {
+class HeldClose : public orvtest::ForwardingTransport {
 public:
-    explicit HeldClose(orv::Transport& inner) : m_inner(inner) {}
-    bool Open(const orv::LinkSettings& s, std::string* hint) override {
-        return m_inner.Open(s, hint);
-    }
-    bool ReceiveData(uint8_t* buffer, int n, int* received) override {
-        return m_inner.ReceiveData(buffer, n, received);
-    }
-    int ReadAvailable(uint8_t* buffer, int count) override {
-        return m_inner.ReadAvailable(buffer, count);
-    }
-    void WaitReadable(uint32_t ms) override { m_inner.WaitReadable(ms); }
-    uint32_t PromptReadMs() override { return m_inner.PromptReadMs(); }
-    bool WriteBlock(const uint8_t* buffer, int n) override { return m_inner.WriteBlock(buffer, n); }
+    using ForwardingTransport::ForwardingTransport;
     int Close() override {
         std::unique_lock lock(m_mutex);
         m_bClosing = true;
@@ -43,13 +32,6 @@ public:
         lock.unlock();
         return m_inner.Close();
     }
-    int Purge() override { return m_inner.Purge(); }
-    void SetReadTimeOut(uint16_t t) override { m_inner.SetReadTimeOut(t); }
-    bool IsOpen() override { return m_inner.IsOpen(); }
-    void ClearRxBuff() override { m_inner.ClearRxBuff(); }
-    bool Lost() override { return m_inner.Lost(); }
-    uint32_t Connection() override { return m_inner.Connection(); }
-
     void Hold() {
         std::lock_guard lock(m_mutex);
         m_bHeld = true;
@@ -65,7 +47,6 @@ public:
     }
 
 private:
-    orv::Transport& m_inner;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bHeld = false;

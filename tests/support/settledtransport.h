@@ -10,7 +10,7 @@
 // pseudo-terminal sit in the kernel for a moment where neither end's queue shows them, and a
 // purge then drops them. So the rig counts what the console wrote and waits until the simulator
 // has read as many.
-#include "link/transport.h"
+#include "tests/support/forwardingtransport.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,28 +21,21 @@
 
 namespace orvtest {
 
-class SettledTransport : public orv::Transport {
+class SettledTransport : public ForwardingTransport {
 public:
     // settled: the simulator has answered what it read, and its answers have reached the link.
     // bytesRead, when given: the bytes the simulator has read from the console so far (none
     // while it serves nobody, when there is nothing to wait for).
     SettledTransport(orv::Transport& inner, std::function<bool()> settled,
                      std::function<std::optional<uint64_t>()> bytesRead = {})
-        : m_inner(inner), m_settled(std::move(settled)), m_bytesRead(std::move(bytesRead)) {}
+        : ForwardingTransport(inner), m_settled(std::move(settled)),
+          m_bytesRead(std::move(bytesRead)) {}
 
     bool Open(const orv::LinkSettings& s, std::string* hint) override {
         const bool opened = m_inner.Open(s, hint);
         CountFromNow();
         return opened;
     }
-    bool ReceiveData(uint8_t* buffer, int n, int* received) override {
-        return m_inner.ReceiveData(buffer, n, received);
-    }
-    int ReadAvailable(uint8_t* buffer, int count) override {
-        return m_inner.ReadAvailable(buffer, count);
-    }
-    void WaitReadable(uint32_t ms) override { m_inner.WaitReadable(ms); }
-    uint32_t PromptReadMs() override { return m_inner.PromptReadMs(); }
     bool WriteBlock(const uint8_t* buffer, int n) override {
         const bool written = m_inner.WriteBlock(buffer, n);
         if (written && n > 0)
@@ -51,7 +44,6 @@ public:
             CountFromNow(); // some of it may be on the wire: no telling how much
         return written;
     }
-    int Close() override { return m_inner.Close(); }
     int Purge() override {
         // Real time, not the link's clock: this wait is the rig's, not the protocol's. The count
         // first: once the bytes are read, the simulator is busy until it has answered them.
@@ -62,12 +54,6 @@ public:
         CountFromNow(); // what the purge dropped will never be read
         return purged;
     }
-    void SetReadTimeOut(uint16_t t) override { m_inner.SetReadTimeOut(t); }
-    bool IsOpen() override { return m_inner.IsOpen(); }
-    bool Lost() override { return m_inner.Lost(); }
-    void CheckLine() override { m_inner.CheckLine(); }
-    uint32_t Connection() override { return m_inner.Connection(); }
-    void ClearRxBuff() override { m_inner.ClearRxBuff(); }
 
 private:
     bool AllRead() const {
@@ -86,7 +72,6 @@ private:
         m_expected = read ? *read : 0;
     }
 
-    orv::Transport& m_inner;
     std::function<bool()> m_settled;
     std::function<std::optional<uint64_t>()> m_bytesRead;
     std::atomic<uint64_t> m_expected{0};
