@@ -155,6 +155,28 @@ protected:
     orv::CLeftView* Left() { return Frame()->LeftView(); }
 
     std::string FolderFile(const char* name) const { return m_folder.File(name); }
+
+    // The simulator's terminal behind a USB serial adapter: the profile names it by a link that
+    // goes and comes back with the adapter, as a /dev/serial/by-id link does (an open while it is
+    // out never reaches a terminal that another program has made meanwhile under the old name).
+    std::string AdapterLink() const { return FolderFile("usb-adapter-port0"); }
+    void UseAdapter() {
+        ASSERT_TRUE(LinkAdapterTo(pty->SlavePath()));
+        orv::SetComPortPath(kSimComPort, AdapterLink());
+    }
+    // The adapter goes: its terminal closes and its link goes with it.
+    void UnplugAdapter() {
+        pty->Unplug();
+        std::error_code ec;
+        std::filesystem::remove(AdapterLink(), ec);
+    }
+    // It comes back, on a new terminal behind the same link.
+    void PlugAdapterBack() {
+        std::string error;
+        ASSERT_TRUE(pty->Plug(&error)) << error;
+        ASSERT_TRUE(WaitForRecord([&] { return pty->Serving(); }));
+        ASSERT_TRUE(LinkAdapterTo(pty->SlavePath()));
+    }
     Files ReadFolder() const {
         return {TempFolder::Read(m_folder.File(orv::kSettingFileName)),
                 TempFolder::Read(m_folder.File(orv::kAliasFileName)),
@@ -170,6 +192,12 @@ protected:
     Files written; // what the rig put into the folder
 
 private:
+    bool LinkAdapterTo(const std::string& target) {
+        std::error_code ec;
+        std::filesystem::remove(AdapterLink(), ec);
+        std::filesystem::create_symlink(target, AdapterLink(), ec);
+        return !ec;
+    }
     void WriteFolder(orv::SettingRecord record) {
         const orv::LinkSettings s = Settings();
         record.LinkType = s.linkType;

@@ -32,8 +32,6 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
-#include <filesystem>
-
 namespace devicefate {
 namespace {
 
@@ -55,10 +53,7 @@ protected:
     void StartOn(Wire wire) {
         ASSERT_NO_FATAL_FAILURE(StartConsole(wire, kChain));
         if (wire == Wire::Pty) {
-            // The profile names the adapter by a link that goes and comes back with it, as a
-            // /dev/serial/by-id link does.
-            ASSERT_TRUE(LinkTo(pty->SlavePath()));
-            orv::SetComPortPath(orvtest::kSimComPort, AdapterLink());
+            ASSERT_NO_FATAL_FAILURE(UseAdapter());
         }
     }
 
@@ -106,14 +101,6 @@ protected:
                        "The link to the device is down: the next action opens it again.");
     }
 
-    std::string AdapterLink() const { return FolderFile("usb-adapter-port0"); }
-    bool LinkTo(const std::string& target) {
-        std::error_code ec;
-        std::filesystem::remove(AdapterLink(), ec);
-        std::filesystem::create_symlink(target, AdapterLink(), ec);
-        return !ec;
-    }
-
     // The device goes away as a restart takes it: its TCP/IP service closes (the console's
     // reader tries once to make the connection again, in vain), or its adapter is pulled out.
     void DeviceGoes(Wire wire) {
@@ -123,9 +110,7 @@ protected:
             // The console sees the connection go and says so.
             ASSERT_TRUE(orvtest::SpinEvents([this] { return LinkShownDown(); }, 10000));
         } else {
-            pty->Unplug();
-            std::error_code ec;
-            std::filesystem::remove(AdapterLink(), ec);
+            UnplugAdapter();
         }
     }
 
@@ -138,9 +123,7 @@ protected:
             tcp = std::make_unique<orvsim::SimTcpServer>(engine, options);
             ASSERT_TRUE(tcp->Start(&error)) << error;
         } else {
-            ASSERT_TRUE(pty->Plug(&error)) << error;
-            ASSERT_TRUE(orvtest::WaitForRecord([&] { return pty->Serving(); }));
-            ASSERT_TRUE(LinkTo(pty->SlavePath()));
+            ASSERT_NO_FATAL_FAILURE(PlugAdapterBack());
         }
     }
 

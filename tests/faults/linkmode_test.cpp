@@ -550,35 +550,18 @@ class SerialAdapter : public ConsoleLink, public ::testing::Test {
 protected:
     void StartOnAdapter(const std::string& chain) {
         StartOn(Wire::Pty, chain);
-        ASSERT_TRUE(LinkTo(pty->SlavePath()));
-        orv::SetComPortPath(orvtest::kSimComPort, Link());
+        ASSERT_NO_FATAL_FAILURE(UseAdapter());
     }
     void TearDown() override {
         if (m_unplugger.joinable())
             m_unplugger.join();
         StopConsole();
     }
-    std::string Link() const { return FolderFile("usb-adapter-port0"); }
-    bool LinkTo(const std::string& target) {
-        std::error_code ec;
-        std::filesystem::remove(Link(), ec);
-        std::filesystem::create_symlink(target, Link(), ec);
-        return !ec;
-    }
-    // The adapter goes: its terminal closes and its link goes with it.
-    void Unplug() {
-        pty->Unplug();
-        std::error_code ec;
-        std::filesystem::remove(Link(), ec);
-    }
     void PutBack() {
         if (m_unplugger.joinable())
             m_unplugger.join();
-        Unplug();
-        std::string error;
-        ASSERT_TRUE(pty->Plug(&error)) << error;
-        ASSERT_TRUE(orvtest::WaitForRecord([&] { return pty->Serving(); }));
-        ASSERT_TRUE(LinkTo(pty->SlavePath()));
+        UnplugAdapter();
+        ASSERT_NO_FATAL_FAILURE(PlugAdapterBack());
     }
     std::thread m_unplugger;
 };
@@ -597,7 +580,7 @@ TEST_F(SerialAdapter, PutBackOnANewNodeTheNextDetectionFindsEverything) {
 
     // Out, an action while it is out (which fails, as it must), Disconnect (no cure, and none is
     // needed), back: the next detection finds everything.
-    Unplug();
+    UnplugAdapter();
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text.rfind("Error !\r\n", 0), 0u) << timed.Last().text;
     EXPECT_EQ(timed.Last().icon, orv::MsgIcon::Stop);
@@ -614,7 +597,8 @@ TEST_F(SerialAdapter, PulledOutInTheMiddleOfADetection) {
     orvsim::SimFaults silent;
     silent.silent = true;
     // The UI's read of the root and the walk's are answered; the adapter goes with the next.
-    engine.ScheduleFaults(2, silent, [this] { m_unplugger = std::thread([this] { Unplug(); }); });
+    engine.ScheduleFaults(2, silent,
+                          [this] { m_unplugger = std::thread([this] { UnplugAdapter(); }); });
     ASSERT_NO_FATAL_FAILURE(Detect());
     EXPECT_EQ(timed.Last().text,
               std::string(orv::LocalText(orv::g_LinkErr, 5)) + "\r\n" +
